@@ -1,0 +1,67 @@
+# Shared build rules of the tree.
+
+set(KV_WARNINGS -Wall -Wextra)
+
+if(KV_WINDOWS)
+  # Same formatted output on both builds; static runtime so the programs run
+  # in a bare Wine prefix.
+  add_compile_definitions(__USE_MINGW_ANSI_STDIO=1 WIN32_LEAN_AND_MEAN NOMINMAX
+                          _WIN32_WINNT=0x0601 WINVER=0x0601)
+  add_link_options(-static -static-libgcc -static-libstdc++)
+endif()
+
+if(KV_SANITIZE AND NOT KV_WINDOWS)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# GoogleTest: Debian's packaged library natively, built from Debian's sources
+# for the Windows build.
+macro(kv_setup_gtest)
+  if(KV_WINDOWS)
+    set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    set(KV_GTEST_LIBS GTest::gtest)
+    set(KV_GTEST_MAIN GTest::gtest_main)
+  else()
+    find_package(GTest REQUIRED)
+    set(KV_GTEST_LIBS GTest::gtest)
+    set(KV_GTEST_MAIN GTest::gtest_main)
+  endif()
+endmacro()
+
+# kv_target_defaults(target): warnings and include root for every target.
+function(kv_target_defaults target)
+  target_compile_options(${target} PRIVATE ${KV_WARNINGS})
+endfunction()
+
+# kv_add_test(NAME name SOURCES ... [LIBS ...] [GUI] [MAIN] [TIMEOUT s]
+#             [ARGS ...] [WORKING_DIRECTORY dir])
+# One test program, registered with ctest. GUI tests share the one display
+# and clipboard, so they never run at the same time. MAIN links gtest_main.
+function(kv_add_test)
+  cmake_parse_arguments(T "GUI;MAIN;NOGTEST" "NAME;TIMEOUT;WORKING_DIRECTORY" "SOURCES;LIBS;ARGS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  kv_target_defaults(${T_NAME})
+  if(NOT T_NOGTEST)
+    target_link_libraries(${T_NAME} PRIVATE ${KV_GTEST_LIBS})
+    if(T_MAIN)
+      target_link_libraries(${T_NAME} PRIVATE ${KV_GTEST_MAIN})
+    endif()
+  endif()
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  if(NOT T_WORKING_DIRECTORY)
+    set(T_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME} ${T_ARGS} WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
+                       ENVIRONMENT "WINE_RUN_TIMEOUT=${T_TIMEOUT}")
+  if(T_GUI)
+    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK display)
+  endif()
+endfunction()

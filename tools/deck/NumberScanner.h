@@ -1,0 +1,19 @@
+// The one grammar of "is a number" on both builds: optional sign, digits
+// with an optional point (at least one digit), optional exponent E/e/D/d with
+// optional sign and digits. No inf, nan or hex.
+#pragma once
+#include <string>
+
+namespace numbers {
+
+// Length of the number at text[pos..], 0 when none starts there.
+size_t ScanNumber(const char* text, size_t length, size_t pos = 0);
+
+// True when the whole text (blanks around allowed) is one number; the value
+// goes to *value.
+bool ParseNumber(const std::string& text, double* value);
+
+// Value of the number text that ScanNumber accepted (locale-independent).
+double NumberValue(const char* text, size_t length);
+
+}  // namespace numbers
