@@ -65,3 +65,16 @@ function(kv_add_test)
     set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK display)
   endif()
 endfunction()
+
+# kv_add_golden(NAME name PROGRAM target CASES dir [TIMEOUT s])
+# Golden cases of a console program (see scripts/golden); the same cases run
+# against the native and the Windows build.
+function(kv_add_golden)
+  cmake_parse_arguments(G "" "NAME;PROGRAM;CASES;TIMEOUT" "" ${ARGN})
+  if(NOT G_TIMEOUT)
+    set(G_TIMEOUT 600)
+  endif()
+  add_test(NAME ${G_NAME}
+           COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/golden $<TARGET_FILE:${G_PROGRAM}> ${G_CASES})
+  set_tests_properties(${G_NAME} PROPERTIES TIMEOUT ${G_TIMEOUT})
+endfunction()
