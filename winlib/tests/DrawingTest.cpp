@@ -14,12 +14,8 @@
 #include "MetaDevice.h"
 #include "SampleDrawing.h"
 
-// The library declares it; each program supplies it.
-int32_t Application::Run() { return MessageLoop(); }
-
 namespace {
 
-using guitest::InitLibrary;
 using guitest::Pump;
 
 void ExpectSamplePixels(HDC dc, int dx = 0, int dy = 0) {
@@ -135,7 +131,6 @@ public:
 };
 
 TEST(WindowDevice, SameDrawingOnScreen) {
-  InitLibrary();
   SampleWindow window;
   ASSERT_NE(window.GetHwnd(), nullptr);
   UpdateWindow(window.GetHwnd());
@@ -378,7 +373,6 @@ TEST(MetaDevice, ReversedWindowMirrorsTheDrawing) {
 // ---- clipboard -----------------------------------------------------------
 
 TEST(MetaDevice, ClipboardPicture) {
-  InitLibrary();
   SampleWindow owner;
   MetaDevice device(nullptr, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
   device.SetWindow(0, sample::kWidth, 0, sample::kHeight);
@@ -403,7 +397,6 @@ TEST(MetaDevice, ClipboardPicture) {
 }
 
 TEST(MetaDevice, ClipboardHeldElsewhereFreesThePicture) {
-  InitLibrary();
   SampleWindow owner;
   MetaDevice device(nullptr, 100, 80);
   sample::Draw(device);

@@ -1,23 +1,12 @@
-// Shared pieces of the library's Win32 tests: the library state a program
-// would set up in WinMain, and a plain message pump.
+// Small helpers of the drawing and printing tests (the program's Application
+// comes from WinTestMain).
 #pragma once
 #include <windows.h>
 
 #include <string>
 
-#include "Application.h"
-#include "Window.h"
 
 namespace guitest {
-
-inline void InitLibrary() {
-  static const bool done = [] {
-    SetInstance(GetModuleHandleA(nullptr), nullptr);
-    RegisterWindowClass(0, nullptr);
-    return true;
-  }();
-  (void)done;
-}
 
 inline void Pump() {
   MSG msg;

@@ -15,11 +15,8 @@
 #include "SampleDrawing.h"
 #include "TestDriver.h"
 
-int32_t Application::Run() { return MessageLoop(); }
-
 namespace {
 
-using guitest::InitLibrary;
 using guitest::Pump;
 
 // ---- helpers ---------------------------------------------------------------
@@ -107,8 +104,7 @@ private:
 class PrinterTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    InitLibrary();
-    gReports.clear();
+      gReports.clear();
     oldSink = SetErrorSink(Capture);
   }
   void TearDown() override {
