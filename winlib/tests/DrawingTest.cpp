@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GuiTest.h"
+#include "Window.h"
 #include "MemoryDevice.h"
 #include "MetaDevice.h"
 #include "SampleDrawing.h"

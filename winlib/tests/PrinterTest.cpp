@@ -10,6 +10,7 @@
 
 #include "DriverEntry.h"
 #include "GuiTest.h"
+#include "Window.h"
 #include "PrintAbortDialog.h"
 #include "Printer.h"
 #include "SampleDrawing.h"
