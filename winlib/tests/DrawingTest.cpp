@@ -187,7 +187,8 @@ std::vector<uint8_t> Bits(HMETAFILE metafile) {
 constexpr uint16_t kSetMapMode = 0x0103, kSetWindowOrg = 0x020B, kSetWindowExt = 0x020C,
                    kMoveTo = 0x0214, kLineTo = 0x0213, kRectangle = 0x041B, kPolygon = 0x0324,
                    kTextOut = 0x0521, kExtTextOut = 0x0A32, kSelectObject = 0x012D, kCreatePen = 0x02FA,
-                   kCreateBrush = 0x02FC, kCreateFont = 0x02FB;
+                   kCreateBrush = 0x02FC, kCreateFont = 0x02FB, kEllipse = 0x0418,
+                   kPolyline = 0x0325, kSetTextAlign = 0x012E, kSetBkColor = 0x0201;
 
 std::vector<Record> Only(const std::vector<Record>& all, uint16_t function) {
   std::vector<Record> out;
@@ -208,6 +209,18 @@ void ExpectSampleRecords(const std::vector<Record>& records) {
   ASSERT_EQ(rects.size(), 2u);  // background, then the blue one
   EXPECT_EQ(rects[0].params, (std::vector<int16_t>{80, 100, 0, 0}));
   EXPECT_EQ(rects[1].params, (std::vector<int16_t>{50, 60, 20, 20}));
+  auto ellipses = Only(records, kEllipse);
+  ASSERT_EQ(ellipses.size(), 1u);
+  EXPECT_EQ(ellipses[0].params, (std::vector<int16_t>{75, 95, 45, 65}));
+  auto polylines = Only(records, kPolyline);
+  ASSERT_EQ(polylines.size(), 1u);
+  EXPECT_EQ(polylines[0].params, (std::vector<int16_t>{3, 5, 20, 15, 20, 15, 50}));
+  auto align = Only(records, kSetTextAlign);
+  ASSERT_EQ(align.size(), 1u);
+  EXPECT_EQ(align[0].params[0], TA_LEFT | TA_TOP);
+  auto background = Only(records, kSetBkColor);
+  ASSERT_EQ(background.size(), 1u);
+  EXPECT_EQ(background[0].params, (std::vector<int16_t>{static_cast<int16_t>(0xFFFF), 0x00FF}));
   auto polygons = Only(records, kPolygon);
   ASSERT_EQ(polygons.size(), 1u);
   EXPECT_EQ(polygons[0].params, (std::vector<int16_t>{3, 70, 20, 90, 20, 80, 40}));

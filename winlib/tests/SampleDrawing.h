@@ -19,8 +19,10 @@ constexpr int kWidth = 100;
 constexpr int kHeight = 80;
 const char kText[] = "Beam line";
 
-// White background, a red line (10,10)-(90,10), a blue rectangle with a red
-// border (20,20)-(60,50), a green triangle (70,20) (90,20) (80,40), text.
+// White background, a red line (10,10)-(90,10), a red open polyline (5,20)
+// (15,20) (15,50), a blue rectangle (20,20)-(60,50) and ellipse
+// (65,45)-(95,75) with red borders, a green triangle (70,20) (90,20) (80,40),
+// and text.
 inline void Draw(Device& device) {
   Pen white(PS_SOLID, 1, kWhite);
   Brush whiteFill(kWhite);
@@ -34,8 +36,11 @@ inline void Draw(Device& device) {
   device.SelectPen(&red);
   device.MoveTo(10, 10);
   device.LineTo(90, 10);
+  POINT corner[] = {{5, 20}, {15, 20}, {15, 50}};
+  device.Polyline(corner, 3);
   device.SelectBrush(&blue);
   device.Rectangle(20, 20, 60, 50);
+  device.Ellipse(65, 45, 95, 75);
   LOGPEN greenRecord{PS_SOLID, {1, 0}, kGreen};
   Pen greenPen(&greenRecord);
   device.SelectPen(&greenPen);
@@ -47,7 +52,9 @@ inline void Draw(Device& device) {
   font.SetHeight(12, &device);
   device.SelectFont(&font);
   device.SetBkMode(TRANSPARENT);
+  device.SetBkColor(kWhite);
   device.SetTextColor(RGB(0, 0, 0));
+  device.SetTextAlign(TA_LEFT | TA_TOP);
   device.TextOut(10, 60, kText);
 
   device.SelectFont(nullptr);
@@ -68,7 +75,11 @@ inline const Point kPoints[] = {
     {50, 11, kWhite, "below the line"},   {20, 20, kRed, "rectangle corner"},
     {40, 35, kBlue, "rectangle inside"},  {59, 49, kRed, "rectangle far corner"},
     {60, 35, kWhite, "right of the rectangle"}, {40, 50, kWhite, "below the rectangle"},
-    {80, 25, kGreen, "triangle inside"},  {80, 45, kWhite, "below the triangle"},
+    {80, 25, kGreen, "triangle inside"},  {80, 43, kWhite, "below the triangle"},
+    {5, 20, kRed, "polyline start"},      {15, 35, kRed, "polyline corner leg"},
+    {10, 35, kWhite, "inside the polyline's corner"}, {15, 50, kWhite, "past the polyline end"},
+    {80, 60, kBlue, "ellipse inside"},    {66, 46, kWhite, "ellipse's bounding corner"},
+    {80, 45, kRed, "ellipse top"},
     {95, 70, kWhite, "background"},
 };
 
