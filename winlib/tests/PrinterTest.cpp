@@ -303,7 +303,9 @@ TEST_F(PrinterTest, TwoJobsInARowNameTheirDocuments) {
     EXPECT_EQ(GetPrintAbortDialog(), nullptr);
     EXPECT_FALSE(IsWindow(dialog));
     EXPECT_EQ(GetCurrentPrinter(), nullptr);
-    EXPECT_FALSE(WaitForJob(file, document).empty()) << document << " did not reach the printer";
+    std::string printed = WaitForJob(file, document);
+    ASSERT_FALSE(printed.empty()) << document << " did not reach the printer";
+    EXPECT_NE(printed.find("10 10 moveto\n90 10 lineto"), std::string::npos) << "the sample's line";
   }
   EXPECT_TRUE(gReports.empty());
 }
