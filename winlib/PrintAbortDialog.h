@@ -2,34 +2,24 @@
 // the document name in item 204, "to print spooler", and Cancel. Any command
 // in it aborts the job.
 #pragma once
-#include <windows.h>
+#include "ModelessDialog.h"
 
-#include <cstdint>
-
+class StaticText;
 class Window;
 
-// TODO(dialog core): derive from ModelessDialog once it is merged, with
-// OnInitDialog/OnCommand as its overrides and a StaticText on item 204; this
-// interim form runs the same template through CreateDialogParam itself.
-class PrintAbortDialog {
+class PrintAbortDialog : public ModelessDialog {
 public:
   enum { kResource = 5006, kDocumentItem = 204 };
 
-  // Creates the dialog at once.
+  // Creates the dialog at once. The document name is the caller's text and
+  // must live as long as the dialog.
   PrintAbortDialog(Window* parent, const char* document);
-  // Closes the dialog.
-  virtual ~PrintAbortDialog();
-  PrintAbortDialog(const PrintAbortDialog&) = delete;
-  PrintAbortDialog& operator=(const PrintAbortDialog&) = delete;
+  ~PrintAbortDialog() override;
 
-  HWND GetHwnd() const { return hwnd; }
-
-  virtual LRESULT OnInitDialog();
-  virtual LRESULT OnCommand(int32_t id, int32_t code);
+  LRESULT OnInitDialog() override;                       // 3
+  LRESULT OnCommand(int32_t id, int32_t code) override;  // 4
 
 private:
-  static INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-
-  HWND hwnd = nullptr;
+  StaticText* documentText = nullptr;
   const char* document;
 };
