@@ -14,7 +14,7 @@ namespace deck {
 
 // Why scanning stopped before the end of the sequence.
 struct ScanStop {
-  enum Kind { EndOfFile, ScanError } kind;
+  enum Kind { EndOfFile, ScanError } kind = EndOfFile;
   size_t line = 0;        // 0-based line index of the offending character
   size_t column = 0;      // 1-based column in the line buffer
   std::string lineText;   // the line buffer (135 columns)

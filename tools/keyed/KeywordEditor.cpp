@@ -440,6 +440,7 @@ void KeywordEditor::CalibrationCommand(const std::string& answer) {
     ++changes;
   }
   if (changes == 0) return;
+  Print(" ");
   ListMagnets(bends, amperes, answer);
   Print(" ");
 }
