@@ -77,6 +77,16 @@ bool BeamMatrixValid(const Matrix6& s) {
   return true;
 }
 
+// Beyond these the single-precision records could not hold the values.
+bool Bounded(const ElementState& s) {
+  for (int i = 0; i < 6; ++i) {
+    if (s.sigma[i][i] > 1e16) return false;
+    for (int j = 0; j < 6; ++j)
+      if (std::fabs(s.r1[i][j]) > 1e12 || std::fabs(s.r2[i][j]) > 1e12) return false;
+  }
+  return true;
+}
+
 bool Fail(DeckError& error, const DeckCard& c, const std::string& what) {
   error.line = c.line;
   error.message = "the type-" + std::to_string(c.type) + " card of line " + std::to_string(c.line) +
@@ -346,7 +356,9 @@ bool Tracker::Run(const BeamLine& line, bool secondOrder, std::vector<ElementSta
         }
         if (m.kind == ModelKind::Rotation) {
           frame.Roll(m.rotation);
-          s.rotationDeg += m.rotation * 180.0 / kPi;
+          // In degrees as the deck's default angle unit counts them, so
+          // that '20. 90.' is 90 degrees in the files.
+          s.rotationDeg += m.rotation / UnitSet::DefaultFactor(7);
         }
         if (c.type == 4) {
           double angle = m.Curvature() * m.length;
@@ -364,6 +376,7 @@ bool Tracker::Run(const BeamLine& line, bool secondOrder, std::vector<ElementSta
       if (!s.sigma.AllFinite() || !s.r1.AllFinite() || !std::isfinite(s.z) || !std::isfinite(s.p) ||
           (secondOrder && !map.AllFinite()))
         return Fail(error, c, "the beam line gives a result that is not finite here");
+      if (!Bounded(s)) return Fail(error, c, "the beam grows beyond any size here (check fields and lengths)");
     }
     for (int k = 0; k < 3; ++k) s.floor[k] = frame.pos[k];
     s.theta = frame.Theta();
