@@ -181,8 +181,8 @@ class CardScanner {
       }
       bool unitsCard = card_.type == 15;
       if (labels_ > 0 && !(unitsCard && labels_ == 1)) {
-        Fail(lineNo, "value '" + token + "' after the label of the card of line " +
-                         std::to_string(card_.line));
+        Fail(lineNo, "'" + token + "' after the label of the card of line " +
+                         std::to_string(card_.line) + " (missing ';'?)");
         return false;
       }
       card_.values.push_back(v);
