@@ -363,7 +363,7 @@ void ListingReport::SecondOrderSummary(const BeamLine& line, const std::vector<E
                                          "25", "35", "45", "55", "16", "26", "36", "46", "56", "66"};
   for (int i = 0; i < 5; ++i) {
     std::string l = "     ";
-    int onLine = 0;
+    int onLine = 0, shown = 0;
     for (int k = 0; k < 6; ++k)
       for (int j = 0; j <= k; ++j) {
         int pair = Tps2::PairIndex(j, k);
@@ -372,6 +372,7 @@ void ListingReport::SecondOrderSummary(const BeamLine& line, const std::vector<E
                    u.Factor(BeamLine::CoordinateQuantity(k)) / fi;
         if (std::fabs(v) < 1e-9) continue;
         l += "T" + std::to_string(i + 1) + kPairs[pair] + " =" + E(v, 12, 4) + "   ";
+        ++shown;
         if (++onLine == 6) {
           out_.Add(l);
           l = "     ";
@@ -379,7 +380,7 @@ void ListingReport::SecondOrderSummary(const BeamLine& line, const std::vector<E
         }
       }
     if (onLine > 0) out_.Add(l);
-    else if (l == "     ") out_.Add("     T" + std::to_string(i + 1) + "jk: all terms zero");
+    if (shown == 0) out_.Add("     T" + std::to_string(i + 1) + "jk: all terms zero");
   }
   out_.Blank();
 }

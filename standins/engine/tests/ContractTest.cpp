@@ -66,13 +66,14 @@ TEST_F(ScratchDirectory, DollarSignsStandForBlanksInTheDirectory) {
   EXPECT_EQ(KalvNtCommand::DirectoryFromArguments({"00", "C:\\My$Beam$Lines\\"}, 1), "C:\\My Beam Lines\\");
   EXPECT_EQ(KalvNtCommand::DirectoryFromArguments({"00", "a$b", "c"}, 1), "a b c");
   std::string spaced = "kvengine dollar dir/";
-  MakeDirectory("kvengine dollar dir");
+  MakeFolder("kvengine dollar dir");
   Spit(spaced + "FOR001.DAT", kGood);
   std::string console;
   EXPECT_EQ(KalvNtCommand::Run({"11", "kvengine$dollar$dir/"}, &console), KalvNtCommand::kDone) << console;
   EXPECT_TRUE(Exists(spaced + "FOR002.DAT"));
   std::remove((spaced + "FOR001.DAT").c_str());
   std::remove((spaced + "FOR002.DAT").c_str());
+  RemoveFolder("kvengine dollar dir");
 }
 
 }  // namespace

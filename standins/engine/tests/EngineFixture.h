@@ -15,6 +15,7 @@
 #include <direct.h>
 #else
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "EngineDeckReader.h"
@@ -30,11 +31,19 @@ inline std::string Slurp(const std::string& path) {
   return ss.str();
 }
 
-inline void MakeDirectory(const std::string& name) {
+inline void MakeFolder(const std::string& name) {
 #ifdef _WIN32
   _mkdir(name.c_str());
 #else
   mkdir(name.c_str(), 0755);
+#endif
+}
+
+inline void RemoveFolder(const std::string& name) {
+#ifdef _WIN32
+  _rmdir(name.c_str());
+#else
+  rmdir(name.c_str());
 #endif
 }
 
@@ -83,9 +92,12 @@ class ScratchDirectory : public ::testing::Test {
     std::snprintf(name, sizeof name, "kvengine_%s", ::testing::UnitTest::GetInstance()->current_test_info()->name());
     dir_ = std::string(name) + "/";
     Clean();
-    MakeDirectory(name);
+    MakeFolder(name);
   }
-  void TearDown() override { Clean(); }
+  void TearDown() override {
+    Clean();
+    RemoveFolder(dir_.substr(0, dir_.size() - 1));
+  }
   void Clean() {
     for (const char* f : {"FOR001.DAT", "FOR002.DAT", "FOR000.DAT"}) std::remove((dir_ + f).c_str());
   }

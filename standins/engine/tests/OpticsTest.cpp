@@ -219,5 +219,76 @@ TEST(SecondOrder, QuadrupoleChromaticTermsAreTheMomentumDerivative) {
     }
 }
 
+
+TEST(SecondOrder, DriftPathLengthGrowsWithTheSquareOfTheAngles) {
+  // l = L (sqrt(1 + x'^2 + y'^2) - 1): T522 = T544 = L / 2; positions stay
+  // linear in the angle tangents.
+  TpsMap map = TpsMap::Identity();
+  Drift(2.5).ApplySecondOrder(map);
+  EXPECT_NEAR(map.v[4].Quadratic(1, 1), 1.25, 1e-9);
+  EXPECT_NEAR(map.v[4].Quadratic(3, 3), 1.25, 1e-9);
+  for (int k = 0; k < 21; ++k) EXPECT_NEAR(map.v[0].QuadraticAt(k), 0.0, 1e-12);
+}
+
+// The exit of a ray in a uniform-field sector bend from circle geometry:
+// x, x' (direction tangent), l from x0, x0', dp/p.
+void CircleExit(double rho, double alpha, double x0, double t0, double d, double out[3]) {
+  // Floor plane (X, Z): the reference enters at the origin along +Z and
+  // bends towards -X about the centre (-rho, 0).
+  double norm = std::sqrt(1 + t0 * t0);
+  double dx = t0 / norm, dz = 1 / norm;
+  double R = rho * (1 + d);
+  double cx = x0 - R * dz, cz = R * dx;  // the ray's centre, on its -x side
+  double ux = std::cos(alpha), uz = std::sin(alpha);
+  // Q = (-rho, 0) + t u on the ray's circle.
+  double px = -rho - cx, pz = -cz;
+  double b = px * ux + pz * uz, c = px * px + pz * pz - R * R;
+  double t = -b + std::sqrt(b * b - c);
+  double qx = -rho + t * ux, qz = t * uz;
+  double phi0 = std::atan2(0 - cz, x0 - cx), phi1 = std::atan2(qz - cz, qx - cx);
+  double dirx = -std::sin(phi1), dirz = std::cos(phi1);
+  double ex = dirx * ux + dirz * uz, es = -dirx * uz + dirz * ux;
+  out[0] = t - rho;
+  out[1] = ex / es;
+  out[2] = R * (phi1 - phi0) - rho * alpha;
+}
+
+TEST(SecondOrder, UniformSectorBendAgreesWithCircleGeometry) {
+  const double rho = 2.0, alpha = 0.6, brho = 3.0;
+  ElementModel b = Bend(rho * alpha, rho, 0.0, brho);
+  TpsMap map = TpsMap::Identity();
+  b.ApplySecondOrder(map);
+  const int vars[3] = {0, 1, 5};  // x, x', dp/p
+  const double h = 1e-4;
+  for (int oi = 0; oi < 3; ++oi) {
+    int row = oi == 2 ? 4 : oi;
+    for (int a = 0; a < 3; ++a) {
+      for (int c = a; c < 3; ++c) {
+        auto f = [&](double sa, double sc) {
+          double v[3] = {0, 0, 0};
+          v[a] += sa;
+          v[c] += sc;
+          double o[3];
+          CircleExit(rho, alpha, v[0], v[1], v[2], o);
+          return o[oi];
+        };
+        double second;
+        if (a == c) second = (f(h, 0) - 2 * f(0, 0) + f(-h, 0)) / (2 * h * h);
+        else second = (f(h, h) - f(h, -h) - f(-h, h) + f(-h, -h)) / (4 * h * h);
+        double t = map.v[row].Quadratic(vars[a], vars[c]);
+        EXPECT_NEAR(t, second, 1e-5 + 1e-4 * std::fabs(second))
+            << "T" << row + 1 << vars[a] + 1 << vars[c] + 1;
+      }
+      // and the first order of the same geometry
+      double o1[3], o2[3], v[3] = {0, 0, 0};
+      v[a] = h;
+      CircleExit(rho, alpha, v[0], v[1], v[2], o1);
+      v[a] = -h;
+      CircleExit(rho, alpha, v[0], v[1], v[2], o2);
+      EXPECT_NEAR(map.v[row].Linear(vars[a]), (o1[oi] - o2[oi]) / (2 * h), 1e-6);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kalv

@@ -147,6 +147,33 @@ TEST_F(ScratchDirectory, HeaderFollowsTheUnitsCardsEvenWhenTheFrameworkRefusesTh
   EXPECT_FLOAT_EQ(g.Word(g.Find(1, ""), 2), 500.0f);
 }
 
+TEST_F(ScratchDirectory, InitialDispersionAndSwitchesStandInTheirRecords) {
+  // A matrix row at z = 0 gives the beam its dispersion; correlations and
+  // the electrostatic switch are records the framework's tables read.
+  Deck("/Initial/\n 0\n1. 1.0 2.0 1.0 2.0 0.0 0.5 1.0 /BM/ ;\n12. 0.3 0 0 0 0 -0.2 ;\n"
+       "14. 1 0 0 0 0 0.8 1. ;\n14. 0 1 0 0 0 0.1 2. ;\n16. 96. ;\n5. 0.2 5. 2. /EQ/ ;\n16. 95. ;\n"
+       "3. 1. ;\nSENTINEL\nSENTINEL\n");
+  ASSERT_EQ(Run(RunMode::Graphic).status, 0);
+  GraphicFile g = Graphic();
+  long corr = g.Find(12, "");
+  ASSERT_GE(corr, 0);
+  EXPECT_EQ(g.Word(corr, 6), 0.0f);
+  EXPECT_NEAR(g.Word(corr, 19), 0.3, 1e-6);
+  EXPECT_NEAR(g.Word(corr, 20), -0.2, 1e-6);
+  long row1 = g.Find(14, ""), row2 = row1 + 1;
+  EXPECT_EQ(g.Word(row1, 6), 0.0f);
+  // The rows act as one matrix: both records carry its R16 and R26.
+  for (long r : {row1, row2}) {
+    EXPECT_NEAR(g.Word(r, 26), 0.8, 1e-6);
+    EXPECT_NEAR(g.Word(r, 29), 0.1, 1e-6);
+    EXPECT_NEAR(g.Word(r, 13), std::sqrt(1.0 + 0.16), 1e-5);  // dispersion widens the beam
+  }
+  EXPECT_EQ(g.Word(row2, 3), 2.0f);  // the row number
+  long on = g.Find(16, "");
+  EXPECT_EQ(g.Word(on, 2), 96.0f);
+  EXPECT_EQ(g.Word(g.Find(5, "EQ  "), 3), 5.0f);  // kV/cm as given
+}
+
 TEST_F(ScratchDirectory, RingOfBendsClosesItsFloorLayout) {
   // Eight 45-degree bends, drifts between them: back to the start, heading
   // the way it began.
