@@ -35,13 +35,19 @@ std::string Upper(std::string s) {
   return s;
 }
 
-// Title: the text between the first non-blank character and its next
-// occurrence (or the end of the line).
+// Title: the text between a delimiter (the first non-blank character, when
+// it is no letter or digit) and its next occurrence or the end of the line;
+// a line that opens with a letter or digit is the title whole.
 bool ParseTitle(const std::string& line, std::string& title) {
   size_t b = 0;
   while (b < line.size() && IsBlank(line[b])) ++b;
   if (b == line.size()) return false;
   char delim = line[b];
+  if (std::isalnum(static_cast<unsigned char>(delim))) {
+    title = line.substr(b);
+    while (!title.empty() && IsBlank(title.back())) title.pop_back();
+    return true;
+  }
   size_t e = line.find(delim, b + 1);
   title = line.substr(b + 1, e == std::string::npos ? std::string::npos : e - b - 1);
   while (!title.empty() && IsBlank(title.back())) title.pop_back();
@@ -50,7 +56,8 @@ bool ParseTitle(const std::string& line, std::string& title) {
 
 bool ParseIndicator(const std::string& line, int& value) {
   double v = 0;
-  if (!numbers::ParseNumber(line, &v) || v != std::floor(v) || std::fabs(v) > 1e9) return false;
+  // The indicator is the line's first word; a remark may follow it.
+  if (!numbers::ParseNumber(FirstWord(line), &v) || v != std::floor(v) || std::fabs(v) > 1e9) return false;
   value = static_cast<int>(v);
   return true;
 }

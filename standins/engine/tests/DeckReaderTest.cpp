@@ -68,10 +68,17 @@ TEST(DeckReader, ReportsWhatAndWhere) {
   }
 }
 
-TEST(DeckReader, SmallestDeckAndMissingFile) {
+TEST(DeckReader, SmallestDeckTitlesAndMissingFile) {
   Deck deck;
   DeckError error;
   EXPECT_TRUE(EngineDeckReader::Parse(Lines("/T/\n 0\n3. 1. ;\nSENTINEL\nSENTINEL\n"), deck, error));
+  struct Case { const char* line; const char* title; } titles[] = {
+      {" /*PLOT* Beam line A/", "*PLOT* Beam line A"}, {"'Quoted' rest", "Quoted"}, {"/Open to the end", "Open to the end"},
+      {"Beam line without slash", "Beam line without slash"}};
+  for (const Case& c : titles) {
+    ASSERT_TRUE(EngineDeckReader::Parse(Lines(std::string(c.line) + "\n 0   indicator\n3. 1. ;\nSENTINEL\nSENTINEL\n"), deck, error));
+    EXPECT_EQ(deck.sections[0].title, c.title);
+  }
   EngineDeckReader reader;
   EXPECT_EQ(reader.Read("no-such-dir/FOR001.DAT", deck, error), DeckSource::Result::NotFound);
 }
