@@ -174,6 +174,34 @@ TEST_F(ScratchDirectory, InitialDispersionAndSwitchesStandInTheirRecords) {
   EXPECT_EQ(g.Word(g.Find(5, "EQ  "), 3), 5.0f);  // kV/cm as given
 }
 
+TEST_F(ScratchDirectory, AccelerationRaisesTheMomentumAndDampsTheDivergence) {
+  // 1 GeV/c electrons (mass 1 in electron units) gain 1 GeV over 2 m: the
+  // momentum doubles, the divergence halves, the bends after it see the new
+  // rigidity.
+  Deck("/Linac/\n 0\n16. 3. 1. ;\n1. 1 1 1 1 1 1 1.0 ;\n11. 2.0 1.0 /AC/ ;\n4. 1.0 10.0 0. /B1/ ;\n"
+       "23. 10. 0. 500. /RF/ ;\nSENTINEL\nSENTINEL\n");
+  ASSERT_EQ(Run(RunMode::Graphic).status, 0);
+  GraphicFile g = Graphic();
+  long ac = g.Find(11, "AC  ");
+  ASSERT_GE(ac, 0);
+  double e0 = std::sqrt(1.0 + 0.000511 * 0.000511), p1 = std::sqrt((e0 + 1) * (e0 + 1) - 0.000511 * 0.000511);
+  EXPECT_NEAR(g.Word(ac, 4), p1, 1e-5);                 // momentum after the section
+  EXPECT_NEAR(g.Word(ac, 14), 1.0 / p1, 1e-4);          // x' damped by p0 / p1
+  EXPECT_NEAR(g.Word(ac, 6), 2.0, 1e-6);
+  long b1 = g.Find(4, "B1  ");
+  double angle = 1.0 / (p1 * 3.335641) * 1.0 * 180.0 / 3.14159265358979;
+  EXPECT_NEAR(g.Word(b1, 5), angle, 1e-3);
+  // On the crest a 10 MV cavity adds 10 MeV and no length.
+  long rf = g.Find(23, "RF  ");
+  EXPECT_FLOAT_EQ(g.Word(rf, 6), g.Word(b1, 6));
+  EXPECT_NEAR(g.Word(rf, 14), g.Word(b1, 14) * p1 / std::sqrt(std::pow(std::sqrt(p1 * p1 + 0.000511 * 0.000511) + 0.01, 2) - 0.000511 * 0.000511), 1e-4);
+  // Below the rest mass is an error in the deck.
+  Deck("/Stop/\n 0\n16. 3. 1836. ;\n1. 1 1 1 1 1 1 1.0 ;\n11. 2.0 -5.0 /AC/ ;\nSENTINEL\nSENTINEL\n");
+  RunOutcome r = Run(RunMode::Graphic);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.message.find("rest mass"), std::string::npos) << r.message;
+}
+
 TEST_F(ScratchDirectory, RingOfBendsClosesItsFloorLayout) {
   // Eight 45-degree bends, drifts between them: back to the start, heading
   // the way it began.
