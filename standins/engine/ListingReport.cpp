@@ -22,6 +22,16 @@ std::string UnitOf(const UnitSet& u, int coordinate) { return u.Name(BeamLine::C
 
 int IoCode(const DeckCard& c) { return static_cast<int>(c.Value(0)); }
 
+// Elements that carry a beam block; the others are control cards.
+bool IsBlockType(int type) {
+  switch (type) {
+    case 8: case 10: case 13: case 15: case 16: case 17: case 22: case 24: case 25: case 50:
+      return false;
+    default:
+      return true;
+  }
+}
+
 }  // namespace
 
 std::string ListingReport::ElementName(const DeckCard& c, const LineContext& ctx) {
@@ -301,8 +311,7 @@ void ListingReport::Elements(const BeamLine& line, const std::vector<ElementStat
         for (const std::string& l : MatrixLines(before.r2, u, "        ")) out_.Add(l);
       }
     }
-    bool optical = !(c.type == 8 || c.type == 10 || c.type == 13 || c.type == 15 || c.type == 16 ||
-                     c.type == 17 || c.type == 24 || c.type == 25 || c.type == 50 || c.type == 22);
+    bool optical = IsBlockType(c.type);
     std::string head = name + Listing::Pad(c.typeField, 22) + Listing::Pad(c.label, 4) + "  " +
                        Parameters(c, ctx, s, u);
     if (plotSection) {
@@ -312,11 +321,14 @@ void ListingReport::Elements(const BeamLine& line, const std::vector<ElementStat
         before = s;
         continue;
       }
+      // '13. 4.' prints the transform as it stands: with the last block
+      // before it, over any control cards in between.
       bool transform = r1Each;
       for (size_t k = ei + 1; k < line.elements.size(); ++k) {
         const DeckCard& n = line.cards[static_cast<size_t>(line.elements[k].card)];
-        if (n.type != 13 || n.switchedOff) break;
-        if (IoCode(n) == 4) transform = true;
+        if (n.switchedOff) continue;
+        if (IsBlockType(n.type)) break;
+        if (n.type == 13 && IoCode(n) == 4) transform = true;
       }
       out_.Keep(transform ? 14 : 7);
       out_.Add(head);
