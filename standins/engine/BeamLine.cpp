@@ -185,8 +185,7 @@ bool BeamLine::Build(const std::vector<DeckCard>& in, DeckError& error) {
 
     for (size_t i = 0; i < c.vary.size(); ++i) {
       if (c.vary[i] == 0) continue;
-      bool meaningless = !IsVariable(c.type, 0) ;
-      if (meaningless) break;  // vary digits of such cards carry nothing for the engine
+      if (!IsVariable(c.type, 0)) break;  // vary digits of such cards carry nothing for the engine
       if (!IsVariable(c.type, i) || i >= c.values.size())
         return Fail(error, c, "value " + std::to_string(i + 1) + " cannot be varied");
     }

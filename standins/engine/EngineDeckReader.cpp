@@ -171,7 +171,6 @@ class CardScanner {
         if (!ParseTypeField(token, card_, why)) { Fail(lineNo, why); return false; }
         card_.typeField = token;
         labels_ = 0;
-        valuesAfterLabel_ = false;
         open_ = true;
         int max = EngineDeckReader::MaxValues(card_.type);
         if (max < 0) {
@@ -241,7 +240,6 @@ class CardScanner {
   DeckCard card_;
   bool open_ = false;
   int labels_ = 0;
-  bool valuesAfterLabel_ = false;
 };
 
 }  // namespace
