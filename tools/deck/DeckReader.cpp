@@ -57,8 +57,14 @@ class Reader {
     tailStarted_ = true;
     deck_.flushed = true;
     deck_.flushedTail.clear();
-    deck_.flushedTail.push_back(lines_[card.line].substr(
-        card.column - 1 < lines_[card.line].size() ? card.column - 1 : lines_[card.line].size()));
+    const std::string& line = lines_[card.line];
+    size_t from = card.column - 1 < line.size() ? card.column - 1 : line.size();
+    // The scanner reads only the first columns of a line: on a longer line
+    // the card keeps its column, so that text past them stays unread when
+    // the written tail is read again (else a deck that read without error
+    // could be written into one that does not).
+    std::string indent(line.size() > CardScanner::kColumns ? from : 0, ' ');
+    deck_.flushedTail.push_back(indent + line.substr(from));
     for (size_t i = card.line + 1; i < lines_.size(); ++i) deck_.flushedTail.push_back(lines_[i]);
   }
 
