@@ -213,9 +213,12 @@ TEST(CreatedChildren, TheEditIsAMultiLineChildThatInsertsAtTheCaret) {
   ASSERT_TRUE(h);
   EXPECT_EQ(GetParent(h), host.GetHwnd());
   EXPECT_EQ(GetDlgCtrlID(h), 77);
-  // The scroll bar bits come and go with the contents.
-  const DWORD fixed = StringEdit::kChildStyle & ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL);
-  EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE)) & fixed, fixed);
+  // The scroll bar bits come and go with the contents; the edit control
+  // turns its border into a client edge.
+  const DWORD style = static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE));
+  const DWORD fixed = StringEdit::kChildStyle & ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL | WS_BORDER);
+  EXPECT_EQ(style & fixed, fixed);
+  EXPECT_TRUE((style & WS_BORDER) || (GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_CLIENTEDGE));
   edit.SetSelection(7, 7);
   edit.SetText("one\r\n");
   edit.SetText("two");
