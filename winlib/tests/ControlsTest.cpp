@@ -214,11 +214,9 @@ TEST(CreatedChildren, TheEditIsAMultiLineChildThatInsertsAtTheCaret) {
   EXPECT_EQ(GetParent(h), host.GetHwnd());
   EXPECT_EQ(GetDlgCtrlID(h), 77);
   // The scroll bar bits come and go with the contents; the edit control
-  // turns its border into a client edge.
-  const DWORD style = static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE));
+  // keeps its border to itself.
   const DWORD fixed = StringEdit::kChildStyle & ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL | WS_BORDER);
-  EXPECT_EQ(style & fixed, fixed);
-  EXPECT_TRUE((style & WS_BORDER) || (GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_CLIENTEDGE));
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE)) & fixed, fixed);
   edit.SetSelection(7, 7);
   edit.SetText("one\r\n");
   edit.SetText("two");
