@@ -140,7 +140,7 @@ void GraphicDataReader::TakeCurrent(const Record& r, const char* name) {
 
 const char* GraphicDataReader::FormatStep() {
   std::snprintf(outputLine, sizeof outputLine, ResText(kStepFormat), currentName.c_str(),
-                static_cast<double>(currentZ), units[7].c_str(), currentLabel.c_str());
+                Printable(currentZ), units[7].c_str(), currentLabel.c_str());
   return outputLine;
 }
 
@@ -236,7 +236,8 @@ int32_t GraphicDataReader::ElementInfoAtZ(float z, ElementInfo* info) {
     lastValues[1] = r.Word(3);
     lastValues[2] = r.Word(4);
     lastLabel = currentLabel;
-    const double z0 = r.Word(6), v1 = lastValues[0], v2 = lastValues[1], v3 = lastValues[2];
+    const double z0 = Printable(r.Word(6)), v1 = Printable(lastValues[0]), v2 = Printable(lastValues[1]),
+                 v3 = Printable(lastValues[2]);
     info->name = FormatResText(kNameFormat, name);
     info->position = FormatResText(kPositionFormat, z0, units[7].c_str());
     info->label = currentLabel;

@@ -92,7 +92,7 @@ const char* SecondOrderReader::TakeCurrent(const Record& record) {
   currentName = ElementTypeName(record.Type());
   std::string label = record.Label();
   std::snprintf(heading, sizeof heading, ResText(kHeadingFormat), currentName.c_str(),
-                static_cast<double>(record.Z()), units[7].c_str(), label.c_str());
+                Printable(record.Z()), units[7].c_str(), label.c_str());
   return heading;
 }
 
@@ -163,7 +163,7 @@ const SecondOrderReader::TermLines* SecondOrderReader::LargestTermsOfRow(int r) 
     if (best < 0) break;
     float value = sign * current.Term(source, best);
     largest.names += FormatResText(kTermNameFormat, row, jkNames[best].c_str());
-    largest.values += FormatResText(kTermValueFormat, static_cast<double>(value));
+    largest.values += FormatResText(kTermValueFormat, Printable(value));
     current.ClearTerm(source, best);
   }
   return largest.values.empty() ? nullptr : &largest;

@@ -1,5 +1,6 @@
 #include "GraphicDataReader.h"
 
+#include <cmath>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -339,6 +340,20 @@ TEST(GraphicDataReader, EllipseDataOfTheCurrentElement) {
   EXPECT_EQ(b.R22, 28);
   EXPECT_EQ(b.R33, 30);
   EXPECT_EQ(b.R46, 35);
+}
+
+TEST(GraphicDataReader, ValuesThatAreNoNumbersPrintAlikeOnBothBuilds) {
+  Rec r{3, "D1", {{2, -INFINITY}, {6, std::copysign(NAN, -1.0f)}}};
+  TempFile file("gdr_nan.dat", GraphicFile(kUnits, {r}));
+  GraphicDataReader reader(file.path(), "", file.path());
+  const char* s = reader.Next();
+  ASSERT_NE(s, nullptr);
+  EXPECT_STREQ(s, "*DRIFT*      z =    nan m   D1  ");
+  reader.Rewind();
+  GraphicDataReader::ElementInfo info;
+  ASSERT_EQ(reader.ElementInfoAtZ(-1.0f, &info), 1);
+  EXPECT_EQ(info.position, "z =      nan m");
+  EXPECT_EQ(info.length, "l =     -inf m");
 }
 
 // The table formatters' pass state goes back to its start with Rewind.
