@@ -11,8 +11,11 @@ if(KV_WINDOWS)
 endif()
 
 if(KV_SANITIZE AND NOT KV_WINDOWS)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
-  add_link_options(-fsanitize=address,undefined)
+  # float-cast-overflow: file values converted to integers must be checked
+  # first; gcc leaves it out of "undefined".
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                      -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # GoogleTest: Debian's packaged library natively, built from Debian's sources

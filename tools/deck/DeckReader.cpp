@@ -1,6 +1,7 @@
 #include "DeckReader.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "DeckWriter.h"
@@ -127,15 +128,18 @@ class Reader {
       BadUnitsCard(*card);
       return false;
     }
-    int c = static_cast<int>(unitClass);
+    // A class beyond the integers is no class (and its conversion would be
+    // undefined): it is shown saturated.
+    bool inRange = std::fabs(unitClass) < 2147483520.0f;
+    int32_t c = inRange ? static_cast<int32_t>(unitClass) : unitClass < 0 ? INT32_MIN : INT32_MAX;
     float factor = 1.0f;
-    bool known = static_cast<float>(c) == unitClass &&
+    bool known = inRange && static_cast<float>(c) == unitClass &&
                  UnitTable::CardFactor(c, card->unitName, &factor);
     card->values.resize(4, 0.0f);
     if (!known) {
       char text[160];
       std::snprintf(text, sizeof text, " UNIT \"%s\" IS MEANINGLESS ON 15.%3d. CARD - RUN FLUSHED",
-                    card->unitName.c_str(), c);
+                    card->unitName.c_str(), static_cast<int>(c));
       result_.messages.push_back(" ");
       result_.messages.push_back(text);
       card->values[3] = 1.0f;

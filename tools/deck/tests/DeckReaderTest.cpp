@@ -160,6 +160,9 @@ TEST(DeckReader, UnitsCards) {
       {"15. 1. /MM/ ;", true, nullptr, "15. 1.0 /MM/ 0.1 ;"},
       {"15. 6. 'P/10' ;", true, nullptr, "15. 6.0 'P/10' 0.1 ;"},
       {"15. 8. /XY/ ;", false, " UNIT \"XY  \" IS MEANINGLESS ON 15.  8. CARD - RUN FLUSHED", nullptr},
+      // A class beyond the integers is shown saturated, not converted out of range.
+      {"15. 8.1E20 /C/ ;", false, " UNIT \"C   \" IS MEANINGLESS ON 15.2147483647. CARD - RUN FLUSHED", nullptr},
+      {"15. -3E9 /C/ ;", false, " UNIT \"C   \" IS MEANINGLESS ON 15.-2147483648. CARD - RUN FLUSHED", nullptr},
       {"15. 8. ;", false, " BAD 15. CARD FOUND - RUN FLUSHED", nullptr},
       {"15. 8. 0.001 ;", false, " BAD 15. CARD FOUND - RUN FLUSHED", nullptr},
       {"15. 8. 2 3 ;", false, " BAD 15. CARD FOUND - RUN FLUSHED", nullptr},
