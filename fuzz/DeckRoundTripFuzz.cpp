@@ -117,6 +117,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // What the first save may change is only the values' rounding.
   if (first.elements.size() != second.elements.size() && !first.flushed)
-    Fail("element count changed on the first save", save1, save2);
+    Fail(("element count changed on the first save: " + std::to_string(first.elements.size()) + " to " + std::to_string(second.elements.size())).c_str(), save1, save2);
   return 0;
 }

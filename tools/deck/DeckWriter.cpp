@@ -50,7 +50,13 @@ std::vector<std::string> WriteElementLine(const Card& card, size_t fieldCount) {
   }
   size_t valueWords = words.size();
   std::string label = FormatLabel(card.label);
-  if (!label.empty()) words.push_back(label);
+  if (!label.empty() && code == 15 && fieldCount == 2 && !card.hasUnitName) {
+    // Behind the class a delimited text is read as the unit name: the label
+    // of a units card without one goes before the class instead.
+    words.insert(words.begin() + 1, label);
+  } else if (!label.empty()) {
+    words.push_back(label);
+  }
   words.push_back(";");
 
   std::string line = words[0];

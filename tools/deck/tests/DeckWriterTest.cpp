@@ -127,3 +127,18 @@ TEST(DeckWriter, FlushedTailKeepsItsColumns) {
   EXPECT_EQ(twice.flushedTail, once.flushedTail);
   EXPECT_EQ(deck::WriteDeckLines(twice), first);
 }
+
+// A labelled units card without a unit name: behind its class the label
+// would read back as a unit name (and flush the rest of the deck).
+TEST(DeckWriter, LabelOfAUnitsCardWithoutNameStaysALabel) {
+  deck::Deck once = ReadOk({"/T/", " 0", "/L1/ 15. 0 ;", "3. 1 ;", "SENTINEL", "SENTINEL"});
+  ASSERT_EQ(once.elements.size(), 2u);
+  std::vector<std::string> first = deck::WriteDeckLines(once);
+  EXPECT_EQ(first[2], "15. /L1/ 0.0 ;");
+  deck::Deck twice = ReadOk(first);
+  ASSERT_EQ(twice.elements.size(), 2u);
+  EXPECT_FALSE(twice.flushed);
+  EXPECT_EQ(twice.elements[0].card.label, "L1  ");
+  EXPECT_FALSE(twice.elements[0].card.hasUnitName);
+  EXPECT_EQ(deck::WriteDeckLines(twice), first);
+}
