@@ -39,8 +39,8 @@ TEST(HermiteInterpolate, ReproducesACubicWithExactSlopes) {
 
 TEST(HermiteInterpolate, SlopesBendTheCurveAwayFromLinear) {
   const float z[] = {0, 2}, v[] = {0, 2}, s[] = {3, 3};
-  // Linear would give 1 at the midpoint; the slopes 3 at both ends make the
-  // cubic 1 as well but 0.5 -> 0.5 + ... check a quarter point.
+  // Linear would give 0.5 at the quarter point; slopes 3 at both ends lift
+  // it (0.875), flat ends lower it (0.3125); the midpoint stays 1.
   float q = EnvelopeDataSet::HermiteInterpolate(z, v, s, 2, 0.5f);
   EXPECT_GT(q, 0.5f + 0.1f);
   const float flat[] = {0, 0};

@@ -164,9 +164,11 @@ TEST(PlotDrawing, EngineSampleOutlinesAndSecondOrder) {
   float values[DP::kCount];
   std::memcpy(values, DP::kDefaults, sizeof values);
   values[DP::MEASX] = 1;
-  // Envelope plot: outlines of the five magnets (two polylines each) come
-  // on top of the frame and curves.
-  {
+  // Envelope plot: outlines of the five magnets (two pole shapes each, or
+  // one closed rectangle for a negative aperture factor) come on top of the
+  // frame and curves.
+  for (float apfac : {1.0f, -2.0f}) {
+    values[DP::APFAC] = apfac;
     BeamLinePlotWindow plot(SW_HIDE, "plot", 0, 0, 640, 480, nullptr, &set, nullptr, values, 1, 1, 1);
     MetaDevice meta(nullptr, 640, 480);
     BeamLinePlotWindow::Output o;
@@ -179,9 +181,10 @@ TEST(PlotDrawing, EngineSampleOutlinesAndSecondOrder) {
     Counts c;
     EnumMetaFile(nullptr, mf, CountRecord, reinterpret_cast<LPARAM>(&c));
     DeleteMetaFile(mf);
-    EXPECT_EQ(c.polylines, 1 + 2 * 5 + 2 + 2) << "frame, outlines, envelopes, dispersions";
+    EXPECT_EQ(c.polylines, 1 + (apfac > 0 ? 2 : 1) * 5 + 2 + 2) << "frame, outlines, envelopes, dispersions";
     EXPECT_GT(c.texts, 20) << "labels, settings, drift labels";
   }
+  values[DP::APFAC] = 1.0f;
   SecondOrderReader second("sample_run/FOR000.DAT", "", "sample_run/FOR001.DAT");
   ASSERT_GT(second.GetRecordCount(), 0);
   second.ParseSelection("DTM 111 122");
