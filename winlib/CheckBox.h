@@ -1,0 +1,17 @@
+// A check box item of a dialog.
+#pragma once
+#include <windows.h>
+
+#include "ControlBinding.h"
+#include "GuiObject.h"
+
+class CheckBox : public GuiObject {
+public:
+  CheckBox(int32_t id, Dialog* dialog) : GuiObject(KindCheckBox), binding(id, dialog) {}
+
+  void SetCheck(int32_t state) { binding.Send(BM_SETCHECK, static_cast<WPARAM>(state), 0); }
+  int32_t GetCheck() { return static_cast<int32_t>(binding.Send(BM_GETCHECK, 0, 0)); }
+
+private:
+  ControlBinding binding;
+};
