@@ -162,12 +162,13 @@ TEST_F(Framework, StartsWithItsParametersSettingsAndPaths) {
 }
 
 TEST_F(Framework, TheGuiValueNeedsACapitalY) {
-  for (const char* value : {"yes", "NO"}) {
+  for (const char* value : {"Y", "yes", "NO"}) {
     WritePrivateProfileStringA("Editor", "Gui", value, "Kalvinit.ini");
     OpenNormally();
-    EXPECT_EQ(window->guiEditor, 0) << value;
-    EXPECT_FALSE(Checked(window->GetHwnd(), CMD_GUI_EDITOR_DEFAULT));
-    EXPECT_TRUE(Checked(window->GetHwnd(), CMD_TEXT_EDITOR_DEFAULT));
+    bool gui = value[0] == 'Y';
+    EXPECT_EQ(window->guiEditor, gui ? 1 : 0) << value;
+    EXPECT_EQ(Checked(window->GetHwnd(), CMD_GUI_EDITOR_DEFAULT), gui) << value;
+    EXPECT_EQ(Checked(window->GetHwnd(), CMD_TEXT_EDITOR_DEFAULT), !gui) << value;
     EXPECT_EQ(window->printLineWidth, 1) << "default line width";
     SetMainWindow(nullptr);
     delete window;
