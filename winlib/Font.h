@@ -13,6 +13,8 @@ public:
   Font(const char* face, BYTE charSet);
   Font();  // 9-point OEM FixedSys
   ~Font() override;
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
 
   void SetHeight(LONG height, Device* device);
   void SetPitch(int fixed);

@@ -1,0 +1,316 @@
+#include "Printer.h"
+
+#include <commdlg.h>
+#include <winspool.h>
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include "DeviceEntry.h"
+#include "DriverEntry.h"
+#include "PrintAbortDialog.h"
+#include "Window.h"
+
+namespace {
+// The job that runs (one at a time), its abort dialog, the user's abort and
+// the window the job disabled.
+Printer* gCurrentPrinter = nullptr;
+PrintAbortDialog* gAbortDialog = nullptr;
+int32_t gUserAbort = 0;
+HWND gDisabledWindow = nullptr;
+
+constexpr size_t kNameField = 40;
+// Real entries hold a queue name twice ("NAME,wineps.drv,CUPS:NAME"); a read
+// that fills this buffer is taken as an entry that does not fit.
+constexpr DWORD kEntryBuffer = 1024;
+const char kUnreadableEntry[] = "Unable to read printer info in WIN.INI";
+
+using ExtDeviceModeEntry = int(WINAPI*)(HWND, HANDLE, LPDEVMODEA, LPSTR, LPSTR, LPDEVMODEA,
+                                        LPSTR, UINT);
+using DeviceModeEntry = void(WINAPI*)(HWND, HANDLE, LPSTR, LPSTR);
+
+// An exported entry as the function type its name promises.
+template <class Entry>
+Entry AsEntry(FARPROC proc) {
+  return reinterpret_cast<Entry>(reinterpret_cast<void (*)()>(proc));
+}
+
+// Printer drivers live in the system and spooler folders, never in the
+// current directory, which holds the user's files.
+HMODULE LoadDriverModule(const std::string& name) {
+  return LoadLibraryExA(name.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+}
+
+void CopyField(char* field, const std::string& text) {
+  std::memset(field, 0, kNameField);
+  std::memcpy(field, text.data(), text.size() < kNameField ? text.size() : kNameField - 1);
+}
+
+// Windows asks for the file of a "FILE:" job inside StartDoc; not every
+// spooler does (Wine writes a file named "FILE:"), so the job asks itself
+// and hands the driver the chosen file. False when the user cancels.
+bool AskPrintFile(HWND owner, std::string* path) {
+  char name[MAX_PATH] = "";
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = "All Files (*.*)\0*.*\0";
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = name;
+  ofn.nMaxFile = sizeof name;
+  ofn.lpstrTitle = "Print to File";
+  ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+  if (!GetSaveFileNameA(&ofn)) return false;
+  *path = name;
+  return true;
+}
+
+void EnableJobWindow(Window* window) {
+  if (window) window->Enable();
+  if (gDisabledWindow && (!window || gDisabledWindow != window->GetHwnd()) &&
+      IsWindow(gDisabledWindow))
+    EnableWindow(gDisabledWindow, TRUE);
+}
+}  // namespace
+
+Printer* GetCurrentPrinter() { return gCurrentPrinter; }
+PrintAbortDialog* GetPrintAbortDialog() { return gAbortDialog; }
+int32_t GetUserAbort() { return gUserAbort; }
+
+Printer::Printer() : Device(KindPrinter) {
+  std::memset(deviceName, 0, sizeof deviceName);
+  std::memset(port, 0, sizeof port);
+  std::memset(driverName, 0, sizeof driverName);
+  CreateForDefault();
+}
+
+Printer::Printer(const char* device, const char* driver, const char* portName)
+    : Device(KindPrinter) {
+  std::memset(deviceName, 0, sizeof deviceName);
+  std::memset(port, 0, sizeof port);
+  std::memset(driverName, 0, sizeof driverName);
+  if (!CopyNames(device, driver, portName)) {
+    ReportError(this, "Unable to use printer %s", device ? device : "");
+    return;
+  }
+  printerDC = CreateDCA(driverName, deviceName, port, nullptr);
+}
+
+Printer::~Printer() {
+  if (gCurrentPrinter == this) EndJob(nullptr);
+  SelectFont(nullptr);
+  SelectPen(nullptr);
+  SelectBrush(nullptr);
+  if (printerDC) DeleteDC(printerDC);
+}
+
+bool Printer::CopyNames(const char* device, const char* driver, const char* portName) {
+  const char* parts[] = {device ? device : "", driver ? driver : "", portName ? portName : ""};
+  for (const char* p : parts)
+    if (std::strlen(p) >= kNameField) return false;
+  CopyField(deviceName, parts[0]);
+  CopyField(driverName, parts[1]);
+  CopyField(port, parts[2]);
+  return true;
+}
+
+void Printer::CreateForDefault() {
+  char buffer[kEntryBuffer] = "";
+  DWORD length = GetProfileStringA("windows", "Device", "", buffer, kEntryBuffer);
+  DeviceEntry entry;
+  if (length == 0 || length >= kEntryBuffer - 1 ||
+      SplitDeviceEntry(buffer, kNameField - 1, &entry) != DeviceEntryStatus::Ok) {
+    ReportError(this, kUnreadableEntry);
+    return;
+  }
+  CopyNames(entry.device.c_str(), entry.driver.c_str(), entry.port.c_str());
+  CreateWithDefaultMode();
+}
+
+// The driver's current default device mode goes with the new context. A
+// driver module that is not there, or that lacks the entry (Wine's and the
+// NT drivers keep modes in the spooler), gives a context with the printer's
+// own defaults instead.
+void Printer::CreateWithDefaultMode() {
+  HMODULE module = LoadDriverModule(DriverModuleName(driverName));
+  if (!module) {
+    printerDC = CreateDCA(driverName, deviceName, port, nullptr);
+    return;
+  }
+  auto extDeviceMode = AsEntry<ExtDeviceModeEntry>(FindDriverEntry(module, "EXTDEVICEMODE"));
+  if (!extDeviceMode) {
+    printerDC = CreateDCA(driverName, deviceName, port, nullptr);
+    FreeLibrary(module);
+    return;
+  }
+  int size = extDeviceMode(nullptr, module, nullptr, deviceName, port, nullptr, nullptr, 0);
+  constexpr int kLargest = 1 << 20;
+  if (size >= static_cast<int>(offsetof(DEVMODEA, dmFields)) && size <= kLargest) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, static_cast<SIZE_T>(size));
+    auto mode = block ? static_cast<DEVMODEA*>(GlobalLock(block)) : nullptr;
+    if (mode) {
+      std::memset(mode, 0, static_cast<size_t>(size));
+      int copied =
+          extDeviceMode(nullptr, module, mode, deviceName, port, nullptr, nullptr, DM_COPY);
+      // A mode that claims more bytes than the driver asked for is not used.
+      if (copied == IDOK && mode->dmSize + mode->dmDriverExtra <= size)
+        printerDC = CreateDCA(driverName, deviceName, port, mode);
+      GlobalUnlock(block);
+    }
+    if (block) GlobalFree(block);  // CreateDC has its own copy
+  }
+  FreeLibrary(module);
+}
+
+int32_t Printer::StartJob(const char* document, Window* window) {
+  return Start(document, window, nullptr);
+}
+
+int32_t Printer::StartJobToFile(const char* document, Window* window) {
+  if (!printerDC) return 0;
+  if (gCurrentPrinter) return Start(document, window, nullptr);  // refused there
+  std::string file;
+  if (!AskPrintFile(window ? window->GetHwnd() : nullptr, &file)) return 0;
+  return Start(document, window, file.c_str());
+}
+
+int32_t Printer::Start(const char* document, Window* window, const char* output) {
+  if (!printerDC) return 0;
+  if (!document) document = "";
+  if (gCurrentPrinter) {
+    // Another display's Print during a job: the running job keeps its state.
+    ReportError(this, "Unable to start printing of %s while another job is printing", document);
+    return 0;
+  }
+  DOCINFOA info{};
+  info.cbSize = sizeof info;
+  info.lpszDocName = document;
+  info.lpszOutput = output;
+  info.lpszDatatype = nullptr;
+  info.fwType = 0;
+
+  gCurrentPrinter = this;
+  gUserAbort = 0;
+  gDisabledWindow = window ? window->GetHwnd() : nullptr;
+  errorFlag = 0;
+  gAbortDialog = new PrintAbortDialog(window, document);
+  if (window) window->Disable();
+
+  SetAbortProc(printerDC, PrintAbortProc);
+  if (StartDocA(printerDC, &info) < 1) {
+    ReportError(this, "Unable to start printing of %s", document);
+    errorFlag = 1;
+    return 0;
+  }
+  documentOpen = true;
+  SetExtent(0, 0, GetDeviceCaps(printerDC, HORZRES), GetDeviceCaps(printerDC, VERTRES));
+  if (StartPage(printerDC) <= 0) {
+    errorFlag = 1;
+    return 0;
+  }
+  pageOpen = true;
+  return 1;
+}
+
+int32_t Printer::NewPage() {
+  // Spoolers that call the abort procedure only when a job starts would
+  // leave Cancel unanswered for the whole job: each page end offers it.
+  if (gCurrentPrinter == this && !gUserAbort) PrintAbortProc(printerDC, 0);
+  if (gCurrentPrinter == this && !gUserAbort && !errorFlag && printerDC && documentOpen) {
+    pageOpen = false;
+    if (EndPage(printerDC) > 0) {
+      if (StartPage(printerDC) > 0) {
+        pageOpen = true;
+        MoveTo(0, 0);
+      } else {
+        errorFlag = 1;
+      }
+    } else {
+      errorFlag = 1;
+    }
+  }
+  return 1;
+}
+
+int32_t Printer::EndJob(Window* window) {
+  if (gCurrentPrinter != this) {
+    // No job of this printer runs (it never started, or was refused): the
+    // running job, if any, is not touched.
+    if (window) window->Enable();
+    return 0;
+  }
+  if (!gUserAbort) PrintAbortProc(printerDC, 0);
+  bool success = false;
+  if (documentOpen && !gUserAbort && !errorFlag && printerDC) {
+    bool pageEnded = !pageOpen || EndPage(printerDC) > 0;
+    pageOpen = false;
+    if (pageEnded && EndDoc(printerDC) > 0) {
+      documentOpen = false;
+      success = true;
+    } else {
+      errorFlag = 1;
+    }
+  }
+  if (documentOpen) {
+    // Aborted, failed, or ended without a page: the spooler drops the job.
+    AbortDoc(printerDC);
+    documentOpen = false;
+  }
+  pageOpen = false;
+
+  EnableJobWindow(window);
+  PrintAbortDialog* dialog = gAbortDialog;
+  gAbortDialog = nullptr;
+  delete dialog;
+  gDisabledWindow = nullptr;
+  gCurrentPrinter = nullptr;
+  return success ? 1 : 0;
+}
+
+void Printer::Abort() { gUserAbort = 1; }
+
+int32_t Printer::Setup(Window* window) {
+  OSVERSIONINFOA version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  if (GetVersionExA(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS) {
+    HANDLE printer = nullptr;
+    if (OpenPrinterA(deviceName, &printer, nullptr)) {
+      PrinterProperties(nullptr, printer);
+      ClosePrinter(printer);
+    }
+    return 0;
+  }
+  std::string name = DriverModuleName(driverName);
+  HMODULE module = LoadDriverModule(name);
+  if (!module) {
+    ReportError(this, "Unable to load printer driver:  %s  (%x)", name.c_str(), 0u);
+    return 0;
+  }
+  auto deviceMode = AsEntry<DeviceModeEntry>(FindDriverEntry(module, "DEVICEMODE"));
+  if (!deviceMode) {
+    FreeLibrary(module);
+    return 0;
+  }
+  // The driver's dialog may outlive this call in its own windows, so the
+  // module stays loaded.
+  deviceMode(window ? window->GetHwnd() : nullptr, module, deviceName, port);
+  return 1;
+}
+
+BOOL CALLBACK PrintAbortProc(HDC, int) {
+  MSG msg;
+  while (!gUserAbort && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      // The program's loop must still see it once the job is over.
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    HWND dialog = gAbortDialog ? gAbortDialog->GetHwnd() : nullptr;
+    if (!dialog || !IsDialogMessageA(dialog, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+  }
+  return gUserAbort ? FALSE : TRUE;
+}
