@@ -1,4 +1,4 @@
-#include "ResText.h"
+#include "LoadResText.h"
 
 #include <windows.h>
 
