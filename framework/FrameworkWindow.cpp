@@ -198,7 +198,7 @@ LRESULT FrameworkWindow::OnDestroy() {
 LRESULT FrameworkWindow::OnSysCommand(int32_t) {
   // The whole wParam: the low four bits of system commands are Windows' own.
   if (lastWParam == CMD_ABOUT) {
-    AboutSequence();
+    if (started) AboutSequence();
     return 1;
   }
   return DefaultProcessing();

@@ -17,7 +17,7 @@
 #include "StringTable.h"
 #include "FrameworkWindow.h"
 #include "GuiObject.h"
-#include "GuiScript.h"
+#include "GuiDriver.h"
 #include "LoadResText.h"
 #include "MessagePump.h"
 #include "res/FrameworkIds.h"
@@ -203,18 +203,17 @@ TEST_F(Framework, AnEmptyCommandLineTakesTheDefaultsWithAWarning) {
     CreateDirectoryA(dir.c_str(), nullptr);
     SetCurrentDirectoryA(dir.c_str());
     std::string expectedLine = dir + (blank ? "\\+COM2:+C+nC" : "\\ COM2: C nC");
-    std::string boxText, boxCaption;
-    gui::ModalScript script;
-    script.Then("Warning issued by Kalvon Framework", [&](HWND box) {
-      boxCaption = gui::Text(box);
-      for (const std::string& t : gui::ChildTexts(box))
-        if (t.find("Abnormal") != std::string::npos) boxText = t;
-      gui::Click(box, IDOK);
-    });
-    script.Start();
+    std::string boxText;
+    guitest::GuiDriver d;
+    d.WaitDialog("Warning issued by Kalvon Framework")
+        .Do("read the warning", [&] {
+          HWND text = guitest::FindChild(d.Current(), "Static", nullptr, 0xFFFF);
+          boxText = guitest::TextOf(text ? text : d.Current());
+        })
+        .Click(IDOK);
+    d.Start();
     Open("");
-    EXPECT_TRUE(script.Finished()) << script.Failure();
-    EXPECT_EQ(boxCaption, "Warning issued by Kalvon Framework");
+    EXPECT_TRUE(d.Finish()) << d.Report();
     EXPECT_EQ(boxText, "Abnormal start-up:\nNone of the 4 needed parameters\npassed via the command line.\n"
                        "Defaults '" + expectedLine + "' taken.\n\nHint for proper start-up:\n"
                        "Do not double-click at the KVDESK32.EXE icon.\n"
@@ -330,15 +329,16 @@ TEST_F(Framework, TheCustomizeListOffersEveryButton) {
 TEST_F(Framework, TheCustomizeDialogOffersTheFourButtonsNotOnTheBar) {
   OpenNormally();
   LRESULT available = -1, onBar = -1;
-  gui::ModalScript script;
-  script.Then(nullptr, [&](HWND dialog) {
-    available = SendDlgItemMessageA(dialog, 201, LB_GETCOUNT, 0, 0);  // the dialog's two lists
-    onBar = SendDlgItemMessageA(dialog, 203, LB_GETCOUNT, 0, 0);
-    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);  // Close
-  });
-  script.Start();
+  guitest::GuiDriver d;
+  d.WaitDialog(nullptr)
+      .Do("count the two lists", [&] {
+        available = SendDlgItemMessageA(d.Current(), 201, LB_GETCOUNT, 0, 0);
+        onBar = SendDlgItemMessageA(d.Current(), 203, LB_GETCOUNT, 0, 0);
+      })
+      .Command(IDCANCEL);  // Close
+  d.Start();
   SendMessageA(window->toolbar, TB_CUSTOMIZE, 0, 0);
-  EXPECT_TRUE(script.Finished()) << script.Failure();
+  EXPECT_TRUE(d.Finish()) << d.Report();
   EXPECT_EQ(available, 5) << "a separator and the four extra tables";
   EXPECT_EQ(onBar, 23) << "the 22 records and the end of the bar";
   EXPECT_EQ(SendMessageA(window->toolbar, TB_BUTTONCOUNT, 0, 0), 22);
@@ -389,17 +389,17 @@ TEST_F(Framework, DeleteWithoutANameAsksAndTheDialogsFolderDoesNotStay) {
   Touch(start + "\\B.TXT");
   Touch(other + "\\B.TXT");
   std::string victim = other + "\\VICTIM.DAT";
-  gui::ModalScript script;
-  script.Then("File to delete", [&](HWND dialog) {
-    // The file name field of the common dialog.
-    HWND name = GetDlgItem(dialog, 0x47C);  // cmb13
-    if (!name) name = GetDlgItem(dialog, 0x480);  // edt1
-    SetWindowTextA(name, victim.c_str());
-    gui::Click(dialog, IDOK);
-  });
-  script.Start();
+  guitest::GuiDriver d;
+  d.WaitDialog("File to delete")
+      .Do("type the file's full path", [&] {
+        HWND name = GetDlgItem(d.Current(), 0x47C);          // cmb13, the file name field
+        if (!name) name = GetDlgItem(d.Current(), 0x480);    // edt1
+        SetWindowTextA(name, victim.c_str());
+      })
+      .Command(IDOK);
+  d.Start();
   window->DispatchCommand(CMD_DELETE_FILE, window->emptyText);
-  EXPECT_TRUE(script.Finished()) << script.Failure();
+  EXPECT_TRUE(d.Finish()) << d.Report();
   EXPECT_FALSE(Exists(victim));
   EXPECT_EQ(CurrentDirectory(), start) << "restored after the command as well";
   window->DispatchCommand(CMD_DELETE_FILE, "DEL B.TXT");
@@ -415,20 +415,20 @@ TEST_F(Framework, AKeyOpensTheInputDialogHoldingItsCharacter) {
   } cases[] = {{7085, "T"}, {7071, "A"}, {7086, "1"}, {7087, "3"}, {CMD_TYPED, ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
-    std::string text = "?";
-    DWORD start = 99, end = 99;
-    gui::ModalScript script;
-    script.Then("Input", [&](HWND dialog) {
-      text = gui::ItemText(dialog, 202);
-      SendDlgItemMessageA(dialog, 202, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-      gui::Click(dialog, IDCANCEL);
-    });
-    script.Start();
+    DWORD from = 99, to = 99;
+    guitest::GuiDriver d;
+    d.WaitDialog("Input")
+        .ExpectText(202, c.text)
+        .Do("read the selection", [&] {
+          SendDlgItemMessageA(d.Current(), 202, EM_GETSEL, reinterpret_cast<WPARAM>(&from),
+                              reinterpret_cast<LPARAM>(&to));
+        })
+        .Click(IDCANCEL);
+    d.Start();
     SendMessageA(window->GetHwnd(), WM_COMMAND, c.command, 0);
-    EXPECT_TRUE(script.Finished()) << script.Failure();
-    EXPECT_EQ(text, c.text);
-    EXPECT_EQ(start, std::strlen(c.text)) << "caret after the character";
-    EXPECT_EQ(end, std::strlen(c.text)) << "nothing selected";
+    EXPECT_TRUE(d.Finish()) << d.Report();
+    EXPECT_EQ(from, std::strlen(c.text)) << "caret after the character";
+    EXPECT_EQ(to, std::strlen(c.text)) << "nothing selected";
   }
 }
 
@@ -439,14 +439,11 @@ TEST_F(Framework, TypedKeywordsReachTheDispatcherUpperCased) {
     int mode;
   } cases[] = {{"dll", 0}, {"32", 1}, {" 16 extra", 0}, {"EXE", 1}};
   for (const auto& c : cases) {
-    gui::ModalScript script;
-    script.Then("Input", [&](HWND dialog) {
-      SetDlgItemTextA(dialog, 202, c.typed);
-      gui::Click(dialog, IDOK);
-    });
-    script.Start();
+    guitest::GuiDriver d;
+    d.WaitDialog("Input").SetItemText(202, c.typed).Click(IDOK);
+    d.Start();
     window->TypedCommand('\0');
-    EXPECT_TRUE(script.Finished()) << script.Failure();
+    EXPECT_TRUE(d.Finish()) << d.Report();
     EXPECT_EQ(window->engineMode, c.mode) << c.typed;
   }
 }
@@ -455,83 +452,65 @@ TEST_F(Framework, AnUnknownCommandOffersTheListOfCommands) {
   OpenNormally();
   for (const char* typed : {"xyz", "", "   ", "TIJKX"}) {
     SCOPED_TRACE(typed);
-    std::string question, list;
-    bool hasLines = false;
-    gui::ModalScript script;
-    script.Then("Input", [&](HWND dialog) {
-          SetDlgItemTextA(dialog, 202, typed);
-          gui::Click(dialog, IDOK);
+    guitest::GuiDriver d;
+    d.WaitDialog("Input")
+        .SetItemText(202, typed)
+        .Click(IDOK)
+        .WaitDialog("Kalvion")
+        .ExpectText(201, "Unknown command, Help ?")
+        .Click(6)  // Yes
+        .WaitGone()
+        .WaitDialog("Kalvion")
+        .ExpectText(201, "List of all keyboard commands")
+        .Expect("the keyword lines", [&] {
+          return guitest::FindChild(d.Current(), "Static", "T     Run Graphic Kalvion") &&
+                 guitest::FindChild(d.Current(), "Static", "PLW    print line width");
         })
-        .Then("Kalvion", [&](HWND dialog) {
-          question = gui::ItemText(dialog, 201);
-          gui::Click(dialog, 6);  // Yes
-        })
-        .Then("Kalvion", [&](HWND dialog) {
-          list = gui::ItemText(dialog, 201);
-          for (const std::string& t : gui::ChildTexts(dialog)) {
-            if (t == "T     Run Graphic Kalvion") hasLines = true;
-          }
-          gui::Click(dialog, 999);
-        });
-    script.Start();
+        .Click(999);
+    d.Start();
     window->TypedCommand('\0');
-    EXPECT_TRUE(script.Finished()) << script.Failure();
-    EXPECT_EQ(question, "Unknown command, Help ?");
-    EXPECT_EQ(list, "List of all keyboard commands");
-    EXPECT_TRUE(hasLines);
+    EXPECT_TRUE(d.Finish()) << d.Report();
   }
 
   // No to the question: nothing more.
-  gui::ModalScript script;
-  script.Then("Input", [&](HWND dialog) {
-        SetDlgItemTextA(dialog, 202, "xyz");
-        gui::Click(dialog, IDOK);
-      })
-      .Then("Kalvion", [&](HWND dialog) { gui::Click(dialog, 7); });
-  script.Start();
+  guitest::GuiDriver d;
+  d.WaitDialog("Input").SetItemText(202, "xyz").Click(IDOK).WaitDialog("Kalvion").Click(7).WaitGone();
+  d.Start();
   window->TypedCommand('\0');
-  EXPECT_TRUE(script.Finished()) << script.Failure();
-  EXPECT_FALSE(gui::FindTop(GetCurrentProcessId(), "#32770", nullptr));
+  EXPECT_TRUE(d.Finish()) << d.Report();
+  EXPECT_FALSE(guitest::FindDialog(nullptr));
 }
 
 TEST_F(Framework, ACommandNotBuiltYetSaysSo) {
   OpenNormally();
   std::string text;
-  gui::ModalScript script;
-  script.Then("Info", [&](HWND dialog) {
-    text = gui::ItemText(dialog, 201);
-    gui::Click(dialog, 999);
-  });
-  script.Start();
+  guitest::GuiDriver d;
+  d.WaitDialog("Info").Do("read", [&] { text = guitest::ItemText(d.Current(), 201); }).Click(999);
+  d.Start();
   SendMessageA(window->GetHwnd(), WM_COMMAND, CMD_GRAPHIC_RUN, 0);
-  EXPECT_TRUE(script.Finished()) << script.Failure();
+  EXPECT_TRUE(d.Finish()) << d.Report();
   EXPECT_NE(text.find("Graphic Kalvion run"), std::string::npos) << text;
   EXPECT_NE(text.find("not built yet"), std::string::npos) << text;
 }
 
 TEST_F(Framework, CloseAsksAndOnlyYesEnds) {
   OpenNormally();
-  std::string question;
-  gui::ModalScript no;
-  no.Then("Kalvion", [&](HWND dialog) {
-    question = gui::ItemText(dialog, 201);
-    gui::Click(dialog, 7);
-  });
+  guitest::GuiDriver no;
+  no.WaitDialog("Kalvion").ExpectText(201, "Do You really want to quit ?").Click(7);
   no.Start();
   SendMessageA(window->GetHwnd(), WM_CLOSE, 0, 0);
-  EXPECT_TRUE(no.Finished()) << no.Failure();
-  EXPECT_EQ(question, "Do You really want to quit ?");
+  EXPECT_TRUE(no.Finish()) << no.Report();
   MSG msg;
   EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   EXPECT_TRUE(window->menuBar);
   EXPECT_TRUE(IsWindow(window->GetHwnd()));
 
-  gui::ModalScript yes;
-  yes.Then("Kalvion", [&](HWND dialog) { gui::Click(dialog, 6); });
+  guitest::GuiDriver yes;
+  yes.WaitDialog("Kalvion").Click(6);
   yes.Start();
   window->DispatchCommand(CMD_EXIT, window->emptyText);  // Exit, Ctrl+Y, Ctrl+C, EXIT
-  EXPECT_TRUE(yes.Finished()) << yes.Failure();
-  ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_TRUE(yes.Done());
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << yes.Report();
   EXPECT_EQ(msg.wParam, 0u);
   EXPECT_EQ(window->menuBar, nullptr);
   EXPECT_EQ(window->systemMenu, nullptr);
@@ -543,16 +522,20 @@ TEST_F(Framework, CloseAsksAndOnlyYesEnds) {
 
 TEST_F(Framework, TheAboutSequenceEndsInTheDisclaimerOrTheHelpPage) {
   OpenNormally();
-  gui::ModalScript script;
-  script.Then("About this Kalvion Framework", [](HWND d) { gui::Click(d, 999); })
-      .Then("About the Kalvion engine", [](HWND d) { gui::Click(d, 999); })
-      .Then("Kalvion Framework enhancements", [](HWND d) { gui::Click(d, 1); });
-  script.Start();
+  guitest::GuiDriver d;
+  d.WaitDialog("About this Kalvion Framework")
+      .Click(999)
+      .WaitDialog("About the Kalvion engine")
+      .Click(999)
+      .WaitDialog("Kalvion Framework enhancements")
+      .Expect("a WWW button", [&] { return GetDlgItem(d.Current(), 997) != nullptr; })
+      .Click(1);
+  d.Start();
   // From the system menu, compared as the whole wParam.
   EXPECT_EQ(SendMessageA(window->GetHwnd(), WM_SYSCOMMAND, CMD_ABOUT, 0), 1);
-  EXPECT_TRUE(script.Finished()) << script.Failure();
+  EXPECT_TRUE(d.Finish()) << d.Report();
 
-  HWND disclaimer = gui::FindTop(GetCurrentProcessId(), "My Window", "Legal Disclaimer");
+  HWND disclaimer = guitest::FindTopWindow("My Window", "Legal Disclaimer");
   ASSERT_TRUE(disclaimer);
   RECT main{}, r{};
   GetWindowRect(window->GetHwnd(), &main);
@@ -561,42 +544,38 @@ TEST_F(Framework, TheAboutSequenceEndsInTheDisclaimerOrTheHelpPage) {
   EXPECT_EQ(r.top, main.top + (main.bottom - main.top) / 2 - 125);
   EXPECT_EQ(r.right - r.left, 342);
   EXPECT_EQ(r.bottom - r.top, 250);
-  HWND ok = GetDlgItem(disclaimer, 123);
-  ASSERT_TRUE(ok);
-  EXPECT_EQ(gui::Text(ok), "OK");
-  RECT client{}, button{};
-  GetClientRect(disclaimer, &client);
-  GetWindowRect(ok, &button);
-  MapWindowPoints(nullptr, disclaimer, reinterpret_cast<POINT*>(&button), 2);
-  EXPECT_EQ(button.left, (client.right - 60) / 2);
-  EXPECT_EQ(button.top, client.bottom - 40);
-  EXPECT_EQ(button.right - button.left, 60);
-  EXPECT_EQ(button.bottom - button.top, 30);
+  for (int width : {342, 400}) {
+    SCOPED_TRACE(width);
+    // Resized, the button is made again, centred 40 pixels above the bottom.
+    SetWindowPos(disclaimer, nullptr, 0, 0, width, 300, SWP_NOMOVE | SWP_NOZORDER);
+    HWND ok = GetDlgItem(disclaimer, 123);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(guitest::TextOf(ok), "OK");
+    RECT client{};
+    GetClientRect(disclaimer, &client);
+    RECT button = guitest::RectIn(ok, disclaimer);
+    EXPECT_EQ(button.left, (client.right - 60) / 2);
+    EXPECT_EQ(button.top, client.bottom - 40);
+    EXPECT_EQ(button.right - button.left, 60);
+    EXPECT_EQ(button.bottom - button.top, 30);
+  }
+  guitest::GuiDriver close;
+  close.WaitWindow("My Window", "Legal Disclaimer").Click(123).WaitGone();
+  EXPECT_TRUE(close.Finish()) << close.Report();
 
-  // Resized: the button is made again, centred 40 pixels above the bottom.
-  SetWindowPos(disclaimer, nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER);
-  ok = GetDlgItem(disclaimer, 123);
-  ASSERT_TRUE(ok);
-  GetClientRect(disclaimer, &client);
-  GetWindowRect(ok, &button);
-  MapWindowPoints(nullptr, disclaimer, reinterpret_cast<POINT*>(&button), 2);
-  EXPECT_EQ(button.left, (client.right - 60) / 2);
-  EXPECT_EQ(button.top, client.bottom - 40);
-
-  SendMessageA(ok, BM_CLICK, 0, 0);
-  EXPECT_TRUE(gui::WaitGone(disclaimer, 3000));
-
-  // The typed A and the menu's About take the same road, the third box
-  // closed with its close box this time (the help page then).
-  gui::ModalScript typed;
-  typed.Then("About this Kalvion Framework", [](HWND d) { gui::Click(d, 999); })
-      .Then("About the Kalvion engine", [](HWND d) { gui::Click(d, 999); })
-      .Then("Kalvion Framework enhancements", [](HWND d) { PostMessageA(d, WM_CLOSE, 0, 0); });
+  // The typed A takes the same road; the third box closed with its close
+  // box this time (the help page then, no disclaimer).
+  guitest::GuiDriver typed;
+  typed.WaitDialog("About this Kalvion Framework")
+      .Click(999)
+      .WaitDialog("About the Kalvion engine")
+      .Click(999)
+      .WaitDialog("Kalvion Framework enhancements")
+      .Close();
   typed.Start();
   window->DispatchCommand(CMD_ABOUT, "A");
-  EXPECT_TRUE(typed.Finished()) << typed.Failure();
-  EXPECT_FALSE(gui::FindTop(GetCurrentProcessId(), "My Window", "Legal Disclaimer"));
-  EXPECT_EQ(typed.Captions().size(), 3u);
+  EXPECT_TRUE(typed.Finish()) << typed.Report();
+  EXPECT_FALSE(guitest::FindTopWindow("My Window", "Legal Disclaimer"));
 }
 
 // The menu bar as the users know it: "-" a separator, ">" a submenu.
@@ -681,18 +660,15 @@ TEST_F(Framework, ResourceTextsAndTheInfoDialog) {
   EXPECT_EQ(LoadResText(6035, 7), a) << "a slot outside 0..2 is slot 0";
   EXPECT_STREQ(LoadResText(2, 1), "") << "no such string";
 
-  std::string text;
   HWND owner = nullptr;
-  gui::ModalScript script;
-  script.Then("Info", [&](HWND dialog) {
-    text = gui::ItemText(dialog, 201);
-    owner = GetWindow(dialog, GW_OWNER);
-    gui::Click(dialog, 999);
-  });
-  script.Start();
+  guitest::GuiDriver d;
+  d.WaitDialog("Info")
+      .ExpectText(201, "Run Graphic Kalvion first.")
+      .Do("owner", [&] { owner = GetWindow(d.Current(), GW_OWNER); })
+      .Click(999);
+  d.Start();
   ShowResMessage(6003);
-  EXPECT_TRUE(script.Finished()) << script.Failure();
-  EXPECT_EQ(text, "Run Graphic Kalvion first.");
+  EXPECT_TRUE(d.Finish()) << d.Report();
   EXPECT_EQ(owner, window->GetHwnd()) << "owned by the main window";
 }
 

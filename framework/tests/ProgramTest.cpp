@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "StringTable.h"
-#include "GuiScript.h"
+#include "ProgramWindows.h"
 #include "res/FrameworkIds.h"
 
 namespace {

@@ -1,11 +1,8 @@
-#include "GuiScript.h"
+#include "ProgramWindows.h"
 
 namespace gui {
 
 namespace {
-ModalScript* gScript = nullptr;
-constexpr DWORD kStepLimit = 8000;
-
 struct FindRequest {
   DWORD processId;
   const char* className;
@@ -97,54 +94,6 @@ std::vector<std::string> ChildTexts(HWND parent) {
 
 void Click(HWND dialog, int id) {
   PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
-
-ModalScript::ModalScript() = default;
-
-ModalScript::~ModalScript() {
-  if (timer) KillTimer(nullptr, timer);
-  if (gScript == this) gScript = nullptr;
-}
-
-ModalScript& ModalScript::Then(const char* caption, Action action) { return Then("#32770", caption, action); }
-
-ModalScript& ModalScript::Then(const char* className, const char* caption, Action action) {
-  steps.push_back({className, caption ? caption : "", caption == nullptr, action});
-  return *this;
-}
-
-void ModalScript::Start() {
-  gScript = this;
-  waitingSince = GetTickCount();
-  timer = SetTimer(nullptr, 0, 30, Tick);
-}
-
-void CALLBACK ModalScript::Tick(HWND, UINT, UINT_PTR, DWORD) {
-  if (gScript) gScript->OnTick();
-}
-
-void ModalScript::OnTick() {
-  if (next >= steps.size()) return;
-  const Step& step = steps[next];
-  HWND window = FindTop(GetCurrentProcessId(), step.className.c_str(), step.anyCaption ? nullptr : step.caption.c_str());
-  if (window && IsWindowEnabled(window)) {
-    seen.push_back(Text(window));
-    ++next;
-    waitingSince = GetTickCount();
-    step.action(window);
-    return;
-  }
-  if (GetTickCount() - waitingSince > kStepLimit) {
-    failure = "no window \"" + step.caption + "\" (step " + std::to_string(next + 1) + ")";
-    next = steps.size();
-    // Unblock the code under test: end whatever dialog of ours is showing.
-    for (int i = 0; i < 10; ++i) {
-      HWND open = FindTop(GetCurrentProcessId(), "#32770", nullptr);
-      if (!open) break;
-      EndDialog(open, 0);
-      DestroyWindow(open);
-    }
-  }
 }
 
 }  // namespace gui
