@@ -13,7 +13,7 @@ TEST(StringTable, LooksUpByIdAndGivesEmptyForMissing) {
   EXPECT_STREQ(ResText(6001), "FOR004.DAT not found.");
   EXPECT_STREQ(ResText(1), "Defaults to Next Kalvion Element");
   EXPECT_STREQ(ResText(6298), "*DR|*QU|*BE|*SO|*SE|*RO|*SC|*BE|*CO|*SL|*Z |*AC|*WI|*RF|*FR|*AX|*EL");
-  for (int32_t id : {-1, 0, 2, 6024, 6044, 65535, 100000}) EXPECT_STREQ(ResText(id), "") << id;
+  for (int32_t id : {-1, 0, 2, 4999, 6024, 6044, 65535, 100000}) EXPECT_STREQ(ResText(id), "") << id;
 }
 
 TEST(StringTable, EntriesAreSortedAndUnique) {
