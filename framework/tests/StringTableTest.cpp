@@ -10,8 +10,10 @@ TEST(StringTable, LooksUpByIdAndGivesEmptyForMissing) {
   EXPECT_STREQ(ResText(6256), "    ");
   EXPECT_STREQ(ResText(6165), " -  ");
   EXPECT_STREQ(ResText(16003), "Wrong unit(s) for Graphic Kalvion");
+  EXPECT_STREQ(ResText(6001), "FOR004.DAT not found.");
+  EXPECT_STREQ(ResText(1), "Defaults to Next Kalvion Element");
   EXPECT_STREQ(ResText(6298), "*DR|*QU|*BE|*SO|*SE|*RO|*SC|*BE|*CO|*SL|*Z |*AC|*WI|*RF|*FR|*AX|*EL");
-  for (int32_t id : {-1, 0, 1, 4999, 6100, 65535, 100000}) EXPECT_STREQ(ResText(id), "") << id;
+  for (int32_t id : {-1, 0, 2, 4999, 6024, 6044, 65535, 100000}) EXPECT_STREQ(ResText(id), "") << id;
 }
 
 TEST(StringTable, EntriesAreSortedAndUnique) {
