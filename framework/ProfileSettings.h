@@ -1,0 +1,26 @@
+// The framework's keys of the initialisation file Kalvinit.ini (named without
+// a directory, so Windows keeps it in the Windows directory).
+#pragma once
+#include <cstdint>
+#include <string>
+
+extern const char kProfileFile[];        // "Kalvinit.ini"
+extern const char kEditorSection[];      // "Editor"
+extern const char kGuiKey[];             // "Gui", default "NO"
+extern const char kPrintingSection[];    // "Printing"
+extern const char kLineWidthKey[];       // "line_width", default "1"
+extern const char kGuiDefault[];
+extern const char kLineWidthDefault[];
+constexpr int kGuiBuffer = 20;           // bytes the values are read into
+constexpr int kLineWidthBuffer = 10;
+
+// Only a first character 'Y' selects the graphical editor (YES and Y do,
+// yes does not).
+bool GuiEditorFromProfile(const std::string& value);
+
+// The value's leading decimal number (blanks, an optional sign, digits);
+// 0 when it has none.
+int32_t LineWidthFromProfile(const std::string& value);
+
+// What the commands 111 and 112 write.
+const char* GuiProfileValue(bool guiEditor);
