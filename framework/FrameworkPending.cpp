@@ -1,0 +1,59 @@
+// Commands whose handlers are not built yet. Each is reached through the
+// dispatcher already and says so plainly; the code that builds a command
+// replaces its entry here.
+#include <string>
+
+#include "FrameworkWindow.h"
+#include "ResText.h"
+
+void FrameworkWindow::NotBuiltYet(const char* command) {
+  std::string text = std::string(command) + "\n\nThis command is not built yet.";
+  ShowInfoText(text.c_str());
+}
+
+void FrameworkWindow::PrintTextFile(const char*) { NotBuiltYet("Print file"); }
+void FrameworkWindow::PrinterSetup() { NotBuiltYet("Printer setup"); }
+int32_t FrameworkWindow::AskPrintLineWidth() {
+  NotBuiltYet("Line width for print");
+  return printLineWidth;
+}
+void FrameworkWindow::EditFile(const char*) { NotBuiltYet("Edit file"); }
+void FrameworkWindow::StandardRun() { NotBuiltYet("Standard Kalvion run"); }
+void FrameworkWindow::GraphicRun() { NotBuiltYet("Graphic Kalvion run"); }
+void FrameworkWindow::ShowOutputTable(int32_t kind) {
+  static const char* const kTables[] = {
+      "Quadrupoles, Sextupoles and Solenoids", "Beamline", "Bending Magnets", "Initial Beam",
+      "Fit Conditions", "Shifts and Slits", "Elements", "Quad DACs", "Quad Amps", "Bend DACs", "Bend Amps",
+      "Floor Coordinate Layout Output"};
+  std::string name = "Output table";
+  if (kind >= 0 && kind < static_cast<int32_t>(sizeof kTables / sizeof kTables[0]))
+    name += std::string(" \"") + kTables[kind] + "\"";
+  NotBuiltYet(name.c_str());
+}
+void FrameworkWindow::ShowTijk() { NotBuiltYet("Tijk matrix listing"); }
+void FrameworkWindow::ShowBeamInfo() { NotBuiltYet("Beam info listing"); }
+void FrameworkWindow::CopyTextFile(const char*) { NotBuiltYet("Copy file"); }
+void FrameworkWindow::CopyOutputToInput(int32_t kind) {
+  static const char* const kKinds[] = {"Quad fields output->input", "Beam parameters output->input",
+                                       "Element lengths output->input"};
+  NotBuiltYet(kind >= 0 && kind <= 2 ? kKinds[kind] : "Output->input");
+}
+void FrameworkWindow::DeleteScratchFiles() { NotBuiltYet("Delete scratch files"); }
+void FrameworkWindow::RunSequenceEditor() { NotBuiltYet("Fit sequence editor"); }
+void FrameworkWindow::ShowSigmaMatrices() { NotBuiltYet("Sigma matrices"); }
+void FrameworkWindow::ScaleBrho() { NotBuiltYet("B-rho scaling"); }
+void FrameworkWindow::RunKeywordEditor() { NotBuiltYet("Keyword input editor"); }
+void FrameworkWindow::ShowListing() { NotBuiltYet("List file"); }
+void FrameworkWindow::ShowEnvelopes() { NotBuiltYet("Redraw envelopes"); }
+void FrameworkWindow::EditDisplayParameters() { NotBuiltYet("Display parameters"); }
+void FrameworkWindow::ShowSecondOrder(const char*, int32_t) { NotBuiltYet("Second order display"); }
+void FrameworkWindow::ShowEllipsesXXp() { NotBuiltYet("Ellipses (x,x' and y,y')"); }
+void FrameworkWindow::ShowEllipsesDlDp() { NotBuiltYet("Ellipse (dl,dp/p)"); }
+void FrameworkWindow::ShowEllipsesXY() { NotBuiltYet("Ellipses (x,y and x',y')"); }
+void FrameworkWindow::SaveRun() { NotBuiltYet("Save run"); }
+void FrameworkWindow::GetDacs() { NotBuiltYet("Get DACs"); }
+void FrameworkWindow::InsertFxyDac() { NotBuiltYet("FxyDac (FOR022.DAT)"); }
+void FrameworkWindow::InsertFxyGauss() { NotBuiltYet("FxyGauss (FOR022.DAT)"); }
+void FrameworkWindow::RunInversion() { NotBuiltYet("Beam line inversion"); }
+void FrameworkWindow::EditDeck() { NotBuiltYet("Edit input file"); }
+void FrameworkWindow::StartGuiEditor() { NotBuiltYet("GUI input editor"); }

@@ -1,0 +1,8 @@
+// The framework's online help page.
+#pragma once
+
+extern const char kHelpPageAddress[];
+
+// Opens the page in the user's browser; when that fails, runs the
+// installation's command file WWW.cmd through the command interpreter.
+void OpenHelpPage();

@@ -1,0 +1,669 @@
+// The main window in this process: start-up, toolbar, typed commands, the
+// dispatcher, closing and the About sequence, answered by a modal script.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Application.h"
+#include "FrameworkGlobals.h"
+#include "FrameworkStrings.h"
+#include "FrameworkWindow.h"
+#include "GuiObject.h"
+#include "GuiScript.h"
+#include "MessagePump.h"
+#include "res/FrameworkIds.h"
+
+namespace {
+
+std::vector<std::pair<std::string, std::string>> gErrors;  // text, caption
+int32_t CollectError(const std::string& text, const std::string& caption) {
+  gErrors.emplace_back(text, caption);
+  return IDOK;
+}
+
+std::string Profile(const char* section, const char* key) {
+  char value[64] = {};
+  GetPrivateProfileStringA(section, key, "(none)", value, sizeof value, "Kalvinit.ini");
+  return value;
+}
+
+bool Checked(HWND window, UINT id) {
+  return (GetMenuState(GetMenu(window), id, MF_BYCOMMAND) & MF_CHECKED) != 0;
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void Touch(const std::string& path) { std::ofstream(path) << "x\n"; }
+
+std::string CurrentDirectory() {
+  char dir[MAX_PATH] = {};
+  GetCurrentDirectoryA(sizeof dir, dir);
+  return dir;
+}
+
+class Framework : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char temp[MAX_PATH] = {};
+    GetTempPathA(sizeof temp, temp);
+    base = std::string(temp) + "kvdt" + std::to_string(GetCurrentProcessId());
+    start = base + "\\start";
+    other = base + "\\other";
+    scratch = base + "\\scr\\";
+    for (const std::string& d : {base, start, other, scratch}) CreateDirectoryA(d.c_str(), nullptr);
+    SetCurrentDirectoryA(start.c_str());
+    WritePrivateProfileStringA("Editor", nullptr, nullptr, "Kalvinit.ini");
+    WritePrivateProfileStringA("Printing", nullptr, nullptr, "Kalvinit.ini");
+    gErrors.clear();
+    SetErrorSink(CollectError);
+  }
+  void TearDown() override {
+    SetMainWindow(nullptr);
+    delete window;
+    window = nullptr;
+    SetErrorSink(nullptr);
+    SetCurrentDirectoryA(temp().c_str());
+    MSG msg;  // a quit left by a test must not end the next one's loops
+    while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+  }
+  static std::string temp() {
+    char t[MAX_PATH] = {};
+    GetTempPathA(sizeof t, t);
+    return t;
+  }
+
+  FrameworkWindow* Open(const std::string& line) {
+    SetStartupCommandLine(line.c_str());
+    window = new FrameworkWindow(SW_SHOWNORMAL, "Kalvion Framework", 30, 30, 455, 350);
+    SetMainWindow(window);
+    return window;
+  }
+  FrameworkWindow* OpenNormally() { return Open(scratch + " COM1: C nC"); }
+
+  std::string base, start, other, scratch;
+  FrameworkWindow* window = nullptr;
+};
+
+TEST(Resources, TheStringTableIsTheGeneratedTable) {
+  std::vector<int32_t> ids = FrameworkStringIds();
+  ASSERT_FALSE(ids.empty());
+  for (int32_t id : ids) {
+    char text[512] = {};
+    int n = LoadStringA(GetInstance(), static_cast<UINT>(id), text, sizeof text);
+    EXPECT_GT(n, 0) << "string " << id << " missing from the resource";
+    EXPECT_STREQ(text, FrameworkString(id)) << "string " << id;
+  }
+}
+
+TEST_F(Framework, StartsWithItsParametersSettingsAndPaths) {
+  WritePrivateProfileStringA("Editor", "Gui", "YES", "Kalvinit.ini");
+  WritePrivateProfileStringA("Printing", "line_width", "3", "Kalvinit.ini");
+  std::string lower = scratch;
+  CharLowerBuffA(&lower[0], static_cast<DWORD>(lower.size()));
+  Open(lower + " host$6000 C c");
+  ASSERT_TRUE(window->GetHwnd());
+  EXPECT_FALSE(window->StartupRefused());
+  EXPECT_TRUE(gErrors.empty());
+
+  char title[64] = {};
+  GetWindowTextA(window->GetHwnd(), title, sizeof title);
+  EXPECT_STREQ(title, "Kalvion Framework");
+  RECT r{};
+  GetWindowRect(window->GetHwnd(), &r);
+  EXPECT_EQ(r.left, 30);
+  EXPECT_EQ(r.top, 30);
+  EXPECT_EQ(r.right - r.left, 455);
+  EXPECT_EQ(r.bottom - r.top, 350);
+
+  std::string upper = scratch;
+  CharUpperBuffA(&upper[0], static_cast<DWORD>(upper.size()));
+  EXPECT_EQ(std::string(ScratchDirectory), upper);
+  EXPECT_EQ(std::string(window->for000Path), upper + "FOR000.DAT");
+  EXPECT_EQ(std::string(window->for001Path), upper + "FOR001.DAT");
+  EXPECT_EQ(std::string(window->for002Path), upper + "FOR002.DAT");
+  EXPECT_EQ(std::string(window->for004Path), upper + "FOR004.DAT");
+  EXPECT_EQ(std::string(window->save0Path), upper + "SAVE0.DAT");
+  EXPECT_EQ(std::string(window->keep0Path), upper + "KEEP0.DAT");
+  EXPECT_STREQ(DevicePort, "host$6000");
+  EXPECT_STREQ(ScreenColourFlag, "C");
+  EXPECT_STREQ(PrinterColourFlag, "c") << "flags are not upper-cased";
+  EXPECT_STREQ(window->separator, " ");
+  EXPECT_STREQ(window->colourDefault, "C");
+  EXPECT_STREQ(window->bwDefault, "nC");
+  EXPECT_EQ(std::string(window->startDirectory), start);
+  EXPECT_EQ(window->windowHandle, window->GetHwnd());
+
+  EXPECT_EQ(window->guiEditor, 1);
+  EXPECT_TRUE(Checked(window->GetHwnd(), CMD_GUI_EDITOR_DEFAULT));
+  EXPECT_FALSE(Checked(window->GetHwnd(), CMD_TEXT_EDITOR_DEFAULT));
+  EXPECT_EQ(window->printLineWidth, 3);
+  EXPECT_EQ(window->engineMode, FrameworkWindow::kEngineProcess) << "the NT family runs the console engine";
+  EXPECT_TRUE(Checked(window->GetHwnd(), CMD_ENGINE_EXE));
+  EXPECT_FALSE(Checked(window->GetHwnd(), CMD_ENGINE_DLL));
+
+  // The About entry at the end of the system menu.
+  HMENU system = GetSystemMenu(window->GetHwnd(), FALSE);
+  int count = GetMenuItemCount(system);
+  ASSERT_GE(count, 2);
+  EXPECT_EQ(GetMenuItemID(system, count - 1), static_cast<UINT>(CMD_ABOUT));
+  char about[64] = {};
+  GetMenuStringA(system, CMD_ABOUT, about, sizeof about, MF_BYCOMMAND);
+  EXPECT_STREQ(about, "&About this Kalvion Framework...");
+  EXPECT_EQ(GetMenuState(system, count - 2, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
+}
+
+TEST_F(Framework, TheGuiValueNeedsACapitalY) {
+  for (const char* value : {"Y", "yes", "NO"}) {
+    WritePrivateProfileStringA("Editor", "Gui", value, "Kalvinit.ini");
+    OpenNormally();
+    bool gui = value[0] == 'Y';
+    EXPECT_EQ(window->guiEditor, gui ? 1 : 0) << value;
+    EXPECT_EQ(Checked(window->GetHwnd(), CMD_GUI_EDITOR_DEFAULT), gui) << value;
+    EXPECT_EQ(Checked(window->GetHwnd(), CMD_TEXT_EDITOR_DEFAULT), !gui) << value;
+    EXPECT_EQ(window->printLineWidth, 1) << "default line width";
+    SetMainWindow(nullptr);
+    delete window;
+    window = nullptr;
+  }
+}
+
+TEST_F(Framework, MissingParametersAreReportedInTheWindowBox) {
+  struct {
+    std::string tail;
+    int message;
+    const char* port;
+    const char* screen;
+    const char* printer;
+  } cases[] = {
+      {"", IDS_NO_PORT_AND_FLAGS, "COM1:", "C", "nC"},
+      {" COM3:", IDS_NO_COLOUR_FLAGS, "COM3:", "C", "nC"},
+      {" COM3: nC", IDS_NO_PRINTER_FLAG, "COM3:", "nC", "nC"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tail);
+    gErrors.clear();
+    Open(base + "\\scr" + c.tail);  // no backslash: one is added
+    ASSERT_EQ(gErrors.size(), 1u);
+    EXPECT_EQ(gErrors[0].first, FrameworkString(c.message));
+    EXPECT_EQ(gErrors[0].second, "window");
+    EXPECT_STREQ(DevicePort, c.port);
+    EXPECT_STREQ(ScreenColourFlag, c.screen);
+    EXPECT_STREQ(PrinterColourFlag, c.printer);
+    std::string upper = scratch;
+    CharUpperBuffA(&upper[0], static_cast<DWORD>(upper.size()));
+    EXPECT_EQ(std::string(ScratchDirectory), upper);
+    SetMainWindow(nullptr);
+    delete window;
+    window = nullptr;
+  }
+}
+
+TEST_F(Framework, AnEmptyCommandLineTakesTheDefaultsWithAWarning) {
+  for (bool blank : {false, true}) {
+    std::string dir = base + (blank ? "\\my start" : "\\start");
+    CreateDirectoryA(dir.c_str(), nullptr);
+    SetCurrentDirectoryA(dir.c_str());
+    std::string expectedLine = dir + (blank ? "\\+COM2:+C+nC" : "\\ COM2: C nC");
+    std::string boxText, boxCaption;
+    gui::ModalScript script;
+    script.Then("Warning issued by Kalvon Framework", [&](HWND box) {
+      boxCaption = gui::Text(box);
+      for (const std::string& t : gui::ChildTexts(box))
+        if (t.find("Abnormal") != std::string::npos) boxText = t;
+      gui::Click(box, IDOK);
+    });
+    script.Start();
+    Open("");
+    EXPECT_TRUE(script.Finished()) << script.Failure();
+    EXPECT_EQ(boxCaption, "Warning issued by Kalvon Framework");
+    EXPECT_EQ(boxText, "Abnormal start-up:\nNone of the 4 needed parameters\npassed via the command line.\n"
+                       "Defaults '" + expectedLine + "' taken.\n\nHint for proper start-up:\n"
+                       "Do not double-click at the KVDESK32.EXE icon.\n"
+                       "Use shortcut generated during installation instead.\nBy default it is in the APPS folder.");
+    EXPECT_EQ(std::string(CommandLineText), expectedLine);
+    EXPECT_STREQ(window->separator, blank ? "+" : " ");
+    std::string upper = dir + "\\";
+    CharUpperBuffA(&upper[0], static_cast<DWORD>(upper.size()));
+    EXPECT_EQ(std::string(ScratchDirectory), upper);
+    EXPECT_STREQ(DevicePort, "COM2:");
+    EXPECT_STREQ(ScreenColourFlag, "C");
+    EXPECT_STREQ(PrinterColourFlag, "nC");
+    EXPECT_TRUE(gErrors.empty());
+    SetMainWindow(nullptr);
+    delete window;
+    window = nullptr;
+  }
+}
+
+TEST_F(Framework, AScratchDirectoryTooLongIsRefusedNotCut) {
+  Open("C:\\" + std::string(40, 'S') + " COM1: C nC");
+  EXPECT_TRUE(window->StartupRefused());
+  ASSERT_EQ(gErrors.size(), 1u);
+  EXPECT_NE(gErrors[0].first.find("Scratch directory too long"), std::string::npos);
+  EXPECT_EQ(gErrors[0].second, "window");
+  EXPECT_EQ(window->toolbar, nullptr) << "the start-up stops there";
+}
+
+TEST_F(Framework, TheToolbarHas22ButtonsWithTheirCommandsAndTooltips) {
+  OpenNormally();
+  HWND bar = window->toolbar;
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(GetDlgCtrlID(bar), IDC_TOOLBAR);
+  EXPECT_EQ(GetParent(bar), window->GetHwnd());
+  const struct {
+    int command;
+    const char* tip;
+  } expected[] = {
+      {7999, "Edit Input File"}, {7024, "Copy Input File"}, {7041, "Show Graphic Display Parameters"},
+      {7030, "Run Editor for Fit-Sequences"}, {0, nullptr}, {7011, "Run Kalvion in Graphic Mode"},
+      {7040, "Redraw Envelopes"}, {7043, "Draw Ellipses"}, {7042, "Display Second Order Effects"},
+      {7044, "Save Envelope for Multi Display"}, {0, nullptr}, {7022, "Show BeamInfo"},
+      {7015, "Show Quadrupole Output Data"}, {7016, "Show Bending Magnet Output Data"},
+      {7025, "Transfer Quadrupole Fields Output->Input"},
+      {7026, "Transfer Initial Beam Parameters Output->Input"}, {0, nullptr}, {108, "Print File"},
+      {7028, "Delete Scratch Files"}, {0, nullptr}, {7010, "Run Kalvion in Standard Mode"},
+      {7039, "Show Formatted Kalvion Output"},
+  };
+  ASSERT_EQ(SendMessageA(bar, TB_BUTTONCOUNT, 0, 0), 22);
+  for (int i = 0; i < 22; ++i) {
+    SCOPED_TRACE(i);
+    TBBUTTON b{};
+    ASSERT_TRUE(SendMessageA(bar, TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&b)));
+    if (!expected[i].command) {
+      EXPECT_TRUE(b.fsStyle & TBSTYLE_SEP);
+      continue;
+    }
+    EXPECT_EQ(b.idCommand, expected[i].command);
+    EXPECT_TRUE(b.fsState & TBSTATE_ENABLED);
+
+    // The notification the toolbar's tooltip sends to the window...
+    NMTTDISPINFOA info{};
+    info.hdr.hwndFrom = bar;
+    info.hdr.idFrom = static_cast<UINT_PTR>(b.idCommand);
+    info.hdr.code = TTN_NEEDTEXTA;
+    EXPECT_EQ(SendMessageA(window->GetHwnd(), WM_NOTIFY, IDC_TOOLBAR, reinterpret_cast<LPARAM>(&info)), 0);
+    ASSERT_TRUE(info.lpszText);
+    EXPECT_STREQ(info.lpszText, expected[i].tip);
+
+    // ...and the tooltip control itself, asking through the toolbar.
+    HWND tips = reinterpret_cast<HWND>(SendMessageA(bar, TB_GETTOOLTIPS, 0, 0));
+    ASSERT_TRUE(tips);
+    char text[128] = {};
+    TOOLINFOA tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = bar;
+    tool.uId = static_cast<UINT_PTR>(b.idCommand);
+    tool.lpszText = text;
+    SendMessageA(tips, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_STREQ(text, expected[i].tip);
+  }
+}
+
+TEST_F(Framework, TheCustomizeListOffersEveryButton) {
+  OpenNormally();
+  const int commands[] = {7999, 7024, 7041, 7030, 7011, 7040, 7043, 7042, 7044, 7022, 7015,
+                          7016, 7025, 7026, 108,  7028, 7010, 7039, 7018, 7017, 7020, 7019};
+  for (int item = 0; item <= 22; ++item) {
+    char name[32] = "?";
+    NMTOOLBARA info{};
+    info.hdr.hwndFrom = window->toolbar;
+    info.hdr.idFrom = IDC_TOOLBAR;
+    info.hdr.code = TBN_GETBUTTONINFOA;
+    info.iItem = item;
+    info.pszText = name;
+    info.cchText = sizeof name;
+    LRESULT more = SendMessageA(window->GetHwnd(), WM_NOTIFY, IDC_TOOLBAR, reinterpret_cast<LPARAM>(&info));
+    if (item == 22) {
+      EXPECT_EQ(more, 0) << "item 22 ends the list";
+      break;
+    }
+    EXPECT_EQ(more, 1);
+    EXPECT_EQ(info.tbButton.idCommand, commands[item]) << item;
+    EXPECT_EQ(info.tbButton.iBitmap, item);
+  }
+  // Questions whether a button may go or come are answered yes.
+  NMTOOLBARA query{};
+  query.hdr.hwndFrom = window->toolbar;
+  query.hdr.code = TBN_QUERYDELETE;
+  EXPECT_EQ(SendMessageA(window->GetHwnd(), WM_NOTIFY, IDC_TOOLBAR, reinterpret_cast<LPARAM>(&query)), 1);
+}
+
+TEST_F(Framework, TheEditorChoiceIsWrittenToTheInitialisationFile) {
+  OpenNormally();
+  window->DispatchCommand(CMD_GUI_EDITOR_DEFAULT, window->emptyText);
+  EXPECT_EQ(Profile("Editor", "Gui"), "YES");
+  EXPECT_EQ(window->guiEditor, 1);
+  EXPECT_TRUE(Checked(window->GetHwnd(), CMD_GUI_EDITOR_DEFAULT));
+  EXPECT_FALSE(Checked(window->GetHwnd(), CMD_TEXT_EDITOR_DEFAULT));
+  window->DispatchCommand(CMD_TEXT_EDITOR_DEFAULT, window->emptyText);
+  EXPECT_EQ(Profile("Editor", "Gui"), "NO");
+  EXPECT_EQ(window->guiEditor, 0);
+  EXPECT_FALSE(Checked(window->GetHwnd(), CMD_GUI_EDITOR_DEFAULT));
+  EXPECT_TRUE(Checked(window->GetHwnd(), CMD_TEXT_EDITOR_DEFAULT));
+}
+
+TEST_F(Framework, EngineModeCommandsMoveTheCheckMark) {
+  OpenNormally();
+  struct {
+    int id;
+    int mode;
+  } cases[] = {{CMD_ENGINE_DLL, 0}, {CMD_ENGINE_EXE, 1}, {CMD_ENGINE_DLL_TYPED, 0}, {CMD_ENGINE_EXE_TYPED, 1}};
+  for (const auto& c : cases) {
+    window->DispatchCommand(c.id, window->emptyText);
+    EXPECT_EQ(window->engineMode, c.mode) << c.id;
+    EXPECT_EQ(Checked(window->GetHwnd(), CMD_ENGINE_DLL), c.mode == 0) << c.id;
+    EXPECT_EQ(Checked(window->GetHwnd(), CMD_ENGINE_EXE), c.mode == 1) << c.id;
+  }
+}
+
+TEST_F(Framework, EveryCommandRunsInTheStartDirectory) {
+  OpenNormally();
+  Touch(start + "\\A.TXT");
+  Touch(other + "\\A.TXT");
+  SetCurrentDirectoryA(other.c_str());  // as a file dialog of an earlier command may leave it
+  window->DispatchCommand(CMD_DELETE_FILE, "DEL A.TXT");
+  EXPECT_FALSE(Exists(start + "\\A.TXT"));
+  EXPECT_TRUE(Exists(other + "\\A.TXT"));
+  EXPECT_EQ(CurrentDirectory(), start);
+}
+
+TEST_F(Framework, DeleteWithoutANameAsksAndTheDialogsFolderDoesNotStay) {
+  OpenNormally();
+  Touch(other + "\\VICTIM.DAT");
+  Touch(start + "\\B.TXT");
+  Touch(other + "\\B.TXT");
+  std::string victim = other + "\\VICTIM.DAT";
+  gui::ModalScript script;
+  script.Then("File to delete", [&](HWND dialog) {
+    // The file name field of the common dialog.
+    HWND name = GetDlgItem(dialog, 0x47C);  // cmb13
+    if (!name) name = GetDlgItem(dialog, 0x480);  // edt1
+    SetWindowTextA(name, victim.c_str());
+    gui::Click(dialog, IDOK);
+  });
+  script.Start();
+  window->DispatchCommand(CMD_DELETE_FILE, window->emptyText);
+  EXPECT_TRUE(script.Finished()) << script.Failure();
+  EXPECT_FALSE(Exists(victim));
+  EXPECT_EQ(CurrentDirectory(), start) << "restored after the command as well";
+  window->DispatchCommand(CMD_DELETE_FILE, "DEL B.TXT");
+  EXPECT_FALSE(Exists(start + "\\B.TXT"));
+  EXPECT_TRUE(Exists(other + "\\B.TXT"));
+}
+
+TEST_F(Framework, AKeyOpensTheInputDialogHoldingItsCharacter) {
+  OpenNormally();
+  struct {
+    int command;
+    const char* text;
+  } cases[] = {{7085, "T"}, {7071, "A"}, {7086, "1"}, {7087, "3"}, {CMD_TYPED, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::string text = "?";
+    DWORD start = 99, end = 99;
+    gui::ModalScript script;
+    script.Then("Input", [&](HWND dialog) {
+      text = gui::ItemText(dialog, 202);
+      SendDlgItemMessageA(dialog, 202, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+      gui::Click(dialog, IDCANCEL);
+    });
+    script.Start();
+    SendMessageA(window->GetHwnd(), WM_COMMAND, c.command, 0);
+    EXPECT_TRUE(script.Finished()) << script.Failure();
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(start, std::strlen(c.text)) << "caret after the character";
+    EXPECT_EQ(end, std::strlen(c.text)) << "nothing selected";
+  }
+}
+
+TEST_F(Framework, TypedKeywordsReachTheDispatcherUpperCased) {
+  OpenNormally();
+  struct {
+    const char* typed;
+    int mode;
+  } cases[] = {{"dll", 0}, {"32", 1}, {" 16 extra", 0}, {"EXE", 1}};
+  for (const auto& c : cases) {
+    gui::ModalScript script;
+    script.Then("Input", [&](HWND dialog) {
+      SetDlgItemTextA(dialog, 202, c.typed);
+      gui::Click(dialog, IDOK);
+    });
+    script.Start();
+    window->TypedCommand('\0');
+    EXPECT_TRUE(script.Finished()) << script.Failure();
+    EXPECT_EQ(window->engineMode, c.mode) << c.typed;
+  }
+}
+
+TEST_F(Framework, AnUnknownCommandOffersTheListOfCommands) {
+  OpenNormally();
+  for (const char* typed : {"xyz", "", "   ", "TIJKX"}) {
+    SCOPED_TRACE(typed);
+    std::string question, list;
+    bool hasLines = false;
+    gui::ModalScript script;
+    script.Then("Input", [&](HWND dialog) {
+          SetDlgItemTextA(dialog, 202, typed);
+          gui::Click(dialog, IDOK);
+        })
+        .Then("Kalvion", [&](HWND dialog) {
+          question = gui::ItemText(dialog, 201);
+          gui::Click(dialog, 6);  // Yes
+        })
+        .Then("Kalvion", [&](HWND dialog) {
+          list = gui::ItemText(dialog, 201);
+          for (const std::string& t : gui::ChildTexts(dialog)) {
+            if (t == "T     Run Graphic Kalvion") hasLines = true;
+          }
+          gui::Click(dialog, 999);
+        });
+    script.Start();
+    window->TypedCommand('\0');
+    EXPECT_TRUE(script.Finished()) << script.Failure();
+    EXPECT_EQ(question, "Unknown command, Help ?");
+    EXPECT_EQ(list, "List of all keyboard commands");
+    EXPECT_TRUE(hasLines);
+  }
+
+  // No to the question: nothing more.
+  gui::ModalScript script;
+  script.Then("Input", [&](HWND dialog) {
+        SetDlgItemTextA(dialog, 202, "xyz");
+        gui::Click(dialog, IDOK);
+      })
+      .Then("Kalvion", [&](HWND dialog) { gui::Click(dialog, 7); });
+  script.Start();
+  window->TypedCommand('\0');
+  EXPECT_TRUE(script.Finished()) << script.Failure();
+  EXPECT_FALSE(gui::FindTop(GetCurrentProcessId(), "#32770", nullptr));
+}
+
+TEST_F(Framework, ACommandNotBuiltYetSaysSo) {
+  OpenNormally();
+  std::string text;
+  gui::ModalScript script;
+  script.Then("Info", [&](HWND dialog) {
+    text = gui::ItemText(dialog, 201);
+    gui::Click(dialog, 999);
+  });
+  script.Start();
+  SendMessageA(window->GetHwnd(), WM_COMMAND, CMD_GRAPHIC_RUN, 0);
+  EXPECT_TRUE(script.Finished()) << script.Failure();
+  EXPECT_NE(text.find("Graphic Kalvion run"), std::string::npos) << text;
+  EXPECT_NE(text.find("not built yet"), std::string::npos) << text;
+}
+
+TEST_F(Framework, CloseAsksAndOnlyYesEnds) {
+  OpenNormally();
+  std::string question;
+  gui::ModalScript no;
+  no.Then("Kalvion", [&](HWND dialog) {
+    question = gui::ItemText(dialog, 201);
+    gui::Click(dialog, 7);
+  });
+  no.Start();
+  SendMessageA(window->GetHwnd(), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(no.Finished()) << no.Failure();
+  EXPECT_EQ(question, "Do You really want to quit ?");
+  MSG msg;
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_TRUE(window->menuBar);
+  EXPECT_TRUE(IsWindow(window->GetHwnd()));
+
+  gui::ModalScript yes;
+  yes.Then("Kalvion", [&](HWND dialog) { gui::Click(dialog, 6); });
+  yes.Start();
+  window->DispatchCommand(CMD_EXIT, window->emptyText);  // Exit, Ctrl+Y, Ctrl+C, EXIT
+  EXPECT_TRUE(yes.Finished()) << yes.Failure();
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 0u);
+  EXPECT_EQ(window->menuBar, nullptr);
+  EXPECT_EQ(window->systemMenu, nullptr);
+  EXPECT_TRUE(IsWindow(window->GetHwnd())) << "destroyed only when the program ends";
+  EXPECT_TRUE(GetMenu(window->GetHwnd())) << "the menus stay with the window";
+  window->DispatchCommand(CMD_ENGINE_DLL, window->emptyText);  // must not touch the deleted menu
+  EXPECT_EQ(window->engineMode, 0);
+}
+
+TEST_F(Framework, TheAboutSequenceEndsInTheDisclaimerOrTheHelpPage) {
+  OpenNormally();
+  gui::ModalScript script;
+  script.Then("About this Kalvion Framework", [](HWND d) { gui::Click(d, 999); })
+      .Then("About the Kalvion engine", [](HWND d) { gui::Click(d, 999); })
+      .Then("Kalvion Framework enhancements", [](HWND d) { gui::Click(d, 1); });
+  script.Start();
+  // From the system menu, compared as the whole wParam.
+  EXPECT_EQ(SendMessageA(window->GetHwnd(), WM_SYSCOMMAND, CMD_ABOUT, 0), 1);
+  EXPECT_TRUE(script.Finished()) << script.Failure();
+
+  HWND disclaimer = gui::FindTop(GetCurrentProcessId(), "My Window", "Legal Disclaimer");
+  ASSERT_TRUE(disclaimer);
+  RECT main{}, r{};
+  GetWindowRect(window->GetHwnd(), &main);
+  GetWindowRect(disclaimer, &r);
+  EXPECT_EQ(r.left, main.left + (main.right - main.left) / 2 - 171);
+  EXPECT_EQ(r.top, main.top + (main.bottom - main.top) / 2 - 125);
+  EXPECT_EQ(r.right - r.left, 342);
+  EXPECT_EQ(r.bottom - r.top, 250);
+  HWND ok = GetDlgItem(disclaimer, 123);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(gui::Text(ok), "OK");
+  RECT client{}, button{};
+  GetClientRect(disclaimer, &client);
+  GetWindowRect(ok, &button);
+  MapWindowPoints(nullptr, disclaimer, reinterpret_cast<POINT*>(&button), 2);
+  EXPECT_EQ(button.left, (client.right - 60) / 2);
+  EXPECT_EQ(button.top, client.bottom - 40);
+  EXPECT_EQ(button.right - button.left, 60);
+  EXPECT_EQ(button.bottom - button.top, 30);
+
+  // Resized: the button is made again, centred 40 pixels above the bottom.
+  SetWindowPos(disclaimer, nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER);
+  ok = GetDlgItem(disclaimer, 123);
+  ASSERT_TRUE(ok);
+  GetClientRect(disclaimer, &client);
+  GetWindowRect(ok, &button);
+  MapWindowPoints(nullptr, disclaimer, reinterpret_cast<POINT*>(&button), 2);
+  EXPECT_EQ(button.left, (client.right - 60) / 2);
+  EXPECT_EQ(button.top, client.bottom - 40);
+
+  SendMessageA(ok, BM_CLICK, 0, 0);
+  EXPECT_TRUE(gui::WaitGone(disclaimer, 3000));
+
+  // The typed A and the menu's About take the same road, the third box
+  // closed with its close box this time (the help page then).
+  gui::ModalScript typed;
+  typed.Then("About this Kalvion Framework", [](HWND d) { gui::Click(d, 999); })
+      .Then("About the Kalvion engine", [](HWND d) { gui::Click(d, 999); })
+      .Then("Kalvion Framework enhancements", [](HWND d) { PostMessageA(d, WM_CLOSE, 0, 0); });
+  typed.Start();
+  window->DispatchCommand(CMD_ABOUT, "A");
+  EXPECT_TRUE(typed.Finished()) << typed.Failure();
+  EXPECT_FALSE(gui::FindTop(GetCurrentProcessId(), "My Window", "Legal Disclaimer"));
+  EXPECT_EQ(typed.Captions().size(), 3u);
+}
+
+TEST(Pump, AQuitMessageIsPutBackAndEndsThePumping) {
+  HWND w = CreateWindowA("STATIC", "", 0, 0, 0, 1, 1, nullptr, nullptr, GetInstance(), nullptr);
+  PostQuitMessage(5);
+  PostMessageA(w, WM_NULL, 0, 0);
+  PumpMessages();
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 5u);
+  EXPECT_TRUE(QuitRequested());
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+  DestroyWindow(w);
+}
+
+// A device over a DIB section, so the tiles can be read back.
+class BitmapDevice : public Device {
+public:
+  BitmapDevice(int width, int height) : Device(KindMemoryDevice) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    dc = CreateCompatibleDC(nullptr);
+    bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+    old = SelectObject(dc, bitmap);
+    SetExtent(0, 0, width, height);
+    this->width = width;
+  }
+  ~BitmapDevice() override {
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+  HDC GetHDC() override { return dc; }
+  uint32_t Pixel(int x, int y) const { return bits[y * width + x] & 0xFFFFFF; }
+
+private:
+  HDC dc;
+  HBITMAP bitmap;
+  HGDIOBJ old;
+  uint32_t* bits = nullptr;
+  int width;
+};
+
+TEST_F(Framework, TheBackgroundIsTiledFromBitmap8009) {
+  OpenNormally();
+  BitmapDevice device(1200, 800);
+  window->TileBackground(&device, device.GetHDC());
+  BitmapDevice one(481, 317);
+  HBITMAP bitmap = LoadBitmapA(GetInstance(), MAKEINTRESOURCEA(IDB_BACKGROUND));
+  ASSERT_TRUE(bitmap);
+  BITMAP info{};
+  GetObjectA(bitmap, sizeof info, &info);
+  EXPECT_EQ(info.bmWidth, 481);
+  EXPECT_EQ(info.bmHeight, 317);
+  HDC source = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(source, bitmap);
+  BitBlt(one.GetHDC(), 0, 0, 481, 317, source, 0, 0, SRCCOPY);
+  SelectObject(source, old);
+  DeleteDC(source);
+  DeleteObject(bitmap);
+  int differing = 0;
+  for (int y = 0; y < 317; y += 7)
+    for (int x = 0; x < 481; x += 11) {
+      uint32_t p = one.Pixel(x, y);
+      if (device.Pixel(x, y) != p || device.Pixel(x + 481, y) != p || device.Pixel(x, y + 317) != p ||
+          device.Pixel(x + 481, y + 317) != p || (x + 962 < 1200 && device.Pixel(x + 962, y) != p))
+        ++differing;
+    }
+  EXPECT_EQ(differing, 0);
+}
+
+}  // namespace

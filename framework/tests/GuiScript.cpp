@@ -1,0 +1,150 @@
+#include "GuiScript.h"
+
+namespace gui {
+
+namespace {
+ModalScript* gScript = nullptr;
+constexpr DWORD kStepLimit = 8000;
+
+struct FindRequest {
+  DWORD processId;
+  const char* className;
+  const char* caption;
+  HWND found;
+};
+
+BOOL CALLBACK FindProc(HWND window, LPARAM data) {
+  auto* r = reinterpret_cast<FindRequest*>(data);
+  if (!IsWindowVisible(window)) return TRUE;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (r->processId && pid != r->processId) return TRUE;
+  if (r->className && ClassOf(window) != r->className) return TRUE;
+  if (r->caption && Text(window) != r->caption) return TRUE;
+  r->found = window;
+  return FALSE;
+}
+
+BOOL CALLBACK CollectChild(HWND child, LPARAM data) {
+  reinterpret_cast<std::vector<std::string>*>(data)->push_back(Text(child));
+  return TRUE;
+}
+}  // namespace
+
+std::string Text(HWND window) {
+  if (!window) return std::string();
+  char buffer[2048] = {};
+  DWORD_PTR n = 0;
+  SendMessageTimeoutA(window, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG,
+                      2000, &n);
+  buffer[sizeof buffer - 1] = '\0';
+  return buffer;
+}
+
+std::string ItemText(HWND dialog, int id) { return Text(GetDlgItem(dialog, id)); }
+
+std::string ClassOf(HWND window) {
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+HWND FindTop(DWORD processId, const char* className, const char* caption) {
+  FindRequest r{processId, className, caption, nullptr};
+  EnumWindows(FindProc, reinterpret_cast<LPARAM>(&r));
+  return r.found;
+}
+
+void Pump(int milliseconds) {
+  DWORD start = GetTickCount();
+  do {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        return;
+      }
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    Sleep(10);
+  } while (GetTickCount() - start < static_cast<DWORD>(milliseconds));
+}
+
+HWND WaitForTop(DWORD processId, const char* className, const char* caption, int timeoutMs) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    if (HWND w = FindTop(processId, className, caption)) return w;
+    if (GetTickCount() - start > static_cast<DWORD>(timeoutMs)) return nullptr;
+    Pump(20);
+  }
+}
+
+bool WaitGone(HWND window, int timeoutMs) {
+  DWORD start = GetTickCount();
+  while (IsWindow(window)) {
+    if (GetTickCount() - start > static_cast<DWORD>(timeoutMs)) return false;
+    Pump(20);
+  }
+  return true;
+}
+
+std::vector<std::string> ChildTexts(HWND parent) {
+  std::vector<std::string> texts;
+  EnumChildWindows(parent, CollectChild, reinterpret_cast<LPARAM>(&texts));
+  return texts;
+}
+
+void Click(HWND dialog, int id) {
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+ModalScript::ModalScript() = default;
+
+ModalScript::~ModalScript() {
+  if (timer) KillTimer(nullptr, timer);
+  if (gScript == this) gScript = nullptr;
+}
+
+ModalScript& ModalScript::Then(const char* caption, Action action) { return Then("#32770", caption, action); }
+
+ModalScript& ModalScript::Then(const char* className, const char* caption, Action action) {
+  steps.push_back({className, caption ? caption : "", caption == nullptr, action});
+  return *this;
+}
+
+void ModalScript::Start() {
+  gScript = this;
+  waitingSince = GetTickCount();
+  timer = SetTimer(nullptr, 0, 30, Tick);
+}
+
+void CALLBACK ModalScript::Tick(HWND, UINT, UINT_PTR, DWORD) {
+  if (gScript) gScript->OnTick();
+}
+
+void ModalScript::OnTick() {
+  if (next >= steps.size()) return;
+  const Step& step = steps[next];
+  HWND window = FindTop(GetCurrentProcessId(), step.className.c_str(), step.anyCaption ? nullptr : step.caption.c_str());
+  if (window && IsWindowEnabled(window)) {
+    seen.push_back(Text(window));
+    ++next;
+    waitingSince = GetTickCount();
+    step.action(window);
+    return;
+  }
+  if (GetTickCount() - waitingSince > kStepLimit) {
+    failure = "no window \"" + step.caption + "\" (step " + std::to_string(next + 1) + ")";
+    next = steps.size();
+    // Unblock the code under test: end whatever dialog of ours is showing.
+    for (int i = 0; i < 10; ++i) {
+      HWND open = FindTop(GetCurrentProcessId(), "#32770", nullptr);
+      if (!open) break;
+      EndDialog(open, 0);
+      DestroyWindow(open);
+    }
+  }
+}
+
+}  // namespace gui
