@@ -1,0 +1,182 @@
+#include "EngineRun.h"
+
+#include <memory>
+#include <vector>
+
+#include "BeamLine.h"
+#include "Fitter.h"
+#include "ListingReport.h"
+#include "RecordFiles.h"
+#include "TextFile.h"
+#include "Tracker.h"
+
+namespace kalv {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
+  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+// Applies a fit sequence's cards to the basic sequence: a labelled card
+// names the basic sequence's cards of its type and label and gives them its
+// vary codes, its sign and the values it holds; unlabelled I/O, special
+// parameter and second-order cards join the end of the line.
+bool ApplyFitSequence(const DeckSection& fit, std::vector<DeckCard>& basic, std::vector<DeckCard>& extra,
+                      DeckError& error) {
+  for (const DeckCard& c : fit.cards) {
+    if (c.label.empty()) {
+      if (c.type == 13 || c.type == 16 || c.type == 17) {
+        extra.push_back(c);
+        continue;
+      }
+      error.line = c.line;
+      error.message = "a card of a fit sequence needs the label of a basic-sequence element (only 13., 16. and 17. cards go without)";
+      return false;
+    }
+    bool found = false;
+    for (DeckCard& b : basic) {
+      if (b.type != c.type || Trim(b.label) != Trim(c.label)) continue;
+      found = true;
+      b.switchedOff = c.switchedOff;
+      b.vary = c.vary;
+      for (size_t i = 0; i < c.values.size(); ++i) {
+        if (i >= b.values.size()) b.values.resize(i + 1, 0.0);
+        b.values[i] = c.values[i];
+      }
+      if (b.vary.size() < b.values.size()) b.vary.resize(b.values.size(), 0);
+    }
+    if (!found) {
+      error.line = c.line;
+      error.message = "no type-" + std::to_string(c.type) + " card labelled /" + Trim(c.label) +
+                      "/ in the basic sequence";
+      return false;
+    }
+  }
+  return true;
+}
+
+struct SequenceRun {
+  BeamLine line;
+  FitResult fit;
+  std::vector<ElementState> states;
+  std::vector<SecondOrderTerms> terms;
+};
+
+bool IsPlotMarked(const std::string& title) { return title.find("*PLOT*") != std::string::npos; }
+
+const char* ModeText(RunMode mode) {
+  switch (mode) {
+    case RunMode::Graphic: return "graphic run";
+    case RunMode::Standard: return "standard run";
+    default: return "standard run after a failed graphic run";
+  }
+}
+
+}  // namespace
+
+std::string EngineRun::ScratchPath(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  char last = directory.back();
+  if (last == '/' || last == '\\' || last == ':') return directory + name;
+#ifdef _WIN32
+  return directory + "\\" + name;
+#else
+  return directory + "/" + name;
+#endif
+}
+
+RunOutcome EngineRun::Run(RunMode mode, const std::string& directory) {
+  RunOutcome outcome;
+  const std::string listingPath = ScratchPath(directory, "FOR002.DAT");
+  Deck deck;
+  DeckError error;
+  DeckSource::Result read = source_.Read(ScratchPath(directory, "FOR001.DAT"), deck, error);
+
+  std::string title = deck.sections.empty() ? std::string() : deck.sections[0].title;
+  Listing listing(" Kalvion optics stand-in   " + std::string(ModeText(mode)) + "   " + title.substr(0, 60));
+  ListingReport report(listing);
+
+  auto finishWithListing = [&](int status, const std::string& message) {
+    outcome.status = status;
+    outcome.message = message;
+    std::string why;
+    if (!textfile::WriteLines(listingPath, listing.Lines(), &why) && status == kRunDone) {
+      outcome.status = kRunDeckError;
+      outcome.message = "FOR002.DAT could not be written: " + why;
+    }
+    return outcome;
+  };
+
+  if (read == DeckSource::Result::NotFound) {
+    report.Banner(std::string(), ModeText(mode), nullptr);
+    report.Note("FOR001.DAT not found in the scratch directory.");
+    return finishWithListing(kRunDeckNotFound, "FOR001.DAT not found");
+  }
+  if (read == DeckSource::Result::Error) {
+    std::string t;
+    report.Banner(t, ModeText(mode), nullptr);
+    report.DeckEcho(deck.lines, error.line > 0 ? static_cast<size_t>(error.line) : deck.lines.size());
+    report.Error(error, deck.lines);
+    return finishWithListing(kRunDeckError, "line " + std::to_string(error.line) + ": " + error.message);
+  }
+
+  report.Banner(title, ModeText(mode), &deck);
+  report.DeckEcho(deck.lines, deck.lines.size());
+
+  // The sequences to run and the one whose result is plotted: the one whose
+  // title carries "*PLOT*", else the last one run.
+  std::vector<size_t> toRun = {0};
+  for (size_t i = 1; i < deck.sections.size(); ++i)
+    if (deck.sections[i].indicator == -1) toRun.push_back(i);
+  size_t plotted = toRun.back();
+  for (size_t i : toRun)
+    if (IsPlotMarked(deck.sections[i].title)) { plotted = i; break; }
+
+  std::vector<DeckCard> basic = deck.sections[0].cards;
+  std::unique_ptr<SequenceRun> plottedRun;
+  auto fail = [&](const DeckError& e) {
+    report.Error(e, deck.lines);
+    return finishWithListing(kRunDeckError, "line " + std::to_string(e.line) + ": " + e.message);
+  };
+  for (size_t si : toRun) {
+    const DeckSection& section = deck.sections[si];
+    std::vector<DeckCard> cards = basic, extra;
+    if (si > 0 && !ApplyFitSequence(section, cards, extra, error)) return fail(error);
+    cards.insert(cards.end(), extra.begin(), extra.end());
+    std::unique_ptr<SequenceRun> run(new SequenceRun);
+    if (!run->line.Build(cards, error)) return fail(error);
+    report.SequenceHeading(static_cast<int>(si) + 1, section, si == plotted, run->line.outputUnits);
+    if (!Fitter().Fit(run->line, run->fit, error)) return fail(error);
+    bool second = run->line.secondOrder;
+    if (!Tracker().Run(run->line, second, run->states, second ? &run->terms : nullptr, error)) return fail(error);
+    report.FitReport(run->line, run->states, run->fit);
+    report.Elements(run->line, run->states, si == plotted, section.title);
+    if (second) report.SecondOrderSummary(run->line, run->states, run->terms);
+    // Fitted values and the sequence's updates carry on to the next sequence.
+    for (size_t i = 0; i < basic.size(); ++i) basic[i] = run->line.cards[i];
+    if (si == plotted) plottedRun = std::move(run);
+  }
+  report.Note("End of the run.");
+
+  if (mode != RunMode::Graphic) return finishWithListing(kRunDone, std::string());
+
+  SequenceRun& r = *plottedRun;
+  std::string graphic = RecordFiles::Graphic(r.line, r.states, r.fit);
+  std::string second = RecordFiles::SecondOrder(r.line, r.states, r.line.secondOrder ? &r.terms : nullptr);
+  std::string why;
+  if (!textfile::WriteReplacing(listingPath, graphic, &why)) {
+    outcome.status = kRunDeckError;
+    outcome.message = "FOR002.DAT could not be written: " + why;
+    return outcome;
+  }
+  if (!textfile::WriteReplacing(ScratchPath(directory, "FOR000.DAT"), second, &why)) {
+    outcome.status = kRunDeckError;
+    outcome.message = "FOR000.DAT could not be written: " + why;
+    return outcome;
+  }
+  return outcome;
+}
+
+}  // namespace kalv

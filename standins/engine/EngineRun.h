@@ -1,0 +1,34 @@
+// One run of the engine on the deck of a scratch directory: reads
+// FOR001.DAT, runs the basic sequence and every active fit sequence, and
+// writes the graphic record files or the text listing. Keeps nothing between
+// runs; every file it opens is closed before it returns.
+#pragma once
+#include <string>
+
+#include "DeckSource.h"
+
+namespace kalv {
+
+enum class RunMode { Graphic = 0, Standard = 1, StandardAfterError = 2 };
+
+enum RunStatus { kRunDone = 0, kRunDeckError = 1, kRunDeckNotFound = 2 };
+
+struct RunOutcome {
+  int status = kRunDone;
+  std::string message;  // what went wrong, without paths; empty when done
+};
+
+class EngineRun {
+ public:
+  explicit EngineRun(DeckSource& source) : source_(source) {}
+  RunOutcome Run(RunMode mode, const std::string& directory);
+
+  // The scratch directory's file: the directory gets a separator when it
+  // lacks one.
+  static std::string ScratchPath(const std::string& directory, const std::string& name);
+
+ private:
+  DeckSource& source_;
+};
+
+}  // namespace kalv

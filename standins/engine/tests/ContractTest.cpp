@@ -1,0 +1,81 @@
+// The call contract: statuses, the marker of the console form, the '$'
+// directory, and runs that leave nothing behind for the next.
+#include "EngineFixture.h"
+#include "KalvNtCommand.h"
+
+namespace kalv {
+namespace test {
+namespace {
+
+const char* const kGood = "/Good/\n 0\n1. 1 1 1 1 1 1 1 ;\n3. 1. /D1/ ;\n5.01 0.2 2.0 5.0 /Q1/ ;\n"
+                          "3. 1. ;\n10. 2. 1. 0. 0.01 ;\n17. ;\nSENTINEL\nSENTINEL\n";
+
+TEST_F(ScratchDirectory, StatusesOfTheInProcessRun) {
+  EXPECT_EQ(Run(RunMode::Graphic).status, 2);
+  Deck("/Bad/\n 0\n1. 1 1 1 1 1 1 0 ;\nSENTINEL\nSENTINEL\n");  // zero momentum
+  RunOutcome bad = Run(RunMode::Graphic);
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.message.find("momentum"), std::string::npos);
+  // A failed graphic run leaves the listing with the error, not old records.
+  EXPECT_NE(Slurp(dir_ + "FOR002.DAT").find("ERROR"), std::string::npos);
+  Deck(kGood);
+  EXPECT_EQ(Run(RunMode::Graphic).status, 0);
+  EXPECT_EQ(Run(RunMode::Standard).status, 0);
+}
+
+TEST_F(ScratchDirectory, TwoRunsInOneProcessWriteTheSameFiles) {
+  Deck(kGood);
+  ASSERT_EQ(Run(RunMode::Graphic).status, 0);
+  std::string g1 = Slurp(dir_ + "FOR002.DAT"), s1 = Slurp(dir_ + "FOR000.DAT");
+  Deck("/Other/\n 0\n16. 3. 1836. ;\n16. 96. ;\n13. 48. ;\n1. 3 3 3 3 3 3 3 ;\n5. 1 1 1 ;\n4. 1 10 0 ;\nSENTINEL\nSENTINEL\n");
+  ASSERT_EQ(Run(RunMode::Graphic).status, 0);
+  Deck(kGood);
+  ASSERT_EQ(Run(RunMode::Graphic).status, 0);
+  EXPECT_EQ(Slurp(dir_ + "FOR002.DAT"), g1);
+  EXPECT_EQ(Slurp(dir_ + "FOR000.DAT"), s1);
+  ASSERT_EQ(Run(RunMode::Standard).status, 0);
+  std::string l1 = Slurp(dir_ + "FOR002.DAT");
+  ASSERT_EQ(Run(RunMode::Standard).status, 0);
+  EXPECT_EQ(Slurp(dir_ + "FOR002.DAT"), l1);
+}
+
+TEST_F(ScratchDirectory, ConsoleFormLeavesTheMarkerOnlyAfterAnError) {
+  std::remove(KalvNtCommand::kMarker);
+  std::string console;
+  // Missing deck: marker and exit code 2.
+  EXPECT_EQ(KalvNtCommand::Run({"00", dir_}, &console), KalvNtCommand::kNotFound);
+  EXPECT_TRUE(Exists(KalvNtCommand::kMarker));
+  // A good run removes the stale marker.
+  Deck(kGood);
+  EXPECT_EQ(KalvNtCommand::Run({"00", dir_}, &console), KalvNtCommand::kDone);
+  EXPECT_FALSE(Exists(KalvNtCommand::kMarker));
+  // A deck error marks it, and mode 22 writes the listing of the error.
+  Deck("/Bad/\n 0\n1. 1 1 1 1 1 1 1 ;\n3. 1. ;\n18. 1 1 0 /SX/ ;\nSENTINEL\nSENTINEL\n");
+  EXPECT_EQ(KalvNtCommand::Run({"00", dir_}, &console), KalvNtCommand::kDeckError);
+  EXPECT_TRUE(Exists(KalvNtCommand::kMarker));
+  EXPECT_NE(Slurp(KalvNtCommand::kMarker).find("line 5"), std::string::npos);
+  EXPECT_EQ(KalvNtCommand::Run({"22", dir_}, &console), KalvNtCommand::kDeckError);
+  EXPECT_NE(Slurp(dir_ + "FOR002.DAT").find("/SX/"), std::string::npos);
+  // Unknown mode codes are refused and marked too.
+  EXPECT_EQ(KalvNtCommand::Run({"33", dir_}, &console), KalvNtCommand::kUsage);
+  EXPECT_TRUE(Exists(KalvNtCommand::kMarker));
+  std::remove(KalvNtCommand::kMarker);
+}
+
+TEST_F(ScratchDirectory, DollarSignsStandForBlanksInTheDirectory) {
+  EXPECT_EQ(KalvNtCommand::DirectoryFromArguments({"00", "C:\\My$Beam$Lines\\"}, 1), "C:\\My Beam Lines\\");
+  EXPECT_EQ(KalvNtCommand::DirectoryFromArguments({"00", "a$b", "c"}, 1), "a b c");
+  std::string spaced = "kvengine dollar dir/";
+  MakeFolder("kvengine dollar dir");
+  Spit(spaced + "FOR001.DAT", kGood);
+  std::string console;
+  EXPECT_EQ(KalvNtCommand::Run({"11", "kvengine$dollar$dir/"}, &console), KalvNtCommand::kDone) << console;
+  EXPECT_TRUE(Exists(spaced + "FOR002.DAT"));
+  std::remove((spaced + "FOR001.DAT").c_str());
+  std::remove((spaced + "FOR002.DAT").c_str());
+  RemoveFolder("kvengine dollar dir");
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace kalv

@@ -1,0 +1,294 @@
+// The element optics against closed forms of textbook beam optics.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ElementModel.h"
+
+namespace kalv {
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+double Det2(const Matrix6& m, int i) { return m[i][i] * m[i + 1][i + 1] - m[i][i + 1] * m[i + 1][i]; }
+
+double Det4(const Matrix6& m) {
+  // Laplace expansion of the transverse 4x4 block.
+  double a[4][4];
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) a[i][j] = m[i][j];
+  double det = 0;
+  for (int c = 0; c < 4; ++c) {
+    double sub[3][3];
+    for (int i = 1; i < 4; ++i)
+      for (int j = 0, k = 0; j < 4; ++j)
+        if (j != c) sub[i - 1][k++] = a[i][j];
+    double d3 = sub[0][0] * (sub[1][1] * sub[2][2] - sub[1][2] * sub[2][1]) -
+                sub[0][1] * (sub[1][0] * sub[2][2] - sub[1][2] * sub[2][0]) +
+                sub[0][2] * (sub[1][0] * sub[2][1] - sub[1][1] * sub[2][0]);
+    det += (c % 2 ? -1 : 1) * a[0][c] * d3;
+  }
+  return det;
+}
+
+ElementModel Drift(double L) {
+  ElementModel m;
+  m.kind = ModelKind::Drift;
+  m.length = L;
+  return m;
+}
+
+ElementModel Quad(double L, double gradient, double brho) {
+  ElementModel m;
+  m.kind = ModelKind::Quad;
+  m.length = L;
+  m.gradient = gradient;
+  m.brho = brho;
+  return m;
+}
+
+ElementModel Bend(double L, double rho, double n, double brho) {
+  ElementModel m;
+  m.kind = ModelKind::Bend;
+  m.length = L;
+  m.brho = brho;
+  m.field = brho / rho;
+  m.n = n;
+  return m;
+}
+
+TEST(FirstOrder, DriftGrowsTheBeamAsTheSumOfSquares) {
+  Matrix6 sigma;
+  sigma[0][0] = 0.002 * 0.002;   // 2 mm
+  sigma[1][1] = 0.0005 * 0.0005; // 0.5 mrad
+  Matrix6 out = Drift(3.0).FirstOrder().Sandwich(sigma);
+  EXPECT_NEAR(std::sqrt(out[0][0]), std::sqrt(0.002 * 0.002 + 9.0 * 0.0005 * 0.0005), 1e-15);
+  EXPECT_NEAR(out[0][1] / std::sqrt(out[0][0] * out[1][1]), 3.0 * 0.0005 / std::sqrt(0.002 * 0.002 + 9 * 0.0005 * 0.0005), 1e-12);
+}
+
+TEST(FirstOrder, ShortQuadrupoleApproachesTheThinLens) {
+  // 1/f = K L held at 2 per metre while the length shrinks.
+  const double brho = 3.335641, invF = 2.0;
+  for (double L : {0.1, 0.01, 0.001}) {
+    double k = invF / L;
+    Matrix6 r = Quad(L, k * brho, brho).FirstOrder();
+    EXPECT_NEAR(r[1][0], -invF, 2.0 * invF * invF * L) << L;
+    EXPECT_NEAR(r[3][2], invF, 2.0 * invF * invF * L) << L;
+    EXPECT_NEAR(r[0][1], L, L * L) << L;
+  }
+  Matrix6 thin = Quad(1e-5, 2e5 * brho, brho).FirstOrder();
+  EXPECT_NEAR(thin[1][0], -2.0, 1e-4);
+}
+
+TEST(FirstOrder, FodoCellHasTheTextbookPeriodicBeta) {
+  // Thin-lens FODO: lenses of focal length f, drifts of length L between
+  // them. At the focusing lens: beta = 2L (1 + sin(mu/2)) / sin(mu),
+  // sin(mu/2) = L / (2f).
+  const double brho = 10.0, f = 2.5, L = 3.0, lq = 1e-4;
+  double g = brho / (f * lq);
+  ElementModel qfHalf = Quad(lq / 2, g, brho), qd = Quad(lq, -g, brho), d = Drift(L - lq);
+  Matrix6 cell = qfHalf.FirstOrder() * d.FirstOrder() * qd.FirstOrder() * d.FirstOrder() * qfHalf.FirstOrder();
+  double cosMu = 0.5 * (cell[0][0] + cell[1][1]);
+  double sinMu = std::sqrt(1 - cosMu * cosMu);
+  double beta = cell[0][1] / sinMu;
+  double s2 = L / (2 * f);
+  double mu = 2 * std::asin(s2);
+  EXPECT_NEAR(std::acos(cosMu), mu, 1e-4);
+  EXPECT_NEAR(beta, 2 * L * (1 + s2) / std::sin(mu), 1e-3);
+  // And the defocusing plane has the smaller beta at the same place.
+  double cosMuY = 0.5 * (cell[2][2] + cell[3][3]);
+  double betaY = cell[2][3] / std::sqrt(1 - cosMuY * cosMuY);
+  EXPECT_NEAR(betaY, 2 * L * (1 - s2) / std::sin(mu), 1e-3);
+}
+
+TEST(FirstOrder, SectorBendMatchesTheClosedForm) {
+  struct Case { double rho, angleDeg; } cases[] = {{2.0, 30.0}, {0.8, 90.0}, {5.0, -15.0}};
+  for (const Case& c : cases) {
+    double a = c.angleDeg * kPi / 180.0, rho = c.rho;
+    double L = std::fabs(rho * a);
+    double signedRho = a < 0 ? -rho : rho;
+    Matrix6 r = Bend(L, signedRho, 0.0, 3.0).FirstOrder();
+    double alpha = L / signedRho;
+    EXPECT_NEAR(r[0][0], std::cos(alpha), 1e-12);
+    EXPECT_NEAR(r[0][1], signedRho * std::sin(alpha), 1e-12);
+    EXPECT_NEAR(r[0][5], signedRho * (1 - std::cos(alpha)), 1e-12);
+    EXPECT_NEAR(r[1][0], -std::sin(alpha) / signedRho, 1e-12);
+    EXPECT_NEAR(r[1][5], std::sin(alpha), 1e-12);
+    EXPECT_NEAR(r[2][3], L, 1e-12);  // no vertical focusing without a field index
+  }
+}
+
+TEST(FirstOrder, SymplecticElementsKeepEachPlanesDeterminant) {
+  std::vector<ElementModel> elements = {Drift(2.0), Quad(0.5, 12.0, 3.0), Quad(0.5, -12.0, 3.0),
+                                        Bend(1.2, 2.5, 0.4, 3.0), Bend(1.0, 1.5, -0.7, 3.0)};
+  ElementModel edge;
+  edge.kind = ModelKind::Edge;
+  edge.edgeH = 0.5;
+  edge.edgeAngle = 0.3;
+  edge.gap = 0.03;
+  edge.k1 = 0.5;
+  elements.push_back(edge);
+  ElementModel sol;
+  sol.kind = ModelKind::Solenoid;
+  sol.length = 0.8;
+  sol.bs = 2.0;
+  sol.brho = 3.0;
+  elements.push_back(sol);
+  ElementModel rot;
+  rot.kind = ModelKind::Rotation;
+  rot.rotation = 0.7;
+  elements.push_back(rot);
+  for (const ElementModel& e : elements) {
+    Matrix6 r = e.FirstOrder();
+    if (e.kind != ModelKind::Solenoid && e.kind != ModelKind::Rotation) {
+      EXPECT_NEAR(Det2(r, 0), 1.0, 1e-12) << static_cast<int>(e.kind);
+      EXPECT_NEAR(Det2(r, 2), 1.0, 1e-12) << static_cast<int>(e.kind);
+    }
+    EXPECT_NEAR(Det4(r), 1.0, 1e-12) << static_cast<int>(e.kind);
+  }
+}
+
+TEST(FirstOrder, SolenoidRotatesByHalfItsCyclotronAngle) {
+  // A solenoid's matrix is a rotation by K L / 2 times a focusing block in
+  // each plane with strength (K/2)^2.
+  ElementModel sol;
+  sol.kind = ModelKind::Solenoid;
+  sol.length = 1.0;
+  sol.bs = 1.5;
+  sol.brho = 2.0;
+  Matrix6 r = sol.FirstOrder();
+  double k = sol.bs / sol.brho / 2.0, c = std::cos(k), s = std::sin(k);
+  EXPECT_NEAR(r[0][0], c * c, 1e-12);
+  EXPECT_NEAR(r[0][1], s * c / k, 1e-12);
+  EXPECT_NEAR(r[1][0], -k * s * c, 1e-12);
+  EXPECT_NEAR(std::fabs(r[0][2]), s * c, 1e-12);
+  EXPECT_NEAR(std::fabs(r[0][3]), s * s / k, 1e-12);
+}
+
+// The integrated second-order map must agree with the closed-form first
+// order of the same element.
+TEST(SecondOrder, IntegratedMapsHaveTheClosedFormLinearPart) {
+  std::vector<ElementModel> elements = {Drift(1.5), Quad(0.4, 8.0, 2.0), Quad(0.4, -8.0, 2.0),
+                                        Bend(1.0, 2.0, 0.0, 2.0), Bend(1.3, 3.0, 0.45, 2.0)};
+  ElementModel sol;
+  sol.kind = ModelKind::Solenoid;
+  sol.length = 0.8;
+  sol.bs = 2.0;
+  sol.brho = 3.0;
+  elements.push_back(sol);
+  ElementModel plasma = Quad(0.2, 30.0, 2.0);
+  plasma.kind = ModelKind::PlasmaLens;
+  elements.push_back(plasma);
+  for (const ElementModel& e : elements) {
+    TpsMap map = TpsMap::Identity();
+    e.ApplySecondOrder(map);
+    Matrix6 r = e.FirstOrder();
+    for (int i = 0; i < 6; ++i)
+      for (int j = 0; j < 6; ++j)
+        EXPECT_NEAR(map.v[i].Linear(j), r[i][j], 1e-9) << "kind " << static_cast<int>(e.kind) << " R" << i + 1 << j + 1;
+  }
+}
+
+TEST(SecondOrder, ShortSextupoleGivesTheThinKick) {
+  // x' += -k S L (x^2 - y^2), y' += 2 k S L x y for k = 1 / B rho.
+  ElementModel s;
+  s.kind = ModelKind::Sextupole;
+  s.length = 1e-4;
+  s.sext = 5e4;  // T/m^2
+  s.brho = 2.0;
+  TpsMap map = TpsMap::Identity();
+  s.ApplySecondOrder(map);
+  double kick = s.sext * s.length / s.brho;
+  EXPECT_NEAR(map.v[1].Quadratic(0, 0), -kick, 1e-6 * kick);
+  EXPECT_NEAR(map.v[1].Quadratic(2, 2), kick, 1e-6 * kick);
+  EXPECT_NEAR(map.v[3].Quadratic(0, 2), 2 * kick, 1e-6 * kick);
+  // No second-order kick of a sextupole changes the momentum or the centre.
+  EXPECT_EQ(map.v[5].Quadratic(0, 0), 0.0);
+}
+
+TEST(SecondOrder, QuadrupoleChromaticTermsAreTheMomentumDerivative) {
+  ElementModel q = Quad(0.5, 6.0, 2.0);
+  TpsMap map = TpsMap::Identity();
+  q.ApplySecondOrder(map);
+  const double eps = 1e-6;
+  Matrix6 rp = q.FirstOrder(eps), rm = q.FirstOrder(-eps);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      double d = (rp[i][j] - rm[i][j]) / (2 * eps);
+      EXPECT_NEAR(map.v[i].Quadratic(j, 5), d, 1e-6) << "T" << i + 1 << j + 1 << "6";
+    }
+}
+
+
+TEST(SecondOrder, DriftPathLengthGrowsWithTheSquareOfTheAngles) {
+  // l = L (sqrt(1 + x'^2 + y'^2) - 1): T522 = T544 = L / 2; positions stay
+  // linear in the angle tangents.
+  TpsMap map = TpsMap::Identity();
+  Drift(2.5).ApplySecondOrder(map);
+  EXPECT_NEAR(map.v[4].Quadratic(1, 1), 1.25, 1e-9);
+  EXPECT_NEAR(map.v[4].Quadratic(3, 3), 1.25, 1e-9);
+  for (int k = 0; k < 21; ++k) EXPECT_NEAR(map.v[0].QuadraticAt(k), 0.0, 1e-12);
+}
+
+// The exit of a ray in a uniform-field sector bend from circle geometry:
+// x, x' (direction tangent), l from x0, x0', dp/p.
+void CircleExit(double rho, double alpha, double x0, double t0, double d, double out[3]) {
+  // Floor plane (X, Z): the reference enters at the origin along +Z and
+  // bends towards -X about the centre (-rho, 0).
+  double norm = std::sqrt(1 + t0 * t0);
+  double dx = t0 / norm, dz = 1 / norm;
+  double R = rho * (1 + d);
+  double cx = x0 - R * dz, cz = R * dx;  // the ray's centre, on its -x side
+  double ux = std::cos(alpha), uz = std::sin(alpha);
+  // Q = (-rho, 0) + t u on the ray's circle.
+  double px = -rho - cx, pz = -cz;
+  double b = px * ux + pz * uz, c = px * px + pz * pz - R * R;
+  double t = -b + std::sqrt(b * b - c);
+  double qx = -rho + t * ux, qz = t * uz;
+  double phi0 = std::atan2(0 - cz, x0 - cx), phi1 = std::atan2(qz - cz, qx - cx);
+  double dirx = -std::sin(phi1), dirz = std::cos(phi1);
+  double ex = dirx * ux + dirz * uz, es = -dirx * uz + dirz * ux;
+  out[0] = t - rho;
+  out[1] = ex / es;
+  out[2] = R * (phi1 - phi0) - rho * alpha;
+}
+
+TEST(SecondOrder, UniformSectorBendAgreesWithCircleGeometry) {
+  const double rho = 2.0, alpha = 0.6, brho = 3.0;
+  ElementModel b = Bend(rho * alpha, rho, 0.0, brho);
+  TpsMap map = TpsMap::Identity();
+  b.ApplySecondOrder(map);
+  const int vars[3] = {0, 1, 5};  // x, x', dp/p
+  const double h = 1e-4;
+  for (int oi = 0; oi < 3; ++oi) {
+    int row = oi == 2 ? 4 : oi;
+    for (int a = 0; a < 3; ++a) {
+      for (int c = a; c < 3; ++c) {
+        auto f = [&](double sa, double sc) {
+          double v[3] = {0, 0, 0};
+          v[a] += sa;
+          v[c] += sc;
+          double o[3];
+          CircleExit(rho, alpha, v[0], v[1], v[2], o);
+          return o[oi];
+        };
+        double second;
+        if (a == c) second = (f(h, 0) - 2 * f(0, 0) + f(-h, 0)) / (2 * h * h);
+        else second = (f(h, h) - f(h, -h) - f(-h, h) + f(-h, -h)) / (4 * h * h);
+        double t = map.v[row].Quadratic(vars[a], vars[c]);
+        EXPECT_NEAR(t, second, 1e-5 + 1e-4 * std::fabs(second))
+            << "T" << row + 1 << vars[a] + 1 << vars[c] + 1;
+      }
+      // and the first order of the same geometry
+      double o1[3], o2[3], v[3] = {0, 0, 0};
+      v[a] = h;
+      CircleExit(rho, alpha, v[0], v[1], v[2], o1);
+      v[a] = -h;
+      CircleExit(rho, alpha, v[0], v[1], v[2], o2);
+      EXPECT_NEAR(map.v[row].Linear(vars[a]), (o1[oi] - o2[oi]) / (2 * h), 1e-6);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kalv
