@@ -146,4 +146,36 @@ inline void AnswerInfo(guitest::GuiDriver& driver, std::vector<std::string>& tex
       .WaitGone();
 }
 
+// What an Info box said, and the state the framework was in while it showed.
+struct InfoBox {
+  std::string text;
+  int32_t listingFromTop;
+  bool statusWindow;  // an in-process run's status window stood open
+};
+
+// Runs the command and answers each of its Info boxes as it comes.
+inline std::vector<InfoBox> RunAnsweringInfo(FrameworkWindow* window, int32_t command, const char* text = "") {
+  std::vector<InfoBox> boxes;
+  HWND answered = nullptr;
+  bool done = false;
+  guitest::GuiDriver driver(60000);
+  driver.Until("every Info box answered until the command returns", [&] {
+    HWND box = guitest::FindDialog("Info");
+    if (!box) answered = nullptr;
+    if (box && box != answered) {
+      answered = box;
+      boxes.push_back({guitest::ItemText(box, 201), ListingFromTop, window->statusWindow != nullptr});
+      PostMessageA(box, WM_COMMAND, 999, 0);
+    }
+    return done;
+  });
+  driver.Start();
+  window->DispatchCommand(command, text);
+  done = true;
+  EXPECT_TRUE(driver.Finish()) << driver.Report();
+  return boxes;
+}
+
+inline bool StartsWith(const std::string& text, const char* start) { return text.rfind(start, 0) == 0; }
+
 }  // namespace fixture

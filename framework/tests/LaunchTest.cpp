@@ -283,29 +283,14 @@ protected:
     gWindow = nullptr;
     LaunchTest::TearDown();
   }
-  // Runs the command and answers each of its Info boxes as it comes;
-  // returns their texts.
+  // Runs the command and answers its Info boxes; returns their texts.
   std::vector<std::string> Run(int32_t command, std::vector<int32_t>* fromTop = nullptr) {
     std::vector<std::string> infos;
-    HWND answered = nullptr;
-    bool done = false;
-    GuiDriver driver;
-    driver.Until("every Info box answered until the command returns", [&] {
-      HWND box = guitest::FindDialog("Info");
-      if (!box) answered = nullptr;
-      if (box && box != answered) {
-        answered = box;
-        infos.push_back(guitest::ItemText(box, 201));
-        if (fromTop) fromTop->push_back(ListingFromTop);
-        if (infos.back().rfind("List file", 0) == 0) statusDuringListing = window->statusWindow != nullptr;
-        PostMessageA(box, WM_COMMAND, 999, 0);
-      }
-      return done;
-    });
-    driver.Start();
-    window->DispatchCommand(command, "");
-    done = true;
-    EXPECT_TRUE(driver.Finish()) << driver.Report();
+    for (const fixture::InfoBox& box : fixture::RunAnsweringInfo(window, command)) {
+      infos.push_back(box.text);
+      if (fromTop) fromTop->push_back(box.listingFromTop);
+      if (fixture::StartsWith(box.text, "List file")) statusDuringListing = box.statusWindow;
+    }
     return infos;
   }
   EngineEntry previousEntry = nullptr;
