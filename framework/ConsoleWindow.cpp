@@ -12,7 +12,7 @@
 #include "Printer.h"
 #include "StringEdit.h"
 #if !KV_CONSOLE_EDITOR
-#include "ResText.h"
+#include "LoadResText.h"
 #endif
 
 namespace {

@@ -11,7 +11,7 @@
 #include "FrameworkGlobals.h"
 #include "FrameworkWindow.h"
 #include "MessagePump.h"
-#include "ResText.h"
+#include "LoadResText.h"
 #include "RunAndWait.h"
 #include "ToolLaunch.h"
 

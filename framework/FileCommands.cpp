@@ -5,7 +5,7 @@
 #include "FileDialogs.h"
 #include "FrameworkGlobals.h"
 #include "FrameworkWindow.h"
-#include "ResText.h"
+#include "LoadResText.h"
 
 namespace {
 // Path texts of the file commands are held in 52 bytes.

@@ -11,7 +11,7 @@
 #include "InputDialog.h"
 #include "MessageDialog.h"
 #include "ProfileSettings.h"
-#include "ResText.h"
+#include "LoadResText.h"
 #include "TypedCommandTable.h"
 #include "res/FrameworkIds.h"
 

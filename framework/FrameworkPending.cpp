@@ -4,7 +4,7 @@
 #include <string>
 
 #include "FrameworkWindow.h"
-#include "ResText.h"
+#include "LoadResText.h"
 
 void FrameworkWindow::NotBuiltYet(const char* command) {
   std::string text = std::string(command) + "\n\nThis command is not built yet.";

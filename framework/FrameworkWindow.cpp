@@ -12,7 +12,7 @@
 #include "HelpPage.h"
 #include "MessageDialog.h"
 #include "ProfileSettings.h"
-#include "ResText.h"
+#include "LoadResText.h"
 #include "ScratchPaths.h"
 #include "StartupCommandLine.h"
 #include "ToolbarButtons.h"

@@ -1,7 +1,7 @@
 // KVDESK32's body of the program entry: the main window and the loop.
 #include "Application.h"
 #include "FrameworkWindow.h"
-#include "ResText.h"
+#include "LoadResText.h"
 #include "res/FrameworkIds.h"
 
 int32_t Application::Run() {

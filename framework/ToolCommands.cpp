@@ -6,7 +6,7 @@
 #include "FileDialogs.h"
 #include "FrameworkGlobals.h"
 #include "FrameworkWindow.h"
-#include "ResText.h"
+#include "LoadResText.h"
 #include "RunAndWait.h"
 #include "ToolLaunch.h"
 

@@ -14,7 +14,7 @@
 
 #include "Application.h"
 #include "FrameworkGlobals.h"
-#include "FrameworkStrings.h"
+#include "StringTable.h"
 #include "FrameworkWindow.h"
 #include "GuiObject.h"
 #include "GuiScript.h"
@@ -92,17 +92,6 @@ protected:
   std::string base, start, other, scratch;
   FrameworkWindow* window = nullptr;
 };
-
-TEST(Resources, TheStringTableIsTheGeneratedTable) {
-  std::vector<int32_t> ids = FrameworkStringIds();
-  ASSERT_FALSE(ids.empty());
-  for (int32_t id : ids) {
-    char text[512] = {};
-    int n = LoadStringA(GetInstance(), static_cast<UINT>(id), text, sizeof text);
-    EXPECT_GT(n, 0) << "string " << id << " missing from the resource";
-    EXPECT_STREQ(text, FrameworkString(id)) << "string " << id;
-  }
-}
 
 TEST_F(Framework, StartsWithItsParametersSettingsAndPaths) {
   WritePrivateProfileStringA("Editor", "Gui", "YES", "Kalvinit.ini");
@@ -193,7 +182,7 @@ TEST_F(Framework, MissingParametersAreReportedInTheWindowBox) {
     gErrors.clear();
     Open(base + "\\scr" + c.tail);  // no backslash: one is added
     ASSERT_EQ(gErrors.size(), 1u);
-    EXPECT_EQ(gErrors[0].first, FrameworkString(c.message));
+    EXPECT_EQ(gErrors[0].first, ResText(c.message));
     EXPECT_EQ(gErrors[0].second, "window");
     EXPECT_STREQ(DevicePort, c.port);
     EXPECT_STREQ(ScreenColourFlag, c.screen);
@@ -496,9 +485,9 @@ TEST_F(Framework, ACommandNotBuiltYetSaysSo) {
     gui::Click(dialog, 999);
   });
   script.Start();
-  SendMessageA(window->GetHwnd(), WM_COMMAND, CMD_GRAPHIC_RUN, 0);
+  SendMessageA(window->GetHwnd(), WM_COMMAND, CMD_TIJK, 0);
   EXPECT_TRUE(script.Finished()) << script.Failure();
-  EXPECT_NE(text.find("Graphic Kalvion run"), std::string::npos) << text;
+  EXPECT_NE(text.find("Tijk matrix listing"), std::string::npos) << text;
   EXPECT_NE(text.find("not built yet"), std::string::npos) << text;
 }
 

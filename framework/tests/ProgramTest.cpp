@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "FrameworkStrings.h"
+#include "StringTable.h"
 #include "GuiScript.h"
 #include "res/FrameworkIds.h"
 
@@ -162,7 +162,7 @@ TEST_F(KvDesk, OneTokenGivesThePortAndFlagsBox) {
   HWND box = kv.Dialog("window");
   ASSERT_TRUE(box);
   std::vector<std::string> texts = gui::ChildTexts(box);
-  EXPECT_NE(std::find(texts.begin(), texts.end(), FrameworkString(IDS_NO_PORT_AND_FLAGS)), texts.end())
+  EXPECT_NE(std::find(texts.begin(), texts.end(), ResText(IDS_NO_PORT_AND_FLAGS)), texts.end())
       << TextOf(box);
   gui::Click(box, IDOK);
   ASSERT_TRUE(kv.Main());
@@ -277,11 +277,11 @@ TEST_F(Running, TheToolbarHoldsItsButtonsAndTips) {
     gui::Pump(50);
     SetCursorPos(p.x, p.y);
     std::string tip;
-    for (int i = 0; i < 100 && (tip = gui::Text(tips)) != FrameworkString(commands[index]); ++i) {
+    for (int i = 0; i < 100 && (tip = gui::Text(tips)) != ResText(commands[index]); ++i) {
       SetCursorPos(p.x + (i % 2), p.y);
       gui::Pump(30);
     }
-    EXPECT_EQ(tip, FrameworkString(commands[index]));
+    EXPECT_EQ(tip, ResText(commands[index]));
     SetCursorPos(600, 600);
     gui::Pump(100);
   }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "FrameworkStrings.h"
+#include "StringTable.h"
 #include "ProfileSettings.h"
 #include "ScratchPaths.h"
 #include "StartupCommandLine.h"
@@ -11,8 +11,8 @@
 namespace {
 
 StartupParameters Parse(const std::string& line, const std::string& startDirectory = "C:\\WORK") {
-  return ParseCommandLine(line, startDirectory, FrameworkString(IDS_DEFAULTS_BLANK),
-                          FrameworkString(IDS_DEFAULTS_PLUS));
+  return ParseCommandLine(line, startDirectory, ResText(IDS_DEFAULTS_BLANK),
+                          ResText(IDS_DEFAULTS_PLUS));
 }
 
 struct LineCase {
@@ -113,12 +113,12 @@ TEST(CommandLine, StartupWarningText) {
 
 TEST(ScratchPathsTest, SixPathsFromTheUpperCasedDirectory) {
   ScratchFileNames names;
-  names.for000 = FrameworkString(IDS_FOR000);
-  names.for001 = FrameworkString(IDS_FOR001);
-  names.for002 = FrameworkString(IDS_FOR002);
-  names.for004 = FrameworkString(IDS_FOR004);
-  names.save0 = FrameworkString(IDS_SAVE0);
-  names.keep0 = FrameworkString(IDS_KEEP0);
+  names.for000 = ResText(IDS_FOR000);
+  names.for001 = ResText(IDS_FOR001);
+  names.for002 = ResText(IDS_FOR002);
+  names.for004 = ResText(IDS_FOR004);
+  names.save0 = ResText(IDS_SAVE0);
+  names.keep0 = ResText(IDS_KEEP0);
   StartupParameters p = Parse("z:\\tmp\\my scratch+COM1:+C+nC");
   ScratchPaths paths = BuildScratchPaths(UpperCaseAscii(p.scratchDirectory), names);
   EXPECT_EQ(paths.for000, "Z:\\TMP\\MY SCRATCH\\FOR000.DAT");

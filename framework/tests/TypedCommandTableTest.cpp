@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "FrameworkStrings.h"
+#include "StringTable.h"
 #include "TypedCommandTable.h"
 #include "res/FrameworkIds.h"
 
@@ -24,12 +24,12 @@ const std::pair<const char*, int32_t> kLanguage[] = {
 
 std::vector<TypedCommand> Table() {
   return BuildTypedCommandTable(
-      BuildKeywordList(FrameworkString(IDS_KEYWORDS_1), FrameworkString(IDS_KEYWORDS_2)));
+      BuildKeywordList(ResText(IDS_KEYWORDS_1), ResText(IDS_KEYWORDS_2)));
 }
 
 TEST(TypedCommands, TheTwoStringsGiveThe44KeywordsInOrder) {
   std::vector<std::string> keywords =
-      BuildKeywordList(FrameworkString(IDS_KEYWORDS_1), FrameworkString(IDS_KEYWORDS_2));
+      BuildKeywordList(ResText(IDS_KEYWORDS_1), ResText(IDS_KEYWORDS_2));
   ASSERT_EQ(keywords.size(), std::size(kLanguage));
   for (size_t i = 0; i < keywords.size(); ++i) {
     EXPECT_EQ(keywords[i], kLanguage[i].first) << "position " << i + 1;

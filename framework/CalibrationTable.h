@@ -1,0 +1,54 @@
+// The framework's reader of one calibration file (QUADS.CAL or BENDS.CAL):
+// one record per line, read as blank-separated words, then an end record
+// with the default conversion for elements that match no record.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "CalibrationConversion.h"
+#include "TextFileBuffer.h"
+
+class CalibrationTable : public TextFileBuffer {
+public:
+  // Generic records match by trunc(size * scale + kTolerance).
+  static constexpr float kTolerance = 0.01f;
+
+  struct Record {
+    char recordName[5] = "";
+    char label[5] = "";  // blank-padded to four characters
+    int32_t lengthCode = 0;
+    int32_t apertureCode = 0;
+    calibration::Curve curve;
+    // False for a line that is not a whole record: missing or non-numeric
+    // fields, a name or label longer than four characters, or a zero
+    // divisor (p2, p6, p7). Such a record never matches and never converts.
+    bool valid = false;
+  };
+
+  explicit CalibrationTable(const std::string& path);
+
+  // Lines of the file, which is the number of records without the end record.
+  int32_t RecordCount() const { return recordCount; }
+
+  // 1 when record index belongs to the element: the first words of the two
+  // labels are equal, or the record is generic ("%%%%") and carries the
+  // element's length and aperture codes. 0 otherwise, and for an index that
+  // is no record of the file.
+  int32_t MatchesRecord(int32_t index, const std::string& label, float length, float aperture) const;
+
+  // Conversions with record index, 0 to RecordCount() (the end record).
+  // False, with zero outputs, for an index out of range, an invalid record,
+  // a table without records, or a value that cannot be a DAC setting.
+  bool FieldToDac(float field, int32_t index, int32_t* dac, float* current) const;
+  bool DacToField(int32_t dac, int32_t index, float* field) const;
+
+  // Record index (0 to RecordCount()), or null.
+  const Record* GetRecord(int32_t index) const;
+
+private:
+  static Record ParseRecord(const char* line);
+
+  std::vector<Record> records;  // count + 1, or none without lines
+  int32_t recordCount = 0;
+};

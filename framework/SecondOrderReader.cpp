@@ -1,0 +1,230 @@
+#include "SecondOrderReader.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "ElementTypeName.h"
+#include "FieldScanner.h"
+#include "ResFormat.h"
+#include "StringTable.h"
+
+namespace {
+constexpr int32_t kHeadingFormat = 6196;
+constexpr int32_t kTermNameFormat = 6197;
+constexpr int32_t kTermValueFormat = 6198;
+constexpr int32_t kDefaultSelection = 6199;
+constexpr int32_t kSelectionWords = 6200;
+constexpr int32_t kSelectionCodes = 6201;
+constexpr int32_t kJkNames = 6297;
+
+constexpr int kTypeRotation = 20;
+constexpr int kLargestCount = 6;
+constexpr size_t kDigitFromEnd = 5;  // the 0 of "KEEP0.DAT"
+}  // namespace
+
+void SecondOrderReader::Record::ClearTerm(int row, int column) {
+  std::memset(bytes + 16 + 84 * static_cast<size_t>(row - 1) + 4 * static_cast<size_t>(column), 0, 4);
+}
+
+SecondOrderReader::SecondOrderReader(const std::string& dataPath, const std::string& keptRunPattern,
+                                     const std::string& deckPath)
+    : OutputFileReader(deckPath) {
+  // Two characters at every third position.
+  std::string names = ResText(kJkNames);
+  for (int i = 0; i < kTerms; ++i)
+    if (names.size() >= 3 * static_cast<size_t>(i) + 2) jkNames[i] = names.substr(3 * static_cast<size_t>(i), 2);
+
+  std::FILE* run = std::fopen(dataPath.c_str(), "rb");
+  if (!run) return;
+  files.push_back(run);
+  if (keptRunPattern.size() >= kDigitFromEnd) {
+    for (char digit = '0'; digit <= '9' && files.size() < static_cast<size_t>(kMaxFiles); ++digit) {
+      std::string name = keptRunPattern;
+      name[name.size() - kDigitFromEnd] = digit;
+      if (std::FILE* kept = std::fopen(name.c_str(), "rb")) files.push_back(kept);
+    }
+  }
+  for (std::FILE* f : files) fileRecords.push_back(RecordCountOf(RecordFileSize(f), kHeaderBytes, kRecordStride));
+  recordCount = fileRecords[0];
+  if (recordCount > 0) {
+    unsigned char header[kUnitHeaderBytes];
+    if (!ReadBytesAt(run, 0, header, sizeof header)) {
+      recordCount = 0;
+    } else {
+      ReadUnitHeader(header, units);
+      if (!NormaliseUnits(units)) recordCount = 0;
+    }
+  }
+  fileRecords[0] = recordCount;
+  Rewind();
+}
+
+SecondOrderReader::~SecondOrderReader() {
+  for (std::FILE* f : files) std::fclose(f);
+}
+
+std::FILE* SecondOrderReader::GetFile(int i) const {
+  return i >= 0 && i < GetFileCount() ? files[static_cast<size_t>(i)] : nullptr;
+}
+
+const char* SecondOrderReader::GetUnit(int slot) const {
+  return slot >= 0 && slot < kUnitSlots ? units[slot].c_str() : "";
+}
+
+void SecondOrderReader::Rewind() {
+  for (std::FILE* f : files) std::fseek(f, kHeaderBytes, SEEK_SET);
+  nextRecord = 0;
+}
+
+bool SecondOrderReader::ReadRecord(int file, int32_t index, Record* record) {
+  if (file < 0 || file >= GetFileCount() || index < 0 || index >= fileRecords[static_cast<size_t>(file)])
+    return false;
+  std::FILE* f = files[static_cast<size_t>(file)];
+  if (!ReadBytesAt(f, kHeaderBytes + static_cast<int64_t>(kRecordStride) * index, record->bytes,
+                   sizeof record->bytes))
+    return false;
+  SkipRecordTrailer(f);
+  return true;
+}
+
+const char* SecondOrderReader::TakeCurrent(const Record& record) {
+  current = record;
+  currentName = ElementTypeName(record.Type());
+  std::string label = record.Label();
+  std::snprintf(heading, sizeof heading, ResText(kHeadingFormat), currentName.c_str(),
+                Printable(record.Z()), units[7].c_str(), label.c_str());
+  return heading;
+}
+
+const char* SecondOrderReader::FindRecord(float z, const std::string* label) {
+  std::string wanted = label ? FirstWord(*label) : std::string();
+  Record r;
+  while (ReadRecord(0, nextRecord, &r)) {
+    ++nextRecord;
+    bool match = label ? FirstWord(r.Label()) == wanted : z > 0.0f ? r.Z() >= z : true;
+    if (match) return TakeCurrent(r);
+  }
+  return nullptr;
+}
+
+const char* SecondOrderReader::Next() { return FindRecord(0.0f, nullptr); }
+const char* SecondOrderReader::NextAtZ(float z) { return FindRecord(z, nullptr); }
+const char* SecondOrderReader::NextWithLabel(const std::string& label) { return FindRecord(0.0f, &label); }
+
+const char* SecondOrderReader::Previous() {
+  int32_t target = nextRecord - 2;
+  Record r;
+  if (target < 0 || !ReadRecord(0, target, &r)) return nullptr;
+  nextRecord = target + 1;
+  return TakeCurrent(r);
+}
+
+void SecondOrderReader::RotationOf(float rotation, int row, int* sourceRow, float* sign) {
+  *sourceRow = row;
+  *sign = 1.0f;
+  if (row < 1 || row > 4) return;  // row l never changes
+  // Compared as whole degrees without an integer conversion, so no angle
+  // read from the file (however large, or not finite) is undefined.
+  float a = std::trunc(rotation);
+  static const int kSwapped[] = {0, 3, 4, 1, 2};
+  if (a == 180.0f || a == -180.0f) *sign = -1.0f;
+  if (a == 90.0f || a == -90.0f) {
+    *sourceRow = kSwapped[row];
+    bool xRow = row == 1 || row == 2;
+    if ((a == 90.0f && xRow) || (a == -90.0f && !xRow)) *sign = -1.0f;
+  }
+}
+
+float SecondOrderReader::RotatedTerm(const Record& record, int row, int column) {
+  int source;
+  float sign;
+  RotationOf(record.Rotation(), row, &source, &sign);
+  return sign * record.Term(source, column);
+}
+
+const SecondOrderReader::TermLines* SecondOrderReader::LargestTermsOfRow(int r) {
+  if (r < 0 || r >= kRows) return nullptr;
+  int row = r + 1;
+  int source;
+  float sign;
+  RotationOf(current.Rotation(), row, &source, &sign);
+  largest.names.clear();
+  largest.values.clear();
+  for (int round = 0; round < kLargestCount; ++round) {
+    int best = -1;
+    float bestMagnitude = 0.0f;
+    for (int c = 0; c < kTerms; ++c) {
+      float m = std::fabs(sign * current.Term(source, c));
+      if (m > bestMagnitude) {
+        bestMagnitude = m;
+        best = c;
+      }
+    }
+    if (best < 0) break;
+    float value = sign * current.Term(source, best);
+    largest.names += FormatResText(kTermNameFormat, row, jkNames[best].c_str());
+    largest.values += FormatResText(kTermValueFormat, Printable(value));
+    current.ClearTerm(source, best);
+  }
+  return largest.values.empty() ? nullptr : &largest;
+}
+
+void SecondOrderReader::ParseSelection(const std::string& text) {
+  for (Selection& s : selection) {
+    s = Selection();
+    std::snprintf(s.text, sizeof s.text, "%s", ResText(kDefaultSelection));
+  }
+  std::vector<ScannedField> words;
+  int n = ScanFields(text, ResText(kSelectionWords), &words);
+  for (int s = 0; s + 1 < n && s < kMaxSelection; ++s) {
+    std::string code = words[static_cast<size_t>(s) + 1].text.substr(0, kSelectionLength - 1);
+    std::snprintf(selection[s].text + 1, kSelectionLength, "%s", code.c_str());
+  }
+  std::vector<ScannedField> codes;
+  n = ScanFields(text, ResText(kSelectionCodes), &codes);
+  selectionCount = n > 1 ? n - 1 : 0;
+  for (int s = 0; s < selectionCount; ++s) {
+    int32_t c = static_cast<int32_t>(codes[static_cast<size_t>(s) + 1].value);
+    Selection& sel = selection[s];
+    sel.row = c / 100;
+    sel.j = (c - 100 * sel.row) / 10;
+    sel.k = c - 100 * sel.row - 10 * sel.j;
+    sel.valid = sel.row >= 1 && sel.row <= kRows && sel.j >= 1 && sel.j <= 6 && sel.k >= 1 && sel.k <= 6;
+    // j greater than k keeps the formula: code 121 is the term 12.
+    sel.column = sel.valid ? (sel.k - 1) * sel.k / 2 + sel.j - 1 : -1;
+  }
+}
+
+const char* SecondOrderReader::GetSelectionText(int s) const {
+  return s >= 0 && s < kMaxSelection ? selection[s].text : nullptr;
+}
+
+bool SecondOrderReader::IsSelectionValid(int s) const {
+  return s >= 0 && s < selectionCount && selection[s].valid;
+}
+
+int SecondOrderReader::GetSelectionRow(int s) const { return IsSelectionValid(s) ? selection[s].row : 0; }
+int SecondOrderReader::GetSelectionColumn(int s) const { return IsSelectionValid(s) ? selection[s].column : -1; }
+
+int32_t SecondOrderReader::SelectedCurves(int fileIndex, int* count, float* scale, float* z,
+                                          float* const values[kMaxSelection], int32_t capacity) {
+  Rewind();
+  *count = selectionCount;
+  *scale = 0.0f;
+  float biggest = 0.0f;
+  int32_t points = 0;
+  Record r;
+  for (int32_t index = 0; points < capacity && ReadRecord(fileIndex, index, &r); ++index) {
+    if (r.Type() == kTypeRotation) continue;
+    z[points] = r.Z();
+    for (int s = 0; s < selectionCount; ++s) {
+      float v = selection[s].valid ? RotatedTerm(r, selection[s].row, selection[s].column) : 0.0f;
+      if (!std::isfinite(v)) v = 0.0f;
+      if (std::fabs(v) > biggest) biggest = std::fabs(v);
+      if (values[s]) values[s][points] = v;
+    }
+    ++points;
+  }
+  *scale = biggest * 1.25f;
+  return points;
+}

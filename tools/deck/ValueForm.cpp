@@ -1,0 +1,121 @@
+#include "ValueForm.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "CharacterSet.h"
+#include "NumberScanner.h"
+
+namespace deck {
+
+void ShortestDecimal(float magnitude, std::string* digits, int* exponent) {
+  if (magnitude == 0.0f) {
+    *digits = "0";
+    *exponent = 1;
+    return;
+  }
+  char buffer[48];
+  for (int precision = 1; precision <= 9; ++precision) {
+    std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, static_cast<double>(magnitude));
+    std::string text(buffer);
+    double back = numbers::NumberValue(text.data(), text.size());
+    if (static_cast<float>(back) == magnitude) break;
+  }
+  // buffer holds d[.ddd]e[+-]XX
+  std::string text(buffer);
+  size_t e = text.find('e');
+  std::string d;
+  for (size_t i = 0; i < e; ++i) {
+    if (text[i] >= '0' && text[i] <= '9') d += text[i];
+  }
+  size_t last = d.find_last_not_of('0');
+  d = last == std::string::npos ? "0" : d.substr(0, last + 1);
+  *digits = d;
+  *exponent = std::atoi(text.c_str() + e + 1) + 1;
+}
+
+namespace {
+
+// Digits of round(0.DIGITS x 10^exponent x 10^decimals), half away from
+// zero, without leading zeros ("0" for zero).
+std::string RoundToDecimals(const std::string& digits, int exponent, int decimals) {
+  int keep = exponent + decimals;  // digits before the point after scaling
+  if (keep < 0) return "0";
+  std::string kept;
+  bool up = false;
+  if (static_cast<size_t>(keep) >= digits.size()) {
+    kept = digits + std::string(keep - digits.size(), '0');
+  } else {
+    kept = digits.substr(0, keep);
+    up = digits[keep] >= '5';
+  }
+  if (up) {
+    int i = static_cast<int>(kept.size()) - 1;
+    while (i >= 0 && kept[i] == '9') kept[i--] = '0';
+    if (i < 0) kept.insert(kept.begin(), '1');
+    else ++kept[i];
+  }
+  size_t first = kept.find_first_not_of('0');
+  return first == std::string::npos ? "0" : kept.substr(first);
+}
+
+std::string ExponentForm(float value) {
+  std::string digits;
+  int exponent = 0;
+  ShortestDecimal(std::fabs(value), &digits, &exponent);
+  std::string mantissa = digits.substr(0, 4);
+  bool up = digits.size() > 4 && digits[4] >= '5';
+  mantissa.resize(4, '0');
+  if (up) {
+    int i = 3;
+    while (i >= 0 && mantissa[i] == '9') mantissa[i--] = '0';
+    if (i < 0) {
+      mantissa = "1000";
+      ++exponent;
+    } else {
+      ++mantissa[i];
+    }
+  }
+  char tail[16];
+  std::snprintf(tail, sizeof tail, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+  return std::string(std::signbit(value) ? "-" : " ") + "0." + mantissa + tail;
+}
+
+}  // namespace
+
+std::string FormatReal(float value) {
+  if (!std::isfinite(value)) return "*";
+  float magnitude = std::fabs(value);
+  if (magnitude >= 100000.0f) return ExponentForm(value);
+  std::string digits;
+  int exponent = 0;
+  ShortestDecimal(magnitude, &digits, &exponent);
+  std::string scaled = RoundToDecimals(digits, exponent, 5);
+  if (scaled.size() < 6) scaled.insert(0, 6 - scaled.size(), '0');
+  std::string text = scaled.substr(0, scaled.size() - 5) + "." + scaled.substr(scaled.size() - 5);
+  for (int i = 0; i < 4 && text.back() == '0'; ++i) text.pop_back();
+  if (text.size() > 7) text.resize(7);
+  // A negative zero keeps its sign so that the text reads back the same.
+  if (std::signbit(value)) text.insert(0, "-");
+  return text;
+}
+
+std::string FormatInteger(int32_t value) {
+  int64_t v = value;
+  if (v <= -100000000 || v >= 100000000) return "*";
+  return std::to_string(v);
+}
+
+std::string TrimVaryDigits(const std::string& varyText) {
+  size_t end = varyText.find_last_not_of(" 0");
+  return (end == std::string::npos ? std::string() : varyText.substr(0, end + 1)) + " ";
+}
+
+std::string FormatLabel(const std::string& label) {
+  std::string text = TrimRight(label);
+  if (text.empty()) return std::string();
+  return Delimited(text);
+}
+
+}  // namespace deck

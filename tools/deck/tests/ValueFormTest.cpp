@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "CharacterSet.h"
+#include "NumberScanner.h"
+#include "ValueForm.h"
+
+namespace {
+
+TEST(ValueForm, FormatsRealsAsTheDeckWritesThem) {
+  struct Case { float value; const char* text; } cases[] = {
+      {0.0f, "0.0"},
+      {1.5f, "1.5"},
+      {-0.25f, "-0.25"},
+      {10.0f, "10.0"},
+      {123.4567f, "123.456"},       // cut, not rounded, to 7 characters
+      {123.456789f, "123.456"},
+      {-4.2567891f, "-4.25679"},    // rounded to 5 decimals, then cut
+      {0.000004f, "0.0"},
+      {0.000005f, "0.00001"},       // half away from zero
+      {0.0015f, "0.0015"},
+      {0.500002f, "0.5"},           // an entered value with its nudge
+      {1234.57f, "1234.57"},        // the float lies below 1234.57
+      {12345.6f, "12345.6"},
+      {99999.99f, "99999.9"},
+      {250000.0f, " 0.2500E+06"},
+      {100000.0f, " 0.1000E+06"},
+      {123456.0f, " 0.1235E+06"},
+      {-123456.0f, "-0.1235E+06"},
+      {999999.0f, " 0.1000E+07"},   // the mantissa's carry moves the exponent
+      {1.0e38f, " 0.1000E+39"},
+      {-0.0f, "-0.0"},
+      {std::numeric_limits<float>::infinity(), "*"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(deck::FormatReal(c.value), c.text) << c.value;
+}
+
+// A written value read back is written the same: saves do not drift.
+TEST(ValueForm, WrittenValuesAreAFixedPoint) {
+  const float seeds[] = {0.1f, 1.0f / 3.0f, 2.0f / 3.0f, 0.7f, 1.1f, 9.87654f};
+  for (float scale = 0.0001f; scale < 1.0e7f; scale *= 10.0f) {
+    for (float seed : seeds) {
+      for (float sign : {1.0f, -1.0f}) {
+        float v = sign * seed * scale * 7.0f;
+        std::string once = deck::FormatReal(v);
+        double back = 0;
+        ASSERT_TRUE(numbers::ParseNumber(once, &back)) << once;
+        EXPECT_EQ(deck::FormatReal(static_cast<float>(back)), once) << v;
+      }
+    }
+  }
+}
+
+TEST(ValueForm, IntegersVaryDigitsAndLabels) {
+  EXPECT_EQ(deck::FormatInteger(5), "5");
+  EXPECT_EQ(deck::FormatInteger(-10), "-10");
+  EXPECT_EQ(deck::FormatInteger(99999999), "99999999");
+  EXPECT_EQ(deck::FormatInteger(100000000), "*");
+  EXPECT_EQ(deck::FormatInteger(-100000000), "*");
+
+  EXPECT_EQ(deck::TrimVaryDigits("0100  "), "01 ");
+  EXPECT_EQ(deck::TrimVaryDigits("000"), " ");
+  EXPECT_EQ(deck::TrimVaryDigits(""), " ");
+  EXPECT_EQ(deck::TrimVaryDigits("0-1"), "0-1 ");
+
+  EXPECT_EQ(deck::FormatLabel("Q1  "), "/Q1/");
+  EXPECT_EQ(deck::FormatLabel("    "), "");
+  EXPECT_EQ(deck::FormatLabel(" Q1 "), "/ Q1/");
+  EXPECT_EQ(deck::FormatLabel("P/10"), "'P/10'");
+  EXPECT_EQ(deck::Delimited("a/b'c"), "#a/b'c#");
+}
+
+TEST(CharacterSet, VaryCodes) {
+  EXPECT_EQ(std::string(deck::kCharacterSet).size(), 56u);
+  EXPECT_EQ(deck::VaryCodeValue('0'), 0);
+  EXPECT_EQ(deck::VaryCodeValue('9'), 9);
+  EXPECT_EQ(deck::VaryCodeValue('A'), 10);
+  EXPECT_EQ(deck::VaryCodeValue('Z'), 35);
+  EXPECT_EQ(deck::VaryCodeValue('a'), -1);
+  EXPECT_EQ(deck::VaryCodeValue(' '), -1);
+  EXPECT_EQ(deck::VaryCodeText(-1), "-1");
+  EXPECT_EQ(deck::VaryCodeText(35), "Z");
+  for (int code = 0; code <= 35; ++code) {
+    EXPECT_EQ(deck::VaryCodeValue(deck::VaryCodeChar(code)), code);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// KEYED32, the keyword-driven deck editor: reads FOR001.DAT into its
+// tables, runs the keyword dialogue on the console and writes the deck back
+// in the canonical form.
+#pragma once
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "CalibrationRecord.h"
+#include "Deck.h"
+
+namespace keyed {
+
+// Thrown to end the program with an exit code (the deck is written, or
+// not, before it is thrown).
+struct ProgramExit {
+  int code;
+};
+
+class KeywordEditor {
+ public:
+  // The keyword editor's table sizes: fewer than 1000 elements and 4000 values.
+  static constexpr size_t kMaxElements = 1000;
+  static constexpr size_t kMaxValues = 4000;
+
+  KeywordEditor(std::istream& in, std::ostream& out);
+
+  // The program: the deck prefix from the first argument, then the dialogue.
+  // Returns the exit code.
+  int Run(int argc, char** argv);
+
+  // The directory prefix: the argument's first 40 characters with trailing
+  // blanks cut; empty without an argument or when it begins with a blank.
+  static std::string DirectoryPrefix(int argc, char** argv);
+
+ private:
+  void LoadInputFile();
+  void SaveInputFile();
+  void KeywordMenu();
+
+  // Reads one answer line cut to width characters (blank-padded when
+  // pad is set); end of input ends the program without saving.
+  std::string ReadAnswer(size_t width, bool pad = true);
+  void Print(const std::string& line);    // a line of its own
+  void Prompt(const std::string& text);   // the cursor stays behind it
+
+  // The dialogue of the later parts.
+  void SetUpKeywordTable();
+  bool SelectType(const std::string& answer, int32_t* type) const;
+  void ListAndEdit(int32_t type, const std::string& answer);
+  size_t ListType(int32_t type, const std::string& answer, std::vector<size_t>* shown,
+                  size_t* editable);
+  void EditTitle();
+  void EditRayCount();
+  void CalibrationCommand(const std::string& answer);
+  size_t ListMagnets(bool bends, bool amperes, const std::string& answer);
+  void LoadCalibrationFiles();
+  void ShowKeywordHelp();
+  void ShowInputCodeHelp();
+  void ShowCalibrationHelp();
+
+  std::istream& in_;
+  std::ostream& out_;
+  std::string path_;
+  deck::Deck deck_;
+  std::vector<std::string> keywords_;  // by type code 0 to 30
+
+  // Calibration state.
+  bool calibrationLoaded_ = false;
+  std::vector<deck::CalibrationRecord> quadRecords_;
+  std::vector<deck::CalibrationRecord> bendRecords_;
+  struct ListedMagnet {
+    size_t element;
+    deck::CalibrationRecord record;
+  };
+  std::vector<ListedMagnet> magnets_;
+};
+
+}  // namespace keyed
