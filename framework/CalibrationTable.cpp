@@ -1,6 +1,6 @@
 #include "CalibrationTable.h"
 
-#include <cstring>
+#include <cmath>
 
 #include "FieldScanner.h"
 #include "StringTable.h"
@@ -9,23 +9,18 @@ namespace {
 constexpr int32_t kRecordFormat = 6239;
 constexpr int32_t kGenericLabel = 6240;
 constexpr int32_t kBlankLabel = 6256;
-constexpr size_t kLabelWordLength = 9;  // how much of a label word is compared
 constexpr size_t kFieldLength = 4;
+// The largest float below 2^31: a DAC value must stay under it.
+constexpr float kLargestDac = 2147483520.0f;
 
-// Copies up to four characters; false when text is longer.
-bool CopyField(const std::string& text, char (&out)[5]) {
-  size_t n = text.size() < kFieldLength ? text.size() : kFieldLength;
-  std::memcpy(out, text.data(), n);
-  out[n] = '\0';
-  return text.size() <= kFieldLength;
-}
-
-std::string LabelWord(const std::string& label) {
-  std::string word = FirstWord(label);
-  if (word.size() > kLabelWordLength) word.resize(kLabelWordLength);
-  return word;
+bool IsFinite(const deck::CalibrationRecord& r) {
+  for (float v : {r.p1, r.p2, r.p3, r.p4, r.p5, r.p6, r.p7})
+    if (!std::isfinite(v)) return false;
+  return true;
 }
 }  // namespace
+
+const deck::CalibrationMatchRule CalibrationTable::kMatchRule = {kTolerance, deck::LabelCompare::FirstWord};
 
 CalibrationTable::CalibrationTable(const std::string& path) : TextFileBuffer(path) {
   recordCount = CountLines();
@@ -37,9 +32,9 @@ CalibrationTable::CalibrationTable(const std::string& path) : TextFileBuffer(pat
     records[static_cast<size_t>(i)] = ParseRecord(line);
   }
   Record& end = records.back();
-  CopyField(ResText(kGenericLabel), end.recordName);
-  end.label[0] = '\0';
-  end.curve = calibration::DefaultCurve();
+  static_cast<deck::CalibrationRecord&>(end) = deck::DefaultCalibrationRecord();
+  end.name = ResText(kGenericLabel);
+  end.label.clear();
   end.valid = true;
 }
 
@@ -48,20 +43,23 @@ CalibrationTable::Record CalibrationTable::ParseRecord(const char* line) {
   std::vector<ScannedField> f;
   int n = ScanFields(line, ResText(kRecordFormat), &f, true);
   bool ok = n == 11;
-  if (n >= 1) ok = CopyField(f[0].text, r.recordName) && ok;
-  // The label field is four blanks with the word copied over them.
-  CopyField(ResText(kBlankLabel), r.label);
+  if (n >= 1) {
+    r.name = f[0].text.substr(0, kFieldLength);
+    ok = ok && f[0].text.size() <= kFieldLength;
+  }
+  // Four blanks with the word copied over them.
+  r.label = ResText(kBlankLabel);
   if (n >= 2) {
-    char word[5];
-    ok = CopyField(f[1].text, word) && ok;
-    std::memcpy(r.label, word, std::strlen(word));
+    std::string word = f[1].text.substr(0, kFieldLength);
+    r.label.replace(0, word.size(), word);
+    ok = ok && f[1].text.size() <= kFieldLength;
   }
   if (n >= 3) r.lengthCode = static_cast<int32_t>(f[2].value);
   if (n >= 4) r.apertureCode = static_cast<int32_t>(f[3].value);
   if (ok) {
-    float* p[] = {&r.curve.p1, &r.curve.p2, &r.curve.p3, &r.curve.p4, &r.curve.p5, &r.curve.p6, &r.curve.p7};
+    float* p[] = {&r.p1, &r.p2, &r.p3, &r.p4, &r.p5, &r.p6, &r.p7};
     for (int k = 0; k < 7; ++k) *p[k] = static_cast<float>(f[static_cast<size_t>(4 + k)].value);
-    ok = calibration::CurveIsUsable(r.curve);
+    ok = IsFinite(r) && r.p2 != 0.0f && r.p6 != 0.0f && r.p7 != 0.0f;
   }
   r.valid = ok;
   return r;
@@ -77,26 +75,33 @@ int32_t CalibrationTable::MatchesRecord(int32_t index, const std::string& label,
   if (index < 0 || index >= recordCount) return 0;
   const Record& r = records[static_cast<size_t>(index)];
   if (!r.valid) return 0;
-  std::string elementWord = LabelWord(label);
-  if (!elementWord.empty() && elementWord == LabelWord(r.label)) return 1;
-  if (std::strcmp(r.label, ResText(kGenericLabel)) != 0) return 0;
-  int32_t lengthCode = 0, apertureCode = 0;
-  if (!calibration::SizeCode(length, 1000.0f, kTolerance, &lengthCode)) return 0;
-  if (!calibration::SizeCode(aperture, 10.0f, kTolerance, &apertureCode)) return 0;
-  return lengthCode == r.lengthCode && apertureCode == r.apertureCode ? 1 : 0;
+  // A size that is no number or gives no 32-bit code matches no generic record.
+  bool sizes = std::fabs(length * 1000.0f + kTolerance) < kLargestDac &&
+               std::fabs(aperture * 10.0f + kTolerance) < kLargestDac;
+  if (!sizes && r.IsGeneric()) return 0;
+  return deck::MatchesRecord(r, label, sizes ? length : 0.0f, sizes ? aperture : 0.0f, kMatchRule) ? 1 : 0;
 }
 
 bool CalibrationTable::FieldToDac(float field, int32_t index, int32_t* dac, float* current) const {
   *dac = 0;
   *current = 0.0f;
   const Record* r = GetRecord(index);
-  if (!r || !r->valid) return false;
-  return calibration::SettingFromField(r->curve, field, current, dac);
+  if (!r || !r->valid || !std::isfinite(field)) return false;
+  float amps = 0.0f;
+  int32_t value = 0;
+  deck::FieldToExcitation(*r, field, &amps, &value);
+  if (!std::isfinite(amps) || !(std::fabs(amps) * std::fabs(r->p7) / std::fabs(r->p6) < kLargestDac)) return false;
+  *dac = value;
+  *current = amps;
+  return true;
 }
 
 bool CalibrationTable::DacToField(int32_t dac, int32_t index, float* field) const {
   *field = 0.0f;
   const Record* r = GetRecord(index);
   if (!r || !r->valid) return false;
-  return calibration::FieldFromSetting(r->curve, static_cast<float>(dac), field);
+  float f = deck::ExcitationToField(*r, static_cast<float>(dac));
+  if (!std::isfinite(f)) return false;
+  *field = f;
+  return true;
 }

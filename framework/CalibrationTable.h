@@ -1,25 +1,22 @@
 // The framework's reader of one calibration file (QUADS.CAL or BENDS.CAL):
 // one record per line, read as blank-separated words, then an end record
-// with the default conversion for elements that match no record.
+// with the default conversion for elements that match no record. Matching
+// and conversion are the deck library's, with the framework's rule (first
+// words of the labels, tolerance 0.01).
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "CalibrationConversion.h"
+#include "CalibrationRecord.h"
 #include "TextFileBuffer.h"
 
 class CalibrationTable : public TextFileBuffer {
 public:
-  // Generic records match by trunc(size * scale + kTolerance).
   static constexpr float kTolerance = 0.01f;
+  static const deck::CalibrationMatchRule kMatchRule;
 
-  struct Record {
-    char recordName[5] = "";
-    char label[5] = "";  // blank-padded to four characters
-    int32_t lengthCode = 0;
-    int32_t apertureCode = 0;
-    calibration::Curve curve;
+  struct Record : deck::CalibrationRecord {
     // False for a line that is not a whole record: missing or non-numeric
     // fields, a name or label longer than four characters, or a zero
     // divisor (p2, p6, p7). Such a record never matches and never converts.
@@ -39,7 +36,8 @@ public:
 
   // Conversions with record index, 0 to RecordCount() (the end record).
   // False, with zero outputs, for an index out of range, an invalid record,
-  // a table without records, or a value that cannot be a DAC setting.
+  // a table without records, or a value that is not finite or, as a DAC
+  // value, does not fit 32 bits: no made-up setting reaches a power supply.
   bool FieldToDac(float field, int32_t index, int32_t* dac, float* current) const;
   bool DacToField(int32_t dac, int32_t index, float* field) const;
 

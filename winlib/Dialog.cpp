@@ -92,8 +92,12 @@ LRESULT Dialog::Dispatch(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
       return OnDrawItem(wParam, lParam);
     }
     case WM_MEASUREITEM: return OnMeasureItem(wParam, lParam);
-    case WM_PAINT:
-    case WM_NCPAINT: {
+    case WM_NCPAINT:
+      // The frame is the dialog manager's. Painting the client here would
+      // validate it before the pending erase, which then wipes the panels
+      // with no WM_PAINT to follow; the client is painted at WM_PAINT.
+      return 0;
+    case WM_PAINT: {
       PAINTSTRUCT ps;
       BeginPaint(dialog, &ps);
       LRESULT result = Paint(dialog, &ps);

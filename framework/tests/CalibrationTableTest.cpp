@@ -25,18 +25,18 @@ TEST_P(CalibrationTableLineEnds, ThreeRecordsAndTheEndRecord) {
   ASSERT_EQ(table.RecordCount(), 3);
 
   const CalibrationTable::Record* q1 = table.GetRecord(0);
-  EXPECT_STREQ(q1->recordName, "QD01");
-  EXPECT_STREQ(q1->label, "Q1  ");
+  EXPECT_EQ(q1->name, "QD01");
+  EXPECT_EQ(q1->label, "Q1  ");
   EXPECT_EQ(q1->lengthCode, 300);
   EXPECT_EQ(q1->apertureCode, 40);
-  EXPECT_FLOAT_EQ(q1->curve.p2, 8.5f);
-  EXPECT_FLOAT_EQ(q1->curve.p7, 2000.0f);
+  EXPECT_FLOAT_EQ(q1->p2, 8.5f);
+  EXPECT_FLOAT_EQ(q1->p7, 2000.0f);
   EXPECT_TRUE(q1->valid);
-  EXPECT_FLOAT_EQ(table.GetRecord(2)->curve.p7, -2000.0f);
+  EXPECT_FLOAT_EQ(table.GetRecord(2)->p7, -2000.0f);
 
   const CalibrationTable::Record* end = table.GetRecord(3);
-  EXPECT_STREQ(end->recordName, "%%%%");
-  EXPECT_STREQ(end->label, "");
+  EXPECT_EQ(end->name, "%%%%");
+  EXPECT_EQ(end->label, "");
   float field = 0;
   ASSERT_TRUE(table.DacToField(1500, 3, &field));
   EXPECT_FLOAT_EQ(field, 1.5f);
@@ -140,6 +140,25 @@ TEST(CalibrationTable, MissingOrEmptyFileHasNoRecordsAtAll) {
   }
 }
 
+TEST(CalibrationTable, SettingsThatCannotBeDacValuesAreRefused) {
+  TempFile file("cal_huge.cal",
+                " QD01  Q1     300    40    0.0  1e-30    0.0    0.0  1e30   1.0   1000.0\n"
+                " QD02  Q2     300    40    0.0  8.500    0.0    0.0  150.0  200.0 2000.0\n");
+  CalibrationTable table(file.path());
+  ASSERT_EQ(table.RecordCount(), 2);
+  ASSERT_TRUE(table.GetRecord(0)->valid);
+  int32_t dac = 7;
+  float amps = 7;
+  EXPECT_FALSE(table.FieldToDac(5.0f, 0, &dac, &amps)) << "beyond 32 bits";
+  EXPECT_EQ(dac, 0);
+  EXPECT_EQ(amps, 0.0f);
+  EXPECT_FALSE(table.FieldToDac(NAN, 1, &dac, &amps));
+  EXPECT_FALSE(table.FieldToDac(INFINITY, 1, &dac, &amps));
+  EXPECT_EQ(dac, 0);
+  EXPECT_TRUE(table.FieldToDac(5.0f, 1, &dac, &amps));
+  EXPECT_EQ(dac, 1176);  // 5.0 / 8.5 * 2000, rounded
+}
+
 TEST(CalibrationTable, AnyNumberOfRecords) {
   std::string text;
   for (int i = 0; i < 1500; ++i)
@@ -163,12 +182,13 @@ TEST(CalibrationTable, WorkedConversions) {
   ASSERT_TRUE(table.FieldToDac(4.25f, 0, &dac, &amps));
   EXPECT_EQ(dac, 1000);
   EXPECT_FLOAT_EQ(amps, 100.0f);
-  // Negative polarity inverts every sign.
+  // Negative polarity inverts the DAC value and the field; the current is
+  // the one that gives the DAC value through D = I * p7 / p6.
   ASSERT_TRUE(table.DacToField(1000, 1, &field));
   EXPECT_FLOAT_EQ(field, -4.25f);
   ASSERT_TRUE(table.FieldToDac(4.25f, 1, &dac, &amps));
   EXPECT_EQ(dac, -1000);
-  EXPECT_FLOAT_EQ(amps, -100.0f);
+  EXPECT_FLOAT_EQ(amps, 100.0f);
 }
 
 }  // namespace

@@ -52,6 +52,9 @@ def write_bmp(path, pixels):
 
 def write_ico(path, pixels, opaque):
     size = len(pixels)
+    # Transparent pixels are black in the colour image: the screen shows
+    # through the mask unchanged.
+    pixels = [[p if on else BLACK for p, on in zip(row, mask)] for row, mask in zip(pixels, opaque)]
     xor = pixel_rows(pixels)
     mask = b""
     for row in reversed(opaque):  # 1 = transparent

@@ -119,7 +119,6 @@ TEST_F(DialogTest, MessagesReachTheirSlotsAndTheHandlersResultIsTheProceduresRes
       {WM_DRAWITEM, 9, reinterpret_cast<LPARAM>(&list), {9, 9, 0}},
       {WM_MEASUREITEM, 3, 0x44, {10, 3, 0x44}},
       {WM_PAINT, 0, 0, {11, 1, 1}},
-      {WM_NCPAINT, 1, 0, {11, 1, 1}},
       {WM_SYSCOMMAND, 0x10000 | SC_MINIMIZE, 0, {12, SC_MINIMIZE, 0}},
       {WM_CONTEXTMENU, 0x55, MAKELPARAM(3, 4), {13, 0x55, MAKELPARAM(3, 4)}},
       {WM_RBUTTONDOWN, 0, MAKELPARAM(0xFFF6, 7), {14, 0xFFF6, 7}},  // unsigned words
@@ -141,7 +140,7 @@ TEST_F(DialogTest, MessagesReachTheirSlotsAndTheHandlersResultIsTheProceduresRes
   }
   // Messages outside the table are left to the dialog manager.
   d.calls.clear();
-  for (UINT msg : {static_cast<UINT>(WM_KEYDOWN), static_cast<UINT>(WM_DESTROY),
+  for (UINT msg : {static_cast<UINT>(WM_NCPAINT), static_cast<UINT>(WM_KEYDOWN), static_cast<UINT>(WM_DESTROY),
                    static_cast<UINT>(WM_MOUSEMOVE), static_cast<UINT>(WM_USER)})
     EXPECT_EQ(DialogProc(h, msg, 0, 0), 0) << msg;
   EXPECT_TRUE(d.calls.empty());
@@ -522,14 +521,20 @@ TEST_F(DialogTest, PanelsOnItems1000And1001AtTheFormulasPositionsButNotAfterAGap
   EXPECT_EQ(bitmap.Pixel(panel.left, panel.top), shadow);
   EXPECT_EQ(bitmap.Pixel(panel.left + 5, panel.bottom - 1), marker);
 
-  // And through a real paint of the window.
-  InvalidateRect(h, nullptr, TRUE);
-  UpdateWindow(h);
-  MemoryBitmap shown(client.right, client.bottom);
-  shown.CopyFromWindow(h);
-  EXPECT_EQ(shown.Pixel(panel.left, panel.top), shadow);
-  EXPECT_EQ(shown.Pixel(panel.left + 5, panel.bottom - 1), light);
-  EXPECT_EQ(shown.Pixel(panel.left + 5, panel.top + 5), face);
+  // And on the screen: once the new dialog has had all its messages (the
+  // frame's paint and the erase come before the client's paint), and after
+  // a repaint.
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  for (int round = 0; round < 2; ++round) {
+    MemoryBitmap shown(client.right, client.bottom);
+    shown.CopyFromWindow(h);
+    EXPECT_EQ(shown.Pixel(panel.left, panel.top), shadow) << "round " << round;
+    EXPECT_EQ(shown.Pixel(panel.left + 5, panel.bottom - 1), light) << "round " << round;
+    EXPECT_EQ(shown.Pixel(panel.left + 5, panel.top + 5), face) << "round " << round;
+    EXPECT_EQ(shown.Pixel(line.left + 5, line.bottom - 1), light) << "round " << round;
+    RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ERASENOW | RDW_UPDATENOW);
+  }
   d.Close();
 }
 
@@ -571,4 +576,19 @@ TEST_F(DialogTest, MenusOfADialog) {
   d.Close();
 }
 
+}  // namespace
+
+namespace {
+TEST(LibraryResources, TheIconsAreTransparentOutsideTheirDisc) {
+  for (int id : {1002, 1003}) {
+    HICON icon = LoadIconA(GetInstance(), MAKEINTRESOURCEA(id));
+    ASSERT_TRUE(icon) << id;
+    MemoryBitmap bitmap(32, 32);
+    bitmap.Fill(RGB(255, 0, 255));
+    DrawIconEx(bitmap.Dc(), 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL);
+    EXPECT_EQ(bitmap.Pixel(0, 0), RGB(255, 0, 255)) << id;
+    EXPECT_EQ(bitmap.Pixel(31, 31), RGB(255, 0, 255)) << id;
+    EXPECT_NE(bitmap.Pixel(16, 16), RGB(255, 0, 255)) << id;
+  }
+}
 }  // namespace

@@ -7,7 +7,9 @@ namespace guitest {
 
 namespace {
 
-GuiDriver* gDriver = nullptr;  // the one running driver
+// Running drivers, newest last: a step may run a nested scenario with a
+// driver of its own, and only the newest acts until it stops.
+std::vector<GuiDriver*> gDrivers;
 
 struct TopSearch {
   const char* className;
@@ -97,6 +99,75 @@ std::string TextOf(HWND window) {
   GetWindowTextA(window, &text[0], length + 1);
   text.resize(std::strlen(text.c_str()));
   return text;
+}
+
+namespace {
+struct Describe {
+  std::string text;
+};
+BOOL CALLBACK DescribeOne(HWND window, LPARAM param) {
+  auto* d = reinterpret_cast<Describe*>(param);
+  d->text += ClassOf(window) + " id " + std::to_string(GetDlgCtrlID(window)) + " \"" + TextOf(window) + "\"" +
+             (IsWindowVisible(window) ? "" : " (hidden)") + "\n";
+  return TRUE;
+}
+
+struct TextSearch {
+  const char* className;
+  std::string part;
+  bool found;
+};
+BOOL CALLBACK FindText(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<TextSearch*>(param);
+  if (Matches(window, search->className, nullptr) && TextOf(window).find(search->part) != std::string::npos) {
+    search->found = true;
+    return FALSE;
+  }
+  return TRUE;
+}
+BOOL CALLBACK FindDialogText(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<std::pair<TextSearch*, HWND>*>(param);
+  if (!IsWindowVisible(window) || ClassOf(window) != "#32770") return TRUE;
+  search->first->found = false;
+  EnumChildWindows(window, FindText, reinterpret_cast<LPARAM>(search->first));
+  if (!search->first->found) return TRUE;
+  search->second = window;
+  return FALSE;
+}
+}  // namespace
+
+std::string DescribeChildren(HWND parent) {
+  Describe d;
+  if (parent) EnumChildWindows(parent, DescribeOne, reinterpret_cast<LPARAM>(&d));
+  return d.text;
+}
+
+namespace {
+BOOL CALLBACK DescribeTop(HWND window, LPARAM param) {
+  auto* text = reinterpret_cast<std::string*>(param);
+  *text += ClassOf(window) + " \"" + TextOf(window) + "\"" + (IsWindowVisible(window) ? "" : " (hidden)") + "\n";
+  std::string children = DescribeChildren(window);
+  size_t start = 0;
+  while (start < children.size()) {
+    size_t end = children.find('\n', start);
+    *text += "    " + children.substr(start, end - start) + "\n";
+    start = end + 1;
+  }
+  return TRUE;
+}
+}  // namespace
+
+std::string DescribeThreadWindows() {
+  std::string text;
+  EnumThreadWindows(GetCurrentThreadId(), DescribeTop, reinterpret_cast<LPARAM>(&text));
+  return text;
+}
+
+HWND FindDialogWithText(const char* className, const std::string& part) {
+  TextSearch search{className, part, false};
+  std::pair<TextSearch*, HWND> both(&search, nullptr);
+  EnumThreadWindows(GetCurrentThreadId(), FindDialogText, reinterpret_cast<LPARAM>(&both));
+  return both.second;
 }
 
 std::string ItemText(HWND dialog, int id) { return TextOf(GetDlgItem(dialog, id)); }
@@ -282,8 +353,7 @@ GuiDriver& GuiDriver::Quit(int code) {
 
 void GuiDriver::Start() {
   if (timer) return;
-  if (gDriver && gDriver != this) gDriver->Stop();
-  gDriver = this;
+  gDrivers.push_back(this);
   started = GetTickCount();
   timer = SetTimer(nullptr, 0, tick, Tick);
 }
@@ -291,11 +361,18 @@ void GuiDriver::Start() {
 void GuiDriver::Stop() {
   if (timer) KillTimer(nullptr, timer);
   timer = 0;
-  if (gDriver == this) gDriver = nullptr;
+  for (auto it = gDrivers.begin(); it != gDrivers.end(); ++it) {
+    if (*it == this) {
+      gDrivers.erase(it);
+      break;
+    }
+  }
 }
 
-void CALLBACK GuiDriver::Tick(HWND, UINT, UINT_PTR, DWORD) {
-  if (gDriver) gDriver->OnTick();
+void CALLBACK GuiDriver::Tick(HWND, UINT, UINT_PTR id, DWORD) {
+  if (gDrivers.empty()) return;
+  GuiDriver* newest = gDrivers.back();
+  if (newest->timer == id) newest->OnTick();
 }
 
 void GuiDriver::OnTick() {
@@ -304,7 +381,7 @@ void GuiDriver::OnTick() {
     timedOut = true;
     std::string at = next < steps.size() ? steps[next].what : std::string("the end");
     Fail("time limit of " + std::to_string(limit) + " ms passed at step " + std::to_string(next + 1) + " of " +
-         std::to_string(steps.size()) + ": " + at);
+         std::to_string(steps.size()) + ": " + at + "\nwindows then:\n" + DescribeThreadWindows());
     next = steps.size();
     rescueStarted = now;
   }

@@ -36,6 +36,13 @@ HWND FindChild(HWND parent, const char* className, const char* caption = nullptr
 std::string ClassOf(HWND window);
 std::string TextOf(HWND window);
 std::string ItemText(HWND dialog, int id);
+// One line per descendant: class, id, caption (for failure messages).
+std::string DescribeChildren(HWND parent);
+// Every top-level window of this thread with its descendants.
+std::string DescribeThreadWindows();
+// The topmost dialog of this thread with a descendant of that class whose
+// text contains the part (a message box by its message, say).
+HWND FindDialogWithText(const char* className, const std::string& part);
 // The window's rectangle in the client coordinates of another window.
 RECT RectIn(HWND window, HWND relativeTo);
 // GetMenuState by command id (MF_CHECKED, MF_GRAYED, MF_DISABLED ...);

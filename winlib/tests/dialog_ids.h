@@ -25,3 +25,4 @@
 #define kColorItem 46
 
 #define kAcceleratedCommand 500
+#define kControlQ 501

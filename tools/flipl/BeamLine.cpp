@@ -1,0 +1,286 @@
+#include "BeamLine.h"
+
+#include <algorithm>
+
+#include "CardFields.h"
+#include "NumberScanner.h"
+
+namespace flipl {
+
+namespace {
+
+std::string Trim(const std::string& text) {
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+int FieldCount(const std::string& text) {
+  int count = 0;
+  size_t i = 0;
+  while ((i = text.find_first_not_of(' ', i)) != std::string::npos) {
+    ++count;
+    i = text.find(' ', i);
+  }
+  return count;
+}
+
+// A type field opens an element card: optional '-', digits, '.', vary digits.
+bool StartsWithTypeField(const std::string& text) {
+  size_t i = text[0] == '-' ? 1 : 0;
+  size_t digits = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  if (i == digits || i >= text.size() || text[i] != '.') return false;
+  for (++i; i < text.size() && text[i] != ' '; ++i) {
+    char c = text[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '-')) return false;
+  }
+  return true;
+}
+
+bool Begins(const Card* card, const char* s) { return card && card->BeginsWith(s); }
+
+bool IsRotationCard(const Card& card) {
+  return card.BeginsWith("20.") && (card.HoldsAt(6, "180.") || card.HoldsAt(6, "-180."));
+}
+
+// Index into the saved settings (codes 5, 7, 8, 12, 13), -1 for other cards.
+int SettingCode(const Card& card) {
+  if (!card.BeginsWith("16.")) return -1;
+  if (card.HoldsAt(6, "5.")) return 0;
+  if (card.HoldsAt(6, "7.")) return 1;
+  if (card.HoldsAt(6, "8.")) return 2;
+  if (card.HoldsAt(6, "12.")) return 3;
+  if (card.HoldsAt(6, "13.")) return 4;
+  return -1;
+}
+
+}  // namespace
+
+BeamLine::ReadResult BeamLine::Read(const std::vector<std::string>& lines) {
+  cards_.clear();
+  bool slits = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string text = Trim(lines[i]);
+    if (text.empty()) continue;
+    Card card(" " + text);
+    if (card.BeginsWith("SENTINEL")) return cards_.size() > kMaxCards ? ReadResult::kTooManyCards : ReadResult::kOk;
+    // The title and the indicator are kept as they stand, whatever they hold.
+    if (cards_.size() < 2) {
+      cards_.push_back(card);
+      continue;
+    }
+    if (StartsWithTypeField(text) && text.find(';') == std::string::npos) {
+      std::vector<std::string> parts{text};
+      size_t j = i + 1;
+      bool closed = false;
+      for (; j < lines.size(); ++j) {
+        std::string more = Trim(lines[j]);
+        if (more.empty()) continue;
+        if (more[0] == '(' || Card(" " + more).BeginsWith("SENTINEL")) break;
+        parts.push_back(more);
+        if (more.find(';') != std::string::npos) {
+          closed = true;
+          break;
+        }
+      }
+      if (closed) {
+        int field = 0;
+        for (size_t k = 0; k < parts.size(); ++k) {
+          if (k > 0) {
+            card.text += " " + parts[k];
+            card.breaks.push_back(field);
+          }
+          field += FieldCount(parts[k]);
+        }
+        i = j;
+      }
+    }
+    if (card.BeginsWith("16. 14.") || card.BeginsWith("16.0 14.")) slits = true;
+    if (card.BeginsWith("8.")) continue;
+    if (card.BeginsWith("6.") && !slits) continue;
+    cards_.push_back(card);
+  }
+  return ReadResult::kNoSentinel;
+}
+
+int BeamLine::FirstLineCard() const {
+  static const char* const kPassedOver[] = {
+      "1.",      "7.",      "12.",     "13.",     "14.",     "15.",      "17.",     "-17",     "22.",
+      "16. 3.",  "16. 9.",  "16. 10.", "16. 14.", "16. 16.", "16. 17.",  "16. 18.", "16. 19.", "16. 20.",
+      "16.0 3.", "16.0 9.", "16.0 10.", "16.0 14.", "16.0 16.", "16.0 17.", "16.0 18.", "16.0 19.", "16.0 20.",
+  };
+  bool beam = false;
+  for (size_t k = 0; k < cards_.size(); ++k) {
+    const Card& card = cards_[k];
+    if (card.BeginsWith("1.")) beam = true;
+    if (!beam) continue;
+    bool passed = card.At(2) == '/' || card.At(2) == '(' || card.HoldsAt(2, "0 ");
+    for (const char* head : kPassedOver) passed = passed || card.BeginsWith(head);
+    if (!passed) return static_cast<int>(k) + 1;
+  }
+  return 0;
+}
+
+void BeamLine::BlankAndNegate(int f) {
+  for (size_t k = f - 1; k < cards_.size(); ++k) {
+    Card& card = cards_[k];
+    if (card.BeginsWith("13.") || card.BeginsWith("1.")) {
+      card.Blank();
+    } else if (card.BeginsWith("7.")) {
+      NegateField(card, 4);
+      NegateField(card, 2);
+    }
+  }
+}
+
+void BeamLine::RotateBends(int f) {
+  // The pass starts one card early so that a bend whose entrance pole face
+  // is card F gets its rotation in front; that card itself is never changed.
+  size_t p = static_cast<size_t>(f) - 2;
+  bool outside = true;
+  while (p < cards_.size()) {
+    Card* x = &cards_[p];
+    Card* y = p + 1 < cards_.size() ? &cards_[p + 1] : nullptr;
+    Card* z = p + 2 < cards_.size() ? &cards_[p + 2] : nullptr;
+    if (!outside && Begins(x, "2.") && Begins(y, "20.")) {
+      if (IsRotationCard(*y)) y->Blank();
+      ++p;
+    } else if (!outside && Begins(x, "20.") && Begins(y, "2.")) {
+      if (IsRotationCard(*x)) x->Blank();
+      ++p;
+    } else if (Begins(z, "4.") && Begins(y, "2.") && !Begins(x, "20.")) {
+      cards_.insert(cards_.begin() + (p + 1), Card(" 20. 180.0 ;"));
+      p += 2;
+    } else if (!outside && Begins(x, "4.") && Begins(y, "2.") && !Begins(z, "20.")) {
+      cards_.insert(cards_.begin() + (p + 2), Card(" 20. -180.0 ; "));
+      p += 2;
+    } else {
+      ++p;
+    }
+    outside = false;
+  }
+}
+
+void BeamLine::RepeatBendSettings(int f) {
+  Card saved[5];
+  bool inForce[5] = {false, false, false, false, false};
+  size_t p = static_cast<size_t>(f) - 1;
+  while (p < cards_.size()) {
+    Card& x = cards_[p];
+    int code = SettingCode(x);
+    if (code >= 0) {
+      saved[code] = x;
+      // Entrance and exit change places in the reversed line.
+      if (code == 3) saved[code].Put(6, "13");
+      if (code == 4) saved[code].Put(6, "12");
+      inForce[code] = true;
+      x.Blank();
+      ++p;
+      continue;
+    }
+    const Card* y = p + 1 < cards_.size() ? &cards_[p + 1] : nullptr;
+    const Card* z = p + 2 < cards_.size() ? &cards_[p + 2] : nullptr;
+    if (x.BeginsWith("4.") && Begins(y, "2.")) {
+      size_t at = Begins(z, "20.") ? p + 3 : p + 2;
+      std::vector<Card> settings;
+      for (int c = 0; c < 5; ++c)
+        if (inForce[c]) settings.push_back(saved[c]);
+      cards_.insert(cards_.begin() + at, settings.begin(), settings.end());
+      p = at + settings.size();
+      continue;
+    }
+    ++p;
+  }
+}
+
+void BeamLine::Compact() {
+  cards_.erase(std::remove_if(cards_.begin(), cards_.end(), [](const Card& c) { return c.IsBlank(); }),
+               cards_.end());
+}
+
+void BeamLine::Reverse(int f) {
+  if (static_cast<size_t>(f) <= cards_.size()) std::reverse(cards_.begin() + (f - 1), cards_.end());
+}
+
+void BeamLine::MoveDriftLabels(int f) {
+  for (size_t k = f - 1; k + 1 < cards_.size(); ++k) {
+    Card& drift = cards_[k];
+    if (!drift.BeginsWith("3.")) continue;
+    Card* next = nullptr;
+    for (size_t j = k + 1; j < cards_.size() && j <= k + 10; ++j) {
+      const Card& c = cards_[j];
+      if (c.BeginsWith("6.") || c.BeginsWith("-6.") || c.BeginsWith("10.") || c.BeginsWith("-10.") ||
+          c.BeginsWith("-13."))
+        continue;
+      if (c.BeginsWith("3.")) next = &cards_[j];
+      break;
+    }
+    LabelPart own, other;
+    if (!next || !FindLabel(drift, &own) || !FindLabel(*next, &other)) continue;
+    // The label part and its ';' are replaced as a whole, so that nothing
+    // behind the ';' is overwritten by a longer label.
+    std::string moved = next->text.substr(other.column - 1, other.length + 1);
+    drift.text.replace(own.column - 1, own.length + 1, moved);
+    next->text.replace(other.column - 1, other.length + 1, ";" + std::string(other.length, ' '));
+  }
+}
+
+bool BeamLine::IsClosingRepeat(const Card& card) {
+  // A repeat block closes with '9. 0. ;': the repeat count 0.
+  const std::string& t = card.text;
+  size_t start = t.find(' ', 1);
+  if (start == std::string::npos) return false;
+  start = t.find_first_not_of(' ', start);
+  if (start == std::string::npos) return false;
+  size_t end = t.find_first_of(" ;", start);
+  double value = 1;
+  return numbers::ParseNumber(t.substr(start, end == std::string::npos ? end : end - start), &value) &&
+         value == 0;
+}
+
+bool BeamLine::ReorderRepeats(int f) {
+  std::vector<size_t> repeats;
+  for (size_t k = f - 1; k < cards_.size(); ++k)
+    if (cards_[k].BeginsWith("9.")) repeats.push_back(k);
+  if (repeats.size() > kMaxRepeats) return false;
+  std::vector<bool> closing;
+  for (size_t k : repeats) closing.push_back(IsClosingRepeat(cards_[k]));
+  size_t m = repeats.size();
+  for (size_t i = 0; i + 1 < m;) {
+    if (closing[i] && !closing[i + 1]) {
+      std::swap(cards_[repeats[i]], cards_[repeats[i + 1]]);
+      i += 2;
+    } else if (closing[i] && closing[i + 1] && i + 3 < m && !closing[i + 2] && !closing[i + 3]) {
+      std::swap(cards_[repeats[i]], cards_[repeats[i + 3]]);
+      std::swap(cards_[repeats[i + 1]], cards_[repeats[i + 2]]);
+      i += 4;
+    } else {
+      break;
+    }
+  }
+  return true;
+}
+
+void BeamLine::MarkTitle() {
+  if (cards_.empty()) return;
+  Card& title = cards_[0];
+  if (title.At(2) != '/' || title.HoldsAt(3, "*PLOT*")) return;
+  title.text.insert(2, "*PLOT*");
+  // A title line holds 132 columns; the closing '/' stays within them.
+  if (title.text.size() > 132) {
+    title.text.resize(132);
+    if (title.text[131] != ' ') title.text[131] = '/';
+  }
+}
+
+std::vector<std::string> BeamLine::WrittenLines() const {
+  std::vector<std::string> lines;
+  for (const Card& card : cards_)
+    for (std::string& line : card.Lines()) lines.push_back(std::move(line));
+  lines.push_back(" SENTINEL");
+  lines.push_back(" SENTINEL");
+  return lines;
+}
+
+}  // namespace flipl

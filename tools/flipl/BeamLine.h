@@ -1,0 +1,56 @@
+// The basic sequence of the deck as a table of cards, and the passes that
+// turn it into the reversed beam line. Card numbers are counted from 1; F is
+// the first card of the beam line proper.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "Card.h"
+
+namespace flipl {
+
+class BeamLine {
+ public:
+  static constexpr size_t kMaxCards = 1000;
+  static constexpr size_t kMaxRepeats = 50;
+
+  enum class ReadResult { kOk, kNoSentinel, kTooManyCards };
+
+  // Takes every non-blank line before the first SENTINEL line, but the 8.
+  // cards and (unless slits were switched on before them) the 6. cards. A
+  // card that runs over several lines up to its ';' becomes one card.
+  ReadResult Read(const std::vector<std::string>& lines);
+
+  std::vector<Card>& Cards() { return cards_; }
+  size_t Count() const { return cards_.size(); }
+
+  // Step 1: the first card of the line proper, 0 when there is none.
+  int FirstLineCard() const;
+  // Step 2: I/O code and beam cards inside the line go, shifts change sign.
+  void BlankAndNegate(int f);
+  // Step 3: 180-degree rotations around each bend, or off when present.
+  void RotateBends(int f);
+  // Step 4: the bend settings repeated behind the exit of every later bend.
+  void RepeatBendSettings(int f);
+  // Step 5.
+  void Compact();
+  // Step 6.
+  void Reverse(int f);
+  // Step 7: each drift takes the label of the drift after it.
+  void MoveDriftLabels(int f);
+  // Step 8: opening repeat cards back in front of closing ones; false (and
+  // nothing changed) with more repeat cards than the table holds.
+  bool ReorderRepeats(int f);
+  // Step 9: "*PLOT*" into a title delimited by '/'.
+  void MarkTitle();
+
+  // The deck as written: every card, then SENTINEL twice.
+  std::vector<std::string> WrittenLines() const;
+
+  static bool IsClosingRepeat(const Card& card);
+
+ private:
+  std::vector<Card> cards_;
+};
+
+}  // namespace flipl

@@ -1,0 +1,75 @@
+#include "Card.h"
+
+namespace flipl {
+
+namespace {
+
+// Character index of field `n` (0 is the type field) of a card's text, or
+// npos when the card has fewer fields.
+size_t FieldStart(const std::string& text, int n) {
+  size_t i = 0;
+  for (int k = 0;; ++k) {
+    i = text.find_first_not_of(' ', i);
+    if (i == std::string::npos || k == n) return i;
+    i = text.find(' ', i);
+    if (i == std::string::npos) return i;
+  }
+}
+
+std::string TrimRight(const std::string& text) {
+  size_t end = text.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+}  // namespace
+
+char Card::At(int column) const {
+  if (column < 1 || static_cast<size_t>(column) > text.size()) return ' ';
+  return text[column - 1];
+}
+
+bool Card::HoldsAt(int column, const std::string& s) const {
+  for (size_t i = 0; i < s.size(); ++i)
+    if (At(column + static_cast<int>(i)) != s[i]) return false;
+  return true;
+}
+
+void Card::Blank() {
+  text.assign(text.size(), ' ');
+  breaks.clear();
+}
+
+void Card::Put(int column, const std::string& s) {
+  size_t at = static_cast<size_t>(column - 1);
+  if (text.size() < at + s.size()) text.resize(at + s.size(), ' ');
+  text.replace(at, s.size(), s);
+}
+
+std::vector<std::string> Card::Lines() const {
+  std::string all = text.empty() || text[0] != ' ' ? " " + text : text;
+  std::vector<size_t> cuts;
+  for (int field : breaks) {
+    size_t at = FieldStart(all, field);
+    if (at != std::string::npos && (cuts.empty() || at > cuts.back())) cuts.push_back(at);
+  }
+  std::vector<std::string> lines;
+  size_t from = 0;
+  for (size_t i = 0; i <= cuts.size(); ++i) {
+    size_t to = i < cuts.size() ? cuts[i] : all.size();
+    std::string piece = TrimRight(all.substr(from, to - from));
+    size_t first = piece.find_first_not_of(' ');
+    if (first == std::string::npos) {
+      from = to;
+      continue;
+    }
+    if (i > 0) piece = " " + piece.substr(first);
+    // A line whose text fills 132 columns keeps them all: the leading
+    // blank gives way rather than its last column.
+    if (piece.size() > 132 && piece[0] == ' ') piece.erase(0, 1);
+    lines.push_back(piece);
+    from = to;
+  }
+  return lines;
+}
+
+}  // namespace flipl

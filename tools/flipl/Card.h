@@ -1,0 +1,34 @@
+// One card of the beam line as the inversion sees it: a blank in column 1
+// and the deck line's text from column 2 on. Columns are numbered from 1; a
+// column past the end of the text reads as a blank.
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace flipl {
+
+struct Card {
+  std::string text;
+  // Fields (0 is the type field) that began a new line in the deck: a card
+  // written over several lines is held as one and split there again.
+  std::vector<int> breaks;
+
+  Card() = default;
+  explicit Card(std::string t) : text(std::move(t)) {}
+
+  char At(int column) const;
+  // True when the columns from `column` on hold `s` (blanks past the end).
+  bool HoldsAt(int column, const std::string& s) const;
+  // The card begins with `s` when its columns from column 2 on hold it.
+  bool BeginsWith(const std::string& s) const { return HoldsAt(2, s); }
+  bool IsBlank() const { return text.find_first_not_of(' ') == std::string::npos; }
+  void Blank();
+  // Overwrites columns from `column` on with `s`, growing the card as needed.
+  void Put(int column, const std::string& s);
+
+  // The lines that write the card: split at its breaks, trailing blanks cut.
+  std::vector<std::string> Lines() const;
+};
+
+}  // namespace flipl

@@ -1,0 +1,47 @@
+#include "CardFields.h"
+
+namespace flipl {
+
+bool FindLabel(const Card& card, LabelPart* part) {
+  size_t semicolon = card.text.rfind(';');
+  if (semicolon == std::string::npos) return false;
+  int l = static_cast<int>(semicolon) + 1;
+  // The usual form is '/D1/ ;'; a label closed directly before the ';'
+  // ('/D1/;') is a label as well, so that it is neither kept twice nor lost.
+  int close = card.At(l - 2) == '/' ? l - 2 : card.At(l - 1) == '/' ? l - 1 : 0;
+  if (close == 0) {
+    *part = LabelPart{l, 0};
+    return true;
+  }
+  int column = close - 1;
+  for (int c = close - 5; c <= close - 2; ++c) {
+    if (c >= 2 && card.At(c) == '/') {
+      column = c;
+      break;
+    }
+  }
+  *part = LabelPart{column, l - column};
+  return true;
+}
+
+void NegateField(Card& card, int n) {
+  std::string& t = card.text;
+  size_t i = t.find_first_not_of(' ');
+  if (i == std::string::npos) return;
+  for (int k = 0; k < n; ++k) {
+    i = t.find(' ', i);
+    if (i == std::string::npos) return;
+    i = t.find_first_not_of(' ', i);
+    if (i == std::string::npos) return;
+  }
+  // The label and the ';' are no values.
+  if (t[i] == ';' || t[i] == '/') return;
+  if (t[i] == '-')
+    t.erase(i, 1);
+  else if (t[i] == '+')
+    t[i] = '-';
+  else
+    t.insert(i, 1, '-');
+}
+
+}  // namespace flipl

@@ -1,0 +1,62 @@
+#include "InversionMain.h"
+
+#include <istream>
+#include <ostream>
+
+#include "BeamLine.h"
+#include "TextFile.h"
+
+namespace flipl {
+
+int InversionMain(const std::string& deckPath, std::istream& in, std::ostream& out, const DeckWriter& writer) {
+  auto say = [&out](const char* text) { out << text << '\n'; };
+  std::vector<std::string> lines;
+  if (!textfile::ReadLines(deckPath, lines)) {
+    say(" Beamline Input_file (FOR001.DAT) not found.");
+    return 0;
+  }
+  BeamLine line;
+  switch (line.Read(lines)) {
+    case BeamLine::ReadResult::kOk: break;
+    case BeamLine::ReadResult::kNoSentinel: say(" No SENTINEL card found."); return 0;
+    case BeamLine::ReadResult::kTooManyCards: say(" Too many cards in FOR001.DAT (more than 1000)."); return 0;
+  }
+  say(" ==>> Beamline will be reversed <<==");
+  say(" All fit sequences will be deleted.");
+  say(" Type codes 6 (update) and 8 will be deleted.");
+  say(" Caution: Not all features may be treated correctly!");
+  out << " Modify FOR001.DAT [Y/N] ? " << std::flush;
+  std::string answer;
+  if (!std::getline(in, answer)) {
+    out << '\n';
+    return 0;
+  }
+  if (!answer.empty() && (answer[0] == 'N' || answer[0] == 'n')) return 0;
+  if (line.Count() == 0) return 0;
+  int f = line.FirstLineCard();
+  if (f == 0) return 0;
+
+  line.BlankAndNegate(f);
+  line.RotateBends(f);
+  line.RepeatBendSettings(f);
+  line.Compact();
+  if (line.Count() > BeamLine::kMaxCards) {
+    say(" Beamline too long after inversion (more than 1000 cards), FOR001.DAT not modified.");
+    return 0;
+  }
+  line.Reverse(f);
+  line.MoveDriftLabels(f);
+  if (!line.ReorderRepeats(f)) {
+    say(" Too many repeat cards (more than 50), FOR001.DAT not modified.");
+    return 0;
+  }
+  line.MarkTitle();
+
+  std::string error;
+  if (!writer(deckPath, line.WrittenLines(), &error)) {
+    out << " FOR001.DAT not modified: " << error << '\n';
+  }
+  return 0;
+}
+
+}  // namespace flipl

@@ -1,0 +1,67 @@
+// The fit-sequence editor's console dialogue: reads the deck, takes the
+// user's commands and writes the deck back on the Enter key alone.
+#pragma once
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "SequenceTable.h"
+
+namespace seqed {
+
+class SequenceEditor {
+ public:
+  // Writes the deck's lines as a whole; false (with a reason) when the old
+  // deck was left in place.
+  using Writer = std::function<bool(const std::string& path, const std::vector<std::string>& lines,
+                                    std::string* error)>;
+
+  SequenceEditor(std::istream& in, std::ostream& out, Writer writer);
+
+  // The whole program on the deck at `deckPath`; returns the exit code.
+  int Run(const std::string& deckPath);
+
+ private:
+  struct EndOfInput {};
+
+  std::string Ask(const char* prompt, size_t width);
+  void Say(const std::string& text);
+  int FailStart(const char* message);
+
+  void Summary();
+  void ReportDeactivated();
+  void Help();
+  void Print(const std::string& command);
+  void Activate(const std::string& command, bool activate);
+  void Numeric(const std::string& command);
+  void NewSequence(int after);
+  void InsertLines(int section, int after);
+  void DeleteLines(int section, int from, int count);
+  bool Write();
+
+  void PrintSection(int section);
+  void PrintRange(int section, int from, int to);
+  void PrintWindow(int section, int centre);
+  void NoFitSequenceNote();
+  void Nonsense();
+  void SequenceNotAllowed(int number);
+  void LineNotAllowed(int number);
+
+  // The line the summary and activation look at: the section's first line,
+  // or its second when the first holds a title delimiter.
+  int IndicatorLine(int section) const;
+  bool DeactivatedForSummary(int section) const;
+  // The title line found in the first five lines of a section (absolute
+  // line number), 0 when the section has none.
+  int TitleLineForWriting(int section) const;
+  bool DeactivatedForWriting(int section) const;
+
+  std::istream& in_;
+  std::ostream& out_;
+  Writer writer_;
+  std::string path_;
+  SequenceTable table_;
+};
+
+}  // namespace seqed
