@@ -31,7 +31,6 @@ constexpr int32_t kAnswerLine = 100;  // bytes read of the last line while waiti
 constexpr int32_t kPrintLine = 200;   // bytes read of each printed line
 constexpr int32_t kAnswerPollMs = 55;
 constexpr int32_t kFirstPaintMs = 100;
-constexpr int32_t kShownAtMost = 50000;  // characters a console shows of a buffer
 
 const char kSaveFilter[] = "(*.lis)|*.lis|(*.*)|*.*|";
 const char kSaveExtension[] = "*.lis";
@@ -271,25 +270,13 @@ void ConsoleWindow::AppendLine(const char* text) {
 
 void ConsoleWindow::SetTextFromBuffer(MemoryBuffer* buffer) {
   if (!edit || !buffer || !buffer->GetHandle()) return;
-  // A text cut inside a row would end in half a row, and the wait for an
-  // answer would take its first character for the user's key: every cut
-  // falls behind a CR LF.
-  HLOCAL memory = buffer->GetHandle();
-  char* text = static_cast<char*>(LocalLock(memory));
-  if (!text) return;
-  const size_t capacity = LocalSize(memory);
-  size_t length = strnlen(text, capacity);
-  if (length > static_cast<size_t>(kShownAtMost)) {
-    size_t cut = kShownAtMost;
-    while (cut > 0 && text[cut - 1] != '\n') --cut;
-    text[cut] = '\0';
-    length = cut;
-  }
-  LocalUnlock(memory);
-  edit->SetTextFromBuffer(memory, static_cast<int32_t>(length) + 1);
-  // The control may have refused it and taken a shorter cut.
+  const int32_t offered = buffer->GetLength();
+  edit->SetTextFromBuffer(buffer->GetHandle(), offered + 1);
+  // A control that refused the whole text got it cut in steps that fall
+  // inside a row. A half row must not stay last: the wait for an answer
+  // would take its first character for the user's key.
   HWND h = edit->GetHwnd();
-  if (!h || GetWindowTextLengthA(h) >= static_cast<int>(length)) return;
+  if (!h || GetWindowTextLengthA(h) >= offered) return;
   const int32_t lastStart = edit->LastLineStart();
   if (GetWindowTextLengthA(h) > lastStart) {
     SendMessageA(h, EM_SETSEL, static_cast<WPARAM>(lastStart), -1);

@@ -57,8 +57,8 @@ public:
 
   // Inserts the text and CR LF at the caret, replacing the selection.
   void AppendLine(const char* text);
-  // The buffer's text replaces the whole text (at most 50000 characters);
-  // a text that had to be cut ends at a line boundary.
+  // The buffer's text replaces the whole text; when the control refuses it
+  // whole, what it takes ends at a line boundary.
   void SetTextFromBuffer(MemoryBuffer* buffer);
   // The file's text replaces the whole text, or a one-line notice does.
   void LoadFile(const char* path);

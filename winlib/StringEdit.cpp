@@ -148,7 +148,6 @@ void StringEdit::SetTextFromBuffer(HLOCAL memory, int32_t) {
   size_t length = strnlen(text, capacity);
   if (length == capacity) text[--length] = '\0';  // an unterminated block ends inside itself
   int32_t cut = length < static_cast<size_t>(kShownAtMost) ? static_cast<int32_t>(length) : kShownAtMost;
-  text[cut] = '\0';
   while (!binding.Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text))) {
     if (cut <= kCutStep) {
       text[0] = '\0';

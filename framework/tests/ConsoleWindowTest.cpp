@@ -285,33 +285,61 @@ TEST_F(ConsoleWindowTest, BufferAndFileReplaceTheText) {
   EXPECT_EQ(EditText(*console), "line one\r\nline two\r\nFile Error\r\n");
 }
 
-TEST_F(ConsoleWindowTest, ACutBufferEndsAtALineBoundary) {
-  auto console = Make("Cut");
-  // Rows of 51 bytes: the 50000-character cut falls inside row 981, and each
-  // row begins with the letter that would answer a question.
-  MemoryBuffer buffer(4096);
-  const int rows = 1100;
-  for (int i = 0; i < rows; ++i) {
-    char row[64];
-    std::snprintf(row, sizeof row, "S%05d Settings row that must not be an answer...", i);
-    ASSERT_EQ(std::strlen(row), 49u);
-    buffer.AppendLine(row);
-  }
-  ASSERT_EQ(buffer.GetLength(), rows * 51);
-  console->SetTextFromBuffer(&buffer);
-  const std::string text = EditText(*console);
-  ASSERT_FALSE(text.empty());
-  EXPECT_LE(text.size(), 50000u);
-  EXPECT_EQ(text.size() % 51, 0u) << "the text ends inside a row";
-  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+// An edit control that refuses texts above a length, as one short of
+// memory does.
+WNDPROC gUnderRefusing = nullptr;
+size_t gRefuseAbove = 0;
+LRESULT CALLBACK RefusingEdit(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SETTEXT && lParam && std::strlen(reinterpret_cast<const char*>(lParam)) > gRefuseAbove)
+    return FALSE;
+  return CallWindowProcA(gUnderRefusing, h, message, wParam, lParam);
+}
 
-  // The wait takes the user's key, not the first letter of half a row.
-  console->GoEnd();
-  GuiDriver driver;
-  driver.Pause(200).Type("n");
-  driver.Start();
-  EXPECT_EQ(console->WaitForAnswer(), 'n');
-  EXPECT_TRUE(driver.Finish()) << driver.Report();
+TEST_F(ConsoleWindowTest, ACutBufferEndsAtALineBoundary) {
+  // Rows of 51 bytes, each beginning with the letter that would answer a
+  // question.
+  auto rowsBuffer = [](int rows) {
+    auto buffer = std::make_unique<MemoryBuffer>(4096);
+    for (int i = 0; i < rows; ++i) {
+      char row[64];
+      std::snprintf(row, sizeof row, "S%05d Settings row that must not be an answer...", i);
+      buffer->AppendLine(row);
+    }
+    return buffer;
+  };
+  struct Case {
+    const char* what;
+    size_t refuseAbove;
+    size_t shown;
+  } cases[] = {
+      {"taken whole", 1000000, 1100 * 51},
+      // 56100, then 50000 - 2000 and on to 44000 (inside row 863): the half
+      // row goes.
+      {"cut inside a row", 45000, 862 * 51},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto console = Make("Cut");
+    HWND edit = console->GetEditHwnd();
+    gRefuseAbove = c.refuseAbove;
+    gUnderRefusing = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RefusingEdit)));
+    auto buffer = rowsBuffer(1100);
+    ASSERT_EQ(buffer->GetLength(), 1100 * 51);
+    console->SetTextFromBuffer(buffer.get());
+    const std::string text = EditText(*console);
+    EXPECT_EQ(text.size(), c.shown);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+
+    // The wait takes the user's key, not the first letter of half a row.
+    console->GoEnd();
+    GuiDriver driver;
+    driver.Pause(200).Type("n");
+    driver.Start();
+    EXPECT_EQ(console->WaitForAnswer(), 'n');
+    EXPECT_TRUE(driver.Finish()) << driver.Report();
+    SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gUnderRefusing));
+  }
 }
 
 // ---- the wait for an answer ---------------------------------------------------
