@@ -315,8 +315,9 @@ void ConsoleWindow::Focus() {
 char ConsoleWindow::WaitForAnswer() {
   char line[kAnswerLine];
   // Ends on a user close, on a plain WM_CLOSE (the edit control is gone then
-  // too) and when the program quits: its input would never come.
-  while (!closeRequest && !released && !QuitRequested()) {
+  // too), when the window went with its owner, and when the program quits:
+  // no input would come.
+  while (!closeRequest && !released && hwnd && !QuitRequested()) {
     line[0] = '\0';
     const int32_t length = edit->GetLine(edit->GetLineCount() - 1, line, sizeof line);
     SleepPumping(kAnswerPollMs);

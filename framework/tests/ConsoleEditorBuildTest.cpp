@@ -3,6 +3,8 @@
 // its owner window.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -99,6 +101,35 @@ TEST(ConsoleEditorBuildTest, EditControlPlacementAndOwner) {
   EXPECT_EQ(console->IsDestroyed(), 1);
   EXPECT_EQ(console->GetHwnd(), nullptr);
   EXPECT_TRUE(IsWindow(owner.GetHwnd()));
+}
+
+std::string ReadAll(const std::string& path) {
+  std::string text;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buffer[8192];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+  }
+  return text;
+}
+
+TEST(ConsoleEditorBuildTest, PrintsAsTheListingDocument) {
+  const char* file = std::getenv("KV_PRINTER_FILE");
+  ASSERT_NE(file, nullptr) << "no printer in the Wine session";
+  const std::string path = guitest::WindowsPath(file);
+  DeleteFileA(path.c_str());
+  ConsoleWindow console(SW_SHOWNORMAL, "Help Information", 30, 30, 300, 200);
+  console.AppendLine("OSTREL help");
+  SendMessageA(console.GetHwnd(), WM_SYSCOMMAND, ConsoleWindow::kToPrinter, 0);
+  std::string job;
+  for (int i = 0; i < 600 && job.find("%%EOF") == std::string::npos; ++i) {
+    Sleep(100);
+    Pump();
+    job = ReadAll(path);
+  }
+  EXPECT_NE(job.find("%%Title: Listing\n"), std::string::npos);
+  EXPECT_NE(job.find("%%Pages: 1"), std::string::npos);
 }
 
 }  // namespace
