@@ -18,6 +18,7 @@
 #include "FrameworkWindow.h"
 #include "GuiObject.h"
 #include "GuiScript.h"
+#include "LoadResText.h"
 #include "MessagePump.h"
 #include "res/FrameworkIds.h"
 
@@ -326,6 +327,23 @@ TEST_F(Framework, TheCustomizeListOffersEveryButton) {
   EXPECT_EQ(SendMessageA(window->GetHwnd(), WM_NOTIFY, IDC_TOOLBAR, reinterpret_cast<LPARAM>(&query)), 1);
 }
 
+TEST_F(Framework, TheCustomizeDialogOffersTheFourButtonsNotOnTheBar) {
+  OpenNormally();
+  LRESULT available = -1, onBar = -1;
+  gui::ModalScript script;
+  script.Then(nullptr, [&](HWND dialog) {
+    available = SendDlgItemMessageA(dialog, 201, LB_GETCOUNT, 0, 0);  // the dialog's two lists
+    onBar = SendDlgItemMessageA(dialog, 203, LB_GETCOUNT, 0, 0);
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);  // Close
+  });
+  script.Start();
+  SendMessageA(window->toolbar, TB_CUSTOMIZE, 0, 0);
+  EXPECT_TRUE(script.Finished()) << script.Failure();
+  EXPECT_EQ(available, 5) << "a separator and the four extra tables";
+  EXPECT_EQ(onBar, 23) << "the 22 records and the end of the bar";
+  EXPECT_EQ(SendMessageA(window->toolbar, TB_BUTTONCOUNT, 0, 0), 22);
+}
+
 TEST_F(Framework, TheEditorChoiceIsWrittenToTheInitialisationFile) {
   OpenNormally();
   window->DispatchCommand(CMD_GUI_EDITOR_DEFAULT, window->emptyText);
@@ -579,6 +597,103 @@ TEST_F(Framework, TheAboutSequenceEndsInTheDisclaimerOrTheHelpPage) {
   EXPECT_TRUE(typed.Finished()) << typed.Failure();
   EXPECT_FALSE(gui::FindTop(GetCurrentProcessId(), "My Window", "Legal Disclaimer"));
   EXPECT_EQ(typed.Captions().size(), 3u);
+}
+
+// The menu bar as the users know it: "-" a separator, ">" a submenu.
+TEST_F(Framework, TheMenuBarHoldsEveryCommand) {
+  OpenNormally();
+  const char* expected[] = {
+      "&Input", "-", "102 &About this Kalvion Framework...", "-", "7009 &Edit file...", "7024 &Copy file...",
+      "7041 &Display Parameters...", "-", "7033 &Bero Scaling", "7034 &Show Input", "7051 Beam &Line Inversion",
+      "-", "17030 &GUI Input Editor", "7030 &Fit Sequence Editor", "-", "111 GUI Editor is Default Input Editor",
+      "112 Text Editor is Default Input Editor",
+      "&Run", "-", "7010 &Standard Kalvion", "-", "7011 &Graphic  Kalvion", "-", "> Computation &Mode",
+      "7047 Use 32-bit-&DLL", "7048 Use 32-bit-&EXE", "-", "103 E&xit",
+      "&Graphic", "-", "7040 &Redraw", "7043 &Ellipses (x,x' and y,y')", "17043 &Ellipse (dl,dp/p)",
+      "27043 &Ellipses (x,y and x',y')", "7042 &Second Order", "7044 Sa&ve Run",
+      "&Tables", "-", "7017 &Initial Beam", "7015 &Quadrupoles", "7016 Bending &Magnets", "7019 &Fit Conditions",
+      "7020 &Shifts and Slits", "7018 &Beamline", "27018 Floor &Layout coordinates", "-", "7035 Quad &DACs",
+      "7036 Quad &Amps", "-", "7037 Bend &DACs", "7038 Bend &Amps",
+      "&Output", "-", "7031 Sigma &Matrices", "7039 &List File", "-", "7021 &Tijk Matrix...",
+      "7022 &Beam Info...", "7023 &Elements", "-", "108 &Print file...", "109 Printer &Setup...",
+      "110 Line &width for Print ...", "-", "7028 Delete Scratch &Files", "7029 &Delete File...",
+      "O->I &Func", "-", "7025 &Quad Fields", "7026 &Beam Parameters", "7027 &Element Length", "-",
+      "7045 &Get DACs...", "7046 FxyDac   (FOR022.DAT)", "7052 FxyGauss (FOR022.DAT)",
+      "&Help", "-", "113 Online Info via the &Web",
+  };
+  std::vector<std::string> seen;
+  HMENU bar = GetMenu(window->GetHwnd());
+  ASSERT_TRUE(bar);
+  char text[128];
+  for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+    GetMenuStringA(bar, i, text, sizeof text, MF_BYPOSITION);
+    seen.push_back(text);
+    HMENU popup = GetSubMenu(bar, i);
+    for (int j = 0; j < GetMenuItemCount(popup); ++j) {
+      GetMenuStringA(popup, j, text, sizeof text, MF_BYPOSITION);
+      if (HMENU sub = GetSubMenu(popup, j)) {
+        seen.push_back(std::string("> ") + text);
+        for (int k = 0; k < GetMenuItemCount(sub); ++k) {
+          GetMenuStringA(sub, k, text, sizeof text, MF_BYPOSITION);
+          seen.push_back(std::to_string(GetMenuItemID(sub, k)) + " " + text);
+        }
+      } else if (GetMenuState(popup, j, MF_BYPOSITION) & MF_SEPARATOR) {
+        seen.push_back("-");
+      } else {
+        seen.push_back(std::to_string(GetMenuItemID(popup, j)) + " " + text);
+      }
+    }
+  }
+  EXPECT_EQ(seen, std::vector<std::string>(std::begin(expected), std::end(expected)));
+}
+
+TEST(Accelerators, TheKeysOfTable2002) {
+  HACCEL table = GetAccelerators();
+  ASSERT_TRUE(table);
+  ACCEL keys[64];
+  int n = CopyAcceleratorTableA(table, keys, 64);
+  std::vector<std::string> seen;
+  for (int i = 0; i < n; ++i) {
+    std::string key = keys[i].key == VK_RETURN ? "Enter" : std::string(1, static_cast<char>(keys[i].key));
+    if (keys[i].fVirt & FCONTROL) key = "Ctrl+" + key;
+    EXPECT_TRUE(keys[i].fVirt & FVIRTKEY) << key;
+    EXPECT_FALSE(keys[i].fVirt & (FSHIFT | FALT)) << key;
+    seen.push_back(key + " " + std::to_string(keys[i].cmd));
+  }
+  std::vector<std::string> expected = {"Ctrl+Y 103", "Ctrl+C 103", "Enter 7006"};
+  const char letters[] = "ABCDEFGILOPQRST13";
+  for (int i = 0; letters[i]; ++i) expected.push_back(std::string(1, letters[i]) + " " + std::to_string(7071 + i));
+  EXPECT_EQ(seen, expected);
+}
+
+TEST_F(Framework, ResourceTextsAndTheInfoDialog) {
+  OpenNormally();
+  char* a = LoadResText(6021, 0);
+  char* b = LoadResText(6022, 1);
+  char* c = LoadResText(6023, 2);
+  EXPECT_STREQ(a, "FOR001.DAT");
+  EXPECT_STREQ(b, "FOR002.DAT");
+  EXPECT_STREQ(c, "FOR004.DAT");
+  EXPECT_TRUE(a != b && b != c && a != c) << "three slots";
+  EXPECT_EQ(LoadResText(6020, 0), a) << "a slot is reused";
+  EXPECT_STREQ(a, "FOR000.DAT");
+  EXPECT_STREQ(b, "FOR002.DAT");
+  EXPECT_EQ(LoadResText(6035, 7), a) << "a slot outside 0..2 is slot 0";
+  EXPECT_STREQ(LoadResText(2, 1), "") << "no such string";
+
+  std::string text;
+  HWND owner = nullptr;
+  gui::ModalScript script;
+  script.Then("Info", [&](HWND dialog) {
+    text = gui::ItemText(dialog, 201);
+    owner = GetWindow(dialog, GW_OWNER);
+    gui::Click(dialog, 999);
+  });
+  script.Start();
+  ShowResMessage(6003);
+  EXPECT_TRUE(script.Finished()) << script.Failure();
+  EXPECT_EQ(text, "Run Graphic Kalvion first.");
+  EXPECT_EQ(owner, window->GetHwnd()) << "owned by the main window";
 }
 
 TEST(Pump, AQuitMessageIsPutBackAndEndsThePumping) {
