@@ -1,0 +1,683 @@
+#include "BeamLinePlotWindow.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "DisplayParameters.h"
+#include "EnvelopeDataSet.h"
+#include "Menu.h"
+#include "PlotGeometry.h"
+#include "ResFormat.h"
+#include "SecondOrderReader.h"
+#include "StringTable.h"
+
+namespace {
+using plotgeometry::Pixel;
+using DP = DisplayParameters;
+
+constexpr int32_t kPrintItem = 108, kPrintFileItem = 1108, kClipboardItem = 104, kCloseItem = 103;
+constexpr int32_t kPopupMenu = 8020;
+constexpr int32_t kPrintText = 6213, kPrintFileText = 16213, kClipboardText = 6214;
+constexpr int32_t kHeaderFormat = 6215, kSettingFormat = 6217, kTmaxFormat = 6218, kBadScalesText = 16277;
+
+constexpr COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0), kRed = RGB(255, 0, 0);
+constexpr COLORREF kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255), kCyan = RGB(0, 255, 255);
+constexpr COLORREF kMagenta = RGB(255, 0, 255), kYellow = RGB(255, 255, 0);
+enum { kGreenPen, kMagentaPen, kCyanPen, kBluePen, kRedPen, kYellowPen };
+constexpr const char* kScreenFontFace = "r_ascii";
+}  // namespace
+
+BeamLinePlotWindow::BeamLinePlotWindow(int showCommand, const char* title, int x, int y, int w, int h,
+                                       Window* owner, EnvelopeDataSet* dataSet, SecondOrderReader* secondOrder,
+                                       const float* displayValues, int32_t screenColour, int32_t printerColour,
+                                       int32_t printLineWidth)
+    : Window(showCommand, title, x, y, w, h, nullptr, nullptr,
+             WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX),
+      owner(owner),
+      ownerHandle(owner ? owner->GetHwnd() : nullptr),
+      dataSet(dataSet),
+      secondOrder(secondOrder),
+      values(displayValues),
+      screenColour(screenColour),
+      printerColour(printerColour),
+      printLineWidth(printLineWidth < 1 ? 1 : printLineWidth) {
+  popupMenu = LoadMenuA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kPopupMenu));
+  if (popupMenu) popupSubmenu = GetSubMenu(popupMenu, 0);
+  SystemMenu system(this);
+  system.AppendSeparator();
+  system.Append(kPrintItem, ResText(kPrintText));
+  system.Append(kPrintFileItem, ResText(kPrintFileText));
+  system.AppendSeparator();
+  system.Append(kClipboardItem, ResText(kClipboardText));
+  screenLabelFont = new Font(kScreenFontFace, static_cast<BYTE>(OEM_CHARSET));
+  screenHeaderFont = new Font(kScreenFontFace, static_cast<BYTE>(OEM_CHARSET));
+  printFont = new Font("Courier New", this->printLineWidth > 1 ? 1 : 0, 0);
+  blackBrush = new Brush(kBlack);
+  labelFont = screenLabelFont;
+  headerFont = screenHeaderFont;
+  std::time_t now = std::time(nullptr);
+  if (const char* text = std::asctime(std::localtime(&now))) std::snprintf(dateText, sizeof dateText, "%.24s", text);
+  drawingEnabled = 1;
+  output = this;
+  released = false;
+  InvalidateNoErase();
+}
+
+BeamLinePlotWindow::~BeamLinePlotWindow() { ReleaseResources(); }
+
+void BeamLinePlotWindow::ReleaseResources() {
+  if (released) return;
+  delete screenLabelFont;
+  delete screenHeaderFont;
+  delete printFont;
+  delete blackBrush;
+  screenLabelFont = screenHeaderFont = printFont = labelFont = headerFont = nullptr;
+  blackBrush = nullptr;
+  if (popupMenu) DestroyMenu(popupMenu);
+  popupMenu = popupSubmenu = nullptr;
+  released = true;
+}
+
+LRESULT BeamLinePlotWindow::OnPaint(PAINTSTRUCT*) {
+  height = Height();
+  width = Width();
+  if (released) {
+    // The fonts and brushes are gone while the window still shows: keep
+    // its area clean, draw nothing with them.
+    FillRect(GetHDC(), reinterpret_cast<RECT*>(&extentLeft), static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    return 0;
+  }
+  fontScale = 1.0f;
+  labelFont = screenLabelFont;
+  headerFont = screenHeaderFont;
+  colourMode = screenColour != 0;
+  colourOutput = false;
+  metafile = false;
+  topMargin = 0;
+  if (drawingEnabled) Draw(1);
+  return 0;
+}
+
+LRESULT BeamLinePlotWindow::OnDestroy() { return 0; }
+LRESULT BeamLinePlotWindow::OnEraseBkgnd() { return 0; }
+
+LRESULT BeamLinePlotWindow::OnClose() {
+  ReleaseResources();
+  return 0;
+}
+
+LRESULT BeamLinePlotWindow::OnCommand(int32_t id) {
+  if (id == kCloseItem) keyCode = 13;
+  return 0;
+}
+
+LRESULT BeamLinePlotWindow::OnKeyDown(int32_t key) {
+  keyCode = key;
+  return 0;
+}
+
+LRESULT BeamLinePlotWindow::OnSysCommand(int32_t command) {
+  if ((command & 0xFFF0) == SC_CLOSE) {
+    keyCode = 13;
+    return 0;
+  }
+  return DefaultProcessing();
+}
+
+void BeamLinePlotWindow::DrawTo(const Output& o, int32_t lineWidth) {
+  if (released || !o.device) return;
+  Device* own = output;
+  int32_t ownW = width, ownH = height;
+  output = o.device;
+  width = o.width;
+  height = o.height;
+  colourMode = o.colourMode;
+  colourOutput = o.colourOutput;
+  metafile = o.metafile;
+  topMargin = o.topMargin;
+  xOffset = o.xOffset;
+  yOffset = o.yOffset;
+  fontScale = o.fontScale;
+  labelFont = headerFont = o.printFont ? printFont : screenLabelFont;
+  if (!o.printFont) headerFont = screenHeaderFont;
+  Draw(lineWidth);
+  output = own;
+  width = ownW;
+  height = ownH;
+  xOffset = yOffset = 0;
+  topMargin = 0;
+  fontScale = 1.0f;
+  labelFont = screenLabelFont;
+  headerFont = screenHeaderFont;
+}
+
+float BeamLinePlotWindow::V(int index) const { return values ? values[index] : DP::kDefaults[index]; }
+
+int32_t BeamLinePlotWindow::ZPixel(float z) const { return Pixel((static_cast<double>(z) - V(DP::ZMIN)) * zScale); }
+
+void BeamLinePlotWindow::Line(int x1, int y1, int x2, int y2) {
+  output->MoveTo(xOffset + x1, yOffset + y1);
+  output->LineTo(xOffset + x2, yOffset + y2);
+}
+
+void BeamLinePlotWindow::Text(int x, int y, const char* text) { output->TextOut(xOffset + x, yOffset + y, text); }
+
+void BeamLinePlotWindow::VerticalText(int x, int y, const char* text, size_t count, bool skipBlanks, int step) {
+  size_t n = std::strlen(text);
+  for (size_t i = 0; i < count && i < n; ++i) {
+    if (skipBlanks && text[i] == ' ') continue;
+    char one[2] = {text[i], '\0'};
+    Text(x, y, one);
+    y += step;
+  }
+}
+
+COLORREF BeamLinePlotWindow::LabelColour(COLORREF colour) const {
+  if (screenColour) return colour;
+  // Without screen colour the rule's white would vanish on a printed page.
+  return ColourScreen() ? kWhite : kBlack;
+}
+
+void BeamLinePlotWindow::Draw(int32_t lineWidth) {
+  if (released || !output) return;
+  CreatePens(lineWidth);
+  DrawFrame();
+  if (scalesUsable) {
+    DrawElements();
+    DrawSlits();
+    DrawDriftLabels();
+    DrawConstraints();
+    DrawEnvelopes(lineWidth);
+    DrawCentroids();
+    DrawRays(lineWidth);
+    DrawSecondOrder();
+  }
+  // Fonts and pens go back before the pens are deleted: a pen still
+  // selected would not be freed.
+  output->SelectFont(nullptr);
+  output->SelectPen(nullptr);
+  DeletePens();
+}
+
+void BeamLinePlotWindow::CreatePens(int32_t w) {
+  whitePen = new Pen(PS_SOLID, w, kWhite);
+  blackPen = new Pen(PS_SOLID, w, kBlack);
+  static const COLORREF kCurve[6] = {kGreen, kMagenta, kCyan, kBlue, kRed, kYellow};
+  bool colour = screenColour || printerColour;
+  for (int i = 0; i < 6; ++i) curvePens[i] = new Pen(PS_SOLID, w, colour ? kCurve[i] : kCyan);
+  int style = w > 1 ? PS_DASH : PS_DOT;
+  whiteBroken = new Pen(style, 0, kWhite);
+  blackBroken = new Pen(style, 0, kBlack);
+  redBroken = new Pen(style, 0, kRed);
+}
+
+void BeamLinePlotWindow::DeletePens() {
+  delete whitePen;
+  delete blackPen;
+  for (Pen*& p : curvePens) {
+    delete p;
+    p = nullptr;
+  }
+  delete whiteBroken;
+  delete blackBroken;
+  delete redBroken;
+  whitePen = blackPen = whiteBroken = blackBroken = redBroken = nullptr;
+}
+
+void BeamLinePlotWindow::DrawFrame() {
+  float apfac = V(DP::APFAC);
+  negativeApertureFactor = apfac < 0.0f;
+  apertureFactor = std::fabs(apfac);
+  int32_t W = width, H = height;
+  if (ColourScreen()) {
+    output->SetBkColor(kBlack);
+    RECT all = {0, 0, W, H};
+    FillRect(output->GetHDC(), &all, blackBrush->GetHandle());
+    previousPen = output->SelectPen(whitePen);
+    output->SetTextColor(kWhite);
+  } else {
+    previousPen = output->SelectPen(whitePen);
+    output->Rectangle(0, 0, W, H);
+    output->SelectPen(blackPen);
+    output->SetTextColor(kBlack);
+  }
+  plotgeometry::Band band = plotgeometry::BandOf(H, topMargin);
+  headerTextHeight = band.headerHeight;
+  drawTop = band.top;
+  drawHeight = band.height;
+  axisY = band.axisY;
+  const int32_t t = drawTop, Hp = drawHeight;
+  scalesUsable = plotgeometry::ScalesUsable(V(DP::ZMIN), V(DP::ZMAX), V(DP::XMPL), V(DP::YMPL));
+  zScale = scalesUsable ? W / (static_cast<double>(V(DP::ZMAX)) - V(DP::ZMIN)) : 0.0;
+
+  headerFont->SetHeight(static_cast<LONG>(headerTextHeight * fontScale), output);
+  if (V(DP::APLAB) != 0.0f) {
+    previousFont = output->SelectFont(headerFont);
+    std::string header = FormatResText(kHeaderFormat, Printable(V(DP::ZMIN)), dataSet ? dataSet->GetUnit(7) : "",
+                                       Printable(V(DP::ZMAX)), dataSet ? dataSet->GetUnit(7) : "",
+                                       Printable(V(DP::XMPL)), dataSet ? dataSet->GetUnit(0) : "",
+                                       Printable(V(DP::YMPL)), dataSet ? dataSet->GetUnit(2) : "",
+                                       Printable(apertureFactor), dateText);
+    Text(W / 300 + 1, topMargin, header.c_str());
+  }
+  POINT frame[5] = {{xOffset, yOffset + t}, {xOffset + W - 1, yOffset + t}, {xOffset + W - 1, yOffset + t + Hp - 1},
+                    {xOffset, yOffset + t + Hp - 1}, {xOffset, yOffset + t}};
+  output->Polyline(frame, 5);
+  const int32_t L = W / 200 + 1;
+  for (int i = 1; i <= 9; ++i) {
+    int32_t y = t + i * Hp / 10;
+    Line(0, y, L, y);
+    Line(W - 1, y, W - 1 - L, y);
+  }
+  Line(0, axisY, W, axisY);
+
+  labelFontHeight = plotgeometry::LabelFontHeight(Hp);
+  labelFont->SetHeight(labelFontHeight, output);
+  Font* before = output->SelectFont(labelFont);
+  if (V(DP::APLAB) == 0.0f) previousFont = before;
+  if (metafile) {
+    charHeight = 8;
+    charWidth = 4;
+  } else {
+    charHeight = output->CharHeight();
+    charWidth = output->AverageCharWidth();
+  }
+
+  if (!scalesUsable) {
+    Text(W / 300 + 1, axisY - Hp / 4, ResText(kBadScalesText));
+    return;
+  }
+  const float zmin = V(DP::ZMIN), zmax = V(DP::ZMAX);
+  double z0 = std::trunc(static_cast<double>(zmin));
+  double spanValue = std::trunc(static_cast<double>(zmax) - z0);
+  int32_t span = Pixel(spanValue);
+  int32_t step = plotgeometry::ZTickStep(span);
+  for (int32_t k = 0; k <= span; k += step) {
+    int32_t x = Pixel(k * zScale + (z0 - zmin) * zScale);
+    Line(x, axisY - L, x, axisY + L);
+  }
+}
+
+void BeamLinePlotWindow::Curve(const float* v, int32_t last, int32_t spacing, int sign, double scale, Pen* pen,
+                               bool broken, int32_t lineWidth) {
+  if (last < 1) return;
+  std::vector<POINT> points;
+  for (int32_t k = 0; k <= last && k * spacing <= width; ++k)
+    points.push_back({xOffset + k * spacing, yOffset + axisY + sign * Pixel(scale * v[k])});
+  if (points.size() < 2) return;
+  output->SelectPen(pen);
+  if (!broken) {
+    output->Polyline(points.data(), static_cast<int>(points.size()));
+    return;
+  }
+  output->SetBkMode(TRANSPARENT);
+  int copies = lineWidth > 1 ? 16 : 1;
+  for (int c = 0; c < copies; ++c) {
+    int32_t dx = 0, dy = 0;
+    if (copies > 1) plotgeometry::ThickShift(c, charWidth, lineWidth, &dx, &dy);
+    std::vector<POINT> shifted(points);
+    for (POINT& p : shifted) {
+      p.x += dx;
+      p.y += dy;
+    }
+    output->Polyline(shifted.data(), static_cast<int>(shifted.size()));
+  }
+  if (ColourScreen()) output->SetBkMode(OPAQUE);
+}
+
+void BeamLinePlotWindow::DrawEnvelopes(int32_t lineWidth) {
+  if (secondOrder || !dataSet || V(DP::CSX) != 0.0f || V(DP::CSY) != 0.0f) return;
+  plotgeometry::Grid grid = plotgeometry::GridOf(width);
+  const double xs = (drawHeight / 2) / static_cast<double>(V(DP::XMPL));
+  const double ys = (drawHeight / 2) / static_cast<double>(V(DP::YMPL));
+  const size_t n1 = static_cast<size_t>(grid.intervals) + 1;
+  std::vector<float> X(n1), Y(n1), DX(n1), DY(n1), L(n1);
+  for (int f = dataSet->GetFileCount() - 1; f >= 0; --f) {
+    int32_t last = dataSet->SampleEnvelopes(f, V(DP::ZMIN), V(DP::ZMAX), grid.intervals, X.data(), Y.data(),
+                                            DX.data(), DY.data(), L.data());
+    if (V(DP::RAX) != 1.0f && V(DP::RAY) != 1.0f) {
+      Curve(X.data(), last, grid.spacing, +1, xs, CurvePen(f), false, lineWidth);
+      Curve(Y.data(), last, grid.spacing, -1, ys, CurvePen(f), false, lineWidth);
+      if (V(DP::BUNL) != 0.0f) Curve(L.data(), last, grid.spacing, +1, xs, CurvePen(f), false, lineWidth);
+    }
+    if (V(DP::DISP) != 0.0f) Curve(DX.data(), last, grid.spacing, +1, xs, BrokenPen(f), true, lineWidth);
+    if (V(DP::YDISP) != 0.0f) Curve(DY.data(), last, grid.spacing, -1, xs, BrokenPen(f), true, lineWidth);
+  }
+}
+
+void BeamLinePlotWindow::DrawCentroids() {
+  if (secondOrder || !dataSet || (V(DP::RAX) == 0.0f && V(DP::RAY) == 0.0f)) return;
+  if (V(DP::CSX) != 0.0f || V(DP::CSY) != 0.0f) return;
+  plotgeometry::Grid grid = plotgeometry::GridOf(width);
+  const double xs = (drawHeight / 2) / static_cast<double>(V(DP::XMPL));
+  const double ys = (drawHeight / 2) / static_cast<double>(V(DP::YMPL));
+  const size_t n1 = static_cast<size_t>(grid.intervals) + 1;
+  std::vector<float> X(n1), Y(n1);
+  for (int f = dataSet->GetFileCount() - 1; f >= 0; --f) {
+    int32_t last = dataSet->SampleCentroids(f, V(DP::ZMIN), V(DP::ZMAX), grid.intervals, X.data(), Y.data());
+    if (V(DP::RAX) != 0.0f) Curve(X.data(), last, grid.spacing, +1, xs, CurvePen(f), false, 1);
+    if (V(DP::RAY) != 0.0f) Curve(Y.data(), last, grid.spacing, -1, ys, CurvePen(f), false, 1);
+  }
+}
+
+void BeamLinePlotWindow::DrawRays(int32_t lineWidth) {
+  if (secondOrder || !dataSet || V(DP::RAX) != 0.0f || V(DP::RAY) != 0.0f) return;
+  if (V(DP::CSX) == 0.0f && V(DP::CSY) == 0.0f) return;
+  plotgeometry::Grid grid = plotgeometry::GridOf(width);
+  const double xs = (drawHeight / 2) / static_cast<double>(V(DP::XMPL));
+  const double ys = (drawHeight / 2) / static_cast<double>(V(DP::YMPL));
+  const size_t n1 = static_cast<size_t>(grid.intervals) + 1;
+  std::vector<float> XC(n1), XS(n1), YC(n1), YS(n1);
+  for (int f = dataSet->GetFileCount() - 1; f >= 0; --f) {
+    int32_t last = dataSet->SampleRays(f, V(DP::ZMIN), V(DP::ZMAX), grid.intervals, XC.data(), XS.data(),
+                                       YC.data(), YS.data());
+    if (V(DP::CSX) != 0.0f) {
+      Curve(XS.data(), last, grid.spacing, +1, ys, CurvePen(f), false, lineWidth);
+      Curve(XC.data(), last, grid.spacing, +1, xs, BrokenPen(f), true, lineWidth);
+    }
+    if (V(DP::CSY) != 0.0f) {
+      Curve(YS.data(), last, grid.spacing, -1, ys, CurvePen(f), false, lineWidth);
+      Curve(YC.data(), last, grid.spacing, -1, xs, BrokenPen(f), true, lineWidth);
+    }
+  }
+}
+
+void BeamLinePlotWindow::DrawElements() {
+  if (!dataSet) return;
+  const int32_t Hp = drawHeight, half = Hp / 2, W = width, c = charWidth, h = charHeight;
+  const double xa = half * static_cast<double>(apertureFactor) / V(DP::XMPL);
+  const double ya = half * static_cast<double>(apertureFactor) / V(DP::YMPL);
+  const int32_t m = static_cast<int32_t>(Hp * 0.05);
+  const int32_t A = axisY;
+  int32_t previousBend = -1, previousLabelX = -c, previousSettingX = -c;
+  int32_t bend = 0, piece = 0;
+  float z = 0, length = 0, field = 0, aperture = 0;
+  char label[5];
+  while (dataSet->NextOutlineElement(&bend, &z, &length, &field, &aperture, label, &piece)) {
+    if (colourMode && bend != previousBend) {
+      output->SelectPen(curvePens[bend ? kBluePen : kRedPen]);
+      output->SetTextColor(LabelColour(bend ? kBlue : kRed));
+      previousBend = bend;
+    }
+    int32_t x2 = ZPixel(z), w = Pixel(length * zScale), x1 = x2 - w;
+    if (x2 < 0) continue;
+    if (x1 > W) break;
+    int32_t ax = Pixel(aperture * xa), ay = Pixel(aperture * ya);
+    if (bend) {
+      if (ax < 0) {
+        ax = -ax;
+        ay = half - static_cast<int32_t>(Hp * 0.088);
+      } else {
+        ax = half - m - 1;
+      }
+    }
+    const int32_t lo = A + ax, up = A - ay;
+    auto poly = [&](std::initializer_list<POINT> pts) {
+      std::vector<POINT> p(pts);
+      for (POINT& q : p) {
+        q.x += xOffset;
+        q.y += yOffset;
+      }
+      output->Polyline(p.data(), static_cast<int>(p.size()));
+    };
+    switch (piece) {
+      case 2:
+        Line(x1, lo, x2 + 1, lo);
+        Line(x1, up, x2 + 1, up);
+        break;
+      case 1:
+        if (negativeApertureFactor) {
+          poly({{x2, lo}, {x1, lo}, {x1, up}, {x2, up}});
+        } else {
+          poly({{x1, lo + m}, {x1, lo}, {x2, lo}});
+          poly({{x1, up - m}, {x1, up}, {x2, up}});
+        }
+        break;
+      case 3:
+        if (negativeApertureFactor) {
+          poly({{x1, lo}, {x2, lo}, {x2, up}, {x1, up}});
+        } else {
+          poly({{x1, lo}, {x2, lo}, {x2, lo + m + 1}});
+          poly({{x1, up}, {x2, up}, {x2, up - m - 1}});
+        }
+        break;
+      default:
+        if (negativeApertureFactor) {
+          poly({{x1, lo}, {x2, lo}, {x2, up}, {x1, up}, {x1, lo}});
+        } else {
+          poly({{x1, lo + m}, {x1, lo}, {x2, lo}, {x2, lo + m + 1}});
+          poly({{x1, up - m}, {x1, up}, {x2, up}, {x2, up - m - 1}});
+        }
+        break;
+    }
+    const int32_t tx = x2 - w / 2 - c / 2;
+    if (V(DP::APLAB) != 0.0f && tx > previousLabelX + c) {
+      VerticalText(tx, A - half - h / 2 + h, label, 4, true, h);
+      previousLabelX = tx;
+    }
+    if (V(DP::SPEZ2) != 0.0f && tx > previousSettingX + c) {
+      std::string setting = FormatResText(kSettingFormat, Printable(field));
+      int32_t y = A + half - 8 * h - h / 2 + h - (bend ? 3 * h : 0);
+      VerticalText(tx, y, setting.c_str(), 7, true, h);
+      previousSettingX = tx;
+    }
+  }
+  dataSet->Rewind();
+  output->SetTextColor(ColourScreen() ? kWhite : kBlack);
+}
+
+void BeamLinePlotWindow::DrawSlits() {
+  if (!dataSet) return;
+  const int32_t Hp = drawHeight, half = Hp / 2, W = width, c = charWidth, h = charHeight, A = axisY;
+  const double xsa = half * static_cast<double>(apertureFactor) / V(DP::XMPL);
+  const double ysa = half * static_cast<double>(apertureFactor) / V(DP::YMPL);
+  const int32_t m = static_cast<int32_t>(Hp * 0.05), a = m / 10, b = m / 5;
+  int32_t previousLabelX = -99;
+  output->SelectPen(ColourScreen() ? whitePen : blackPen);
+  float z = 0, xh = 0, yh = 0;
+  char label[5];
+  while (dataSet->NextSlit(&z, &xh, &yh, label)) {
+    int32_t x = ZPixel(z);
+    if (x < 0) continue;
+    if (x > W) break;
+    if (xh >= 0.0f) {
+      int32_t p = Pixel(xh * xsa);
+      Line(x, A + p + m, x, A + p);
+      Line(x, A + p, x - a, A + p + b);
+      Line(x, A + p, x + a, A + p + b);
+    }
+    if (yh >= 0.0f) {
+      int32_t p = Pixel(yh * ysa);
+      Line(x, A - p - m, x, A - p);
+      Line(x, A - p, x - a, A - p - b);
+      Line(x, A - p, x + a, A - p - b);
+    }
+    if (V(DP::APLAB) != 0.0f && !(label[0] == ' ' && label[1] == ' ') && x >= previousLabelX + c) {
+      VerticalText(x, A + half - 5 * h - h / 2 + h, label, 4, true, h);
+      previousLabelX = x;
+    }
+  }
+  dataSet->Rewind();
+}
+
+void BeamLinePlotWindow::DrawDriftLabels() {
+  if (!dataSet || V(DP::SPEZ) == 0.0f) return;
+  const int32_t Hp = drawHeight, W = width, c = charWidth, h = charHeight, A = axisY;
+  const int32_t L = static_cast<int32_t>(Hp * 0.35);
+  int32_t previousX = -99, previousDirection = -99;
+  float z = 0;
+  char label[5];
+  while (dataSet->NextLabelledDrift(&z, label)) {
+    int32_t x = ZPixel(z);
+    if (x < 0) continue;
+    if (x > W) break;
+    bool steering = label[0] == 'S' && V(DP::STEER) != 0.0f;
+    int32_t direction = steering ? 1 : -1;
+    if (colourMode) {
+      output->SelectPen(curvePens[steering ? kGreenPen : kCyanPen]);
+      output->SetTextColor(LabelColour(steering ? kGreen : kCyan));
+    }
+    Line(x, A, x, A + direction * L);
+    int32_t tx = x - c / 2;
+    if (direction == previousDirection && tx < previousX + c) tx = previousX + c;
+    int32_t y = direction > 0 ? A + L : A - L - 4 * h;
+    VerticalText(tx, y, label, 4, false, h);
+    previousX = tx;
+    previousDirection = direction;
+  }
+  dataSet->Rewind();
+  output->SetTextColor(ColourScreen() ? kWhite : kBlack);
+}
+
+void BeamLinePlotWindow::DrawConstraints() {
+  if (secondOrder || !dataSet) return;
+  if (V(DP::MEASX) == 0.0f && V(DP::MEASY) == 0.0f && V(DP::MEASD) == 0.0f) return;
+  if (V(DP::CSX) != 0.0f || V(DP::CSY) != 0.0f) return;
+  output->SelectPen(ColourScreen() ? whitePen : blackPen);
+  const int32_t m = static_cast<int32_t>(drawHeight * 0.015), W = width, A = axisY;
+  const double xs = (drawHeight / 2) / static_cast<double>(V(DP::XMPL));
+  const double ys = (drawHeight / 2) / static_cast<double>(V(DP::YMPL));
+  int32_t kind = 0;
+  float z = 0, value = 0;
+  while (dataSet->NextConstraint(&kind, &z, &value)) {
+    int32_t x = ZPixel(z);
+    if (x < 0) continue;
+    if (x > W) break;
+    int32_t vx = Pixel(value * xs), vy = Pixel(value * ys);
+    float sw = kind == 1 ? V(DP::MEASX) : kind == 2 ? V(DP::MEASY) : kind == 5 ? V(DP::BUNL) : V(DP::MEASD);
+    if (sw != 1.0f) continue;
+    switch (kind) {
+      case 1: case 5:
+        Line(x - m / 2, A + vx, x + m / 2 + 1, A + vx);
+        Line(x, A + vx, x, A + vx + m);
+        break;
+      case 2:
+        Line(x - m / 2, A - vy, x + m / 2 + 1, A - vy);
+        Line(x, A - vy, x, A - vy - m);
+        break;
+      case 3:
+        Line(x - m / 2, A + vx, x + m / 2 + 1, A + vx);
+        Line(x, A + vx - m / 2, x, A + vx + m / 2 + 1);
+        break;
+      case 4:
+        Line(x - m / 2, A - vy, x + m / 2 + 1, A - vy);
+        Line(x, A - vy - m / 2, x, A - vy + m / 2 + 1);
+        break;
+      default:
+        break;
+    }
+  }
+  dataSet->Rewind();
+}
+
+void BeamLinePlotWindow::Marker(int curve, int x, int y, int q) {
+  switch (curve) {
+    case 0:
+      Line(x - q, y, x + q + 1, y);
+      Line(x, y - q, x, y + q + 1);
+      break;
+    case 1:
+      Line(x - q, y - q, x + q + 1, y + q + 1);
+      Line(x - q, y + q, x + q + 1, y - q - 1);
+      break;
+    case 2: {
+      POINT d[5] = {{x, y - q}, {x + q, y}, {x, y + q}, {x - q, y}, {x, y - q}};
+      for (POINT& p : d) {
+        p.x += xOffset;
+        p.y += yOffset;
+      }
+      output->Polyline(d, 5);
+      break;
+    }
+    default: {
+      POINT s[5] = {{x - q, y - q}, {x + q, y - q}, {x + q, y + q}, {x - q, y + q}, {x - q, y - q}};
+      for (POINT& p : s) {
+        p.x += xOffset;
+        p.y += yOffset;
+      }
+      output->Polyline(s, 5);
+      break;
+    }
+  }
+}
+
+void BeamLinePlotWindow::DrawSecondOrder() {
+  if (!secondOrder) return;
+  const int32_t Hp = drawHeight, W = width, A = axisY, h = charHeight;
+  // Sized by the largest file drawn, so a kept run longer than the current
+  // one cannot overflow (the reader is also told the capacity).
+  int32_t capacity = secondOrder->GetRecordCount();
+  for (int f = 1; f < secondOrder->GetFileCount(); ++f) {
+    int32_t n = RecordCountOf(RecordFileSize(secondOrder->GetFile(f)), SecondOrderReader::kHeaderBytes,
+                              SecondOrderReader::kRecordStride);
+    if (n > capacity) capacity = n;
+  }
+  if (capacity < 0) capacity = 0;
+  const size_t n1 = static_cast<size_t>(capacity) + 1;
+  std::vector<float> zt(n1), curves[SecondOrderReader::kMaxSelection];
+  float* tables[SecondOrderReader::kMaxSelection];
+  for (int s = 0; s < SecondOrderReader::kMaxSelection; ++s) {
+    curves[s].assign(n1, 0.0f);
+    tables[s] = curves[s].data();
+  }
+  COLORREF colours[4];
+  Pen* pens[4];
+  if (ColourScreen()) {
+    Pen* p[4] = {curvePens[kYellowPen], curvePens[kMagentaPen], whitePen, curvePens[kGreenPen]};
+    const COLORREF c[4] = {kYellow, kMagenta, kWhite, kGreen};
+    for (int i = 0; i < 4; ++i) pens[i] = p[i], colours[i] = c[i];
+  } else if (colourMode) {
+    Pen* p[4] = {blackPen, curvePens[kMagentaPen], curvePens[kGreenPen], curvePens[kRedPen]};
+    const COLORREF c[4] = {kBlack, kMagenta, kGreen, kRed};
+    for (int i = 0; i < 4; ++i) pens[i] = p[i], colours[i] = c[i];
+  } else {
+    for (int i = 0; i < 4; ++i) pens[i] = blackPen, colours[i] = kBlack;
+  }
+  float reference = 0.0f;
+  const int32_t q = Hp / 150;
+  for (int f = 0; f < secondOrder->GetFileCount(); ++f) {
+    int count = 0;
+    float scale = 0.0f;
+    int32_t points = secondOrder->SelectedCurves(f, &count, &scale, zt.data(), tables, capacity + 1);
+    if (f == 0) {
+      reference = scale;
+      if (!(reference > 1e-6f)) {
+        keyCode = 999;
+        break;
+      }
+    } else if (!(scale > 1e-6f)) {
+      continue;
+    }
+    const double v = (Hp / 2) / static_cast<double>(reference);
+    for (int s = 0; s < count && s < SecondOrderReader::kMaxSelection; ++s) {
+      output->SelectPen(pens[s]);
+      output->SetTextColor(colours[s]);
+      bool started = false;
+      int px = 0, py = 0;
+      for (int32_t k = 0; k < points; ++k) {
+        int32_t x = ZPixel(zt[static_cast<size_t>(k)]);
+        if (x < 0 || x > W) continue;
+        int32_t y = A - Pixel(tables[s][k] * v);
+        if (started) Line(px, py, x, y);
+        Marker(s, x, y, q);
+        px = x;
+        py = y;
+        started = true;
+      }
+      if (f == 0 && V(DP::APLAB) != 0.0f) {
+        int32_t ly = A - Hp / 2 - h / 2 + (s + 1) * h;
+        if (const char* code = secondOrder->GetSelectionText(s)) Text(static_cast<int>(W * 0.96), ly, code);
+        Marker(s, static_cast<int>(W * 0.95), ly + static_cast<int>(Hp * 0.01), q);
+      }
+    }
+  }
+  output->SetTextColor(ColourScreen() ? kWhite : kBlack);
+  output->SelectFont(headerFont);
+  if (V(DP::APLAB) != 0.0f && keyCode != 999) {
+    std::string tmax = FormatResText(kTmaxFormat, Printable(reference));
+    Text((W / 7) * 6, topMargin, tmax.c_str());
+  }
+}

@@ -1,0 +1,129 @@
+// The beam-line plot: z from left to right, the axis across the middle, x
+// below it and y above. The envelope plot (envelopes, dispersions, bunch
+// length, centroids or principal trajectories of the current and the saved
+// runs) and the second-order plot (selected terms along z) share it; both
+// show the element outlines, slits and labels. One drawing code for the
+// window, a printer and a metafile.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "Brush.h"
+#include "Font.h"
+#include "Pen.h"
+#include "Window.h"
+
+class EnvelopeDataSet;
+class SecondOrderReader;
+
+class BeamLinePlotWindow : public Window {
+public:
+  BeamLinePlotWindow(int showCommand, const char* title, int x, int y, int width, int height, Window* owner,
+                     EnvelopeDataSet* dataSet, SecondOrderReader* secondOrder, const float* displayValues,
+                     int32_t screenColour, int32_t printerColour, int32_t printLineWidth);
+  ~BeamLinePlotWindow() override;
+
+  LRESULT OnPaint(PAINTSTRUCT* paint) override;
+  LRESULT OnDestroy() override;
+  LRESULT OnClose() override;
+  LRESULT OnCommand(int32_t id) override;
+  LRESULT OnEraseBkgnd() override;
+  LRESULT OnKeyDown(int32_t key) override;
+  LRESULT OnSysCommand(int32_t command) override;
+
+  // The whole plot on the output device.
+  void Draw(int32_t lineWidth);
+
+  // How a drawing off the window is made (prints and copies set these).
+  struct Output {
+    Device* device = nullptr;
+    int32_t width = 0, height = 0;
+    bool colourMode = false, colourOutput = false, metafile = false;
+    int32_t topMargin = 0;
+    int32_t xOffset = 0, yOffset = 0;
+    float fontScale = 1.0f;
+    bool printFont = false;
+  };
+  // Draws onto another device, then gives the window its own back.
+  void DrawTo(const Output& output, int32_t lineWidth);
+
+  int32_t GetKeyCode() const { return keyCode; }
+  void SetKeyCode(int32_t code) { keyCode = code; }
+  const char* GetDateText() const { return dateText; }
+  bool ResourcesReleased() const { return released; }
+
+private:
+  void CreatePens(int32_t lineWidth);
+  void DrawFrame();
+  void DrawElements();
+  void DrawSlits();
+  void DrawDriftLabels();
+  void DrawConstraints();
+  void DrawEnvelopes(int32_t lineWidth);
+  void DrawCentroids();
+  void DrawRays(int32_t lineWidth);
+  void DrawSecondOrder();
+  void DeletePens();
+  void ReleaseResources();
+
+  float V(int index) const;
+  bool ColourScreen() const { return colourMode && !colourOutput; }
+  int32_t ZPixel(float z) const;
+  void Line(int x1, int y1, int x2, int y2);
+  void Text(int x, int y, const char* text);
+  void VerticalText(int x, int y, const char* text, size_t count, bool skipBlanks, int step);
+  void Curve(const float* values, int32_t last, int32_t spacing, int sign, double scale, Pen* pen, bool broken,
+             int32_t lineWidth);
+  void Marker(int curve, int x, int y, int q);
+  Pen* CurvePen(int file) { return file == 0 ? (ColourScreen() ? whitePen : blackPen) : curvePens[4]; }
+  Pen* BrokenPen(int file) { return file == 0 ? (ColourScreen() ? whiteBroken : blackBroken) : redBroken; }
+  COLORREF LabelColour(COLORREF colour) const;
+
+  Device* output = nullptr;
+  Font* labelFont = nullptr;
+  Font* screenLabelFont = nullptr;
+  Font* printFont = nullptr;
+  Font* previousFont = nullptr;
+  Font* headerFont = nullptr;
+  Font* screenHeaderFont = nullptr;
+  Brush* blackBrush = nullptr;
+  Pen* previousPen = nullptr;
+  Pen* whiteBroken = nullptr;
+  Pen* blackBroken = nullptr;
+  Pen* redBroken = nullptr;
+  Pen* blackPen = nullptr;
+  Pen* whitePen = nullptr;
+  Pen* curvePens[6] = {};  // green, magenta, cyan, blue, red, yellow
+  HMENU popupMenu = nullptr;
+  HMENU popupSubmenu = nullptr;
+  Window* owner = nullptr;
+  HWND ownerHandle = nullptr;
+  EnvelopeDataSet* dataSet = nullptr;
+  SecondOrderReader* secondOrder = nullptr;
+  int32_t height = 0, width = 0;
+  int32_t topMargin = 0;
+  float printScale = 1.0f;
+  float fontScale = 1.0f;
+  char dateText[25] = "";
+  int32_t keyCode = 0;
+  int32_t axisY = 0, xOrigin = 0;
+  const float* values = nullptr;
+  bool colourMode = false;
+  int32_t screenColour = 0, printerColour = 0;
+  bool colourOutput = false;
+  int32_t drawingEnabled = 1;
+  int32_t headerTextHeight = 0, labelFontHeight = 0, charHeight = 0, charWidth = 0;
+  int32_t resultFlags = 0;
+  bool metafile = false;
+  bool released = false;
+  int32_t printLineWidth = 1;
+  int32_t xOffset = 0, yOffset = 0;
+  bool negativeApertureFactor = false;
+  float apertureFactor = 1.0f;
+  // Per drawing: the reduced height, its top and the scales.
+  int32_t drawTop = 0, drawHeight = 0;
+  double zScale = 0;
+  bool scalesUsable = true;
+};

@@ -1,0 +1,51 @@
+// The graphic run as curves along z: one point per beam-carrying record with
+// the slope of each quantity there, rotated into the laboratory frame, and
+// the piecewise cubic Hermite interpolant sampled on an even z grid. Also
+// the walks over the current run for the plot's labels and markers.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "GraphicDataReader.h"
+
+class EnvelopeDataSet : public GraphicDataReader {
+public:
+  EnvelopeDataSet(const std::string& dataPath, const std::string& savedRunPattern, const std::string& deckPath);
+
+  // Grid points k = 0..n from zmin in steps of (zmax - zmin) / (n - 1); each
+  // output has room for n + 1 floats. Result: the last index filled (-1 when
+  // the grid starts beyond the last point), 0 when there is no data.
+  int32_t SampleEnvelopes(int fileIndex, float zmin, float zmax, int32_t n, float* x, float* y, float* dx,
+                          float* dy, float* l);
+  int32_t SampleCentroids(int fileIndex, float zmin, float zmax, int32_t n, float* x, float* y);
+  int32_t SampleRays(int fileIndex, float zmin, float zmax, int32_t n, float* xc, float* xs, float* yc,
+                     float* ys);
+
+  static float HermiteInterpolate(const float* z, const float* v, const float* s, int32_t n, float at);
+  static float DispersionUnitFactor(const char* longitudinalUnit, const char* momentumUnit);
+
+  // Walks over file 0 from where it stands; 1 with a result, 0 at its end.
+  int32_t NextLabelledDrift(float* z, char label[5]);
+  int32_t NextSlit(float* z, float* xHalfWidth, float* yHalfWidth, char label[5]);
+  int32_t NextOutlineElement(int32_t* bendFlag, float* z, float* length, float* field, float* aperture,
+                             char label[5], int32_t* pieceCode);
+  int32_t NextConstraint(int32_t* kind, float* z, float* value);
+
+  float GetRotationAngle() const { return rotationAngle; }
+  float GetAperture() const { return aperture; }
+
+private:
+  enum class Curves { Envelopes, Centroids, Rays };
+  int32_t Sample(Curves which, int fileIndex, float zmin, float zmax, int32_t n, float* const out[5]);
+  bool ReadRecord(int fileIndex, Record* record);
+  void AddRotation(float degrees);
+  float SlopeFactor() const;
+
+  float aperture = 10.0f;
+  float rotationAngle = 0.0f;
+  float rotationSin = 0.0f;
+  float rotationCos = 1.0f;
+  int32_t previousOutlineType = 0;
+  int32_t lookAheadType = 0;
+  char unitText[4] = "cm";
+};

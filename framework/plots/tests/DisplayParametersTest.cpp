@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../../tests/Fixtures.h"
+#include "DisplayParameters.h"
+#include <cstdio>
+
+using fixtures::TempFile;
+
+namespace {
+
+TEST(DisplayParameters, DefaultsWithoutAFile) {
+  TempFile missing("FOR004_missing.DAT");
+  DisplayParameters p(missing.path());
+  EXPECT_FALSE(p.Load());
+  for (int i = 0; i < DisplayParameters::kCount; ++i) EXPECT_EQ(p.Get(i), DisplayParameters::kDefaults[i]) << i;
+  EXPECT_EQ(p.Get(DisplayParameters::ZMAX), 10.0f);
+  EXPECT_EQ(p.Get(DisplayParameters::XMPL), 100.0f);
+}
+
+TEST(DisplayParameters, ParseTable) {
+  struct Case {
+    const char* what;
+    std::string text;
+    bool loads;
+    int index;
+    float want;
+  } cases[] = {
+      {"one key", "XMPL 42.5\n", true, DisplayParameters::XMPL, 42.5f},
+      {"CR LF and blanks", "  ZMAX     600.00\r\n", true, DisplayParameters::ZMAX, 600.0f},
+      {"lower case is no key", "xmpl 42.5\n", true, DisplayParameters::XMPL, 100.0f},
+      {"later line wins", "RAX 1\nRAX 2\n", true, DisplayParameters::RAX, 2.0f},
+      {"no number skipped", "YMPL abc\nYMPL\n", true, DisplayParameters::YMPL, 100.0f},
+      {"last line without newline ignored", "APFAC 3\nAPFAC -2", true, DisplayParameters::APFAC, 3.0f},
+      {"no complete line", "ZMIN 5", false, DisplayParameters::ZMIN, 0.0f},
+      {"empty file", "", false, DisplayParameters::ZMIN, 0.0f},
+      {"over-long key", std::string(300, 'Z') + " 5\nBUNL 1\n", true, DisplayParameters::BUNL, 1.0f},
+      {"key prefix only", "ZMAXX 5\nZMA 5\n", true, DisplayParameters::ZMAX, 10.0f},
+      {"index 18 key", "BUNL 1.00\n", true, DisplayParameters::BUNL, 1.0f},
+  };
+  for (const Case& c : cases) {
+    TempFile file("FOR004_parse.DAT", c.text);
+    DisplayParameters p(file.path());
+    EXPECT_EQ(p.Load(), c.loads) << c.what;
+    EXPECT_EQ(p.Get(c.index), c.want) << c.what;
+    if (c.index != DisplayParameters::ZMIN) {
+      EXPECT_EQ(p.Get(DisplayParameters::ZMIN), 0.0f) << c.what;
+    }
+  }
+}
+
+TEST(DisplayParameters, SaveWritesAllLinesInOrder) {
+  TempFile file("FOR004_save.DAT");
+  DisplayParameters p(file.path());
+  p.Set(0.4f, DisplayParameters::SPEZ);
+  p.Set(1.23456f, DisplayParameters::ZMIN);
+  p.Set(-12345.678f, DisplayParameters::XMPL);
+  ASSERT_TRUE(p.Save(file.path()));
+  std::string bytes;
+  std::FILE* f = std::fopen(file.path().c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  char buffer[1024];
+  bytes.assign(buffer, std::fread(buffer, 1, sizeof buffer, f));
+  std::fclose(f);
+  const char* want =
+      "ZMIN          1.23\r\nZMAX         10.00\r\nXMPL     -12345.68\r\nYMPL        100.00\r\n"
+      "APFAC         1.00\r\nSPEZ          0.40\r\nSPEZ2         1.00\r\nAPLAB         1.00\r\n"
+      "STEER         1.00\r\nDISP          1.00\r\nYDISP         1.00\r\nRAX           0.00\r\n"
+      "RAY           0.00\r\nMEASX         0.00\r\nMEASY         0.00\r\nMEASD         0.00\r\n"
+      "CSX           0.00\r\nCSY           0.00\r\nBUNL          0.00\r\n";
+  EXPECT_EQ(bytes, want);
+  EXPECT_EQ(DisplayParameters::FormatLine(DisplayParameters::ZMAX, 10.0f).size(), 18u);
+
+  // What was saved loads back, to two decimals.
+  DisplayParameters back(file.path());
+  ASSERT_TRUE(back.Load());
+  EXPECT_FLOAT_EQ(back.Get(DisplayParameters::ZMIN), 1.23f);
+  EXPECT_FLOAT_EQ(back.Get(DisplayParameters::SPEZ), 0.4f);
+}
+
+TEST(DisplayParameters, SaveToAnUnwritablePlaceFails) {
+  DisplayParameters p("no_such_dir/FOR004.DAT");
+  EXPECT_FALSE(p.Save("no_such_dir/FOR004.DAT"));
+}
+
+}  // namespace

@@ -1,0 +1,364 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "EnvelopeDataSet.h"
+#include "RunFixture.h"
+
+using fixtures::TempFile;
+using runfixture::Beam;
+using runfixture::Rec;
+
+namespace {
+
+// ---- HermiteInterpolate -----------------------------------------------------
+
+TEST(HermiteInterpolate, OutsideAndDegenerateTablesGiveZero) {
+  const float z[] = {0, 1, 2}, v[] = {5, 6, 7}, s[] = {1, 1, 1};
+  EXPECT_EQ(EnvelopeDataSet::HermiteInterpolate(z, v, s, 1, 0.0f), 0.0f) << "n < 2";
+  EXPECT_EQ(EnvelopeDataSet::HermiteInterpolate(z, v, s, 3, -0.01f), 0.0f);
+  EXPECT_EQ(EnvelopeDataSet::HermiteInterpolate(z, v, s, 3, 2.01f), 0.0f);
+  // Nodes give the table values, the last one included.
+  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(EnvelopeDataSet::HermiteInterpolate(z, v, s, 3, z[i]), v[i]) << i;
+}
+
+TEST(HermiteInterpolate, ReproducesACubicWithExactSlopes) {
+  auto f = [](float x) { return 2 * x * x * x - 3 * x * x + x - 4; };
+  auto df = [](float x) { return 6 * x * x - 6 * x + 1; };
+  std::vector<float> z = {-1.0f, 0.5f, 1.25f, 3.0f}, v, s;
+  for (float x : z) {
+    v.push_back(f(x));
+    s.push_back(df(x));
+  }
+  for (float x = -1.0f; x <= 3.0f; x += 0.1f)
+    EXPECT_NEAR(EnvelopeDataSet::HermiteInterpolate(z.data(), v.data(), s.data(), 4, x), f(x), 2e-4f) << x;
+}
+
+TEST(HermiteInterpolate, SlopesBendTheCurveAwayFromLinear) {
+  const float z[] = {0, 2}, v[] = {0, 2}, s[] = {3, 3};
+  // Linear would give 0.5 at the quarter point; slopes 3 at both ends lift
+  // it (0.875), flat ends lower it (0.3125); the midpoint stays 1.
+  float q = EnvelopeDataSet::HermiteInterpolate(z, v, s, 2, 0.5f);
+  EXPECT_GT(q, 0.5f + 0.1f);
+  const float flat[] = {0, 0};
+  EXPECT_FLOAT_EQ(EnvelopeDataSet::HermiteInterpolate(z, v, flat, 2, 1.0f), 1.0f);
+  EXPECT_LT(EnvelopeDataSet::HermiteInterpolate(z, v, flat, 2, 0.5f), 0.5f);
+}
+
+TEST(HermiteInterpolate, ZeroIntervalGivesTheLeftValue) {
+  const float z[] = {1, 1}, v[] = {4, 9}, s[] = {0, 0};
+  EXPECT_EQ(EnvelopeDataSet::HermiteInterpolate(z, v, s, 2, 1.0f), 4.0f);
+}
+
+TEST(DispersionUnitFactor, Table) {
+  struct {
+    const char *a, *b;
+    float f;
+  } cases[] = {{"cm", "pm", 0.1f}, {"cm", "%o", 0.1f}, {"mm", "pc", 10.0f}, {"mm", "% ", 10.0f},
+               {"mm", "pm", 1.0f}, {"mm", "%o", 1.0f}, {"cm", "pc", 1.0f}, {"cm", "% ", 1.0f},
+               {"m", "% ", 1.0f},  {"", "", 1.0f}};
+  for (const auto& c : cases) EXPECT_EQ(EnvelopeDataSet::DispersionUnitFactor(c.a, c.b), c.f) << c.a << "/" << c.b;
+}
+
+// ---- point collection and sampling -----------------------------------------
+
+struct RunFile {
+  TempFile file;
+  EnvelopeDataSet set;
+  explicit RunFile(const std::vector<Rec>& recs, const std::string& name = "envelope_run.dat",
+               const std::string& header = runfixture::DefaultHeader())
+      : file(name, runfixture::File(recs, header)), set(name, "", "no_deck.dat") {}
+};
+
+struct Envelopes {
+  std::vector<float> x, y, dx, dy, l;
+  int32_t last = 0;
+  Envelopes(EnvelopeDataSet& set, float zmin, float zmax, int32_t n, int file = 0)
+      : x(n + 1, -7), y(n + 1, -7), dx(n + 1, -7), dy(n + 1, -7), l(n + 1, -7) {
+    last = set.SampleEnvelopes(file, zmin, zmax, n, x.data(), y.data(), dx.data(), dy.data(), l.data());
+  }
+};
+
+TEST(SampleEnvelopes, ConstantBeamAndTheGrid) {
+  RunFile run({Beam(1, 0.0f, 3.0f, 2.0f), Beam(3, 1.0f, 3.0f, 2.0f), Beam(3, 2.0f, 3.0f, 2.0f)});
+  Envelopes e(run.set, 0.0f, 2.0f, 5);  // step 0.5: z 0, .5, 1, 1.5, 2 then 2.5 beyond
+  EXPECT_EQ(e.last, 4);
+  for (int k = 0; k <= 4; ++k) {
+    EXPECT_FLOAT_EQ(e.x[k], 3.0f) << k;
+    EXPECT_FLOAT_EQ(e.y[k], 2.0f) << k;
+  }
+  EXPECT_EQ(e.x[5], -7.0f) << "nothing written past the last point";
+  // The grid runs to its end when the points reach far enough.
+  Envelopes whole(run.set, 0.0f, 1.0f, 3);
+  EXPECT_EQ(whole.last, 3);
+  // A grid that starts beyond the line fills nothing.
+  Envelopes beyond(run.set, 5.0f, 6.0f, 3);
+  EXPECT_EQ(beyond.last, -1);
+  EXPECT_EQ(beyond.x[0], -7.0f);
+}
+
+TEST(SampleEnvelopes, NoDataAndFewPoints) {
+  TempFile empty("envelope_empty.dat", runfixture::DefaultHeader());
+  EnvelopeDataSet none("envelope_empty.dat", "", "no_deck.dat");
+  std::vector<float> a(4, -7);
+  EXPECT_EQ(none.SampleEnvelopes(0, 0, 1, 3, a.data(), a.data(), a.data(), a.data(), a.data()), 0);
+  EXPECT_EQ(a[0], -7.0f);
+  EXPECT_EQ(none.NextSlit(nullptr, nullptr, nullptr, nullptr), 0);
+
+  RunFile one({Beam(1, 0.0f, 3.0f, 2.0f)});
+  Envelopes e(one.set, 0.0f, 0.0f, 3);  // step 0: every grid z is 0
+  EXPECT_EQ(e.last, 3);
+  EXPECT_EQ(e.x[0], 0.0f) << "fewer than two points sample as 0";
+}
+
+TEST(PointCollection, CorrelationAndMatrixReplaceTheBeamPoint) {
+  // 1 -> 12 -> 14 at one z give one point, the matrix record's; with it a
+  // drift further on. Had the records made three points, z would step by
+  // 0.0001 and the size at z = 0 would be the beam record's 1.0.
+  RunFile run({Beam(1, 0.0f, 1.0f, 1.0f), Beam(12, 0.0f, 2.0f, 2.0f), Beam(14, 0.0f, 4.0f, 4.0f),
+           Beam(3, 1.0f, 4.0f, 4.0f)});
+  Envelopes e(run.set, 0.0f, 1.0f, 2);
+  EXPECT_FLOAT_EQ(e.x[0], 4.0f);
+  EXPECT_FLOAT_EQ(e.x[1], 4.0f);
+}
+
+TEST(PointCollection, LeadingCorrelationRecordTakesIndexZero) {
+  RunFile run({Beam(12, 0.0f, 2.0f, 2.0f), Beam(3, 1.0f, 2.0f, 2.0f)});
+  Envelopes e(run.set, 0.0f, 1.0f, 2);
+  EXPECT_EQ(e.last, 1);
+  EXPECT_FLOAT_EQ(e.x[0], 2.0f);
+}
+
+TEST(PointCollection, ElementsAtOneZAreSpreadApart) {
+  // A thin element at z = 1 between two drifts: points 0, 1, 1.0001, 2.
+  RunFile run({Beam(1, 0.0f, 1.0f, 1.0f), Beam(3, 1.0f, 1.0f, 1.0f), Beam(5, 1.0f, 5.0f, 1.0f),
+           Beam(3, 2.0f, 5.0f, 1.0f)});
+  Envelopes e(run.set, 0.0f, 2.0f, 2001);  // step 0.001
+  EXPECT_NEAR(e.x[999], 1.0f, 1e-3f) << "just before the thin element";
+  EXPECT_NEAR(e.x[1002], 5.0f, 1e-3f) << "just past it";
+  for (int k = 0; k <= e.last; ++k) ASSERT_TRUE(std::isfinite(e.x[k])) << k;
+}
+
+TEST(PointCollection, RotationOf90DegreesSwapsThePlanes) {
+  Rec rot90{20, "    ", {{2, 90.0f}}};
+  Rec rot45{20, "    ", {{2, 45.0f}}};
+  auto withDispersion = [](Rec r) {
+    r.words.push_back({26, 3.0f});  // R16
+    r.words.push_back({32, 7.0f});  // R36
+    return r;
+  };
+  for (bool twice : {false, true}) {
+    std::vector<Rec> recs = {withDispersion(Beam(1, 0.0f, 3.0f, 2.0f))};
+    if (twice) {
+      recs.push_back(rot45);
+      recs.push_back(rot45);
+    } else {
+      recs.push_back(rot90);
+    }
+    recs.push_back(withDispersion(Beam(3, 1.0f, 3.0f, 2.0f)));
+    recs.push_back(withDispersion(Beam(3, 2.0f, 3.0f, 2.0f)));
+    RunFile run(recs);
+    Envelopes e(run.set, 1.0f, 2.0f, 2);
+    EXPECT_NEAR(e.x[0], 2.0f, 1e-3f) << "x follows sigma y, twice=" << twice;
+    EXPECT_NEAR(e.y[0], 3.0f, 1e-3f);
+    EXPECT_NEAR(e.dx[0], -7.0f, 1e-3f) << "x dispersion is minus R36";
+    EXPECT_NEAR(e.dy[0], 3.0f, 1e-3f);
+    EXPECT_EQ(run.set.GetRotationAngle(), 0.0f) << "the sampler leaves no rotation behind";
+  }
+}
+
+TEST(PointCollection, ZeroSizesAndDivisorGiveFiniteCurves) {
+  Rec r = Beam(1, 0.0f, 0.0f, 0.0f);
+  r.words.push_back({36, 0.0f});
+  r.words.push_back({26, 5.0f});
+  Rec d = Beam(3, 1.0f, 0.0f, 0.0f);
+  d.words.push_back({36, 0.0f});
+  RunFile run({r, d});
+  Envelopes e(run.set, 0.0f, 1.0f, 4);
+  for (int k = 0; k <= e.last; ++k) {
+    EXPECT_EQ(e.x[k], 0.0f);
+    EXPECT_EQ(e.dx[k], 0.0f) << "a zero divisor gives no dispersion";
+  }
+}
+
+TEST(PointCollection, TruncatedLastRecordIsNotUsed) {
+  std::string bytes = runfixture::File({Beam(1, 0.0f, 1.0f, 1.0f), Beam(3, 1.0f, 1.0f, 1.0f),
+                                        Beam(3, 2.0f, 9.0f, 9.0f)});
+  bytes.resize(bytes.size() - 60);
+  TempFile file("envelope_cut.dat", bytes);
+  EnvelopeDataSet set("envelope_cut.dat", "", "no_deck.dat");
+  ASSERT_EQ(set.GetRecordCount(), 2);
+  Envelopes e(set, 0.0f, 2.0f, 3);
+  EXPECT_EQ(e.last, 1) << "the grid stops at the last whole record's z";
+}
+
+TEST(PointCollection, SavedRunLongerThanTheCurrentOne) {
+  TempFile current("RUNA.DAT", runfixture::File({Beam(1, 0.0f, 1.0f, 1.0f), Beam(3, 1.0f, 1.0f, 1.0f)}));
+  std::vector<Rec> longer;
+  for (int i = 0; i < 40; ++i) longer.push_back(Beam(i ? 3 : 1, static_cast<float>(i) * 0.1f, 6.0f, 6.0f));
+  TempFile saved("SAVE3.DAT", runfixture::File(longer));
+  EnvelopeDataSet set("RUNA.DAT", "SAVE0.DAT", "no_deck.dat");
+  ASSERT_EQ(set.GetFileCount(), 2);
+  Envelopes e(set, 0.0f, 3.0f, 30, 1);
+  EXPECT_EQ(e.last, 30) << "the saved run is collected whole";
+  EXPECT_FLOAT_EQ(e.x[0], 6.0f);
+}
+
+TEST(SampleCentroids, AxisShiftCountsAndRotationApplies) {
+  Rec b = Beam(1, 0.0f, 1.0f, 1.0f);
+  b.words.push_back({7, 2.0f});
+  Rec shift{7, "    ", {{6, 1.0f}, {7, 2.0f}, {9, 0.5f}}};
+  Rec end{3, "    ", {{6, 2.0f}, {7, 2.0f}, {9, 0.5f}}};
+  RunFile run({b, shift, end});
+  std::vector<float> x(4), y(4);
+  EXPECT_EQ(run.set.SampleCentroids(0, 0.0f, 2.0f, 3, x.data(), y.data()), 2);
+  EXPECT_FLOAT_EQ(x[0], 2.0f);
+  EXPECT_FLOAT_EQ(y[1], 0.5f) << "the type-7 record is a point of the centroids";
+}
+
+TEST(SampleRays, RestartAtASecondBeam) {
+  auto ray = [](int32_t type, float z, float sx, float r11) {
+    Rec r = Beam(type, z, sx, 1.0f);
+    r.words.push_back({24, r11});  // R11
+    r.words.push_back({30, 1.0f});  // R33
+    return r;
+  };
+  RunFile run({ray(1, 0.0f, 2.0f, 1.0f), ray(3, 1.0f, 2.0f, -1.5f), ray(1, 2.0f, 5.0f, 1.0f), ray(3, 3.0f, 5.0f, 1.0f)});
+  std::vector<float> xc(5), xs(5), yc(5), ys(5);
+  ASSERT_EQ(run.set.SampleRays(0, 0.0f, 3.0f, 4, xc.data(), xs.data(), yc.data(), ys.data()), 3);
+  EXPECT_FLOAT_EQ(xc[0], 2.0f);
+  EXPECT_FLOAT_EQ(xc[1], 3.0f) << "magnitude of -1.5 * 2";
+  EXPECT_FLOAT_EQ(xc[3], 5.0f) << "restarted from the second beam";
+}
+
+// ---- iterators ----------------------------------------------------------------
+
+TEST(Iterators, LabelledDriftsSkipBlankLabels) {
+  RunFile run({Beam(1, 0.0f, 1, 1, "BM"), Beam(3, 1.0f, 1, 1, "D1"), Beam(3, 2.0f, 1, 1), Beam(5, 2.5f, 1, 1, "Q1"),
+           Beam(3, 3.0f, 1, 1, "SX")});
+  float z = 0;
+  char label[5];
+  std::vector<std::string> seen;
+  while (run.set.NextLabelledDrift(&z, label)) seen.push_back(label);
+  EXPECT_EQ(seen, (std::vector<std::string>{"D1  ", "SX  "}));
+  EXPECT_FLOAT_EQ(z, 3.0f);
+  run.set.Rewind();
+  ASSERT_EQ(run.set.NextLabelledDrift(&z, label), 1) << "a rewind starts the walk again";
+  EXPECT_STREQ(label, "D1  ");
+}
+
+TEST(Iterators, SlitCodes) {
+  auto slit = [](float c1, float w1, float c2, float w2, const char* label) {
+    return Rec{6, label, {{2, c1}, {3, w1}, {4, c2}, {5, w2}, {6, 1.0f}}};
+  };
+  RunFile run({slit(1, 8, 3, 6, "S1"), slit(3, 4, 1, 5, "S2"), slit(2, 4, 1, 5, "S3"), slit(1, 2, 0, 0, "S4")});
+  struct Want {
+    float x, y;
+    const char* label;
+  } want[] = {{8, 6, "S1  "}, {5, 4, "S2  "}, {2, -99, "S4  "}};
+  float z, x, y;
+  char label[5];
+  for (const Want& w : want) {
+    ASSERT_EQ(run.set.NextSlit(&z, &x, &y, label), 1) << w.label;
+    EXPECT_EQ(x, w.x) << w.label;
+    EXPECT_EQ(y, w.y) << w.label;
+    EXPECT_STREQ(label, w.label);
+  }
+  EXPECT_EQ(run.set.NextSlit(&z, &x, &y, label), 0) << "first code 2 is skipped";
+}
+
+TEST(Iterators, ConstraintPairs) {
+  auto constraint = [](float p1, float p2, float value, float z) {
+    return Rec{10, "W", {{2, p1}, {3, p2}, {4, value}, {6, 99.0f}, {7, z}}};
+  };
+  RunFile run({constraint(1, 3, 1, 0.5f), constraint(1, 1, 2, 1), constraint(3, 3, 3, 2), constraint(0, 1, 4, 3),
+           constraint(0, 3, 5, 4), constraint(5, 5, 6, 5), constraint(2, 1, 7, 6)});
+  int32_t kind;
+  float z, value;
+  for (int k = 1; k <= 5; ++k) {
+    ASSERT_EQ(run.set.NextConstraint(&kind, &z, &value), 1);
+    EXPECT_EQ(kind, k);
+    EXPECT_EQ(z, static_cast<float>(k)) << "z is the constraint's own (word 7)";
+    EXPECT_EQ(value, static_cast<float>(k + 1));
+  }
+  EXPECT_EQ(run.set.NextConstraint(&kind, &z, &value), 0);
+}
+
+struct Outline {
+  int32_t bend, piece;
+  float z, length, field, aperture;
+  std::string label;
+};
+
+std::vector<Outline> WalkOutlines(EnvelopeDataSet& set) {
+  std::vector<Outline> out;
+  Outline o;
+  char label[5];
+  while (set.NextOutlineElement(&o.bend, &o.z, &o.length, &o.field, &o.aperture, label, &o.piece)) {
+    o.label = label;
+    out.push_back(o);
+  }
+  set.Rewind();
+  return out;
+}
+
+TEST(Iterators, OutlinesAcceleratorChainsAndApertures) {
+  Rec acc{11, "AC", {{2, 1.0f}, {6, 1.0f}}};
+  Rec drift{3, "  ", {{6, 2.0f}}};
+  Rec quad{5, "Q1", {{2, 0.3f}, {3, 4.1f}, {4, 50.0f}, {6, 3.0f}}};
+  Rec aper{16, "  ", {{2, 5.0f}, {3, 25.0f}}};
+  Rec bend{4, "B1", {{2, 1.6f}, {3, 9.74f}, {6, 5.0f}}};
+  Rec rot{20, "  ", {{2, 90.0f}}};
+  RunFile run({acc, acc, acc, drift, acc, drift, quad, aper, bend, rot, bend});
+  std::vector<Outline> o = WalkOutlines(run.set);
+  ASSERT_EQ(o.size(), 7u);
+  EXPECT_EQ(o[0].piece, 1);
+  EXPECT_EQ(o[1].piece, 2);
+  EXPECT_EQ(o[2].piece, 3);
+  EXPECT_EQ(o[3].piece, 1) << "a section standing alone";
+  EXPECT_EQ(o[4].piece, 0);
+  EXPECT_EQ(o[4].aperture, 50.0f) << "a quadrupole carries its own";
+  EXPECT_EQ(o[0].aperture, 10.0f) << "the default aperture";
+  EXPECT_EQ(o[5].bend, 1);
+  EXPECT_EQ(o[5].aperture, 25.0f) << "set by the type-16 code 5";
+  EXPECT_FLOAT_EQ(o[5].field, 9.74f);
+  EXPECT_EQ(o[5].label, "B1  ");
+  EXPECT_EQ(o[6].aperture, -25.0f) << "a bend in a beam turned by 90 degrees";
+  EXPECT_EQ(run.set.GetRotationAngle(), 0.0f) << "the end of the walk clears the rotation";
+  // A second walk after the rewind gives the same (a lone section again 1,
+  // the type-16 aperture kept).
+  std::vector<Outline> again = WalkOutlines(run.set);
+  ASSERT_EQ(again.size(), 7u);
+  EXPECT_EQ(again[4].aperture, 50.0f);
+  EXPECT_EQ(again[6].aperture, -25.0f);
+}
+
+TEST(Iterators, SingleSectionIsAFirstPiece) {
+  RunFile run({Rec{11, "AC", {{2, 1.0f}, {6, 1.0f}}}, Rec{3, "  ", {{6, 2.0f}}}});
+  std::vector<Outline> o = WalkOutlines(run.set);
+  ASSERT_EQ(o.size(), 1u);
+  EXPECT_EQ(o[0].piece, 1);
+}
+
+TEST(SlopeFactor, CentimetreUnitsScaleTheSlopes) {
+  // sigma x' = 1 mrad with r12 = 1: the x envelope's slope is 1 mm per m in
+  // millimetres, 0.1 cm per m in centimetres. Over one metre from 1 to 1 the
+  // cubic bulges by h*s/4 at the midpoint.
+  for (bool cm : {false, true}) {
+    Rec a = Beam(1, 0.0f, 1.0f, 1.0f), b = Beam(3, 1.0f, 1.0f, 1.0f);
+    a.words.push_back({19, 1.0f});
+    std::vector<std::string> units = {cm ? "CM" : "MM", "MR", "MM", "MR", "CM", "PC", "DEG", "M", "KG", "GEV", "MEV"};
+    RunFile run({a, b}, "envelope_units.dat", runfixture::Header(units));
+    Envelopes e(run.set, 0.0f, 1.0f, 4);
+    float slope = cm ? 0.1f : 1.0f;
+    // Hermite at t = 1/3 with s0 = slope, s1 = 0, delta = 0.
+    float t = 1.0f / 3.0f;
+    float want = 1.0f + t * slope - t * t * 2 * slope + t * t * t * slope;
+    EXPECT_NEAR(e.x[1], want, 1e-5f) << (cm ? "cm" : "mm");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "PlotGeometry.h"
+
+namespace pg = plotgeometry;
+
+namespace {
+
+TEST(PlotGeometry, ZTickSteps) {
+  struct {
+    int span, step;
+  } cases[] = {{0, 1}, {10, 1}, {20, 1}, {21, 2}, {50, 2}, {51, 5}, {200, 5}, {201, 20}, {500, 20}, {501, 50}, {600, 50}};
+  for (const auto& c : cases) EXPECT_EQ(pg::ZTickStep(c.span), c.step) << c.span;
+}
+
+TEST(PlotGeometry, BandAndAxis) {
+  // 480 high on screen: t = int(21.6) = 21, header 13, H' = 459, axis 21 + 229.
+  pg::Band b = pg::BandOf(480, 0);
+  EXPECT_EQ(b.top, 21);
+  EXPECT_EQ(b.headerHeight, 13);
+  EXPECT_EQ(b.height, 459);
+  EXPECT_EQ(b.axisY, 250);
+  pg::Band printed = pg::BandOf(600, 120);
+  EXPECT_EQ(printed.top, 27 + 120);
+  EXPECT_EQ(printed.height, 600 - 147);
+}
+
+TEST(PlotGeometry, GridOfTheCurves) {
+  EXPECT_EQ(pg::GridOf(640).intervals, 320);
+  EXPECT_EQ(pg::GridOf(640).spacing, 2);
+  EXPECT_EQ(pg::GridOf(1600).intervals, 800);
+  EXPECT_EQ(pg::GridOf(4800).intervals, 600);
+  EXPECT_EQ(pg::GridOf(4800).spacing, 8);
+}
+
+TEST(PlotGeometry, PixelsOfValuesWithoutOne) {
+  EXPECT_EQ(pg::Pixel(12.9), 12);
+  EXPECT_EQ(pg::Pixel(-12.9), -12);
+  EXPECT_EQ(pg::Pixel(std::numeric_limits<double>::quiet_NaN()), 0);
+  EXPECT_EQ(pg::Pixel(std::numeric_limits<double>::infinity()), 1000000);
+  EXPECT_EQ(pg::Pixel(-1e30), -1000000);
+}
+
+TEST(PlotGeometry, UsableScales) {
+  EXPECT_TRUE(pg::ScalesUsable(0, 10, 100, 100));
+  EXPECT_TRUE(pg::ScalesUsable(0, 10, -5, 100));
+  EXPECT_FALSE(pg::ScalesUsable(10, 10, 100, 100));
+  EXPECT_FALSE(pg::ScalesUsable(10, 5, 100, 100));
+  EXPECT_FALSE(pg::ScalesUsable(0, 10, 0, 100));
+  EXPECT_FALSE(pg::ScalesUsable(0, 10, 100, 0));
+  EXPECT_FALSE(pg::ScalesUsable(0, std::numeric_limits<float>::infinity(), 100, 100));
+}
+
+TEST(PlotGeometry, LabelFontAndThickShifts) {
+  EXPECT_EQ(pg::LabelFontHeight(459), 9);  // (153 * 4) * 0.015 = 9.18
+  int dx, dy;
+  pg::ThickShift(0, 8, 4, &dx, &dy);
+  EXPECT_EQ(dx, 1);  // int(8 * 1) * 2 / 16
+  EXPECT_EQ(dy, 0);
+  pg::ThickShift(4, 8, 4, &dx, &dy);
+  EXPECT_EQ(dx, 0);
+  EXPECT_EQ(dy, 1);
+  pg::ThickShift(8, 16, 4, &dx, &dy);
+  EXPECT_EQ(dx, -2);
+  pg::ThickShift(2, 16, 1, &dx, &dy);
+  EXPECT_EQ(dx, 0) << "w/2 is 0 for a thin line";
+}
+
+}  // namespace

@@ -1,0 +1,294 @@
+// The beam-line plot and the display-parameters dialog under Wine: a
+// fixture run drawn into a memory bitmap (pixels) and into a metafile
+// (records), at both window sizes; the dialog driven through its buttons.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "BeamLinePlotWindow.h"
+#include "DisplayParameters.h"
+#include "DisplayParametersDialog.h"
+#include "EnvelopeDataSet.h"
+#include "GuiDriver.h"
+#include "MemoryDevice.h"
+#include "MetaDevice.h"
+#include "PlotGeometry.h"
+#include "RunFixture.h"
+#include "SecondOrderReader.h"
+
+using fixtures::TempFile;
+using runfixture::Beam;
+
+namespace {
+
+using DP = DisplayParameters;
+constexpr COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0), kRed = RGB(255, 0, 0);
+
+// A beam of constant sizes 40 (x) and 25 (y) from 0 to 10 m, no elements;
+// a saved run of x size 20.
+struct Fixture {
+  TempFile run{"PLOT002.DAT", runfixture::File({Beam(1, 0.0f, 40.0f, 25.0f), Beam(3, 5.0f, 40.0f, 25.0f),
+                                               Beam(3, 10.0f, 40.0f, 25.0f)})};
+  TempFile saved{"PSAVE0.DAT", runfixture::File({Beam(1, 0.0f, 20.0f, 20.0f), Beam(3, 10.0f, 20.0f, 20.0f)})};
+  EnvelopeDataSet set{"PLOT002.DAT", "PSAVE0.DAT", "no_deck.dat"};
+  float values[DP::kCount];
+  Fixture() {
+    std::memcpy(values, DP::kDefaults, sizeof values);
+    values[DP::DISP] = 0;
+    values[DP::YDISP] = 0;
+  }
+};
+
+struct Size {
+  int width, height;
+};
+const Size kSizes[] = {{640, 480}, {800, 600}};
+
+TEST(PlotDrawing, PixelsOfTheEnvelopePlot) {
+  for (const Size& size : kSizes) {
+    for (bool colour : {false, true}) {
+      Fixture fx;
+      BeamLinePlotWindow plot(SW_HIDE, "plot", 0, 0, size.width, size.height, nullptr, &fx.set, nullptr,
+                              fx.values, colour ? 1 : 0, 0, 1);
+      MemoryDevice device(size.width, size.height);
+      BeamLinePlotWindow::Output o;
+      o.device = &device;
+      o.width = size.width;
+      o.height = size.height;
+      o.colourMode = colour;
+      plot.DrawTo(o, 1);
+      HDC dc = device.GetHDC();
+      plotgeometry::Band band = plotgeometry::BandOf(size.height, 0);
+      const int half = band.height / 2;
+      const int xRow = band.axisY + static_cast<int>(half / 100.0 * 40.0);
+      const int yRow = band.axisY - static_cast<int>(half / 100.0 * 25.0);
+      const int savedRow = band.axisY + static_cast<int>(half / 100.0 * 20.0);
+      const COLORREF background = colour ? kBlack : kWhite, ink = colour ? kWhite : kBlack;
+      std::string what = std::to_string(size.width) + (colour ? " colour" : " black and white");
+      EXPECT_EQ(GetPixel(dc, size.width / 3, band.axisY - 5), background) << what;
+      EXPECT_EQ(GetPixel(dc, size.width / 3, band.axisY), ink) << what << ": axis";
+      EXPECT_EQ(GetPixel(dc, size.width / 3, xRow), ink) << what << ": x envelope";
+      EXPECT_EQ(GetPixel(dc, size.width / 3, xRow + 1), background) << what;
+      EXPECT_EQ(GetPixel(dc, size.width / 3, yRow), ink) << what << ": y envelope";
+      // The saved run: red in colour, cyan when neither colour flag is on.
+      EXPECT_EQ(GetPixel(dc, size.width / 3, savedRow), colour ? kRed : RGB(0, 255, 255)) << what << ": saved run";
+      EXPECT_EQ(GetPixel(dc, 0, band.top + 3), ink) << what << ": frame";
+    }
+  }
+}
+
+TEST(PlotDrawing, UnusableScalesDrawTheFrameOnly) {
+  Fixture fx;
+  fx.values[DP::ZMAX] = fx.values[DP::ZMIN];
+  fx.values[DP::XMPL] = 0;
+  BeamLinePlotWindow plot(SW_HIDE, "plot", 0, 0, 640, 480, nullptr, &fx.set, nullptr, fx.values, 0, 0, 1);
+  MemoryDevice device(640, 480);
+  BeamLinePlotWindow::Output o;
+  o.device = &device;
+  o.width = 640;
+  o.height = 480;
+  plot.DrawTo(o, 1);
+  plotgeometry::Band band = plotgeometry::BandOf(480, 0);
+  EXPECT_EQ(GetPixel(device.GetHDC(), 600, band.axisY), kBlack) << "the axis";
+  EXPECT_EQ(GetPixel(device.GetHDC(), 600, band.axisY + 5), kWhite) << "no curve";
+}
+
+struct Counts {
+  int polylines = 0, lines = 0, texts = 0, dottedPens = 0, solidPens = 0, dashedPens = 0;
+};
+
+int CALLBACK CountRecord(HDC, HANDLETABLE*, METARECORD* record, int, LPARAM data) {
+  Counts* c = reinterpret_cast<Counts*>(data);
+  switch (record->rdFunction) {
+    case META_POLYLINE: ++c->polylines; break;
+    case META_LINETO: ++c->lines; break;
+    case META_TEXTOUT: case META_EXTTEXTOUT: ++c->texts; break;
+    case META_CREATEPENINDIRECT: {
+      WORD style = record->rdParm[0];
+      if (style == PS_DOT) ++c->dottedPens;
+      if (style == PS_DASH) ++c->dashedPens;
+      if (style == PS_SOLID) ++c->solidPens;
+      break;
+    }
+    default: break;
+  }
+  return 1;
+}
+
+Counts Record(Fixture& fx, int lineWidth, int w, int h) {
+  BeamLinePlotWindow plot(SW_HIDE, "plot", 0, 0, w, h, nullptr, &fx.set, nullptr, fx.values, 1, 1, lineWidth);
+  MetaDevice meta(nullptr, w, h);
+  meta.SetWindow(0, w, 0, h);
+  BeamLinePlotWindow::Output o;
+  o.device = &meta;
+  o.width = w;
+  o.height = h;
+  o.colourMode = o.colourOutput = o.metafile = true;
+  o.topMargin = h / 15;
+  o.printFont = true;
+  plot.DrawTo(o, lineWidth);
+  HMETAFILE mf = meta.Close();
+  Counts c;
+  EnumMetaFile(nullptr, mf, CountRecord, reinterpret_cast<LPARAM>(&c));
+  DeleteMetaFile(mf);
+  return c;
+}
+
+TEST(PlotDrawing, MetafileRecords) {
+  for (const Size& size : kSizes) {
+    Fixture fx;
+    fx.values[DP::DISP] = 1;  // one broken curve per run
+    Counts thin = Record(fx, 1, size.width, size.height);
+    // Frame, x and y envelope of both runs, two dispersions.
+    EXPECT_EQ(thin.polylines, 1 + 4 + 2) << size.width;
+    EXPECT_EQ(thin.lines, 18 + 1 + 11) << size.width << ": side ticks, axis, eleven z ticks";
+    // Pens are recorded as they are selected: the broken pens of the
+    // current and the saved run.
+    EXPECT_EQ(thin.dottedPens, 2);
+    EXPECT_EQ(thin.dashedPens, 0);
+    EXPECT_GE(thin.solidPens, 3) << "white, black, the saved run's red";
+    EXPECT_GT(thin.texts, 0) << "the header";
+    Counts thick = Record(fx, 3, size.width, size.height);
+    EXPECT_EQ(thick.dashedPens, 2) << "dashed above width 1";
+    EXPECT_EQ(thick.dottedPens, 0);
+    EXPECT_EQ(thick.polylines, 1 + 4 + 2 * 16) << "thick broken curves are drawn 16 times";
+  }
+}
+
+TEST(PlotDrawing, EngineSampleOutlinesAndSecondOrder) {
+  EnvelopeDataSet set("sample_run/FOR002.DAT", "", "sample_run/FOR001.DAT");
+  ASSERT_GT(set.GetRecordCount(), 0);
+  float values[DP::kCount];
+  std::memcpy(values, DP::kDefaults, sizeof values);
+  values[DP::MEASX] = 1;
+  // Envelope plot: outlines of the five magnets (two pole shapes each, or
+  // one closed rectangle for a negative aperture factor) come on top of the
+  // frame and curves.
+  for (float apfac : {1.0f, -2.0f}) {
+    values[DP::APFAC] = apfac;
+    BeamLinePlotWindow plot(SW_HIDE, "plot", 0, 0, 640, 480, nullptr, &set, nullptr, values, 1, 1, 1);
+    MetaDevice meta(nullptr, 640, 480);
+    BeamLinePlotWindow::Output o;
+    o.device = &meta;
+    o.width = 640;
+    o.height = 480;
+    o.colourMode = o.colourOutput = o.metafile = true;
+    plot.DrawTo(o, 1);
+    HMETAFILE mf = meta.Close();
+    Counts c;
+    EnumMetaFile(nullptr, mf, CountRecord, reinterpret_cast<LPARAM>(&c));
+    DeleteMetaFile(mf);
+    EXPECT_EQ(c.polylines, 1 + (apfac > 0 ? 2 : 1) * 5 + 2 + 2) << "frame, outlines, envelopes, dispersions";
+    EXPECT_GT(c.texts, 20) << "labels, settings, drift labels";
+  }
+  values[DP::APFAC] = 1.0f;
+  SecondOrderReader second("sample_run/FOR000.DAT", "", "sample_run/FOR001.DAT");
+  ASSERT_GT(second.GetRecordCount(), 0);
+  second.ParseSelection("DTM 111 122");
+  BeamLinePlotWindow plot(SW_HIDE, "plot", 0, 0, 640, 480, nullptr, &set, &second, values, 1, 1, 1);
+  MemoryDevice device(640, 480);
+  BeamLinePlotWindow::Output o;
+  o.device = &device;
+  o.width = 640;
+  o.height = 480;
+  o.colourMode = true;
+  plot.DrawTo(o, 1);
+  EXPECT_NE(plot.GetKeyCode(), 999) << "the sample has second-order terms";
+  // Nothing of the envelope plot: the region below the axis holds only the
+  // black background, the outlines and the markers' colours.
+  int yellow = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      if (GetPixel(device.GetHDC(), x, y) == RGB(255, 255, 0)) ++yellow;
+  EXPECT_GT(yellow, 20) << "the first term's curve";
+
+  second.ParseSelection("DTM 999");
+  BeamLinePlotWindow zero(SW_HIDE, "plot", 0, 0, 640, 480, nullptr, &set, &second, values, 1, 1, 1);
+  zero.DrawTo(o, 1);
+  EXPECT_EQ(zero.GetKeyCode(), 999) << "no term: the display ends";
+}
+
+TEST(PlotWindow, SystemMenuAndReleasedResources) {
+  Fixture fx;
+  BeamLinePlotWindow plot(SW_SHOW, "plot", 0, 0, 640, 480, nullptr, &fx.set, nullptr, fx.values, 1, 0, 1);
+  HMENU system = GetSystemMenu(plot.GetHwnd(), FALSE);
+  EXPECT_NE(guitest::MenuState(system, 108), 0xFFFFFFFFu);
+  EXPECT_NE(guitest::MenuState(system, 1108), 0xFFFFFFFFu);
+  EXPECT_NE(guitest::MenuState(system, 104), 0xFFFFFFFFu);
+  EXPECT_EQ(std::strlen(plot.GetDateText()), 24u);
+  UpdateWindow(plot.GetHwnd());
+  SendMessageA(plot.GetHwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_EQ(plot.GetKeyCode(), 13);
+  EXPECT_TRUE(IsWindow(plot.GetHwnd())) << "the close box leaves the window to its command";
+  SendMessageA(plot.GetHwnd(), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(plot.ResourcesReleased());
+  InvalidateRect(plot.GetHwnd(), nullptr, FALSE);
+  UpdateWindow(plot.GetHwnd());  // paints without the released fonts
+  EXPECT_TRUE(IsWindow(plot.GetHwnd()));
+}
+
+// ---- the dialog ---------------------------------------------------------------
+
+std::string FileBytes(const std::string& path) {
+  std::string bytes;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    bytes.assign(buffer, std::fread(buffer, 1, sizeof buffer, f));
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+TEST(DisplayParametersDialog, OkWritesCancelLeaves) {
+  TempFile file("DP004.DAT", "ZMAX 12.5\r\nRAX 1\r\nSPEZ 0.4\r\nXMPL 42\r\n");
+  const std::string before = FileBytes(file.path());
+  {
+    DisplayParameters p(file.path());
+    ASSERT_TRUE(p.Load());
+    guitest::GuiDriver d;
+    d.WaitDialog("Display Parameters")
+        .ExpectText(7101, "   0.00")
+        .ExpectText(7102, "  12.50")
+        .Expect("Envelopes off for a ray code 1",
+                [&] { return IsDlgButtonChecked(d.Current(), 7315) == BST_CHECKED; })
+        .Expect("a switch of 0.4 shows on", [&] { return IsDlgButtonChecked(d.Current(), 7201) == BST_CHECKED; })
+        .Expect("centred on the screen", [&] {
+          RECT r;
+          GetWindowRect(d.Current(), &r);
+          int cx = (r.left + r.right) / 2, sx = GetSystemMetrics(SM_CXSCREEN) / 2;
+          return cx > sx - 3 && cx < sx + 3;
+        })
+        .SetItemText(7103, "55")
+        .Click(2);
+    d.Start();
+    DisplayParametersDialog dialog(8008, nullptr, &p);
+    EXPECT_TRUE(d.Finish()) << d.Report();
+    EXPECT_EQ(dialog.GetResult(), 0);
+    EXPECT_EQ(p.Get(DP::XMPL), 42.0f) << "Cancel changes nothing";
+    EXPECT_EQ(FileBytes(file.path()), before);
+  }
+  DisplayParameters p(file.path());
+  ASSERT_TRUE(p.Load());
+  guitest::GuiDriver d;
+  d.WaitDialog("Display Parameters")
+      .SetItemText(7103, "55")
+      .SetItemText(7104, "abc")
+      .Click(7215)  // Envelopes on: x-Ray stays on, so RAX becomes 2
+      .Click(1);
+  d.Start();
+  DisplayParametersDialog dialog(8008, nullptr, &p);
+  EXPECT_TRUE(d.Finish()) << d.Report();
+  ASSERT_EQ(dialog.GetResult(), 1);
+  ASSERT_TRUE(p.Save(file.path()));
+  const std::string after = FileBytes(file.path());
+  EXPECT_NE(after.find("XMPL         55.00\r\n"), std::string::npos) << after;
+  EXPECT_NE(after.find("YMPL        100.00\r\n"), std::string::npos) << "no number keeps the value";
+  EXPECT_NE(after.find("RAX           2.00\r\n"), std::string::npos) << after;
+  EXPECT_NE(after.find("SPEZ          1.00\r\n"), std::string::npos) << after;
+  EXPECT_EQ(after.size(), 19u * 20u);
+}
+
+}  // namespace
