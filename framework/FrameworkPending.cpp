@@ -17,9 +17,6 @@ int32_t FrameworkWindow::AskPrintLineWidth() {
   NotBuiltYet("Line width for print");
   return printLineWidth;
 }
-void FrameworkWindow::EditFile(const char*) { NotBuiltYet("Edit file"); }
-void FrameworkWindow::StandardRun() { NotBuiltYet("Standard Kalvion run"); }
-void FrameworkWindow::GraphicRun() { NotBuiltYet("Graphic Kalvion run"); }
 void FrameworkWindow::ShowOutputTable(int32_t kind) {
   static const char* const kTables[] = {
       "Quadrupoles, Sextupoles and Solenoids", "Beamline", "Bending Magnets", "Initial Beam",
@@ -39,10 +36,8 @@ void FrameworkWindow::CopyOutputToInput(int32_t kind) {
   NotBuiltYet(kind >= 0 && kind <= 2 ? kKinds[kind] : "Output->input");
 }
 void FrameworkWindow::DeleteScratchFiles() { NotBuiltYet("Delete scratch files"); }
-void FrameworkWindow::RunSequenceEditor() { NotBuiltYet("Fit sequence editor"); }
 void FrameworkWindow::ShowSigmaMatrices() { NotBuiltYet("Sigma matrices"); }
 void FrameworkWindow::ScaleBrho() { NotBuiltYet("B-rho scaling"); }
-void FrameworkWindow::RunKeywordEditor() { NotBuiltYet("Keyword input editor"); }
 void FrameworkWindow::ShowListing() { NotBuiltYet("List file"); }
 void FrameworkWindow::ShowEnvelopes() { NotBuiltYet("Redraw envelopes"); }
 void FrameworkWindow::EditDisplayParameters() { NotBuiltYet("Display parameters"); }
@@ -54,6 +49,3 @@ void FrameworkWindow::SaveRun() { NotBuiltYet("Save run"); }
 void FrameworkWindow::GetDacs() { NotBuiltYet("Get DACs"); }
 void FrameworkWindow::InsertFxyDac() { NotBuiltYet("FxyDac (FOR022.DAT)"); }
 void FrameworkWindow::InsertFxyGauss() { NotBuiltYet("FxyGauss (FOR022.DAT)"); }
-void FrameworkWindow::RunInversion() { NotBuiltYet("Beam line inversion"); }
-void FrameworkWindow::EditDeck() { NotBuiltYet("Edit input file"); }
-void FrameworkWindow::StartGuiEditor() { NotBuiltYet("GUI input editor"); }

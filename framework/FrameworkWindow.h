@@ -37,6 +37,17 @@ public:
   void DispatchCommand(int32_t id, const char* text);
   void AboutSequence();
   void UpdateEngineModeMenu();
+
+  // Engine runs: mode 0 graphic, 1 standard (2, as a process only: the
+  // standard run after a failed graphic run). In-process returns the
+  // engine's status (0 done, 1 error in the deck, 2 deck not found); as a
+  // process the marker file sets EngineErrorFlag, and the result is false
+  // when the engine could not be started (nothing follows then).
+  int16_t RunEngine(int32_t mode);
+  int16_t RunEngineInProcess(int32_t mode);
+  bool RunEngineProcess(int32_t mode);
+  // The plot after a successful graphic run.
+  void ShowGraphicRunResult();
   void RestoreStartDirectory();
 
   // A parameter or directory that does not fit its field was refused at

@@ -1,0 +1,102 @@
+// The text console that commands write into and that takes one-key answers:
+// a top-level window filled by a multi-line edit control in the fixed-pitch
+// system font, with save, print, copy, home and end in its system menu and
+// as Ctrl keys typed into the text.
+//
+// One class for both graphical programs. The editor's build (compiled with
+// KV_CONSOLE_EDITOR=1) differs in its system-menu ids and texts, its
+// background on a white system colour, the edit control's placement, the
+// print document name, and it has no Clear, DisableClose or WaitForAnswer.
+//
+// A user close (system menu, close box, Ctrl+Y) releases the contents and
+// destroys the window but leaves the object to its holder, which asks
+// IsDestroyed where it must and always deletes it.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+#include "Window.h"
+
+#ifndef KV_CONSOLE_EDITOR
+#define KV_CONSOLE_EDITOR 0
+#endif
+
+class Brush;
+class Font;
+class MemoryBuffer;
+class StringEdit;
+
+class ConsoleWindow : public Window {
+public:
+  // System-menu command ids of this build, in menu order.
+#if KV_CONSOLE_EDITOR
+  enum : int32_t { kToFile = 5001, kToPrinter = 5002, kToClipboard = 5003, kHome = 5004, kEnd = 5005 };
+#else
+  enum : int32_t { kToFile = 105, kToPrinter = 108, kToClipboard = 104, kHome = 7062, kEnd = 7063 };
+#endif
+
+  // Creates, shows and paints the window (it pumps messages for 100 ms).
+  // The framework passes no owner; the editor its frame or main dialog.
+  ConsoleWindow(int showCommand, const char* title, int x, int y, int width, int height,
+                HWND owner = nullptr);
+  ~ConsoleWindow() override;
+  ConsoleWindow(const ConsoleWindow&) = delete;
+  ConsoleWindow& operator=(const ConsoleWindow&) = delete;
+
+  LRESULT OnPaint(PAINTSTRUCT* paint) override;           // 2
+  LRESULT OnDestroy() override;                           // 3
+  LRESULT OnClose() override;                             // 4
+  // The edit control's key messages, from EditProc: 0 swallows, 1 passes on.
+  LRESULT OnKeyDown(int32_t key) override;                // 9
+  LRESULT OnKeyUp(int32_t key) override;                  // 10
+  LRESULT OnChar(int32_t code) override;                  // 11
+  LRESULT OnSysCommand(int32_t command) override;         // 18
+  LRESULT OnSize(int32_t width, int32_t height) override;  // 20
+  LRESULT OnCtlColor(HDC dc, HWND control) override;      // 22
+
+  // Inserts the text and CR LF at the caret, replacing the selection.
+  void AppendLine(const char* text);
+  // The buffer's text replaces the whole text; when the control refuses it
+  // whole, what it takes ends at a line boundary.
+  void SetTextFromBuffer(MemoryBuffer* buffer);
+  // The file's text replaces the whole text, or a one-line notice does.
+  void LoadFile(const char* path);
+  void GoHome();
+  void GoEnd();  // start of the last line
+  void Focus();
+#if !KV_CONSOLE_EDITOR
+  void Clear();
+  void DisableClose();  // greys Close; Ctrl+Y still closes
+  // Waits, pumping messages, until the last line holds a character and
+  // returns that character as typed; 0 when the console was closed (or the
+  // program is quitting) before one came.
+  char WaitForAnswer();
+#endif
+  int32_t IsDestroyed() const { return released; }
+
+  void CopyToClipboard();
+  void Print();
+  void SaveToFile();
+
+  static LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  WNDPROC GetOldEditProc() const { return oldEditProc; }
+  HWND GetEditHwnd() const;
+  // Consoles whose edit control is alive (program-wide).
+  static int32_t LiveCount();
+
+private:
+  void CloseByUser();
+  bool CloseGreyed() const;
+
+  Font* font = nullptr;
+  Brush* background = nullptr;
+  int32_t closeRequest = 0;
+  int32_t released = 0;
+  StringEdit* edit = nullptr;
+  WNDPROC oldEditProc = nullptr;
+#if !KV_CONSOLE_EDITOR
+  HMENU systemMenu = nullptr;
+#endif
+  COLORREF backgroundColour = 0;  // the brush's colour, for the text background
+};

@@ -1,0 +1,146 @@
+// Engine runs from the main window with the engine stand-in itself: its
+// console command KalvNT.exe and its library KALV32.dll, on a scratch
+// directory with a blank in its name.
+#include <string>
+#include <vector>
+
+#include "FrameworkFixture.h"
+#include "res/FrameworkIds.h"
+
+namespace {
+
+using fixture::InfoBox;
+using fixture::StartsWith;
+
+// A short line that the engine runs: beam, drifts and a quadrupole.
+const char kGoodDeck[] =
+    "/Short line/\r\n"
+    " 0\r\n"
+    "1. 2.0 1.5 2.0 1.5 5.0 0.05 0.59 /BM/ ;\r\n"
+    "3. 1.5 /D1/ ;\r\n"
+    "5. 0.30 4.10 50.0 /Q1/ ;\r\n"
+    "3. 1.0 /D2/ ;\r\n"
+    "SENTINEL\r\n"
+    "SENTINEL\r\n";
+
+// A quadrupole without aperture: an error in the deck.
+const char kBadDeck[] =
+    "/Zero aperture/\r\n"
+    " 0\r\n"
+    "1. 1 1 1 1 1 1 1 ;\r\n"
+    "3. 1. /D1/ ;\r\n"
+    "5. 0.3 2. 0. /Q1/ ;\r\n"
+    "SENTINEL\r\n"
+    "SENTINEL\r\n";
+
+const char kDeckError[] = "the half-aperture must not be zero";
+
+class EngineRunsTest : public fixture::FrameworkTest {
+protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    Open();
+    marker = start + "\\ERROR.KLV";
+    for002 = window->for002Path;
+  }
+  void Deck(const char* text) { fixture::WriteAll(window->for001Path, text); }
+  std::string For002() const { return fixture::ReadAll(for002); }
+  // A graphic run's record file starts with the unit names, a listing
+  // with text lines.
+  bool For002IsListing() const {
+    const std::string text = For002();
+    return !text.empty() && text.find('\0') == std::string::npos;
+  }
+  std::string marker, for002;
+};
+
+TEST_F(EngineRunsTest, ConsoleEngineGoodDeckReachesThePlot) {
+  ASSERT_EQ(window->engineMode, FrameworkWindow::kEngineProcess);
+  Deck(kGoodDeck);
+  fixture::WriteAll(marker, "stale\r\n");  // from an earlier run
+  std::vector<InfoBox> boxes = fixture::RunAnsweringInfo(window, CMD_GRAPHIC_RUN);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(StartsWith(boxes[0].text, "Redraw envelopes")) << boxes[0].text;
+  EXPECT_EQ(EngineErrorFlag, 0) << "the stale marker was taken for an error";
+  EXPECT_FALSE(fixture::Exists(marker));
+  EXPECT_FALSE(For002IsListing()) << "the engine did not write the record file";
+  EXPECT_GT(For002().size(), 48u);
+  EXPECT_TRUE(fixture::Exists(window->for000Path));
+}
+
+TEST_F(EngineRunsTest, ConsoleEngineBadDeckShowsTheListingFromItsEnd) {
+  Deck(kBadDeck);
+  ListingFromTop = 1;
+  std::vector<InfoBox> boxes = fixture::RunAnsweringInfo(window, CMD_GRAPHIC_RUN);
+  ASSERT_EQ(boxes.size(), 1u) << "a failed run reports through its listing only";
+  EXPECT_TRUE(StartsWith(boxes[0].text, "List file")) << boxes[0].text;
+  EXPECT_EQ(boxes[0].listingFromTop, 0);
+  EXPECT_EQ(EngineErrorFlag, 1);
+  EXPECT_TRUE(fixture::Exists(marker));
+  ASSERT_TRUE(For002IsListing());
+  const std::string listing = For002();
+  const size_t at = listing.rfind(kDeckError);
+  ASSERT_NE(at, std::string::npos) << listing;
+  EXPECT_GT(at, listing.size() / 2) << "the error is reported at the listing's end";
+}
+
+TEST_F(EngineRunsTest, ConsoleEngineStandardRun) {
+  Deck(kGoodDeck);
+  std::vector<InfoBox> boxes = fixture::RunAnsweringInfo(window, CMD_STANDARD_RUN);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(StartsWith(boxes[0].text, "List file"));
+  EXPECT_EQ(boxes[0].listingFromTop, 1);
+  EXPECT_TRUE(For002IsListing());
+  EXPECT_NE(For002().find("Short line"), std::string::npos);
+}
+
+TEST_F(EngineRunsTest, LibraryDeckErrorRunsTheStandardRunForTheListing) {
+  window->DispatchCommand(CMD_ENGINE_DLL, "");
+  Deck(kBadDeck);
+  std::vector<InfoBox> boxes = fixture::RunAnsweringInfo(window, CMD_GRAPHIC_RUN);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, "Error in FOR001.DAT.");
+  EXPECT_TRUE(StartsWith(boxes[1].text, "List file")) << boxes[1].text;
+  EXPECT_EQ(boxes[1].listingFromTop, 0);
+  EXPECT_TRUE(boxes[1].statusWindow);
+  EXPECT_EQ(window->statusWindow, nullptr);
+  ASSERT_TRUE(For002IsListing());
+  EXPECT_NE(For002().rfind(kDeckError), std::string::npos);
+  EXPECT_FALSE(fixture::Exists(marker)) << "the library leaves no marker";
+}
+
+TEST_F(EngineRunsTest, LibraryMissingDeck) {
+  window->DispatchCommand(CMD_ENGINE_DLL_TYPED, "16");
+  DeleteFileA(window->for001Path);
+  std::vector<InfoBox> boxes = fixture::RunAnsweringInfo(window, CMD_GRAPHIC_RUN);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "FOR001.DAT not found.");
+}
+
+TEST_F(EngineRunsTest, LibraryGoodDeckReachesThePlot) {
+  window->DispatchCommand(CMD_ENGINE_DLL, "");
+  Deck(kGoodDeck);
+  std::vector<InfoBox> boxes = fixture::RunAnsweringInfo(window, CMD_GRAPHIC_RUN);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(StartsWith(boxes[0].text, "Redraw envelopes")) << boxes[0].text;
+  EXPECT_FALSE(For002IsListing());
+}
+
+TEST_F(EngineRunsTest, ModeSwitchChangesWhichFormRunsNext) {
+  // With a bad deck the two forms tell themselves apart: the library's
+  // status is reported in a box, the console command leaves its marker.
+  Deck(kBadDeck);
+  window->DispatchCommand(CMD_ENGINE_DLL, "");
+  std::vector<InfoBox> boxes = fixture::RunAnsweringInfo(window, CMD_GRAPHIC_RUN);
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes[0].text, "Error in FOR001.DAT.");
+  EXPECT_FALSE(fixture::Exists(marker));
+
+  window->DispatchCommand(CMD_ENGINE_EXE, "");
+  boxes = fixture::RunAnsweringInfo(window, CMD_GRAPHIC_RUN);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(StartsWith(boxes[0].text, "List file"));
+  EXPECT_TRUE(fixture::Exists(marker));
+}
+
+}  // namespace

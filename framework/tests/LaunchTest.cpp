@@ -1,0 +1,449 @@
+// Starting programs from the main window, with a probe program standing in
+// for each of them (this test's folder holds it as KEYED32.exe, SEQED32.exe,
+// FLIPL32.exe, KalvNT.exe, SCRIBE32.exe and ostrel32.exe): command lines,
+// current directory, console windows, waiting, and the engine runs' order
+// and follow-ups in both modes.
+#include <string>
+#include <vector>
+
+#include "ConsoleWindow.h"
+#include "EngineEntry.h"
+#include "FrameworkFixture.h"
+#include "RunAndWait.h"
+#include "res/FrameworkIds.h"
+
+namespace {
+
+using fixture::Record;
+using guitest::GuiDriver;
+
+std::string ProgramFolder() {
+  char path[MAX_PATH] = "";
+  GetModuleFileNameA(nullptr, path, sizeof path);
+  std::string folder = path;
+  return folder.substr(0, folder.find_last_of('\\') + 1);
+}
+
+// Takes one of the probes away for a while: that program is then missing.
+class Missing {
+public:
+  explicit Missing(const char* program)
+      : path(ProgramFolder() + program), away(path + ".away") {
+    MoveFileA(path.c_str(), away.c_str());
+  }
+  ~Missing() { MoveFileA(away.c_str(), path.c_str()); }
+
+private:
+  std::string path, away;
+};
+
+class LaunchTest : public fixture::FrameworkTest {};
+
+// ---- console tools ------------------------------------------------------------
+
+TEST_F(LaunchTest, ConsoleToolsRunInTheirOwnConsoleFromTheStartDirectory) {
+  Open();
+  struct Case {
+    int32_t command;
+    const char* program;
+    const char* title;
+  } cases[] = {
+      {CMD_KEYWORD_EDITOR, "KEYED32", " Kalvion Input Editor (Version I) "},
+      {CMD_SEQUENCE_EDITOR, "SEQED32", " Kalvion Input Editor (Version Q) "},
+      {CMD_INVERSION, "FLIPL32", " Beam Line Inversion "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    DeleteFileA(log.c_str());
+    SetCurrentDirectoryA(base.c_str());  // the dispatcher makes the start directory current
+    window->DispatchCommand(c.command, "");
+    std::vector<Record> records = Records();
+    ASSERT_EQ(records.size(), 1u) << "the tool had not ended when the command returned";
+    Record& r = records[0];
+    EXPECT_EQ(r["cmdline"], std::string(c.program) + " " + Scratch()) << "the blank stays";
+    EXPECT_EQ(r["cwd"], start);
+    EXPECT_EQ(r["title"], c.title);
+    EXPECT_EQ(r["flags"], "0x1f");  // show window, size, position, buffer, fill attribute
+    EXPECT_EQ(r["position"], "0,0");
+    EXPECT_EQ(r["size"], "624x420");
+    EXPECT_EQ(r["chars"], "133x999");
+    EXPECT_EQ(r["fill"], "0xb0");
+    EXPECT_EQ(r["show"], std::to_string(SW_SHOWDEFAULT));
+    // And what the console became.
+    EXPECT_EQ(r["console.title"], c.title);
+    EXPECT_EQ(r["console.buffer"], "133x999");
+    EXPECT_EQ(r["console.attributes"], "0xb0");
+  }
+}
+
+TEST_F(LaunchTest, FrameworkStaysResponsiveDuringATwoSecondRun) {
+  Open();
+  SetEnvironmentVariableA("KV_PROBE_SLEEP", "2000");
+  HWND main = window->GetHwnd();
+  bool painted = false, commandDone = false, checked = false;
+  GuiDriver driver;
+  driver.Pause(500)
+      .Do("repaint and a menu command", [&] {
+        InvalidateRect(main, nullptr, TRUE);
+        PostMessageA(main, WM_COMMAND, CMD_ENGINE_DLL, 0);
+      })
+      .Pause(300)
+      .Do("look", [&] {
+        RECT dirty{};
+        painted = !GetUpdateRect(main, &dirty, FALSE);
+        commandDone = window->engineMode == FrameworkWindow::kEngineInProcess;
+        checked = (GetMenuState(GetMenu(main), CMD_ENGINE_DLL, MF_BYCOMMAND) & MF_CHECKED) != 0;
+      });
+  driver.Start();
+  const DWORD started = GetTickCount();
+  window->DispatchCommand(CMD_KEYWORD_EDITOR, "");
+  const DWORD took = GetTickCount() - started;
+  EXPECT_TRUE(driver.Finish()) << driver.Report();
+  EXPECT_GE(took, 2000u);
+  EXPECT_TRUE(painted) << "the main window was not painted during the run";
+  EXPECT_TRUE(commandDone) << "the menu command did not run during the run";
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(Records().size(), 1u);
+}
+
+TEST_F(LaunchTest, ExitCode259EndsTheWait) {
+  Open();
+  SetEnvironmentVariableA("KV_PROBE_EXIT", "259");
+  const DWORD started = GetTickCount();
+  window->DispatchCommand(CMD_INVERSION, "");
+  EXPECT_LT(GetTickCount() - started, 5000u);
+  EXPECT_EQ(Records().size(), 1u);
+}
+
+TEST_F(LaunchTest, MissingToolReturnsAtOnce) {
+  Open();
+  Missing gone("FLIPL32.exe");
+  const DWORD started = GetTickCount();
+  window->DispatchCommand(CMD_INVERSION, "");
+  EXPECT_LT(GetTickCount() - started, 1000u);
+  EXPECT_TRUE(Records().empty());
+  EXPECT_FALSE(RunAndWait("NOSUCH32 x", "t", 0, 0, 100, 100));
+}
+
+// ---- the console engine ---------------------------------------------------------
+
+TEST_F(LaunchTest, GraphicRunAsAProcessDeletesAStaleMarkerAndPlots) {
+  Open();
+  ASSERT_EQ(window->engineMode, FrameworkWindow::kEngineProcess);
+  fixture::WriteAll(start + "\\ERROR.KLV", "stale\r\n");
+  std::vector<std::string> infos;
+  GuiDriver driver;
+  fixture::AnswerInfo(driver, infos);
+  driver.Start();
+  window->DispatchCommand(CMD_GRAPHIC_RUN, "G");
+  EXPECT_TRUE(driver.Finish()) << driver.Report();
+  std::vector<Record> records = Records();
+  ASSERT_EQ(records.size(), 1u);
+  Record& r = records[0];
+  EXPECT_EQ(Scratch(), "C:\\KVL" + std::to_string(GetCurrentProcessId() % 100000) + "\\SCR DIR\\");
+  std::string dollars = Scratch();
+  dollars[dollars.find(' ')] = '$';
+  EXPECT_EQ(r["cmdline"], "KalvNT 00 " + dollars);
+  EXPECT_EQ(r["marker"], "absent") << "the stale marker reached the engine";
+  EXPECT_EQ(r["cwd"], start);
+  EXPECT_EQ(r["title"], " Kalv ");
+  EXPECT_EQ(r["chars"], "133x999");
+  // 152 x 120 scaled for a screen wider than 800, two thirds wide, half
+  // high, centred on the main window at 30,30, 455 x 350.
+  ASSERT_GT(ScreenWidth(), 800);
+  EXPECT_EQ(r["size"], "126x75");
+  EXPECT_EQ(r["position"], std::to_string(30 + 227 - 63) + "," + std::to_string(30 + 175 - 37));
+  EXPECT_EQ(EngineErrorFlag, 0);
+  ASSERT_EQ(infos.size(), 1u);
+  EXPECT_EQ(infos[0].rfind("Redraw envelopes", 0), 0u) << infos[0];
+}
+
+TEST_F(LaunchTest, FailedGraphicRunRunsAgainForTheListingFromItsEnd) {
+  Open();
+  SetEnvironmentVariableA("KV_PROBE_MARK", "1");
+  ListingFromTop = 1;
+  std::vector<std::string> infos;
+  int32_t fromTop = -1;
+  GuiDriver driver;
+  driver.WaitDialog("Info").Do("listing from", [&] {
+    fromTop = ListingFromTop;
+    infos.push_back(guitest::ItemText(driver.Current(), 201));
+  });
+  driver.Command(999).WaitGone();
+  driver.Start();
+  window->DispatchCommand(CMD_GRAPHIC_RUN, "");
+  EXPECT_TRUE(driver.Finish()) << driver.Report();
+  std::vector<Record> records = Records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0]["cmdline"].substr(0, 10), "KalvNT 00 ");
+  EXPECT_EQ(records[1]["cmdline"].substr(0, 10), "KalvNT 22 ");
+  EXPECT_EQ(records[1]["marker"], "absent") << "the first run's marker was not deleted before the second";
+  EXPECT_EQ(EngineErrorFlag, 1);
+  ASSERT_EQ(infos.size(), 1u) << "no plot after a failed run, only the listing";
+  EXPECT_EQ(infos[0].rfind("List file", 0), 0u) << infos[0];
+  EXPECT_EQ(fromTop, 0);
+}
+
+TEST_F(LaunchTest, StandardRunAsAProcessShowsTheListingFromItsTop) {
+  Open();
+  ListingFromTop = 0;
+  int32_t fromTop = -1;
+  std::vector<std::string> infos;
+  GuiDriver driver;
+  driver.WaitDialog("Info").Do("listing from", [&] {
+    fromTop = ListingFromTop;
+    infos.push_back(guitest::ItemText(driver.Current(), 201));
+  });
+  driver.Command(999).WaitGone();
+  driver.Start();
+  window->DispatchCommand(CMD_STANDARD_RUN, "R");
+  EXPECT_TRUE(driver.Finish()) << driver.Report();
+  std::vector<Record> records = Records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]["cmdline"].substr(0, 10), "KalvNT 11 ");
+  ASSERT_EQ(infos.size(), 1u);
+  EXPECT_EQ(infos[0].rfind("List file", 0), 0u);
+  EXPECT_EQ(fromTop, 1);
+}
+
+TEST_F(LaunchTest, EngineThatCannotStartIsReportedAndNothingFollows) {
+  Open();
+  Missing gone("KalvNT.exe");
+  for (int32_t command : {CMD_GRAPHIC_RUN, CMD_STANDARD_RUN}) {
+    SCOPED_TRACE(command);
+    std::vector<std::string> infos;
+    GuiDriver driver;
+    fixture::AnswerInfo(driver, infos);
+    driver.Pause(700);  // a follow-up would come now
+    driver.Start();
+    window->DispatchCommand(command, "");
+    EXPECT_TRUE(driver.Finish()) << driver.Report();
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(infos[0].rfind("The engine could not be started:\nKalvNT ", 0), 0u) << infos[0];
+    EXPECT_EQ(guitest::FindDialog("Info"), nullptr) << "a follow-up came after the failed start";
+    EXPECT_EQ(EngineErrorFlag, 0);
+  }
+}
+
+TEST_F(LaunchTest, GraphicRunFromTheSecondOrderDisplayReopensIt) {
+  Open();
+  window->secondOrderFlag = 1;  // as the second-order display's New Run sets it
+  std::vector<std::string> infos;
+  GuiDriver driver;
+  fixture::AnswerInfo(driver, infos);
+  driver.Start();
+  EXPECT_TRUE(window->RunEngineProcess(0));
+  EXPECT_TRUE(driver.Finish()) << driver.Report();
+  ASSERT_EQ(infos.size(), 1u);
+  EXPECT_EQ(infos[0].rfind("Second order display", 0), 0u) << infos[0];
+}
+
+// ---- the engine in-process, through a recording entry ----------------------------
+
+struct EngineCall {
+  int16_t mode;
+  std::string directory;
+  bool statusShown;  // the status window stood painted when the call came
+  std::string statusText;
+  RECT statusRect;
+};
+std::vector<EngineCall> gCalls;
+std::vector<int16_t> gStatuses;
+FrameworkWindow* gWindow = nullptr;
+
+int16_t KLV_CALL RecordingEngine(int16_t* mode, const char* directory) {
+  EngineCall call{*mode, directory, false, "", {}};
+  if (ConsoleWindow* status = gWindow ? gWindow->statusWindow : nullptr) {
+    HWND edit = status->GetEditHwnd();
+    RECT dirty{};
+    call.statusShown = IsWindowVisible(status->GetHwnd()) && !GetUpdateRect(edit, &dirty, FALSE) &&
+                       guitest::TextOf(status->GetHwnd()) == "KALV.DLL";
+    call.statusText = guitest::TextOf(edit);
+    GetWindowRect(status->GetHwnd(), &call.statusRect);
+  }
+  gCalls.push_back(call);
+  const int16_t result = gStatuses.empty() ? 0 : gStatuses.front();
+  if (!gStatuses.empty()) gStatuses.erase(gStatuses.begin());
+  return result;
+}
+
+class InProcessTest : public LaunchTest {
+protected:
+  void SetUp() override {
+    LaunchTest::SetUp();
+    gCalls.clear();
+    gStatuses.clear();
+    previousEntry = SetEngineEntry(RecordingEngine);
+    Open();
+    gWindow = window;
+    window->DispatchCommand(CMD_ENGINE_DLL, "");
+  }
+  void TearDown() override {
+    SetEngineEntry(previousEntry);
+    gWindow = nullptr;
+    LaunchTest::TearDown();
+  }
+  // Runs the command and answers its Info boxes; returns their texts.
+  std::vector<std::string> Run(int32_t command, std::vector<int32_t>* fromTop = nullptr) {
+    std::vector<std::string> infos;
+    for (const fixture::InfoBox& box : fixture::RunAnsweringInfo(window, command)) {
+      infos.push_back(box.text);
+      if (fromTop) fromTop->push_back(box.listingFromTop);
+      if (fixture::StartsWith(box.text, "List file")) statusDuringListing = box.statusWindow;
+    }
+    return infos;
+  }
+  EngineEntry previousEntry = nullptr;
+  bool statusDuringListing = false;
+};
+
+TEST_F(InProcessTest, DeckErrorReportsAndRunsAgainForTheListing) {
+  EXPECT_EQ(window->engineMode, FrameworkWindow::kEngineInProcess);
+  gStatuses = {1, 1};
+  std::vector<int32_t> fromTop;
+  std::vector<std::string> infos = Run(CMD_GRAPHIC_RUN, &fromTop);
+  ASSERT_EQ(gCalls.size(), 2u);
+  EXPECT_EQ(gCalls[0].mode, 0);
+  EXPECT_EQ(gCalls[1].mode, 1) << "the second run is a standard run";
+  for (const EngineCall& call : gCalls) {
+    EXPECT_EQ(call.directory, Scratch()) << "blanks are kept in-process";
+    EXPECT_TRUE(call.statusShown) << "the status window was not painted before the call";
+    EXPECT_EQ(call.statusText, "    running\r\n");
+    EXPECT_EQ(call.statusRect.right - call.statusRect.left, 200);
+    EXPECT_EQ(call.statusRect.bottom - call.statusRect.top, 100);
+    EXPECT_EQ(call.statusRect.left, 30 + 227 - 100);
+    EXPECT_EQ(call.statusRect.top, 30 + 175 - 50);
+  }
+  ASSERT_GE(infos.size(), 2u);
+  EXPECT_EQ(infos[0], "Error in FOR001.DAT.");
+  EXPECT_EQ(infos[1].rfind("List file", 0), 0u) << infos[1];
+  EXPECT_EQ(fromTop[1], 0);
+  EXPECT_TRUE(statusDuringListing) << "the status window stays while the listing opens";
+  EXPECT_EQ(infos.size(), 2u);
+  EXPECT_EQ(window->statusWindow, nullptr);
+  EXPECT_TRUE(Records().empty()) << "no process was started";
+}
+
+TEST_F(InProcessTest, MissingDeckIsReportedAndNothingMore) {
+  gStatuses = {2};
+  std::vector<std::string> infos = Run(CMD_GRAPHIC_RUN);
+  ASSERT_EQ(gCalls.size(), 1u);
+  ASSERT_EQ(infos.size(), 1u);
+  EXPECT_EQ(infos[0], "FOR001.DAT not found.");
+}
+
+TEST_F(InProcessTest, SuccessfulRunsFollowUp) {
+  gStatuses = {0};
+  std::vector<std::string> infos = Run(CMD_GRAPHIC_RUN);
+  ASSERT_EQ(gCalls.size(), 1u);
+  ASSERT_EQ(infos.size(), 1u);
+  EXPECT_EQ(infos[0].rfind("Redraw envelopes", 0), 0u) << infos[0];
+
+  gCalls.clear();
+  window->secondOrderFlag = 1;
+  infos.clear();
+  GuiDriver driver;
+  fixture::AnswerInfo(driver, infos);
+  driver.Start();
+  EXPECT_EQ(window->RunEngine(0), 0);
+  EXPECT_TRUE(driver.Finish()) << driver.Report();
+  ASSERT_EQ(infos.size(), 1u);
+  EXPECT_EQ(infos[0].rfind("Second order display", 0), 0u) << infos[0];
+
+  gCalls.clear();
+  std::vector<int32_t> fromTop;
+  ListingFromTop = 0;
+  infos = Run(CMD_STANDARD_RUN, &fromTop);
+  ASSERT_EQ(gCalls.size(), 1u);
+  EXPECT_EQ(gCalls[0].mode, 1);
+  ASSERT_EQ(infos.size(), 1u);
+  EXPECT_EQ(infos[0].rfind("List file", 0), 0u);
+  EXPECT_EQ(fromTop[0], 1);
+}
+
+TEST_F(InProcessTest, ModeSwitchChangesWhichFormRunsNext) {
+  window->DispatchCommand(CMD_ENGINE_EXE_TYPED, "32");
+  EXPECT_EQ(window->engineMode, FrameworkWindow::kEngineProcess);
+  HMENU menu = GetMenu(window->GetHwnd());
+  EXPECT_TRUE(GetMenuState(menu, CMD_ENGINE_EXE, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_FALSE(GetMenuState(menu, CMD_ENGINE_DLL, MF_BYCOMMAND) & MF_CHECKED);
+  Run(CMD_GRAPHIC_RUN);
+  EXPECT_TRUE(gCalls.empty());
+  EXPECT_EQ(Records().size(), 1u) << "the console engine ran";
+
+  window->DispatchCommand(CMD_ENGINE_DLL_TYPED, "16");
+  EXPECT_TRUE(GetMenuState(menu, CMD_ENGINE_DLL, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_FALSE(GetMenuState(menu, CMD_ENGINE_EXE, MF_BYCOMMAND) & MF_CHECKED);
+  Run(CMD_GRAPHIC_RUN);
+  EXPECT_EQ(gCalls.size(), 1u) << "the library ran";
+  EXPECT_EQ(Records().size(), 1u);
+}
+
+// ---- editors, not awaited ---------------------------------------------------------
+
+TEST_F(LaunchTest, EditorsStartWithoutWaiting) {
+  Open();
+  SetEnvironmentVariableA("KV_PROBE_SLEEP", "1500");
+  struct Case {
+    int32_t command;
+    int32_t guiEditor;
+    const char* text;
+    std::string expected;
+    int show;
+  } cases[] = {
+      {CMD_EDIT_DECK, 0, "", "scribe32.exe " + std::string(window->for001Path), SW_SHOWNORMAL},
+      {CMD_EDIT_DECK, 1, "", "ostrel32.exe " + Scratch(), SW_SHOWNORMAL},
+      {CMD_GUI_EDITOR, 0, "", "ostrel32.exe " + Scratch(), SW_SHOW},
+      {CMD_EDIT_FILE, 0, "EDIT FOR002.DAT", "SCRIBE32.exe FOR002.DAT", SW_SHOWNORMAL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    DeleteFileA(log.c_str());
+    window->guiEditor = c.guiEditor;
+    const DWORD started = GetTickCount();
+    window->DispatchCommand(c.command, c.text);
+    EXPECT_LT(GetTickCount() - started, 1000u) << "the editor was awaited";
+    std::vector<Record> records = WaitForRecords(1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]["cmdline"], c.expected);
+    EXPECT_EQ(records[0]["cwd"], start);
+    EXPECT_EQ(records[0]["show"], std::to_string(c.show));
+    SleepPumping(1600);  // let it end before the next one writes
+  }
+}
+
+TEST_F(LaunchTest, EditWithOneWordAsksForTheFile) {
+  Open();
+  const std::string chosen = Scratch() + "FOR001.DAT";
+  fixture::WriteAll(chosen, "deck\r\n");
+  // Cancelled: nothing starts.
+  {
+    GuiDriver driver;
+    driver.WaitDialog("Open file").Command(IDCANCEL).WaitGone();
+    driver.Start();
+    window->DispatchCommand(CMD_EDIT_FILE, "EDIT");
+    EXPECT_TRUE(driver.Finish()) << driver.Report();
+    SleepPumping(800);
+    EXPECT_TRUE(Records().empty());
+  }
+  // Chosen: the editor gets the path.
+  {
+    GuiDriver driver;
+    driver.WaitDialog("Open file")
+        .Do("name the file", [&] {
+          if (!SetDlgItemTextA(driver.Current(), 0x47C, chosen.c_str()))
+            SetDlgItemTextA(driver.Current(), 0x480, chosen.c_str());
+        })
+        .Command(IDOK)
+        .WaitGone();
+    driver.Start();
+    window->DispatchCommand(CMD_EDIT_FILE, "");  // the menu passes the empty text
+    EXPECT_TRUE(driver.Finish()) << driver.Report();
+    std::vector<Record> records = WaitForRecords(1);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]["cmdline"], "SCRIBE32.exe " + chosen);
+    EXPECT_EQ(fixture::CurrentDirectory(), start) << "the dialog's folder stayed current";
+  }
+}
+
+}  // namespace
