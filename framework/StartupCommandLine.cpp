@@ -21,7 +21,10 @@ std::vector<std::string> SplitAt(const std::string& line, char separator) {
     if (i >= line.size()) break;
     size_t end = line.find(separator, i);
     if (end == std::string::npos) end = line.size();
-    tokens.push_back(line.substr(i, end - i));
+    std::string token = line.substr(i, end - i);
+    // A token quoted by a shortcut or by Wine's argument passing.
+    if (token.size() >= 2 && token.front() == '"' && token.back() == '"') token = token.substr(1, token.size() - 2);
+    tokens.push_back(token);
     i = end;
   }
   return tokens;
@@ -44,6 +47,12 @@ StartupParameters ParseCommandLine(const std::string& line, const std::string& s
                                    const std::string& defaultsBlank, const std::string& defaultsPlus) {
   StartupParameters p;
   p.commandLine = line;
+  // The whole line in quotes (an argument with blanks is passed so): the
+  // quotes are no part of the scratch directory or the flags.
+  size_t first = p.commandLine.find_first_not_of(' ');
+  size_t last = p.commandLine.find_last_not_of(' ');
+  if (first != std::string::npos && last > first && p.commandLine[first] == '"' && p.commandLine[last] == '"')
+    p.commandLine = p.commandLine.substr(first + 1, last - first - 1);
   if (p.commandLine.empty()) {
     p.commandLine = startDirectory;
     EndWithBackslash(p.commandLine);

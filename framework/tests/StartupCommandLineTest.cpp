@@ -55,6 +55,10 @@ const LineCase kLines[] = {
     // Separators only: no scratch directory, the one-token defaults.
     {"    ", "C:\\WORK", "    ", false, ' ', "", "COM1:", "C", "nC", IDS_NO_PORT_AND_FLAGS},
     {"+", "C:\\WORK", "+", false, '+', "", "COM1:", "C", "nC", IDS_NO_PORT_AND_FLAGS},
+    // Quotes around the whole line or around one token are no part of it.
+    {"\"K:\\ COM1: C nC\"", "C:\\WORK", "K:\\ COM1: C nC", false, ' ', "K:\\", "COM1:", "C", "nC", 0},
+    {"\"C:\\MY DIR\\\"+COM1:+C+nC", "C:\\WORK", "\"C:\\MY DIR\\\"+COM1:+C+nC", false, '+', "C:\\MY DIR\\",
+     "COM1:", "C", "nC", 0},
 };
 
 TEST(CommandLine, TokensDefaultsAndMessages) {
