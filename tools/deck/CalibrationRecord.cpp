@@ -30,22 +30,7 @@ std::string WithoutBlanks(const std::string& text) {
 }
 
 bool ReadIntegerColumns(const std::string& text, int32_t* value) {
-  std::string digits = WithoutBlanks(text);
-  if (digits.empty()) {
-    *value = 0;
-    return true;
-  }
-  size_t i = 0;
-  bool negative = false;
-  if (digits[0] == '-' || digits[0] == '+') negative = digits[i++] == '-';
-  if (i == digits.size()) return false;
-  int32_t v = 0;
-  for (; i < digits.size(); ++i) {
-    if (digits[i] < '0' || digits[i] > '9') return false;
-    v = v * 10 + (digits[i] - '0');
-  }
-  *value = negative ? -v : v;
-  return true;
+  return numbers::ParseIntegerField(text, value);
 }
 
 bool ReadRealColumns(const std::string& text, float* value) {

@@ -2,6 +2,7 @@
 // with an optional point (at least one digit), optional exponent E/e/D/d with
 // optional sign and digits. No inf, nan or hex.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace numbers {
@@ -15,5 +16,10 @@ bool ParseNumber(const std::string& text, double* value);
 
 // Value of the number text that ScanNumber accepted (locale-independent).
 double NumberValue(const char* text, size_t length);
+
+// An integer written in a fixed field: blanks anywhere are ignored, an
+// all-blank field is 0, an optional sign, then digits only. False for any
+// other text or a value beyond 32 bits.
+bool ParseIntegerField(const std::string& text, int32_t* value);
 
 }  // namespace numbers

@@ -18,26 +18,7 @@ std::string UppercaseKeyword(const std::string& answer) {
 }
 
 bool ReadIntegerField(const std::string& text, int32_t* value) {
-  std::string digits;
-  for (char c : text) {
-    if (c != ' ') digits += c;
-  }
-  if (digits.empty()) {
-    *value = 0;
-    return true;
-  }
-  size_t i = 0;
-  bool negative = false;
-  if (digits[0] == '-' || digits[0] == '+') negative = digits[i++] == '-';
-  if (i == digits.size()) return false;
-  int64_t v = 0;
-  for (; i < digits.size(); ++i) {
-    if (digits[i] < '0' || digits[i] > '9') return false;
-    v = v * 10 + (digits[i] - '0');
-    if (v > INT32_MAX) return false;
-  }
-  *value = static_cast<int32_t>(negative ? -v : v);
-  return true;
+  return numbers::ParseIntegerField(text, value);
 }
 
 namespace {
