@@ -1,0 +1,33 @@
+// The DAC server client: one connection per command, short text requests
+// and replies ended by a NUL byte, failures shown in message boxes with the
+// caption "Kalvion DACs via TCP/IP". Windows only.
+#pragma once
+#include <cstdint>
+
+#include "DacWire.h"
+
+// Set when the client has reported a broken or refused connection in the
+// running command; DacConnect clears it.
+extern int32_t DisconnectReported;
+
+// The domain suffix added to a server host name without a '.': Kalvinit.ini,
+// section "DacServer", key "DomainSuffix" (none by default).
+extern const char kDacServerSection[];
+extern const char kDomainSuffixKey[];
+
+constexpr uintptr_t kNoDacSocket = ~static_cast<uintptr_t>(0);
+
+// 1 connected (the socket in *socket), 0 failed after a box.
+int32_t DacConnect(uintptr_t* socket, const char* host, int32_t port);
+// 1 reply received; 0 nothing sent (empty request) or a failure left open;
+// -1 a failure after which the socket was closed (*socket is then no socket).
+// The reply holds text and NUL; it is empty unless the result is 1.
+int32_t DacExchange(uintptr_t* socket, const char* request, char (&reply)[dacwire::kReplySize]);
+int32_t DacClose(uintptr_t* socket);
+// The device's value; *received false when no reply came (the value is
+// then no reading and 0).
+int32_t DacServerRead(uintptr_t* socket, const char* name, bool* received);
+// 1 set, 0 not set (refused, or no reply).
+int32_t DacServerWrite(uintptr_t* socket, const char* name, int32_t value);
+// DEVIO.WAV (current directory) played asynchronously, else the default beep.
+void PlayDeviceAlert();

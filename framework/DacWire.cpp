@@ -1,0 +1,105 @@
+#include "DacWire.h"
+
+#include <cstring>
+
+namespace dacwire {
+
+const char kTestRequest[] = "test TCP";
+const char kDenyPrefix[] = "*DENY*";
+const char kWriteError[] = "*WDAC* error";
+
+namespace {
+
+// Leading blanks, an optional sign, digits; *digits says whether any came.
+// False when the number leaves 32 bits.
+bool LeadingInteger(const std::string& text, int32_t* value, bool* digits) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  int64_t v = 0;
+  *digits = false;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    *digits = true;
+    v = v * 10 + (text[i] - '0');
+    if (v > static_cast<int64_t>(INT32_MAX) + 1) return false;
+  }
+  if (negative) v = -v;
+  if (v > INT32_MAX || v < INT32_MIN) return false;
+  *value = static_cast<int32_t>(v);
+  return true;
+}
+
+bool HasControlCharacter(const std::string& text) {
+  for (unsigned char c : text)
+    if (c < 0x20 || c == 0x7f) return true;
+  return false;
+}
+
+}  // namespace
+
+bool IsCrateMode(const char* devicePort) { return devicePort && std::strncmp(devicePort, "COM", 3) == 0; }
+
+AddressStatus SplitServerAddress(const std::string& devicePort, std::string* host, int32_t* port) {
+  const size_t dollar = devicePort.find('$');
+  if (dollar == std::string::npos) return AddressStatus::Missing;
+  *host = devicePort.substr(0, dollar);
+  std::string portText = devicePort.substr(dollar + 1);
+  const size_t second = portText.find('$');  // the port part ends at a second '$'
+  if (second != std::string::npos) portText.resize(second);
+  if (host->empty() || portText.empty()) return AddressStatus::Missing;
+  if (host->size() > kAddressPartMax || portText.size() > kAddressPartMax) return AddressStatus::TooLong;
+  bool digits = false;
+  int32_t value = 0;
+  if (!LeadingInteger(portText, &value, &digits) || !digits || value < 1 || value > 65535)
+    return AddressStatus::BadPort;
+  *port = value;
+  return AddressStatus::Ok;
+}
+
+bool IsDottedHost(const std::string& host) { return host.find('.') != std::string::npos; }
+
+std::string FullHostName(const std::string& host, const std::string& domainSuffix) {
+  return IsDottedHost(host) ? host : host + domainSuffix;
+}
+
+std::string ReadRequest(const std::string& name) {
+  const std::string request = "RDAC " + name;
+  return request.size() > kRequestMax || HasControlCharacter(name) ? std::string() : request;
+}
+
+std::string WriteRequest(const std::string& name, int32_t value) {
+  const std::string request = "WDAC " + name + " " + std::to_string(value);
+  return request.size() > kRequestMax || HasControlCharacter(name) ? std::string() : request;
+}
+
+bool ReadReplyValue(const std::string& reply, int32_t* value) {
+  *value = 0;
+  const size_t equals = reply.find('=');
+  if (equals == std::string::npos) return true;
+  std::string text = reply.substr(equals + 1);
+  const size_t next = text.find('=');
+  if (next != std::string::npos) text.resize(next);
+  bool digits = false;
+  int32_t v = 0;
+  if (!LeadingInteger(text, &v, &digits)) return false;
+  *value = digits ? v : 0;
+  return true;
+}
+
+bool IsDenyReply(const std::string& reply) { return reply.compare(0, std::strlen(kDenyPrefix), kDenyPrefix) == 0; }
+
+bool IsWriteRefused(const std::string& reply) { return reply == kWriteError; }
+
+ReplyBuffer::State ReplyBuffer::Received(size_t n) {
+  count += n < Room() ? n : Room();
+  if (count > 0 && bytes[count - 1] == '\0') return State::Complete;
+  return count >= kReplySize ? State::Overflow : State::Waiting;
+}
+
+std::string ReplyBuffer::Text() const {
+  const void* nul = std::memchr(bytes, '\0', count);
+  return std::string(bytes, nul ? static_cast<const char*>(nul) - bytes : count);
+}
+
+}  // namespace dacwire
