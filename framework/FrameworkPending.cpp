@@ -37,7 +37,6 @@ void FrameworkWindow::CopyOutputToInput(int32_t kind) {
 }
 void FrameworkWindow::DeleteScratchFiles() { NotBuiltYet("Delete scratch files"); }
 void FrameworkWindow::ShowSigmaMatrices() { NotBuiltYet("Sigma matrices"); }
-void FrameworkWindow::ScaleBrho() { NotBuiltYet("B-rho scaling"); }
 void FrameworkWindow::ShowListing() { NotBuiltYet("List file"); }
 void FrameworkWindow::ShowEnvelopes() { NotBuiltYet("Redraw envelopes"); }
 void FrameworkWindow::EditDisplayParameters() { NotBuiltYet("Display parameters"); }
