@@ -27,6 +27,9 @@ void FrameworkWindow::ShowOutputTable(int32_t kind) {
     name += std::string(" \"") + kTables[kind] + "\"";
   NotBuiltYet(name.c_str());
 }
+void FrameworkWindow::SetDacsFromTable(GraphicDataReader*, int32_t, ConsoleWindow*) {
+  NotBuiltYet("Set DACs from a table");
+}
 void FrameworkWindow::ShowTijk() { NotBuiltYet("Tijk matrix listing"); }
 void FrameworkWindow::ShowBeamInfo() { NotBuiltYet("Beam info listing"); }
 void FrameworkWindow::CopyTextFile(const char*) { NotBuiltYet("Copy file"); }
