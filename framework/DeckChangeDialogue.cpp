@@ -14,6 +14,10 @@ constexpr float kBrhoPerMomentum = 33.356f;
 bool ListAskAndWrite(InputDeck& deck, int32_t kind, DeckChangeConsole& console, const char* separator) {
   std::string report;
   while (deck.ApplyNextChange(kind, &report) == 1) console.AppendLine(report.c_str());
+  return AskAndWrite(deck, console, separator);
+}
+
+bool AskAndWrite(InputDeck& deck, DeckChangeConsole& console, const char* separator) {
   console.AppendLine(ResText(6033));
   char answer = console.WaitForAnswer();
   if (answer != 'Y' && answer != 'y') return false;

@@ -25,6 +25,9 @@ public:
 // pause. True when the deck was written.
 bool ListAskAndWrite(InputDeck& deck, int32_t kind, DeckChangeConsole& console, const char* separator);
 
+// The asking and writing alone, after a command has listed its changes.
+bool AskAndWrite(InputDeck& deck, DeckChangeConsole& console, const char* separator);
+
 // The B-rho scaling's arithmetic. The B-rho of momentum p (GeV/c times the
 // momentum factor u): 33.356 p u kG m.
 float BrhoOfMomentum(float momentum, float momentumFactor);

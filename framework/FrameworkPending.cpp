@@ -27,9 +27,6 @@ void FrameworkWindow::ShowOutputTable(int32_t kind) {
     name += std::string(" \"") + kTables[kind] + "\"";
   NotBuiltYet(name.c_str());
 }
-void FrameworkWindow::SetDacsFromTable(GraphicDataReader*, int32_t, ConsoleWindow*) {
-  NotBuiltYet("Set DACs from a table");
-}
 void FrameworkWindow::ShowTijk() { NotBuiltYet("Tijk matrix listing"); }
 void FrameworkWindow::ShowBeamInfo() { NotBuiltYet("Beam info listing"); }
 void FrameworkWindow::CopyTextFile(const char*) { NotBuiltYet("Copy file"); }
@@ -43,6 +40,3 @@ void FrameworkWindow::ShowEllipsesXXp() { NotBuiltYet("Ellipses (x,x' and y,y')"
 void FrameworkWindow::ShowEllipsesDlDp() { NotBuiltYet("Ellipse (dl,dp/p)"); }
 void FrameworkWindow::ShowEllipsesXY() { NotBuiltYet("Ellipses (x,y and x',y')"); }
 void FrameworkWindow::SaveRun() { NotBuiltYet("Save run"); }
-void FrameworkWindow::GetDacs() { NotBuiltYet("Get DACs"); }
-void FrameworkWindow::InsertFxyDac() { NotBuiltYet("FxyDac (FOR022.DAT)"); }
-void FrameworkWindow::InsertFxyGauss() { NotBuiltYet("FxyGauss (FOR022.DAT)"); }

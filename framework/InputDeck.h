@@ -16,6 +16,7 @@
 #include "TextFileBuffer.h"
 
 class GraphicDataReader;
+struct ProfileMonitorData;
 
 class InputDeck : public TextFileBuffer {
 public:
@@ -65,6 +66,24 @@ public:
   float GetMomentumFactor() const { return momentumFactor; }
   void SetNewMomentum(float momentum) { newMomentum = momentum; }
 
+  // The device commands (InputDeckDacs.cpp). The next card, from the
+  // cursor to the end of the beam line, whose device the mask asks for: 1
+  // found (its values out, the cursor past it), 0 none left, -1 a needed
+  // calibration file has no records (*messageId: its message, 6004 or 6005).
+  int32_t NextDacElement(int32_t mask, int32_t* type, float* length, float* field, float* aperture,
+                         std::string* label, int32_t* messageId);
+  // The card NextDacElement found last gets the field of the DAC value: 1,
+  // or 0 when no calibration record belongs to it (the card is unchanged).
+  int32_t SetElementFromDac(int32_t type, float length, int32_t dac, float aperture, const std::string& label,
+                            float* field);
+  // FOR022.DAT's quadrupole settings and widths into the quadrupole and
+  // profile-monitor cards: 1 when the end of the beam line was reached, 0
+  // when the deck ended first or (DAC form, *messageId 6004) QUADS.CAL has
+  // no records. Each card taken is listed in the two reports.
+  int32_t InsertFxyDacs(const ProfileMonitorData& data, std::string* quadReport, std::string* widthReport,
+                        int32_t* messageId);
+  int32_t InsertGaussFields(const ProfileMonitorData& data, std::string* quadReport, std::string* widthReport);
+
   const std::string& GetPath() const { return path; }
   int32_t GetLineCount() const { return lineCount; }
   const std::string& GetLine(int32_t index) const { return lines[static_cast<size_t>(index)]; }
@@ -89,6 +108,8 @@ public:
 private:
   using ChangeOperation = int32_t (InputDeck::*)(std::string* report);
   bool NextRow(OutputTable table, std::string* row);
+  int32_t InsertProfileData(const ProfileMonitorData& data, bool dacForm, std::string* quadReport,
+                            std::string* widthReport, int32_t* messageId);
   bool IsBeamCard(int32_t index, std::vector<ScannedField>* fields) const;
   int BeamValueIndex(const std::string& name) const;
 

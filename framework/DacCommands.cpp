@@ -1,0 +1,174 @@
+// The device commands: DAC values read into the deck (Get DACs), FOR022.DAT's
+// quadrupole settings and profile-monitor widths into the deck (FxyDac,
+// FxyGauss), each followed, once the user confirmed the update, by a graphic
+// run; and the values of a DAC table sent to the power supplies.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ConsoleWindow.h"
+#include "DacTypeDialog.h"
+#include "DacWire.h"
+#include "DeckChangeDialogue.h"
+#include "DeviceAccess.h"
+#include "FieldScanner.h"
+#include "FrameworkWindow.h"
+#include "GraphicDataReader.h"
+#include "InputDeck.h"
+#include "LoadResText.h"
+#include "MessagePump.h"
+#include "ProfileMonitorData.h"
+#include "ResFormat.h"
+#include "StringTable.h"
+#include "res/DeviceIds.h"
+
+namespace {
+
+constexpr int32_t kGetDacsTitle = 6034;
+constexpr int32_t kFxyDacTitle = 16034;
+constexpr int32_t kFxyGaussTitle = 16035;
+constexpr int32_t kFor022Name = 16023;
+constexpr int32_t kNotInCalibration = 6053;
+constexpr int32_t kNotInDeviceList = 6054;
+constexpr int32_t kDacTaken = 6055;
+constexpr int32_t kValueSet = 6056;
+constexpr int32_t kValueNotSet = 6057;
+constexpr int32_t kTableRowFormat = 6303;
+constexpr int32_t kTransferredHead = 6312;
+// A device whose value could not be read keeps its card, as an unknown one does.
+const char kNotRead[] = "%-4s not read";
+
+// The framework's console window as the deck dialogue's console.
+class CommandConsole : public DeckChangeConsole {
+public:
+  explicit CommandConsole(ConsoleWindow* window) : window(window) {}
+  void AppendLine(const char* text) override { window->AppendLine(text); }
+  char WaitForAnswer() override { return window->WaitForAnswer(); }
+  void Pause(int32_t milliseconds) override { SleepPumping(milliseconds); }
+
+private:
+  ConsoleWindow* window;
+};
+
+std::string Format(const char* format, const std::string& label) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, label.c_str());
+  return text;
+}
+
+}  // namespace
+
+// Ask, write, and after a confirmed update a graphic run; the console and
+// the deck are deleted before the run.
+static void AskWriteAndRun(FrameworkWindow& main, ConsoleWindow* console, InputDeck* deck) {
+  CommandConsole answers(console);
+  const bool confirmed = AskAndWrite(*deck, answers, main.separator);
+  delete console;
+  delete deck;
+  if (!confirmed) return;
+  main.secondOrderFlag = 0;
+  // A run that finds an error in the deck is reported as the run reports
+  // it; no listing run follows here.
+  if (main.engineMode == FrameworkWindow::kEngineProcess) {
+    main.RunEngineProcess(0);
+  } else {
+    main.RunEngine(0);
+  }
+}
+
+void FrameworkWindow::SetDacsFromTable(GraphicDataReader* reader, int32_t kind, ConsoleWindow* console) {
+  if (kind != kTableQuadDacs && kind != kTableBendDacs) return;
+  console->Focus();
+  DeviceAccess access(*this);
+  if (!access.Open(DeviceAccess::Use::Set, console)) return;
+  reader->Rewind();
+  std::string row;
+  const char* format = ResText(kTableRowFormat);
+  while (reader->NextTableRow(kind, &row) == 1) {
+    std::vector<ScannedField> fields;
+    if (ScanFields(row, format, &fields) < 2) continue;  // no value available
+    const std::string name = fields[0].text;
+    const int32_t value = static_cast<int32_t>(fields[1].value);
+    if (access.Set(name.c_str(), value) != 0) {
+      console->AppendLine(FormatResText(kValueSet, name.c_str(), static_cast<long>(value)).c_str());
+    } else {
+      console->AppendLine(FormatResText(kValueNotSet, name.c_str()).c_str());
+    }
+  }
+  console->WaitForAnswer();
+  access.Close();
+}
+
+void FrameworkWindow::GetDacs() {
+  int32_t mask = 0;
+  {
+    DacTypeDialog dialog(IDD_DAC_TYPES, this, 1);
+    mask = dialog.GetMask();
+  }
+  if (mask == 0) return;
+  SleepPumping(100);
+  DeviceAccess access(*this);
+  if (!access.Open(DeviceAccess::Use::Get)) return;
+
+  const std::string title = LoadResText(kGetDacsTitle, 0);
+  ConsoleWindow* console = new ConsoleWindow(SW_SHOWNORMAL, title.c_str(), 100, 5, 300, 440);
+  console->DisableClose();
+  InputDeck* deck = new InputDeck(for001Path);
+
+  int32_t type = 0, message = 0, found = 0;
+  float length = 0.0f, field = 0.0f, aperture = 0.0f;
+  std::string label;
+  while ((found = deck->NextDacElement(mask, &type, &length, &field, &aperture, &label, &message)) == 1) {
+    int32_t value = 0;
+    if (!access.Get(label.c_str(), &value)) {
+      console->AppendLine(Format(kNotRead, label).c_str());
+    } else if (value == dacwire::kNotInList) {
+      console->AppendLine(FormatResText(kNotInDeviceList, label.c_str()).c_str());
+    } else {
+      float newField = 0.0f;
+      if (deck->SetElementFromDac(type, length, value, aperture, label, &newField) == 1) {
+        console->AppendLine(FormatResText(kDacTaken, label.c_str(), static_cast<long>(value),
+                                          static_cast<double>(newField))
+                                .c_str());
+      } else {
+        console->AppendLine(FormatResText(kNotInCalibration, label.c_str()).c_str());
+      }
+    }
+  }
+  if (found == -1 && message != 0) ShowResMessage(message);
+  access.Close();
+  AskWriteAndRun(*this, console, deck);
+}
+
+// Both FOR022.DAT forms: read, insert, report, ask, write, run.
+static void InsertProfileMonitorData(FrameworkWindow& main, ProfileMonitorData::Form form) {
+  ProfileMonitorData data;
+  const int32_t refusal = data.Read(ResText(kFor022Name), form);
+  if (refusal != 0) {
+    ShowResMessage(refusal);
+    return;
+  }
+  const bool dacForm = form == ProfileMonitorData::Form::Dac;
+  const std::string title = LoadResText(dacForm ? kFxyDacTitle : kFxyGaussTitle, 0);
+  ConsoleWindow* console = new ConsoleWindow(SW_SHOWNORMAL, title.c_str(), 10, 5, 620, 400);
+  console->DisableClose();
+  InputDeck* deck = new InputDeck(main.for001Path);
+
+  std::string quadReport, widthReport;
+  int32_t message = 0;
+  const int32_t reached = dacForm ? deck->InsertFxyDacs(data, &quadReport, &widthReport, &message)
+                                  : deck->InsertGaussFields(data, &quadReport, &widthReport);
+  if (message != 0) ShowResMessage(message);
+  if (reached == 1) {
+    console->AppendLine(ResText(kTransferredHead));
+    console->AppendLine(quadReport.c_str());
+    console->AppendLine(widthReport.c_str());
+  }
+  AskWriteAndRun(main, console, deck);
+}
+
+void FrameworkWindow::InsertFxyDac() { InsertProfileMonitorData(*this, ProfileMonitorData::Form::Dac); }
+
+void FrameworkWindow::InsertFxyGauss() { InsertProfileMonitorData(*this, ProfileMonitorData::Form::Gauss); }

@@ -1,0 +1,226 @@
+// The deck side of the device commands: which cards Get DACs reads, how a
+// DAC value rebuilds a card, and FOR022.DAT's settings and widths put into
+// quadrupole and profile-monitor cards.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Fixtures.h"
+#include "InputDeck.h"
+#include "ProfileMonitorData.h"
+
+namespace {
+
+// One fixed-column calibration record without saturation: the field is
+// linear in the DAC value, fullScaleField at fullScaleDac.
+std::string CalLine(const char* label, int length, int aperture, const char* fullScaleField,
+                    const char* fullScaleDac) {
+  char line[96];
+  std::snprintf(line, sizeof line, " CAL1  %-4s  %4d  %4d%7s%7s%7s%7s%7s%7s%7s", label, length, aperture, "0.0",
+                fullScaleField, "0.0", "0.0", "1000.0", "200.0", fullScaleDac);
+  return line;
+}
+
+struct Found {
+  int32_t type;
+  float length, field, aperture;
+  std::string label;
+};
+
+class InputDeckDacsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    // DAC 800: QA gives 4.567 kG, the bends of 2 m at 3.0 give 4.0 kG.
+    quads.Write(fixtures::WithCrLf(CalLine("QA", 0, 0, "4.567", "800.0") + "\n" +
+                                   CalLine("%%%%", 300, 40, "10.0", "2000.0") + "\n"));
+    bends.Write(fixtures::WithCrLf(CalLine("%%%%", 2000, 30, "10.0", "2000.0") + "\n"));
+  }
+  void Deck(const std::string& text) { deckFile.Write(fixtures::WithCrLf(text)); }
+  std::vector<Found> AllFound(InputDeck& deck, int32_t mask, int32_t* last = nullptr, int32_t* message = nullptr) {
+    std::vector<Found> found;
+    Found f{};
+    int32_t result, id = 0;
+    while ((result = deck.NextDacElement(mask, &f.type, &f.length, &f.field, &f.aperture, &f.label, &id)) == 1)
+      found.push_back(f);
+    if (last) *last = result;
+    if (message) *message = id;
+    return found;
+  }
+
+  fixtures::TempFile quads{"QUADS.CAL"};
+  fixtures::TempFile bends{"BENDS.CAL"};
+  fixtures::TempFile deckFile{"DACDECK.DAT"};
+};
+
+TEST_F(InputDeckDacsTest, CardsAreChosenByTheMask) {
+  Deck("/t/\n 0\n5. 0.3 1. 4. /Q1/ ;\n18. 0.2 1. 4. /S1/ ;\n19. 1. 2. /SO/ ;\n"
+       "16. 5. 3.0 ;\n4. 2.0 12.0 0.5 /B1/ ;\n21. 1. 0.5 /W1/ ;\n13. 48. ;\n4. 1. 10. 0. /B2/ ;\n"
+       "13. 47. ;\n4. 1. 10. 0. /B3/ ;\n5. 0.3 1. 4. /*Q9/ ;\n5. 0.3 1. 4. ;\nSENTINEL\n5. 0.3 1. 4. /Q8/ ;\n");
+  const struct {
+    int32_t mask;
+    std::vector<std::string> labels;
+  } cases[] = {
+      {1, {"Q1", "    "}},
+      {2, {"S1"}},
+      {4, {"SO"}},
+      {8, {"B1", "B3"}},  // after '13. 48.' bends carry angles
+      {16, {"W1"}},
+      {9, {"Q1", "B1", "B3", "    "}},
+      {31, {"Q1", "S1", "SO", "B1", "W1", "B3", "    "}},
+  };
+  for (const auto& c : cases) {
+    InputDeck deck(deckFile.path());
+    std::vector<std::string> labels;
+    for (const Found& f : AllFound(deck, c.mask)) labels.push_back(f.label);
+    EXPECT_EQ(labels, c.labels) << "mask " << c.mask;
+  }
+  InputDeck deck(deckFile.path());
+  const std::vector<Found> found = AllFound(deck, 31);
+  ASSERT_EQ(found.size(), 7u);
+  EXPECT_EQ(found[2].aperture, 10.0f) << "no '16. 5.' before it: the default half aperture";
+  EXPECT_EQ(found[3].type, 4);
+  EXPECT_EQ(found[3].length, 2.0f);
+  EXPECT_EQ(found[3].aperture, 3.0f);
+  EXPECT_EQ(found[0].aperture, 4.0f) << "quadrupoles bring their own";
+}
+
+TEST_F(InputDeckDacsTest, DacValueRebuildsTheCardWithoutVaryDigits) {
+  Deck("/t/\n 0\n  5.01 0.5 10. 5. /QA/ ; (tuned)\n16. 5. 3.0 ;\n4. 2.0 12.0 0.5 /BA/ ;\n"
+       "19. 0.8 3. /QZ/ ;\nSENTINEL\n");
+  InputDeck deck(deckFile.path());
+  Found f{};
+  int32_t id = 0;
+  float field = 0.0f;
+  ASSERT_EQ(deck.NextDacElement(13, &f.type, &f.length, &f.field, &f.aperture, &f.label, &id), 1);
+  ASSERT_EQ(deck.SetElementFromDac(f.type, f.length, 800, f.aperture, f.label, &field), 1);
+  EXPECT_NEAR(field, 4.567f, 1e-4);
+  EXPECT_EQ(deck.GetLine(2), "5. 0.5 4.567 5. /QA/ ;");
+
+  ASSERT_EQ(deck.NextDacElement(13, &f.type, &f.length, &f.field, &f.aperture, &f.label, &id), 1);
+  ASSERT_EQ(f.label, "BA");
+  ASSERT_EQ(deck.SetElementFromDac(f.type, f.length, 800, f.aperture, f.label, &field), 1);
+  EXPECT_EQ(deck.GetLine(4), "4. 2. 4. 0.5 /BA/ ;") << "the field index stays";
+
+  ASSERT_EQ(deck.NextDacElement(13, &f.type, &f.length, &f.field, &f.aperture, &f.label, &id), 1);
+  EXPECT_EQ(f.label, "QZ");
+  EXPECT_EQ(deck.SetElementFromDac(f.type, f.length, 800, f.aperture, f.label, &field), 0)
+      << "no record of QUADS.CAL for it";
+  EXPECT_EQ(deck.GetLine(5), "19. 0.8 3. /QZ/ ;");
+  EXPECT_EQ(deck.NextDacElement(13, &f.type, &f.length, &f.field, &f.aperture, &f.label, &id), 0);
+}
+
+TEST_F(InputDeckDacsTest, UnlabelledCardIsWrittenWithFourBlanks) {
+  Deck("/t/\n 0\n5. 0.3 1. 4. ;\nSENTINEL\n");  // the generic record: 0.3 m, 4.0
+  InputDeck deck(deckFile.path());
+  Found f{};
+  int32_t id = 0;
+  float field = 0.0f;
+  ASSERT_EQ(deck.NextDacElement(1, &f.type, &f.length, &f.field, &f.aperture, &f.label, &id), 1);
+  EXPECT_EQ(f.label, "    ");
+  ASSERT_EQ(deck.SetElementFromDac(f.type, f.length, 1000, f.aperture, f.label, &field), 1);
+  EXPECT_EQ(deck.GetLine(2), "5. 0.3 5. 4. /    / ;");
+}
+
+TEST_F(InputDeckDacsTest, MissingCalibrationFileStopsOnlyWhenItIsNeeded) {
+  Deck("/t/\n 0\n5. 0.3 1. 4. /Q1/ ;\n4. 1. 1. 0. /B1/ ;\nSENTINEL\n");
+  bends.Write("");
+  {
+    InputDeck deck(deckFile.path());
+    int32_t last = 0, message = 0;
+    EXPECT_EQ(AllFound(deck, 1, &last, &message).size(), 1u);
+    EXPECT_EQ(last, 0);
+  }
+  InputDeck deck(deckFile.path());
+  int32_t last = 0, message = 0;
+  EXPECT_TRUE(AllFound(deck, 9, &last, &message).empty());
+  EXPECT_EQ(last, -1);
+  EXPECT_EQ(message, 6005);
+  quads.Write("");
+  InputDeck again(deckFile.path());
+  AllFound(again, 2, &last, &message);
+  EXPECT_EQ(message, 6004);
+}
+
+ProfileMonitorData Data() {
+  ProfileMonitorData data;
+  return data;
+}
+
+void Put(ProfileMonitorData::List& list, std::vector<double> values) {
+  for (size_t i = 0; i < values.size(); ++i) {
+    list.value[i] = values[i];
+    list.defined[i] = true;
+  }
+}
+
+TEST_F(InputDeckDacsTest, GaussFieldsAndWidthsGoIntoTheCards) {
+  Deck("/t/\n 0\n5.01 0.3 1. 4. /Q1/ ;\n5. 0.3 1. 4. ;\n5. 0.3 1. 4. /Q3/ ;\n"
+       "10. 1. 1. 2.5 0.1 /M1/ ;\n-10. 3. 3. 2.0 0.2 /M2/ ;\n10. 1. 2. 2.0 0.2 /R1/ ;\n"
+       "10. 1. 1. 2.5 0.1 /M3/ ;\n5. 0.3 1. 4. /Q5/ ;\nSENTINEL\n5. 0.3 1. 4. /Q4/ ;\n");
+  ProfileMonitorData data = Data();
+  Put(data.quads, {567.0, 1234.5});  // the third entry is not defined
+  Put(data.horizontal, {0.0});
+  Put(data.vertical, {-1.5});
+  InputDeck deck(deckFile.path());
+  std::string quads, widths;
+  EXPECT_EQ(deck.InsertGaussFields(data, &quads, &widths), 1);
+  EXPECT_EQ(deck.GetLine(2), "5.01 0.3 0.567 4. /Q1/ ;");
+  EXPECT_EQ(deck.GetLine(3), "5. 0.3 1. 4. ;") << "five fields: not the card's shape";
+  EXPECT_EQ(deck.GetLine(4), "5. 0.3 1.2345 4. /Q3/ ;");
+  EXPECT_EQ(deck.GetLine(9), "5. 0.3 1. 4. /Q5/ ;") << "no entry for it: unchanged";
+  EXPECT_EQ(deck.GetLine(5), "10. 1. 1. 0. 999.9000 /M1/ ;");
+  EXPECT_EQ(deck.GetLine(6), "-10. 3. 3. 1.5 999.9000 /M2/ ;");
+  EXPECT_EQ(deck.GetLine(7), "10. 1. 2. 2.0 0.2 /R1/ ;") << "no profile monitor";
+  EXPECT_EQ(deck.GetLine(8), "10. 1. 1. 2.5 0.1 /M3/ ;") << "its width is not defined";
+  EXPECT_EQ(deck.GetLine(11), "5. 0.3 1. 4. /Q4/ ;") << "after the beam line";
+  EXPECT_EQ(quads, "Q1  =  0.5670 kG  Q3  =  1.2345 kG  ");
+  EXPECT_EQ(widths, "M1  =  0.0 mm  M2  =  1.5 mm  ");
+}
+
+TEST_F(InputDeckDacsTest, DacSettingsGoOnlyToCardsWithACalibration) {
+  Deck("/t/\n 0\n5. 0.5 10. 5. /QB/ ;\n5. 0.5 10. 5. /QA/ ;\n-10. 3. 3. 2.0 0.2 /M2/ ;\n"
+       "10. 1. 1. 2.5 0.1 /M1/ ;\n");  // no SENTINEL
+  ProfileMonitorData data = Data();
+  Put(data.quads, {800});
+  Put(data.horizontal, {0});
+  Put(data.vertical, {25});
+  InputDeck deck(deckFile.path());
+  std::string quads, widths;
+  int32_t message = 0;
+  EXPECT_EQ(deck.InsertFxyDacs(data, &quads, &widths, &message), 0) << "the deck ended before SEN";
+  EXPECT_EQ(message, 0);
+  EXPECT_EQ(deck.GetLine(2), "5. 0.5 10. 5. /QB/ ;") << "no record: takes no entry";
+  EXPECT_EQ(deck.GetLine(3), "5. 0.5 4.567 5. /QA/ ;");
+  EXPECT_EQ(deck.GetLine(4), "-10. 3. 3. 2.5 0.2 /M2/ ;");
+  EXPECT_EQ(deck.GetLine(5), "10. 1. 1. 0. 1000. /M1/ ;");
+
+  quads.clear();
+  this->quads.Write("");
+  InputDeck empty(deckFile.path());
+  EXPECT_EQ(empty.InsertFxyDacs(data, &quads, &widths, &message), 0);
+  EXPECT_EQ(message, 6004);
+  EXPECT_EQ(empty.GetLine(3), "5. 0.5 10. 5. /QA/ ;");
+}
+
+TEST_F(InputDeckDacsTest, ReportsBreakTheirLines) {
+  std::string text = "/t/\n 0\n";
+  for (int i = 0; i < 32; ++i) text += "5. 0.3 1. 4. /Q" + std::to_string(i % 10) + "/ ;\n";
+  for (int i = 0; i < 7; ++i) text += "10. 1. 1. 2. 0.1 /M" + std::to_string(i) + "/ ;\n";
+  Deck(text + "SENTINEL\n");
+  ProfileMonitorData data = Data();
+  Put(data.quads, std::vector<double>(30, 1000.0));
+  Put(data.horizontal, std::vector<double>(30, 1.0));
+  InputDeck deck(deckFile.path());
+  std::string quads, widths;
+  ASSERT_EQ(deck.InsertGaussFields(data, &quads, &widths), 1);
+  EXPECT_EQ(deck.GetLine(2 + 30), "5. 0.3 1. 4. /Q0/ ;") << "thirty quadrupoles at most";
+  size_t breaks = 0;
+  for (size_t at = quads.find("\r\n"); at != std::string::npos; at = quads.find("\r\n", at + 1)) ++breaks;
+  EXPECT_EQ(breaks, 7u) << "a line end after every fourth entry";
+  EXPECT_EQ(widths.find("\r\n"), 5 * 15u);
+  EXPECT_EQ(widths.size(), 7 * 15u + 2);
+}
+
+}  // namespace
