@@ -41,6 +41,8 @@ int ScanFields(const std::string& text, const char* format, std::vector<ScannedF
       continue;
     }
     char conversion = *++f;
+    // %ld reads what %d does: a long of the formats is a 32-bit value.
+    if (conversion == 'l' && f[1] == 'd') conversion = *++f;
     if (conversion == '\0') return count;
     SkipBlanks(text, pos);
     if (pos >= text.size()) return count;

@@ -1,4 +1,4 @@
-// Reads fields with a scanf-style format of %s, %d and %f conversions (the
+// Reads fields with a scanf-style format of %s, %d (or %ld) and %f conversions (the
 // readers' formats come from the string table), with the one number grammar
 // of the tree on both builds: no inf, nan or hex, and a value that does not
 // fit its type (an int32_t for %d, a float for %f) is not converted.

@@ -48,4 +48,13 @@ TEST(FieldScanner, ValuesAndWords) {
   EXPECT_EQ(SplitWords(" a  b\tc "), (std::vector<std::string>{"a", "b", "c"}));
 }
 
+TEST(FieldScanner, LongIntegerReadsAsThirtyTwoBits) {
+  std::vector<ScannedField> f;
+  ASSERT_EQ(ScanFields("QA   1751", "%s %ld", &f), 2);
+  EXPECT_EQ(f[0].text, "QA");
+  EXPECT_DOUBLE_EQ(f[1].value, 1751.0);
+  EXPECT_EQ(ScanFields("QA 2147483648", "%s %ld", &f), 1);
+  EXPECT_EQ(ScanFields("QA not available", "%s %ld", &f), 1);
+}
+
 }  // namespace

@@ -1,0 +1,223 @@
+// The device commands from the main window, as a user runs them: the type
+// dialog, the console with its question, the deck written on 'y' and the
+// graphic run after it; with the crate library stand-in, our DAC server and
+// the engine stand-in.
+#include "DeviceTestSupport.h"
+
+#include <cstring>
+
+#include "ConsoleWindow.h"
+#include "GraphicDataReader.h"
+#include "res/FrameworkIds.h"
+
+namespace {
+
+const char kQuadsCal[] =
+    " QA01  QA       0     0    0.0  4.567    0.0    0.0 1000.0  200.0  800.0\r\n"
+    " QGEN  %%%%   300    40    0.0   10.0    0.0    0.0 1000.0  200.0 2000.0\r\n";
+const char kBendsCal[] = " BGEN  %%%%  2000    30    0.0   10.0    0.0    0.0 1000.0  200.0 2000.0\r\n";
+
+const char kDeck[] =
+    "/DAC line/\r\n"
+    " 0\r\n"
+    "1. 2.0 1.5 2.0 1.5 5.0 0.05 0.59 /BM/ ;\r\n"
+    "3. 1.5 /D1/ ;\r\n"
+    "5.01 0.5 10. 5. /QA/ ;\r\n"
+    "3. 1.0 /D2/ ;\r\n"
+    "5. 0.5 -3. 5. /QB/ ;\r\n"
+    "5. 0.3 2. 4. /Q7/ ;\r\n"
+    "5. 0.3 2. 4. /*Q9/ ;\r\n"
+    "3. 1.0 /D3/ ;\r\n"
+    "SENTINEL\r\n"
+    "SENTINEL\r\n";
+
+// What a command showed: its boxes, and the console's text when it asked.
+struct Seen {
+  std::vector<devicetest::Box> boxes;
+  std::string console;
+  bool typeDialog = false;
+  bool closeGreyed = false;
+};
+
+// Runs the command; the type dialog is answered with the button (1 OK, 2
+// Cancel), the console's question with the answer, every box with OK.
+Seen RunCommand(FrameworkWindow* window, int32_t command, const char* consoleTitle, char answer, int typeButton = 1) {
+  Seen seen;
+  HWND answeredBox = nullptr;
+  bool asked = false, done = false;
+  guitest::GuiDriver driver(90000);
+  driver.Until("the command's windows answered until it returns", [&] {
+    HWND dialog = guitest::FindDialog("Kalvion");
+    if (dialog && GetDlgItem(dialog, 7401) && !seen.typeDialog) {
+      seen.typeDialog = true;
+      PostMessageA(dialog, WM_COMMAND, static_cast<WPARAM>(typeButton), 0);
+    }
+    HWND box = nullptr;
+    for (const char* caption : {devicetest::kDacCaption, "Info"})
+      if (!box) box = guitest::FindDialog(caption);
+    if (!box) answeredBox = nullptr;
+    if (box && box != answeredBox) {
+      answeredBox = box;
+      seen.boxes.push_back({guitest::TextOf(box), devicetest::MessageText(box)});
+      PostMessageA(box, WM_COMMAND, guitest::TextOf(box) == "Info" ? 999 : IDOK, 0);
+    }
+    HWND console = guitest::FindTopWindow(nullptr, consoleTitle);
+    HWND edit = console ? guitest::FindChild(console, "Edit") : nullptr;
+    if (edit && !asked && guitest::TextOf(edit).find("[Y/N] ?") != std::string::npos) {
+      asked = true;
+      seen.console = guitest::TextOf(edit);
+      HMENU menu = GetSystemMenu(console, FALSE);
+      seen.closeGreyed = (GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED) != 0;
+      PostMessageA(edit, WM_CHAR, static_cast<WPARAM>(answer), 1);
+    }
+    return done;
+  });
+  driver.Start();
+  window->DispatchCommand(command, "");
+  done = true;
+  EXPECT_TRUE(driver.Finish()) << driver.Report();
+  return seen;
+}
+
+class DacCommandsTest : public fixture::FrameworkTest {
+protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    Open();
+    for (const auto& f : Files()) DeleteFileA(f.c_str());
+    fixture::WriteAll(start + "\\QUADS.CAL", kQuadsCal);
+    fixture::WriteAll(start + "\\BENDS.CAL", kBendsCal);
+    fixture::WriteAll(start + "\\DEVICE.LIS", "QA 800\r\nQB 1000\r\n");
+    fixture::WriteAll(window->for001Path, kDeck);
+    devicetest::SetCrateLog(start + "\\crate.log");
+  }
+  void TearDown() override {
+    devicetest::SetCrateLog("");
+    for (const auto& f : Files()) DeleteFileA(f.c_str());
+    FrameworkTest::TearDown();
+  }
+  std::vector<std::string> Files() const {
+    std::vector<std::string> files;
+    for (const char* name : {"QUADS.CAL", "BENDS.CAL", "DEVICE.LIS", "DEVICE.DAC", "CRATE.LCK", "crate.log",
+                             "FOR022.DAT", "ERROR.KLV"})
+      files.push_back(start + "\\" + name);
+    return files;
+  }
+  std::string Deck() const { return fixture::ReadAll(window->for001Path); }
+  std::string CrateLog() const { return fixture::ReadAll(start + "\\crate.log"); }
+};
+
+TEST_F(DacCommandsTest, GetDacsFromTheCrateWritesTheDeckAndRuns) {
+  window->secondOrderFlag = 1;
+  Seen seen = RunCommand(window, CMD_GET_DACS, "Insert DACs into FOR001.DAT", 'y');
+  EXPECT_TRUE(seen.typeDialog);
+  EXPECT_TRUE(seen.closeGreyed);
+  EXPECT_NE(seen.console.find("QA  :    800    4.567 kG\r\n"), std::string::npos) << seen.console;
+  EXPECT_NE(seen.console.find("QB not found in calibration file\r\n"), std::string::npos) << seen.console;
+  EXPECT_NE(seen.console.find("Q7   not found in DEVICE.LIS\r\n"), std::string::npos) << seen.console;
+  EXPECT_EQ(seen.console.find("Q9"), std::string::npos) << "a '*' label is never read";
+  const std::string deck = Deck();
+  EXPECT_NE(deck.find("\r\n5. 0.5 4.567 5. /QA/ ;\r\n"), std::string::npos) << deck;
+  EXPECT_NE(deck.find("\r\n5. 0.5 -3. 5. /QB/ ;\r\n"), std::string::npos) << deck;
+  EXPECT_EQ(CrateLog().find("GetDac [*Q9"), std::string::npos);
+  EXPECT_EQ(window->secondOrderFlag, 0);
+  // The graphic run's plot follows the update.
+  ASSERT_FALSE(seen.boxes.empty());
+  EXPECT_TRUE(fixture::StartsWith(seen.boxes.back().text, "Redraw envelopes")) << seen.boxes.back().text;
+}
+
+TEST_F(DacCommandsTest, GetDacsDeclinedOrCancelledChangesNothing) {
+  Seen declined = RunCommand(window, CMD_GET_DACS, "Insert DACs into FOR001.DAT", 'n');
+  EXPECT_NE(declined.console.find("QA  :    800"), std::string::npos);
+  EXPECT_EQ(Deck(), kDeck);
+  EXPECT_TRUE(declined.boxes.empty()) << "no run after a declined update";
+
+  Seen cancelled = RunCommand(window, CMD_GET_DACS, "Insert DACs into FOR001.DAT", 'y', 2);
+  EXPECT_TRUE(cancelled.typeDialog);
+  EXPECT_TRUE(cancelled.console.empty());
+  EXPECT_EQ(Deck(), kDeck);
+}
+
+TEST_F(DacCommandsTest, GetDacsFromTheServer) {
+  devicetest::ServerProcess server(start + "\\DEVICE.LIS", start + "\\DEVICE.DAC");
+  ASSERT_NE(server.Port(), 0);
+  std::strcpy(DevicePort, ("127.0.0.1$" + std::to_string(server.Port())).c_str());
+  Seen seen = RunCommand(window, CMD_GET_DACS, "Insert DACs into FOR001.DAT", 'y');
+  EXPECT_NE(seen.console.find("QA  :    800    4.567 kG\r\n"), std::string::npos) << seen.console;
+  EXPECT_NE(seen.console.find("Q7   not found in DEVICE.LIS\r\n"), std::string::npos) << seen.console;
+  EXPECT_NE(Deck().find("\r\n5. 0.5 4.567 5. /QA/ ;\r\n"), std::string::npos);
+}
+
+TEST_F(DacCommandsTest, FxyDacPutsSettingsAndWidthsIntoTheDeck) {
+  fixture::WriteAll(window->for001Path,
+                    "/PM line/\r\n 0\r\n1. 2.0 1.5 2.0 1.5 5.0 0.05 0.59 /BM/ ;\r\n3. 1.5 /D1/ ;\r\n"
+                    "5.01 0.5 10. 5. /QA/ ;\r\n3. 1.0 /D2/ ;\r\n-10. 3. 3. 2.0 0.2 /M2/ ;\r\n"
+                    "10. 1. 1. 2.5 0.1 /M1/ ;\r\nSENTINEL\r\nSENTINEL\r\n");
+  fixture::WriteAll(start + "\\FOR022.DAT",
+                    "800\r\n0\r\n0\r\n0\r\n0\r\n25\r\n0\r\n0\r\n0\r\n0\r\n");  // 10 lines: the first 7
+  Seen seen = RunCommand(window, CMD_FXY_DAC, "Insert DACs and PM-Data into FOR001.DAT", 'y');
+  EXPECT_NE(seen.console.find("The following Quad- and Fit-Data have been transferred:\r\nQA  =  4.5670 kG  \r\n"
+                              "M2  =  2.5 mm  M1  =  0.0 mm  \r\n"),
+            std::string::npos)
+      << seen.console;
+  const std::string deck = Deck();
+  EXPECT_NE(deck.find("\r\n5.01 0.5 4.567 5. /QA/ ;\r\n"), std::string::npos) << deck;
+  EXPECT_NE(deck.find("\r\n-10. 3. 3. 2.5 0.2 /M2/ ;\r\n10. 1. 1. 0. 1000. /M1/ ;\r\n"), std::string::npos) << deck;
+}
+
+TEST_F(DacCommandsTest, For022RefusalsOpenNoConsole) {
+  const struct {
+    int32_t command;
+    int lines;
+    const char* message;
+  } cases[] = {
+      {CMD_FXY_DAC, 0, "FOR022.DAT not found."},
+      {CMD_FXY_DAC, 9, "FOR022.DAT wrong format."},
+      {CMD_FXY_GAUSS, 8, "FOR022.DAT wrong format."},
+      {CMD_FXY_GAUSS, 6, "FOR022.DAT not found."},
+  };
+  for (const auto& c : cases) {
+    std::string text;
+    for (int i = 0; i < c.lines; ++i) text += "1 2 3\r\n";
+    if (c.lines) fixture::WriteAll(start + "\\FOR022.DAT", text);
+    Seen seen = RunCommand(window, c.command, "Insert", 'y');
+    ASSERT_EQ(seen.boxes.size(), 1u) << c.lines;
+    EXPECT_EQ(seen.boxes[0].text, c.message) << c.lines;
+    EXPECT_TRUE(seen.console.empty());
+    EXPECT_EQ(Deck(), kDeck);
+  }
+}
+
+TEST_F(DacCommandsTest, DacTableValuesAreSentToTheDevices) {
+  std::vector<fixture::InfoBox> run = fixture::RunAnsweringInfo(window, CMD_GRAPHIC_RUN);
+  ASSERT_EQ(EngineErrorFlag, 0) << "the engine refused the deck";
+  GraphicDataReader reader(window->for002Path, "", window->for001Path);
+  ConsoleWindow* console = new ConsoleWindow(SW_SHOWNORMAL, "Quad DACs", 10, 10, 400, 300);
+  std::string text;
+  bool done = false;
+  guitest::GuiDriver driver(30000);
+  driver.Until("the values listed, then a key typed", [&] {
+    const std::string now = guitest::TextOf(console->GetEditHwnd());
+    if (text.empty() && now.find("Q7") != std::string::npos) {
+      text = now;
+      PostMessageA(console->GetEditHwnd(), WM_CHAR, 'x', 1);
+    }
+    return done;
+  });
+  driver.Start();
+  window->SetDacsFromTable(&reader, kTableQuadDacs, console);
+  done = true;
+  EXPECT_TRUE(driver.Finish()) << driver.Report() << "\n" << CrateLog();
+  std::vector<devicetest::Box> boxes;
+  delete console;
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_NE(text.find("QA   set to   1752\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Q7   not set\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("QB"), std::string::npos) << "no setting is available for it";
+  EXPECT_NE(fixture::ReadAll(start + "\\DEVICE.DAC").find("QA 1752"), std::string::npos);
+  const std::string log = CrateLog();
+  EXPECT_NE(log.find("SetDac [QA] 1752 -> 1"), std::string::npos) << log;
+  EXPECT_NE(log.find("FreeCrate"), std::string::npos);
+}
+
+}  // namespace
