@@ -29,7 +29,11 @@ public:
   void AppendLine(const char* text) override {
     if (!console->IsDestroyed()) console->AppendLine(text);
   }
-  char WaitForAnswer() override { return console->IsDestroyed() ? 0 : console->WaitForAnswer(); }
+  char WaitForAnswer() override {
+    if (console->IsDestroyed()) return 0;
+    console->Focus();  // the answer is typed into the console
+    return console->WaitForAnswer();
+  }
   void Pause(int32_t milliseconds) override { SleepPumping(milliseconds); }
 
 private:
