@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "FuzzScratch.h"
 #include "InputDeck.h"
@@ -36,6 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ProfileMonitorData pm;
     if (pm.Read(scratch.PathOf("FOR022.DAT"), form) != 0) continue;
     InputDeck target(scratch.PathOf("FOR001.DAT"));
+    std::vector<std::string> before;
+    for (int32_t i = 0; i < target.GetLineCount(); ++i) before.push_back(target.GetLine(i));
     std::string quads, widths;
     int32_t message = 0;
     if (form == ProfileMonitorData::Form::Dac) {
@@ -43,8 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
       target.InsertGaussFields(pm, &quads, &widths);
     }
+    // A rebuilt card fits the columns the engine reads; lines not touched
+    // stay as they were, however long.
     for (int32_t i = 0; i < target.GetLineCount(); ++i)
-      if (target.GetLine(i).size() > InputDeck::kSignificantColumns) __builtin_trap();
+      if (target.GetLine(i) != before[static_cast<size_t>(i)] &&
+          target.GetLine(i).size() > InputDeck::kSignificantColumns)
+        __builtin_trap();
   }
 
   InputDeck cards(scratch.PathOf("FOR001.DAT"));
