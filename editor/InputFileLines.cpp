@@ -271,9 +271,13 @@ void InputFileLines::ReadFile() {
     bool title = first != std::string::npos && IsQuote(line[first]);
     size_t paren = line.find('(');
     // A continuation needs a slot of its own; near the end of the model the
-    // line stays whole (cut) rather than lose its comment.
+    // line stays whole (cut) rather than lose its comment. A line that
+    // itself begins with "_(" is always split while there is room: kept
+    // whole, the writer would join it to the line before.
+    const bool marked = line.compare(0, 2, "_(") == 0;
     bool split = !title && paren != std::string::npos && paren != first &&
-                 slot < kReadLimit && slot + 1 < kSlotCount;
+                 (slot < kReadLimit || marked) && slot + 1 < kSlotCount;
+    if (marked && !split) lost = true;
     currentLine = slot == 0 ? 1 : slot;
     if (!split) {
       slots[slot] = Cut(line, kSlotLength);

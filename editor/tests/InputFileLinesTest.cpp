@@ -236,6 +236,17 @@ TEST(InputFileLinesLimits, CommentsThatNeedMoreSlotsStopAtTheLastSlot) {
   EXPECT_EQ(m.lines.GetLine(1000), "");
 }
 
+TEST(InputFileLinesLimits, MarkedLineNearTheEndIsStillWrittenAsItsOwnLine) {
+  std::vector<std::string> deck(997, " 3. 1. ;");
+  deck.push_back("_(x");
+  deck.push_back(" SENTINEL");
+  Model m(deck);
+  EXPECT_EQ(m.lines.LinesLostOnReading(), 0);
+  TempFile out("LINES.OUT");
+  ASSERT_TRUE(m.lines.WriteInputFile(out.path(), m.lines.LineCount()));
+  EXPECT_EQ(ReadBytes(out.path()), textfile::ToWindowsText(deck));
+}
+
 TEST(InputFileLinesLimits, LongLinesAreCutAndCounted) {
   const std::string longCard = " 3. 1. ; " + std::string(150, 'x');
   const std::string longComment = " 3. 1. ; (" + std::string(140, 'y') + ")";
