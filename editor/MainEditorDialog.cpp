@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Application.h"
 #include "ColorButton.h"
 #include "ConsoleWindow.h"
 #include "EditorTooltips.h"
@@ -52,7 +53,8 @@ bool IsLargeDialog(HWND window) {
 MainEditorDialog::MainEditorDialog(int resourceId, Window* ownerWindow, const char* commandLine)
     : ModalDialog(resourceId, ownerWindow) {
   owner = ownerWindow ? ownerWindow->GetHwnd() : nullptr;
-  pathsFit = paths.Build(commandLine ? commandLine : "");
+  givenPrefix = commandLine ? commandLine : "";
+  pathsFit = paths.Build(givenPrefix);
   HuePadRegister(hwnd, 0, 0, 0);  // the dialog has no window yet: a null handle
   Run();
 }
@@ -106,7 +108,7 @@ LRESULT MainEditorDialog::OnInitDialog() {
   CreateTooltips();
 
   if (!pathsFit) {
-    std::string text = "Path '" + std::string(paths.prefix) +
+    std::string text = "Path '" + givenPrefix +
                        "'\ngiven as parameter to OSTREL32.EXE is longer than 79 characters.\n"
                        "Thus, FOR001.DAT could not be opened.";
     MessageBoxA(nullptr, text.c_str(), "Fatal message issued by OSTREL", MB_OK);

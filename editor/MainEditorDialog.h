@@ -92,6 +92,7 @@ private:
   std::string currentName;
   HWND owner = nullptr;
   EditorPaths paths;
+  std::string givenPrefix;  // the command line as given
   bool pathsFit = false;
   // File lines the loaded model could not hold whole; saving it back over
   // the deck it came from asks first.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <string>
 
@@ -109,7 +110,7 @@ TEST_F(EditorFixture, ZembraDeckSetsCaptionAndButtons) {
         std::string slit = info.lpszText ? info.lpszText : "";
         return limits == "50. -- 1-dim Histogram" && slit == "6. -- 1-dim or 2-dim Slit";
       })
-      .Close()
+      .Post(WM_SYSCOMMAND, SC_CLOSE, 0)
       .WaitGone();
   Run(kDir);
 }
