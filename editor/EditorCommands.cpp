@@ -18,8 +18,9 @@ std::string Cut(const std::string& line) {
 }
 }  // namespace
 
-EditorCommands::EditorCommands(EditorLineStore& lines, EditorListView& view, int32_t& count, const int32_t& shortFlag)
-    : store(lines), list(view), lineCount(count), shortView(shortFlag) {}
+EditorCommands::EditorCommands(EditorLineStore& lines, EditorListView& view, int32_t& count, const int32_t& shortFlag,
+                               std::vector<std::string>& buffer)
+    : store(lines), list(view), lineCount(count), shortView(shortFlag), copyBuffer(buffer) {}
 
 std::string EditorCommands::ItemText(int32_t index) {
   return shortView ? store.Display(index) : store.Line(index);

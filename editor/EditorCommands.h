@@ -49,8 +49,9 @@ public:
   enum class Source { kTypeButton, kInsert, kPaste };
   using Selection = std::vector<int32_t>;  // ascending
 
-  // lineCount and shortView are the dialog's own fields.
-  EditorCommands(EditorLineStore& store, EditorListView& list, int32_t& lineCount, const int32_t& shortView);
+  // lineCount, shortView and the copy buffer are the dialog's own fields.
+  EditorCommands(EditorLineStore& store, EditorListView& list, int32_t& lineCount, const int32_t& shortView,
+                 std::vector<std::string>& copyBuffer);
 
   // Where an insertion goes: 0 in an empty list, else the one selected
   // line (before it, or after it). A notice when that is not one line.
@@ -95,5 +96,5 @@ private:
   EditorListView& list;
   int32_t& lineCount;
   const int32_t& shortView;
-  std::vector<std::string> copyBuffer;
+  std::vector<std::string>& copyBuffer;
 };

@@ -166,6 +166,12 @@ LRESULT ElementDialog::OnCommand(int32_t id, int32_t) {
 }
 
 const char* ElementDialog::ComposeLine() {
+  // The stand-in for a type without a dialog composes nothing, whatever
+  // key ended it.
+  if (card.typeCode == 0) {
+    line.clear();
+    return line.c_str();
+  }
   line = card.Compose(signText, static_cast<size_t>(ParameterCount(card.typeCode)));
   return line.c_str();
 }

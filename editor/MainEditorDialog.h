@@ -7,11 +7,15 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "EditorCommands.h"
 #include "EditorPaths.h"
+#include "ListBoxView.h"
 #include "ModalDialog.h"
+#include "ModelLineStore.h"
 
 class ColorButton;
 class ConsoleWindow;
@@ -65,6 +69,15 @@ private:
   void SetStatusName(const char* format, const std::string& name);
   // The list's item i: the full line (long view) or its display text.
   std::string ItemTextOf(int32_t index);
+  // The edit commands' parts (MainEditorCommands.cpp).
+  EditorCommands& Commands();
+  bool Show(const EditorNotice& notice);  // true when there was one
+  void InsertElement(int32_t typeCode);
+  void InsertTypedLines();
+  void EditSelected();
+  void NewDeck();
+  void ChangeView(int32_t shortFlag);
+  void FillList();
   bool WriteLinesTo(const std::string& path);
   void ReportWriteFailure(const std::string& path, const std::string& reason);
 
@@ -98,4 +111,8 @@ private:
   // the deck it came from asks first.
   int32_t linesLost = 0;
   char tipText[128] = {0};
+  // The line commands over the model and the list, made at the first one.
+  std::unique_ptr<ModelLineStore> lineStore;
+  std::unique_ptr<ListBoxView> listView;
+  std::unique_ptr<EditorCommands> commands;
 };

@@ -81,7 +81,8 @@ protected:
   FakeList list;
   int32_t count = 0;
   int32_t shortView = 0;
-  EditorCommands commands{store, list, count, shortView};
+  std::vector<std::string> buffer;
+  EditorCommands commands{store, list, count, shortView, buffer};
 };
 
 using Source = EditorCommands::Source;

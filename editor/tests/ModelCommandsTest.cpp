@@ -43,7 +43,8 @@ TEST(ModelCommandsTest, EditsReachTheWrittenDeck) {
   int32_t shortView = 1;
   ModelLineStore store(model);
   NullList list;
-  EditorCommands commands(store, list, count, shortView);
+  std::vector<std::string> buffer;
+  EditorCommands commands(store, list, count, shortView, buffer);
   for (int32_t i = 0; i < count; ++i) list.InsertItem(i, commands.ItemText(i));
 
   // The quadrupole moves up over the drift and its comment.
