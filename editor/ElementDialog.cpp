@@ -227,6 +227,10 @@ LRESULT ElementDialog::OnLButtonDown(POINT* point) {
 
 void ElementDialog::FillHelpWindow(int32_t code, int32_t zembra) {
   if (!helpConsole) return;
+  // The page goes in as one text: Wine's edit control, given the lines one
+  // by one, keeps the scroll state of the last one on the screen after the
+  // caret has gone home.
+  std::string page;
   for (int32_t i = 1;; ++i) {
     const char* text = nullptr;
     if (code == kIoCode)
@@ -236,7 +240,9 @@ void ElementDialog::FillHelpWindow(int32_t code, int32_t zembra) {
     else if (code == kSpecialCode)
       text = SpecialParameterHelpLine(i, zembra);
     if (!text) break;
-    helpConsole->AppendLine(text);
+    page += text;
+    page += "\r\n";
   }
+  if (HWND edit = helpConsole->GetEditHwnd()) SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(page.c_str()));
   helpConsole->GoHome();
 }

@@ -167,6 +167,8 @@ TEST(ElementDialogTest, HelpPageOfTheSpecialCardInZembraMode) {
             *reinterpret_cast<WORD*>(first) = sizeof first - 1;
             LRESULT n = SendMessageA(edit, EM_GETLINE, 0, reinterpret_cast<LPARAM>(first));
             first[n] = '\0';
+            const LRESULT top = SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
+            if (top != 0) d.Fail("the help page shows line " + std::to_string(top) + " first");
             if (std::string(first) != " -N a b: multipole aberration in quadrupole")
               d.Fail(std::string("first line: ") + first);
             RECT r;
