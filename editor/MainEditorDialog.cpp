@@ -4,11 +4,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "Application.h"
+#include "BarTooltips.h"
 #include "ColorButton.h"
 #include "ConsoleWindow.h"
-#include "EditorTooltips.h"
 #include "FileDialogs.h"
 #include "InputFileLines.h"
 #include "ListBox.h"
@@ -382,27 +383,18 @@ LRESULT MainEditorDialog::OnTimer(WPARAM id) {
 }
 
 void MainEditorDialog::CreateTooltips() {
-  EditorTooltipRecord& tips = EditorTooltips();
-  tips.dialog = hwnd;
-  InitCommonControls();
-  tips.tooltipWindow = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, TTS_ALWAYSTIP, CW_USEDEFAULT,
-                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr,
-                                       GetInstance(), nullptr);
-  if (!tips.tooltipWindow) return;
-  for (int32_t id : kTooltipItems) AddButtonTool(id);
-  for (const TypeButton& button : TypeButtons) AddButtonTool(button.id);
-  tips.hook = SetWindowsHookExA(WH_GETMESSAGE, TooltipHook, nullptr, GetCurrentThreadId());
+  std::vector<int32_t> ids(std::begin(kTooltipItems), std::end(kTooltipItems));
+  for (const TypeButton& button : TypeButtons) ids.push_back(button.id);
+  // Without a tooltip control the editor runs without tips.
+  CreateDialogTooltips(hwnd, ids.data(), ids.size());
 }
 
 LRESULT MainEditorDialog::OnNotify(NMHDR* header) {
-  if (!header || header->code != TTN_NEEDTEXTA) return 0;
-  auto* info = reinterpret_cast<NMTTDISPINFOA*>(header);
-  int32_t id = GetDlgCtrlID(reinterpret_cast<HWND>(header->idFrom));
+  int32_t id = TipRequestId(header);
+  if (id < 0) return 0;
   if ((id == IDC_TYPE_SLIT && !updateFlag) || (id == IDC_TYPE_LIMITS && zembraFlag))
     id += IDS_TIP_OTHER_MODE;
-  tipText[0] = '\0';
-  LoadStringA(GetInstance(), static_cast<UINT>(id), tipText, sizeof tipText);
-  info->lpszText = tipText;
+  AnswerTipRequest(header, id, tipText, sizeof tipText);
   return 0;
 }
 
@@ -424,11 +416,7 @@ LRESULT MainEditorDialog::OnContextMenu(WPARAM wParam, LPARAM) {
 }
 
 void MainEditorDialog::Quit() {
-  EditorTooltipRecord& tips = EditorTooltips();
-  if (tips.hook) UnhookWindowsHookEx(tips.hook);
-  tips.hook = nullptr;
-  if (tips.tooltipWindow) DestroyWindow(tips.tooltipWindow);
-  tips.tooltipWindow = nullptr;
+  RemoveDialogTooltips(hwnd);
   KillTimer(hwnd, kTimerFocus);
   Close();
 }

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "BarTooltips.h"
 #include "Fixtures.h"
 #include "GuiDriver.h"
 #include "InputFileLines.h"
@@ -79,11 +80,14 @@ TEST_F(EditorFixture, LoadsTheDeckAndSavesWithTwoBackups) {
         return IsDlgButtonChecked(Editor(), IDC_LONG) && IsDlgButtonChecked(Editor(), IDC_AFTER) &&
                !IsDlgButtonChecked(Editor(), IDC_SHORT);
       })
+      .Expect("the dialog's tooltips are current",
+              [&] { return TooltipDialogCount() == 1 && BarTooltips.dialog == Editor(); })
       .Click(IDC_SAVE)
       .ExpectText(IDC_STATUS, "Saved/loaded input file is current FOR001.DAT")
       .Click(IDC_EXIT)
       .WaitGone();
   Run(kDir);
+  EXPECT_EQ(TooltipDialogCount(), 0u);
   EXPECT_EQ(File("FOR001.DAT"), textfile::FromWindowsText(kKalvionDeck));
   EXPECT_EQ(File("FOR001.bak"), textfile::FromWindowsText(kKalvionDeck));
   EXPECT_EQ(File("FOR001.bk2"), "old backup\n");
