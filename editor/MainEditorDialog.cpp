@@ -98,9 +98,17 @@ LRESULT MainEditorDialog::OnInitDialog() {
   icons = LoadBitmapA(GetInstance(), large ? "MyIcons2" : "MyIcons");
   iconSize = large ? 19 : 15;
   // The items are measured while the dialog is made, before it has an
-  // object to ask: set their height now. An item as tall as its icon keeps
-  // the icons from overlapping.
-  SendMessageA(list->GetHwnd(), LB_SETITEMHEIGHT, 0, iconSize > 14 ? iconSize : 14);
+  // object to ask: set their height now. An item as tall as its icon and
+  // its text keeps icons and underscores from being drawn over.
+  int32_t itemHeight = iconSize > 14 ? iconSize : 14;
+  if (HDC dc = GetDC(list->GetHwnd())) {
+    HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FIXED_FONT));
+    TEXTMETRICA metrics;
+    if (GetTextMetricsA(dc, &metrics) && metrics.tmHeight > itemHeight) itemHeight = metrics.tmHeight;
+    SelectObject(dc, old);
+    ReleaseDC(list->GetHwnd(), dc);
+  }
+  SendMessageA(list->GetHwnd(), LB_SETITEMHEIGHT, 0, itemHeight);
 
   for (int32_t id = IDC_EXIT; id <= IDC_DOWN; ++id) ColorButton(id, this).SetColor(102, 102, 0);
   for (int32_t id = IDC_READ; id <= IDC_PASTE; ++id) ColorButton(id, this).SetColor(202, 0, 0);
@@ -187,7 +195,7 @@ void MainEditorDialog::ReadCommand() {
     if (currentName != kBackupName && !Ask(kOverwrite)) return;
     LoadFile(paths.backupPath.c_str());
     currentName = kBackupName;
-    SetStatus("Loaded input file is current FOR001.BAK");
+    if (lineCount > 0) SetStatus("Loaded input file is current FOR001.BAK");
   } else if (KeyHeld(VK_MENU)) {
     FileOpenDialog open(hwnd, paths.prefix.c_str(), kFileFilter, "*.dat", nullptr);
     if (!open.GetResult()) return;
@@ -201,7 +209,6 @@ void MainEditorDialog::ReadCommand() {
     if (currentName != kDeckName && !Ask(kOverwrite)) return;
     LoadFile(paths.deckPath.c_str());
     currentName = kDeckName;
-    SetStatus("Loaded input file is current FOR001.DAT");
   }
 }
 

@@ -157,6 +157,32 @@ TEST_F(EditorFixture, ReadBackupWithCtrlThenSaveAsks) {
   EXPECT_EQ(File("FOR001.bk2"), " /Backup/\n 0\n SENTINEL\n");
 }
 
+TEST_F(EditorFixture, ReadOfAMissingBackupGivesAnEmptyList) {
+  Write("FOR001.DAT", kKalvionDeck);
+  driver.WaitDialog("Kalvion GUI Input Editor").Do("Read with Ctrl", [&] {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    PostMessageA(Editor(), WM_COMMAND, IDC_READ, 0);
+  });
+  driver.WaitDialog("GUI Input Editor")
+      .Do("release Ctrl", [] {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = 0;
+        SetKeyboardState(keys);
+      })
+      .Click(6)
+      .WaitDialog("Kalvion GUI Input Editor")
+      .ExpectText(IDC_STATUS, "Loaded input file is NONE")
+      .Expect("empty list", [&] { return ListCount() == 0; })
+      .Click(IDC_EXIT)
+      .WaitGone();
+  Run(kDir);
+  EXPECT_EQ(File("FOR001.DAT"), textfile::FromWindowsText(kKalvionDeck));
+}
+
 TEST_F(EditorFixture, PlainReadReloadsWithoutQuestionAndKeepsTheView) {
   std::string deck = " /Long deck/\r\n 0\r\n";
   for (int i = 0; i < 200; ++i) deck += " 3. 1.0 ;\r\n";
