@@ -257,15 +257,21 @@ void InputFileLines::ReadFile() {
   size_t cursor = 0;
   int32_t slot = 0;
   for (int32_t n = 0; n < wanted; ++n) {
+    // The piece's real length tells a NUL inside it from its end: the copy
+    // leaves the marker bytes after its terminator untouched.
+    std::memset(piece, 1, sizeof piece);
     size_t before = cursor;
     CopyLine(cursor, piece);
+    const size_t consumed = cursor - before;
+    const size_t length =
+        consumed < kLineBuffer && piece[consumed] == '\0' ? consumed : consumed - 1;
     std::string line(piece);
     if (slot >= kSlotCount) {  // continuations took the last slots
       ++linesLost;
       continue;
     }
     bool lost = line.size() > kSlotLength || line.size() == kPieceLength ||
-                cursor - before > line.size() + 1;  // a NUL inside the line
+                line.size() < length;  // a NUL inside the line
 
     size_t first = line.find_first_not_of(' ');
     bool title = first != std::string::npos && IsQuote(line[first]);

@@ -4,11 +4,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "Application.h"
+#include "BarTooltips.h"
 #include "ColorButton.h"
 #include "ConsoleWindow.h"
-#include "EditorTooltips.h"
 #include "FileDialogs.h"
 #include "InputFileLines.h"
 #include "ListBox.h"
@@ -97,9 +98,17 @@ LRESULT MainEditorDialog::OnInitDialog() {
   icons = LoadBitmapA(GetInstance(), large ? "MyIcons2" : "MyIcons");
   iconSize = large ? 19 : 15;
   // The items are measured while the dialog is made, before it has an
-  // object to ask: set their height now. An item as tall as its icon keeps
-  // the icons from overlapping.
-  SendMessageA(list->GetHwnd(), LB_SETITEMHEIGHT, 0, iconSize > 14 ? iconSize : 14);
+  // object to ask: set their height now. An item as tall as its icon and
+  // its text keeps icons and underscores from being drawn over.
+  int32_t itemHeight = iconSize > 14 ? iconSize : 14;
+  if (HDC dc = GetDC(list->GetHwnd())) {
+    HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FIXED_FONT));
+    TEXTMETRICA metrics;
+    if (GetTextMetricsA(dc, &metrics) && metrics.tmHeight > itemHeight) itemHeight = metrics.tmHeight;
+    SelectObject(dc, old);
+    ReleaseDC(list->GetHwnd(), dc);
+  }
+  SendMessageA(list->GetHwnd(), LB_SETITEMHEIGHT, 0, itemHeight);
 
   for (int32_t id = IDC_EXIT; id <= IDC_DOWN; ++id) ColorButton(id, this).SetColor(102, 102, 0);
   for (int32_t id = IDC_READ; id <= IDC_PASTE; ++id) ColorButton(id, this).SetColor(202, 0, 0);
@@ -186,7 +195,7 @@ void MainEditorDialog::ReadCommand() {
     if (currentName != kBackupName && !Ask(kOverwrite)) return;
     LoadFile(paths.backupPath.c_str());
     currentName = kBackupName;
-    SetStatus("Loaded input file is current FOR001.BAK");
+    if (lineCount > 0) SetStatus("Loaded input file is current FOR001.BAK");
   } else if (KeyHeld(VK_MENU)) {
     FileOpenDialog open(hwnd, paths.prefix.c_str(), kFileFilter, "*.dat", nullptr);
     if (!open.GetResult()) return;
@@ -200,7 +209,6 @@ void MainEditorDialog::ReadCommand() {
     if (currentName != kDeckName && !Ask(kOverwrite)) return;
     LoadFile(paths.deckPath.c_str());
     currentName = kDeckName;
-    SetStatus("Loaded input file is current FOR001.DAT");
   }
 }
 
@@ -382,27 +390,18 @@ LRESULT MainEditorDialog::OnTimer(WPARAM id) {
 }
 
 void MainEditorDialog::CreateTooltips() {
-  EditorTooltipRecord& tips = EditorTooltips();
-  tips.dialog = hwnd;
-  InitCommonControls();
-  tips.tooltipWindow = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, TTS_ALWAYSTIP, CW_USEDEFAULT,
-                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr,
-                                       GetInstance(), nullptr);
-  if (!tips.tooltipWindow) return;
-  for (int32_t id : kTooltipItems) AddButtonTool(id);
-  for (const TypeButton& button : TypeButtons) AddButtonTool(button.id);
-  tips.hook = SetWindowsHookExA(WH_GETMESSAGE, TooltipHook, nullptr, GetCurrentThreadId());
+  std::vector<int32_t> ids(std::begin(kTooltipItems), std::end(kTooltipItems));
+  for (const TypeButton& button : TypeButtons) ids.push_back(button.id);
+  // Without a tooltip control the editor runs without tips.
+  CreateDialogTooltips(hwnd, ids.data(), ids.size());
 }
 
 LRESULT MainEditorDialog::OnNotify(NMHDR* header) {
-  if (!header || header->code != TTN_NEEDTEXTA) return 0;
-  auto* info = reinterpret_cast<NMTTDISPINFOA*>(header);
-  int32_t id = GetDlgCtrlID(reinterpret_cast<HWND>(header->idFrom));
+  int32_t id = TipRequestId(header);
+  if (id < 0) return 0;
   if ((id == IDC_TYPE_SLIT && !updateFlag) || (id == IDC_TYPE_LIMITS && zembraFlag))
     id += IDS_TIP_OTHER_MODE;
-  tipText[0] = '\0';
-  LoadStringA(GetInstance(), static_cast<UINT>(id), tipText, sizeof tipText);
-  info->lpszText = tipText;
+  AnswerTipRequest(header, id, tipText, sizeof tipText);
   return 0;
 }
 
@@ -424,11 +423,7 @@ LRESULT MainEditorDialog::OnContextMenu(WPARAM wParam, LPARAM) {
 }
 
 void MainEditorDialog::Quit() {
-  EditorTooltipRecord& tips = EditorTooltips();
-  if (tips.hook) UnhookWindowsHookEx(tips.hook);
-  tips.hook = nullptr;
-  if (tips.tooltipWindow) DestroyWindow(tips.tooltipWindow);
-  tips.tooltipWindow = nullptr;
+  RemoveDialogTooltips(hwnd);
   KillTimer(hwnd, kTimerFocus);
   Close();
 }

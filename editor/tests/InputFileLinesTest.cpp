@@ -257,6 +257,25 @@ TEST(InputFileLinesLimits, LongLinesAreCutAndCounted) {
   EXPECT_EQ(m.lines.LinesLostOnReading(), 3);
 }
 
+TEST(InputFileLinesLimits, LinesHoldingANulAreCounted) {
+  struct Case {
+    std::string bytes;
+    int32_t lost;
+  } cases[] = {
+      {std::string(" /T/\n 0!\0", 9), 1},           // last line, no line end
+      {std::string(" /T/\n 0!\0\n", 10), 1},
+      {std::string(" /T/\n\0 3. ;\n 0\n", 15), 1},
+      {" /T/\n 0!\n", 0},
+      {" /T/\n 0!", 0},
+      {"\n\n", 0},
+  };
+  for (const Case& c : cases) {
+    TempFile file("LINES.DAT", c.bytes);
+    InputFileLines model(file.path());
+    EXPECT_EQ(model.LinesLostOnReading(), c.lost) << c.bytes.size();
+  }
+}
+
 TEST(InputFileLinesReading, MissingFileGivesAnEmptyModel) {
   InputFileLines model("NO_SUCH_FILE.DAT");
   EXPECT_EQ(model.LineCount(), 0);

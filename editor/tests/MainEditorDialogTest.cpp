@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "BarTooltips.h"
 #include "Fixtures.h"
 #include "GuiDriver.h"
 #include "InputFileLines.h"
@@ -79,11 +80,14 @@ TEST_F(EditorFixture, LoadsTheDeckAndSavesWithTwoBackups) {
         return IsDlgButtonChecked(Editor(), IDC_LONG) && IsDlgButtonChecked(Editor(), IDC_AFTER) &&
                !IsDlgButtonChecked(Editor(), IDC_SHORT);
       })
+      .Expect("the dialog's tooltips are current",
+              [&] { return TooltipDialogCount() == 1 && BarTooltips.dialog == Editor(); })
       .Click(IDC_SAVE)
       .ExpectText(IDC_STATUS, "Saved/loaded input file is current FOR001.DAT")
       .Click(IDC_EXIT)
       .WaitGone();
   Run(kDir);
+  EXPECT_EQ(TooltipDialogCount(), 0u);
   EXPECT_EQ(File("FOR001.DAT"), textfile::FromWindowsText(kKalvionDeck));
   EXPECT_EQ(File("FOR001.bak"), textfile::FromWindowsText(kKalvionDeck));
   EXPECT_EQ(File("FOR001.bk2"), "old backup\n");
@@ -151,6 +155,32 @@ TEST_F(EditorFixture, ReadBackupWithCtrlThenSaveAsks) {
   EXPECT_EQ(File("FOR001.DAT"), " /Backup/\n 0\n SENTINEL\n");
   EXPECT_EQ(File("FOR001.bak"), textfile::FromWindowsText(kKalvionDeck));
   EXPECT_EQ(File("FOR001.bk2"), " /Backup/\n 0\n SENTINEL\n");
+}
+
+TEST_F(EditorFixture, ReadOfAMissingBackupGivesAnEmptyList) {
+  Write("FOR001.DAT", kKalvionDeck);
+  driver.WaitDialog("Kalvion GUI Input Editor").Do("Read with Ctrl", [&] {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    PostMessageA(Editor(), WM_COMMAND, IDC_READ, 0);
+  });
+  driver.WaitDialog("GUI Input Editor")
+      .Do("release Ctrl", [] {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = 0;
+        SetKeyboardState(keys);
+      })
+      .Click(6)
+      .WaitDialog("Kalvion GUI Input Editor")
+      .ExpectText(IDC_STATUS, "Loaded input file is NONE")
+      .Expect("empty list", [&] { return ListCount() == 0; })
+      .Click(IDC_EXIT)
+      .WaitGone();
+  Run(kDir);
+  EXPECT_EQ(File("FOR001.DAT"), textfile::FromWindowsText(kKalvionDeck));
 }
 
 TEST_F(EditorFixture, PlainReadReloadsWithoutQuestionAndKeepsTheView) {
