@@ -1,0 +1,633 @@
+#include "InputFileLines.h"
+
+#include <cstring>
+
+#include "TextFile.h"
+
+namespace {
+
+struct CodeText {
+  int32_t code;
+  const char* text;
+};
+
+const CodeText kIoKalvion[] = {
+    {1, "Current beam matrix printing"},   {2, "Suppress beam matrix printing"},
+    {3, "Each beam matrix printing"},      {4, "Current R1 matrix printing"},
+    {5, "Each R1 matrix printing"},        {6, "Suppress R1 matrix printing"},
+    {7, "Suppress Element data printing"}, {8, "Resume Element data printing"},
+    {9, "Misalignment summary table printing"},
+    {12, "Beam line coordinate layout printing"},
+    {24, "Current R2 matrix printing"},    {40, "Bend restore normal options"},
+    {41, "Bend beta1=beta2=bendangle/2"},  {42, "Bend beta1=0, beta2=bendangle"},
+    {43, "Bend beta1=bendangle, beta2=0"}, {47, "Bend 2nd parameter means field"},
+    {48, "Bend 2nd parameter means angle"},
+};
+
+const CodeText kIoZembra[] = {
+    {10, "Parent aperture observation"},
+    {110, "Charged daughter aperture observation"},
+    {210, "Neutral daughter aperture observation"},
+    {11, "Parent aperture non-observation"},
+    {111, "Charged daughter non-aperture observation"},
+    {211, "Neutral daughter non-aperture observation"},
+};
+
+const CodeText kUnitsKalvion[] = {
+    {1, "Horz & vert transverse dimension"}, {2, "Horz & vert divergence dimension"},
+    {3, "Vert transverse beam dim only"},    {4, "Vert beam divergence dim only"},
+    {5, "Pulsed beam length dimension"},     {6, "Momentum spread dimension"},
+    {7, "Angle (bend,rotation) dimension"},  {8, "Longitudinal length dimension"},
+    {9, "Magnetig field dimension"},         {10, "Particle mass dimension"},
+    {11, "Beam momentum dimension"},
+};
+
+const CodeText kUnitsZembra[] = {
+    {1, "Horz & vert transverse dimension"}, {2, "Horz & vert divergence dimension"},
+    {6, "Momentum spread dimension"},        {7, "Angle (bend,rotation) dimension"},
+    {8, "Longitudinal length dimension"},    {9, "Magnetig field dimension"},
+    {10, "Particle mass dimension"},         {11, "Beam momentum dimension"},
+    {12, "Particle energy dimension"},
+};
+
+const CodeText kParamKalvion[] = {
+    {1, "Bend field 2nd deriv"},
+    {3, "Mass (in electron units)"},
+    {4, "Bend horz half-aperture"},
+    {5, "Bend vert half-aperture"},
+    {6, "Cumulative length of system"},
+    {7, "Bend K1 fringing field integral"},
+    {8, "Bend K2 fringing field integral"},
+    {9, "Horz Emit for periodic solution"},
+    {10, "Vert Emit for periodic solution"},
+    {11, "End mark length periodic solution"},
+    {12, "Bend 1/R entrance face"},
+    {13, "Bend 1/R exit face"},
+    {14, "Slits instaed of update"},
+    {15, "Tilt of focal plane"},
+    {16, "x0 of init beam line coord"},
+    {17, "y0 of init beam line coord"},
+    {18, "z0 of init beam line coord"},
+    {19, "theta0 of init beam line coord"},
+    {20, "phi0 of init beam line coord"},
+    {21, "1/R-limit while fitting"},
+    {22, "Max numb of fit iterations"},
+    {25, "Quad I1 fringing field integral"},
+    {26, "Quad I2 fringing field integral"},
+    {27, "Quad I3 fringing field integral"},
+    {29, "Charge (in electron units)"},
+    {31, "Random optimizer on"},
+    {32, "Random optimizer off (def)"},
+    {40, "Extended plate feature for accelerator"},
+    {93, "Elect.static prism off (def)"},
+    {94, "Elect.static prism on"},
+    {95, "Elect.static quad off (def)"},
+    {96, "Elect.static quad on"},
+    {97, "Plasma lens off (def)"},
+    {98, "Plasma lens on"},
+};
+
+const CodeText kParamZembra[] = {
+    {1, "Bend field 2nd derivative "},
+    {3, "Mass (in electron units)"},
+    {4, "Bend horz half-aperture"},
+    {5, "Bend vert half-aperture"},
+    {6, "Redefine z for histogramming"},
+    {7, "Bend K1 fringing field integral"},
+    {8, "Bend K2 fringing field integral"},
+    {9, "Zmax for decay"},
+    {10, "Energy entries on beam card"},
+    {11, "Define p0 (design momentum)"},
+    {12, "Bend 1/R entrance face"},
+    {13, "Bend 1/R exit face"},
+    {20, "Homegeneous beam distribution"},
+    {21, "Binomial horz beam distribution"},
+    {22, "Binomial vert beam distribution"},
+    {23, "Binomial long beam distribution"},
+    {24, "4Vol beam distribution"},
+    {25, "Quad I1 fringing field integral"},
+    {26, "Quad I2 fringing field integral"},
+    {27, "Quad I3 fringing field integral"},
+    {28, "Quad I4 fringing field integral"},
+    {29, "Charge (in electron units)"},
+    {30, "Seed for random generator"},
+    {31, "Use Halton random generator"},
+    {35, "Quad field random-add amplitude"},
+    {36, "Bend's p0 random spread amplitude"},
+    {93, "Elect.static prism off (def)"},
+    {94, "Elect.static prism on"},
+    {95, "Elect.static quad off (def)"},
+    {96, "Elect.static quad on"},
+    {97, "Plasma lens off (def)"},
+    {98, "Plasma lens on"},
+    {100, "Elliptical quad aperture"},
+    {101, "Hyperbolic quad aperture"},
+    {160, "Inverse slit (target)"},
+    {161, "Normal slit (def)"},
+    {162, "Rectangular slit contours"},
+    {163, "Elliptical slit contours (def)"},
+    {165, "Multiple scattering enabled"},
+    {166, "RMS scattering enabled (def)"},
+    {170, "Double sided splitting enabled"},
+    {171, "Normal shifting enabled (def)"},
+    {172, "Single sided splitting enabled"},
+    {177, "Increment for slit dimensions"},
+    {180, "Append beam vector (Pz) on diskfile"},
+    {181, "Append beam vector (Nr) on diskfile"},
+    {190, "Metafile for histogram storage"},
+    {191, "File-output of 3rd order table"},
+    {195, "Suppress entry in loss diagram"},
+    {196, "Inversion of histogram flagging"},
+    {197, "Normal histogram flagging (def)"},
+    {198, "Concatination factor for slits"},
+};
+
+template <size_t N>
+std::string Describe(const char* prefix, const CodeText (&list)[N], int32_t code) {
+  for (const CodeText& entry : list)
+    if (entry.code == code) return std::string(prefix) + entry.text;
+  return std::string(prefix) + "unspecified";
+}
+
+const char* const kTypeNames[61] = {
+    nullptr,          "Beam",          "Pole Face",    "Drift",
+    "Bending Magnet", "Quadrupole",    nullptr,        "Shift",
+    "Tolerance",      "Repeat Code",   "Fit",          "Accelerator",
+    "Correlation",    "I/O Code",      "Matrix",       "Units",
+    "Special Parameter", "Second Order", "Sextupole",   "Solenoid",
+    "Rotation",       "Wien Filter",   "Space Charge", "RF Cavity",
+    "Load Register",  "Combination",   "Octupole",     "Separator",
+    nullptr,          "Jump over Collimator", "dE/dx Table", nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr,          "x-Axis 2-dim Histogramm", "y-Axis 2-dim Histogram",
+    "Flag for Histograms", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    "Decay",
+};
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::vector<std::string> Tokens(const std::string& text, size_t most = SIZE_MAX) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (out.size() < most) {
+    while (at < text.size() && IsBlank(text[at])) ++at;
+    if (at >= text.size()) break;
+    size_t start = at;
+    while (at < text.size() && !IsBlank(text[at])) ++at;
+    out.push_back(text.substr(start, at - start));
+  }
+  return out;
+}
+
+// A leading integer the way the deck's own readers take one: blanks, an
+// optional sign, at least one digit. Saturates rather than overflows, so the
+// absolute value is always defined. *end (when given) is the position after
+// the digits.
+bool ReadInteger(const std::string& text, int32_t* value, size_t* end = nullptr) {
+  size_t at = 0;
+  while (at < text.size() && IsBlank(text[at])) ++at;
+  bool negative = false;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+  size_t digits = at;
+  int64_t v = 0;
+  while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+    if (v < INT32_MAX) v = v * 10 + (text[at] - '0');
+    ++at;
+  }
+  if (at == digits) return false;
+  if (v > INT32_MAX) v = INT32_MAX;
+  *value = static_cast<int32_t>(negative ? -v : v);
+  if (end) *end = at;
+  return true;
+}
+
+// A token that is one integer and nothing else.
+bool IsWholeInteger(const std::string& text, int32_t* value) {
+  size_t end = 0;
+  if (!ReadInteger(text, value, &end)) return false;
+  while (end < text.size() && IsBlank(text[end])) ++end;
+  return end == text.size();
+}
+
+int32_t Abs(int32_t v) { return v < 0 ? -v : v; }
+
+// First token cut at its first '.', read as an integer, absolute value; 0
+// when it does not read.
+int32_t TypeCodeOfToken(const std::string& token) {
+  int32_t value = 0;
+  if (!ReadInteger(token.substr(0, token.find('.')), &value)) return 0;
+  return Abs(value);
+}
+
+bool IsQuote(char c) { return c == '/' || c == '\'' || c == '"'; }
+
+std::string Cut(const std::string& text, size_t most) {
+  return text.size() > most ? text.substr(0, most) : text;
+}
+
+std::string Trimmed(const std::string& text) {
+  size_t first = 0;
+  while (first < text.size() && IsBlank(text[first])) ++first;
+  size_t last = text.size();
+  while (last > first && IsBlank(text[last - 1])) --last;
+  return text.substr(first, last - first);
+}
+
+}  // namespace
+
+InputFileLines::InputFileLines(const std::string& path)
+    : TextFileBuffer(path, LastLine::Delivered),
+      slots(kSlotCount),
+      displayTexts(kSlotCount),
+      labelTokens(kTokenCount) {
+  ReadFile();
+}
+
+InputFileLines::~InputFileLines() = default;
+
+void InputFileLines::ReadFile() {
+  fileLines = CountLines();
+  const int32_t wanted = fileLines > kSlotCount ? kReadLimit : fileLines;
+  linesLost = fileLines - wanted;
+
+  char piece[kLineBuffer];
+  size_t cursor = 0;
+  int32_t slot = 0;
+  for (int32_t n = 0; n < wanted; ++n) {
+    // The piece's real length tells a NUL inside it from its end: the copy
+    // leaves the marker bytes after its terminator untouched.
+    std::memset(piece, 1, sizeof piece);
+    size_t before = cursor;
+    CopyLine(cursor, piece);
+    const size_t consumed = cursor - before;
+    const size_t length =
+        consumed < kLineBuffer && piece[consumed] == '\0' ? consumed : consumed - 1;
+    std::string line(piece);
+    if (slot >= kSlotCount) {  // continuations took the last slots
+      ++linesLost;
+      continue;
+    }
+    bool lost = line.size() > kSlotLength || line.size() == kPieceLength ||
+                line.size() < length;  // a NUL inside the line
+
+    size_t first = line.find_first_not_of(' ');
+    bool title = first != std::string::npos && IsQuote(line[first]);
+    size_t paren = line.find('(');
+    // A continuation needs a slot of its own; near the end of the model the
+    // line stays whole (cut) rather than lose its comment. A line that
+    // itself begins with "_(" is always split while there is room: kept
+    // whole, the writer would join it to the line before.
+    const bool marked = line.compare(0, 2, "_(") == 0;
+    bool split = !title && paren != std::string::npos && paren != first &&
+                 (slot < kReadLimit || marked) && slot + 1 < kSlotCount;
+    if (marked && !split) lost = true;
+    currentLine = slot == 0 ? 1 : slot;
+    if (!split) {
+      slots[slot] = Cut(line, kSlotLength);
+      ClassifyLine(slots[slot], displayTexts[slot]);
+      ++slot;
+    } else {
+      std::string head = line.substr(0, paren);
+      std::string tail = line.substr(paren);
+      if (head.size() > kSlotLength || tail.size() > kSlotLength - 1) lost = true;
+      slots[slot] = Cut(head, kSlotLength);
+      ClassifyLine(slots[slot], displayTexts[slot]);
+      ++slot;
+      slots[slot] = "_" + Cut(tail, kSlotLength - 1);
+      ClassifyLine(slots[slot], displayTexts[slot]);
+      ++slot;
+    }
+    if (lost) ++linesLost;
+    currentLine = slot;
+  }
+  lineCount = slot;
+}
+
+std::string InputFileLines::GetLine(int32_t index, int32_t offset) {
+  if (index < 0 || index >= kSlotCount) return std::string();
+  currentLine = index;
+  const std::string& text = slots[index];
+  if (offset < 0 || static_cast<size_t>(offset) >= text.size()) return std::string();
+  return text.substr(static_cast<size_t>(offset));
+}
+
+void InputFileLines::SetLine(const std::string& text, int32_t index) {
+  if (index < 0 || index >= kSlotCount) return;
+  slots[index] = Cut(text, kSlotLength);
+}
+
+std::string InputFileLines::GetDisplayText(int32_t index) {
+  if (index < 0 || index >= kSlotCount) return std::string();
+  currentLine = index;
+  return displayTexts[index];
+}
+
+void InputFileLines::SetDisplayText(const std::string& text, int32_t index) {
+  if (index < 0 || index >= kSlotCount) return;
+  displayTexts[index] = Cut(text, kDisplayLength);
+}
+
+int32_t InputFileLines::CardCodeAt(int32_t index) {
+  std::string text = GetLine(index, 0);
+  int32_t value = 0;
+  size_t end = 0;
+  if (!ReadInteger(text, &value, &end)) return -1;
+  while (end < text.size() && IsBlank(text[end])) ++end;
+  if (end >= text.size()) return -1;
+  return Abs(value);
+}
+
+int32_t InputFileLines::ClassifyLine(const std::string& lineText, std::string& display,
+                                     int32_t quadArg, int32_t prismArg) {
+  display = "????";
+  const std::string line = Trimmed(lineText);
+
+  if (line == "SENTINEL") {
+    display = "SENTINEL";
+    return kSentinel;
+  }
+  if (!line.empty() && IsQuote(line[0])) {
+    display = "TITLE";
+    return kTitle;
+  }
+  if (!line.empty() && (line[0] == '(' || line.compare(0, 2, "_(") == 0)) {
+    display = "COMMENT";
+    return kComment;
+  }
+  if (line.empty()) {
+    display.clear();
+    return kEmpty;
+  }
+  int32_t whole = 0;
+  if (IsWholeInteger(line, &whole)) {
+    if (whole > 0 && currentLine <= 5) {
+      display = "Number of Rays";
+      zembraFlag = 1;
+      updateFlag = 0;
+    } else {
+      display = "INDICATOR";
+    }
+    return kIndicator;
+  }
+
+  std::vector<std::string> tokens = Tokens(line);
+  const int32_t code = TypeCodeOfToken(tokens[0]);
+  if (code == 0) return kEmpty;
+  int32_t codeValue = 0;
+  bool hasCodeValue = tokens.size() > 1 && ReadInteger(tokens[1], &codeValue);
+
+  std::string name;
+  switch (code) {
+    case 1:
+      name = "Beam";
+      if (!multipleScatteringFlag) {
+        if (tokens.size() >= 9) {
+          int32_t ignored = 0;
+          if (ReadInteger(tokens[8], &ignored) || tokens[8][0] == '.') name = "Add to Beam";
+        }
+      } else {
+        int32_t i = currentLine;
+        if (zembraFlag && i >= 2 && i < lineCount - 1 && CardCodeAt(i - 1) == 6 &&
+            CardCodeAt(i + 1) == 3)
+          name = "Multiple Scattering";
+      }
+      break;
+    case 3: {
+      name = "Drift";
+      int32_t i = currentLine;
+      if (zembraFlag && multipleScatteringFlag && i > 2 && CardCodeAt(i - 2) == 6 &&
+          CardCodeAt(i - 1) == 1) {
+        std::string label;
+        std::string beam = "Multiple Scattering";
+        if (ExtractLabel(slots[i - 1], label) > 0) beam += " : " + label;
+        SetDisplayText(beam, i - 1);
+      }
+      break;
+    }
+    case 4:
+      name = (prismArg || elstatPrismFlag) ? "ElstatPrism" : "Bending Magnet";
+      break;
+    case 5:
+      name = (quadArg || elstatQuadFlag) ? "ElstatQuad" : "Quadrupole";
+      break;
+    case 6:
+      if (updateFlag)
+        name = "Update Rx";
+      else
+        name = tokens.size() >= 6 ? "2-dim-Slit" : "1-dim-Slit";
+      break;
+    case 13:
+      name = "I/O Code";
+      if (hasCodeValue && codeValue == 48) bendAngleFlag = 1;
+      break;
+    case 16:
+      name = "Special Parameter";
+      if (hasCodeValue) {
+        if (codeValue == 14) updateFlag = 0;
+        if (codeValue == 165) multipleScatteringFlag = 1;
+        if (codeValue == 96) elstatQuadFlag = 1;
+        if (codeValue == 95) elstatQuadFlag = 0;
+        if (codeValue == 94) elstatPrismFlag = 1;
+        if (codeValue == 93) elstatPrismFlag = 0;
+      }
+      break;
+    case 50:
+      name = zembraFlag ? "1-dim Histogram" : "Limits";
+      break;
+    default:
+      name = code <= 60 && kTypeNames[code] ? kTypeNames[code] : "Fragment";
+      break;
+  }
+
+  std::string label;
+  if (ExtractLabel(line, label) > 0) name += " : " + label;
+  display = Cut(name, kDisplayLength);
+  return code;
+}
+
+int32_t InputFileLines::TypeFromShortName(const std::string& text) {
+  static const struct {
+    const char* word;
+    int32_t kind;
+  } kWords[] = {
+      {"Fragment", -4},    {"COMMENT", -3},     {"SENTINEL", -2},   {"INDICATOR", -1},
+      {"Number", -1},      {"TITLE", 0},        {"Beam", 1},        {"Add", 1},
+      {"Multiple", 1},     {"Pole", 2},         {"Drift", 3},       {"Bending", 4},
+      {"ElstatPrism", 4},  {"Quadrupole", 5},   {"ElstatQuad", 5},  {"1-dim-Slit", 6},
+      {"2-dim-Slit", 6},   {"Update", 6},       {"Shift", 7},       {"Tolerance", 8},
+      {"Repeat", 9},       {"Fit", 10},         {"Accelerator", 11}, {"Correlation", 12},
+      {"I/O", 13},         {"Matrix", 14},      {"Units", 15},      {"Special", 16},
+      {"Param", 16},       {"Second", 17},      {"Sextupole", 18},  {"Solenoid", 19},
+      {"Rotation", 20},    {"Wien", 21},        {"Space", 22},      {"RF", 23},
+      {"Load", 24},        {"Combination", 25}, {"Octupole", 26},   {"Separator", 27},
+      {"Jump", 29},        {"dE/dx", 30},       {"Limits", 50},     {"1-dim", 50},
+      {"x-Axis", 51},      {"y-Axis", 52},      {"Flag", 53},       {"Decay", 60},
+  };
+  std::vector<std::string> words = Tokens(text, 1);
+  if (words.empty()) return kEmpty;
+  for (const auto& entry : kWords)
+    if (words[0] == entry.word) return entry.kind;
+  return kEmpty;
+}
+
+int32_t InputFileLines::ExtractLabel(const std::string& card, std::string& label) {
+  label.clear();
+  size_t semicolon = card.rfind(';');
+  std::vector<std::string> tokens =
+      Tokens(semicolon == std::string::npos ? card : card.substr(0, semicolon), kTokenCount);
+  for (size_t i = 0; i < labelTokens.size(); ++i)
+    labelTokens[i] = i < tokens.size() ? Cut(tokens[i], kTokenLength) : std::string();
+  if (tokens.empty()) return 0;
+  const std::string& last = labelTokens[tokens.size() - 1];
+  if (!IsQuote(last[0])) return 0;
+  size_t end = 1;
+  while (end < last.size() && !IsQuote(last[end])) ++end;
+  label = last.substr(1, end - 1);
+  return static_cast<int32_t>(label.size());
+}
+
+std::string InputFileLines::ShortText(int32_t index, int32_t zembra) {
+  if (index < 0 || index >= kSlotCount) return std::string();
+  currentLine = index;
+  const std::string text = slots[index];
+  std::vector<std::string> tokens = Tokens(text, 3);
+  if (tokens.size() >= 2) {
+    int32_t code = TypeCodeOfToken(tokens[0]);
+    if (code == 13 || code == 15 || code == 16) {
+      int32_t value = 0;
+      if (!ReadInteger(tokens[1].substr(0, tokens[1].find(';')), &value)) value = 0;
+      std::string result = code == 13   ? IoCodeDescription(value, zembra)
+                           : code == 15 ? UnitsCodeDescription(value, zembra)
+                                        : ParameterCodeDescription(value, zembra);
+      std::string label;
+      if (ExtractLabel(text, label) > 0) result += " : " + label;
+      return result;
+    }
+  }
+  return displayTexts[index];
+}
+
+std::string InputFileLines::IoCodeDescription(int32_t code, int32_t zembra) {
+  return zembra ? Describe("I/O : ", kIoZembra, code) : Describe("I/O : ", kIoKalvion, code);
+}
+
+std::string InputFileLines::UnitsCodeDescription(int32_t code, int32_t zembra) {
+  return zembra ? Describe("Units : ", kUnitsZembra, code)
+                : Describe("Units : ", kUnitsKalvion, code);
+}
+
+std::string InputFileLines::ParameterCodeDescription(int32_t code, int32_t zembra) {
+  if (zembra && code < 0) return "Param : Multipole aberration of quad";
+  return zembra ? Describe("Param : ", kParamZembra, code)
+                : Describe("Param : ", kParamKalvion, code);
+}
+
+const std::string& InputFileLines::ElementTemplate(int32_t code) {
+  static const CodeText kTemplates[] = {
+      {1, " 1. .1 10. .1 10. 0. 0. 1. /BEAM/ ;"},
+      {2, " 2. 0.0 ;"},
+      {3, " 3. 1.0 /D/ ;"},
+      {4, " 4. 1.0 10.0 0.0 /BEND/ ;"},
+      {5, " 5. 0.5 5.0 100.0 /QUAD/ ;"},
+      {7, " 7. 0. 0. 0. 0. 0. 0. ;"},
+      {8, " 8. 0.1 1.0 0.1 1.0 0.1 1.0 15. ;"},
+      {9, " 9. 1.0 ;"},
+      {10, " 10. 1.0 1.0 10.0 0.1 /FIT/ ;"},
+      {11, " 11. 0.01 0.001 ;"},
+      {12, " 12. 0. 0. 0. 0. 0. 0. 0. 0. 0. 0. 0. 0. 0. 0. 0. /CORR/ ;"},
+      {13, " 13. 1.0 ;"},
+      {14, " 14. 1.0 0. 0. 0. 0. 0. 1.0 ;"},
+      {15, " 15. 1.0 /MM/ 0.1 ;"},
+      {16, " 16. 4.0 100.0 ;"},
+      {17, " 17. /SECO/ ;"},
+      {18, " 18. 0.5 1.0 100.0 /SEXT/ ;"},
+      {19, " 19. 1.0 10.0 /SOLO/ ;"},
+      {20, " 20. 180.0 ;"},
+      {21, " 21. 1.0 1.0 /WIEN/ ;"},
+      {22, " 22. 0.05 0.2 0.0 0.0 /SPAC/ ;"},
+      {23, " 23. 0.5 200.0 200.0 /CAVI/ ;"},
+      {24, " 24. 1. 1. 1. ;"},
+      {25, " 25. 1. 1. 4. 2. ;"},
+      {26, " 26. 0.2 2.0 50.0 /OCTO/ ;"},
+      {27, " 27. 0.1 0.0 0.0 /SEPA/ ;"},
+      {29, " 29. 0.3 20.0 20.0 25.0 25.0 10.0 300.0 ;"},
+      {30, " 30. 589. 1. 350. 1.27 200. 1.76 100. 2.87 10. 17.8 ;"},
+      {51, "51. 1.0 -10.0 10.0 1.0 ;"},
+      {52, "52. 3.0 -10.0 10.0 1.0 ;"},
+      {53, "53.1 ;"},
+      {60, "60.0 0.13957 0.10566 0.0 26.0 /DCAY/ ;"},
+  };
+  templateBuffer.clear();
+  if (code == 6) {
+    templateBuffer = updateFlag ? " 6. 0. 1. ;" : " 6. 1.0 50.0 3.0 50.0 /SLIT/ ;";
+  } else if (code == 50) {
+    templateBuffer = zembraFlag ? " 50. 1.0 -10.0 10.0 1.0 ;" : " 50. 1.0 -10.0 10.0 ;";
+  } else {
+    for (const CodeText& entry : kTemplates)
+      if (entry.code == code) templateBuffer = entry.text;
+  }
+  return templateBuffer;
+}
+
+int32_t InputFileLines::NewFileTemplate() {
+  static const char* const kZembra[] = {
+      " /Test/",   " 10000", " 1.0 1.0 1.0 1.0 1.0 1.0 1.0 1.0 /BEAM/ ;", " 3.0 1.0 ;",
+      " 50.0 1.0 -2.0 2.0 0.1 ;", " SENTINEL", " SENTINEL"};
+  static const char* const kKalvion[] = {
+      " /Test/",   " 0",  " 1.0 1.0 1.0 1.0 1.0 1.0 1.0 1.0 /BEAM/ ;", " 3.0 1.0 ;",
+      " SENTINEL", " /*PLOT*/", " -1", " SENTINEL", " SENTINEL"};
+  const char* const* lines = zembraFlag ? kZembra : kKalvion;
+  const int32_t count = zembraFlag ? 7 : 9;
+  updateFlag = zembraFlag ? 0 : 1;
+  bendAngleFlag = 0;
+  multipleScatteringFlag = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    slots[i] = lines[i];
+    currentLine = i == 0 ? 1 : i;
+    ClassifyLine(slots[i], displayTexts[i]);
+  }
+  return count;
+}
+
+bool InputFileLines::WriteInputFile(const std::string& path, int32_t count, std::string* error) {
+  if (count <= 0) return true;
+  if (count > kSlotCount) count = kSlotCount;
+  std::vector<std::string> lines;
+  lines.reserve(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    std::string text = slots[i];
+    // Only "_(" marks a continuation: reading never makes another slot that
+    // begins so, while a deck line of its own may well begin with '_'.
+    if (i + 1 < count && slots[i + 1].compare(0, 2, "_(") == 0) {
+      text += slots[i + 1].substr(1);
+      ++i;
+    }
+    lines.push_back(text);
+  }
+  return textfile::WriteLines(path, lines, error);
+}
+
+int32_t InputFileLines::ElectrostaticModeAt(int32_t n, int32_t on, int32_t off) {
+  int32_t result = 0;
+  if (n > kSlotCount) n = kSlotCount;
+  for (int32_t i = 0; i < n; ++i) {
+    std::vector<std::string> tokens = Tokens(slots[i], 2);
+    if (tokens.size() < 2 || TypeCodeOfToken(tokens[0]) != 16) continue;
+    // The code value as the classifier reads it: a code such as 196 holds
+    // the digits "96" but is no electrostatic switch.
+    int32_t value = 0;
+    if (!ReadInteger(tokens[1], &value)) continue;
+    if (value == on) result = 1;
+    if (value == off) result = 0;
+  }
+  return result;
+}
+
+int32_t InputFileLines::ElectrostaticQuadModeAt(int32_t n) { return ElectrostaticModeAt(n, 96, 95); }
+
+int32_t InputFileLines::ElectrostaticPrismModeAt(int32_t n) {
+  return ElectrostaticModeAt(n, 94, 93);
+}

@@ -1,0 +1,235 @@
+// The edit commands of the main dialog: Up, Down, Delete, Edit, New,
+// Insert, Copy, Paste, the list's double click, Long and Short, Before and
+// After, and the type buttons. Ids without a command (2, the Escape key;
+// 5100, 5101) do nothing. The line work is EditorCommands'; this file
+// wires it to the buttons, the dialogs and the messages.
+#include <cstdio>
+
+#include "ElementDialog.h"
+#include "ElementDialogIds.h"
+#include "InputDialog.h"
+#include "InputFileLines.h"
+#include "LinesDialog.h"
+#include "ListBox.h"
+#include "MainEditorDialog.h"
+#include "MessageDialog.h"
+#include "RadioButton.h"
+#include "TypeCatalogue.h"
+#include "res/EditorIds.h"
+
+namespace {
+
+const char kNewName[] = "NEW";
+const char kOverwriteData[] = "Overwrite current Data ?";
+const char kNoElement[] = "No Element Selected !";
+constexpr UINT_PTR kTimerButtons = 2;
+constexpr int32_t kInsertLimit = 1000;
+constexpr int32_t kEditLinesLimit = 1001;
+constexpr int32_t kRawLineLimit = 232;
+
+bool HasElementDialog(int32_t kind) {
+  return (kind >= 1 && kind <= 30) || (kind >= 50 && kind <= 53) || kind == 60;
+}
+
+}  // namespace
+
+EditorCommands& MainEditorDialog::Commands() {
+  if (!commands) {
+    lineStore = std::make_unique<ModelLineStore>(model);
+    listView = std::make_unique<ListBoxView>(list->GetHwnd());
+    commands = std::make_unique<EditorCommands>(*lineStore, *listView, lineCount, shortView, copyBuffer);
+  }
+  return *commands;
+}
+
+bool MainEditorDialog::Show(const EditorNotice& notice) {
+  switch (notice.kind) {
+    case EditorNotice::kMessage: Inform(notice.text.c_str()); return true;
+    case EditorNotice::kError:
+      MessageBoxA(hwnd, notice.text.c_str(), notice.caption.c_str(), MB_OK | MB_ICONERROR);
+      return true;
+    default: return false;
+  }
+}
+
+LRESULT MainEditorDialog::EditCommand(int32_t id, int32_t code) {
+  switch (id) {
+    case IDC_BEFORE:
+    case IDC_AFTER:
+      insertBefore = id == IDC_BEFORE ? 1 : 0;
+      if (beforeButton) beforeButton->SetCheck(insertBefore);
+      if (afterButton) afterButton->SetCheck(1 - insertBefore);
+      return 1;
+    default: break;
+  }
+  if (!model || !list) return 0;  // before the first load
+  EditorCommands& lines = Commands();
+  const bool before = insertBefore != 0;
+  switch (id) {
+    case IDC_UP: Show(lines.MoveUp(listView->Selection())); return 1;
+    case IDC_DOWN: Show(lines.MoveDown(listView->Selection())); return 1;
+    case IDC_DELETE: Show(lines.Delete(listView->Selection(), before)); return 1;
+    case IDC_COPY: Show(lines.Copy(listView->Selection())); return 1;
+    case IDC_PASTE: Show(lines.Paste(listView->Selection(), before)); return 1;
+    case IDC_EDIT: EditSelected(); return 1;
+    case IDC_NEW: NewDeck(); return 1;
+    case IDC_INSERT: InsertTypedLines(); return 1;
+    case IDC_LIST:
+      if (code == LBN_DBLCLK) {
+        const LRESULT focus = SendMessageA(list->GetHwnd(), LB_GETCARETINDEX, 0, 0);
+        if (focus >= 0 && focus < lineCount) EditRawLine(static_cast<int32_t>(focus));
+      }
+      return 1;
+    case IDC_LONG: ChangeView(0); return 1;
+    case IDC_SHORT: ChangeView(1); return 1;
+    default: break;
+  }
+  if (const TypeButton* button = FindTypeButton(id)) {
+    InsertElement(button->typeCode);
+    return 1;
+  }
+  return 0;
+}
+
+void MainEditorDialog::InsertElement(int32_t typeCode) {
+  EditorCommands& lines = Commands();
+  int32_t position = 0;
+  if (Show(lines.InsertPosition(listView->Selection(), EditorCommands::Source::kTypeButton, insertBefore != 0,
+                                &position)))
+    return;
+  // Refused before the dialog opens, so nothing typed is lost.
+  if (Show(lines.RoomFor(1))) return;
+  const std::string card = model->ElementTemplate(typeCode);
+  std::string display;
+  model->ClassifyLine(card, display, 0, 0);
+  const int32_t fields = DialogChoice(typeCode, updateFlag, zembraFlag, ParameterCount(typeCode));
+  elementDialog = new ElementDialog(IDD_ELEMENT_FIRST + fields, this, card.c_str(), display.c_str(), updateFlag,
+                                    bendAngleFlag, zembraFlag, 0, 0);
+  const bool ok = elementDialog->GetResult() == 1;
+  const std::string composed = ok ? elementDialog->ComposeLine() : "";
+  delete elementDialog;
+  elementDialog = nullptr;
+  if (composed.empty()) return;
+  lines.InsertLine(position, composed);
+  listView->ClearSelection();
+  listView->Select(position, true);
+}
+
+void MainEditorDialog::InsertTypedLines() {
+  EditorCommands& lines = Commands();
+  int32_t position = 0;
+  if (Show(lines.InsertPosition(listView->Selection(), EditorCommands::Source::kInsert, insertBefore != 0,
+                                &position)))
+    return;
+  LinesDialog dialog(IDD_LINES_INPUT, this, "", kInsertLimit, 1);
+  if (dialog.GetResult() != 1) return;
+  Show(lines.InsertLines(position, EditorCommands::SplitLines(dialog.GetText())));
+}
+
+void MainEditorDialog::EditSelected() {
+  EditorCommands& lines = Commands();
+  const EditorCommands::Selection selection = listView->Selection();
+  if (selection.empty()) {
+    Inform(kNoElement);
+    return;
+  }
+  if (selection.size() >= 2) {
+    EditLines(static_cast<int32_t>(selection.size()), selection.data());
+    return;
+  }
+  const int32_t index = selection[0];
+  const int32_t elstatQuad = model->ElectrostaticQuadModeAt(index);
+  const int32_t elstatPrism = model->ElectrostaticPrismModeAt(index);
+  const std::string line = model->GetLine(index, 0);
+  std::string display;
+  const int32_t kind = model->ClassifyLine(line, display, elstatQuad, elstatPrism);
+  lastKind = kind;
+  if (kind <= 0) {
+    EditRawLine(index);
+    return;
+  }
+  if (HasElementDialog(kind)) {
+    const int32_t fields = DialogChoice(kind, updateFlag, zembraFlag, ParameterCount(kind));
+    elementDialog = new ElementDialog(IDD_ELEMENT_FIRST + fields, this, line.c_str(), display.c_str(), updateFlag,
+                                      bendAngleFlag, zembraFlag, elstatQuad, elstatPrism);
+  } else {
+    char caption[32];
+    std::snprintf(caption, sizeof caption, "Typecode %d", static_cast<int>(kind));
+    elementDialog = new ElementDialog(MessageDialog::kInformation, this, "", caption, updateFlag, bendAngleFlag,
+                                      zembraFlag, elstatQuad, elstatPrism);
+  }
+  const bool ok = elementDialog->GetResult() == 1;
+  const std::string composed = ok ? elementDialog->ComposeLine() : "";
+  delete elementDialog;
+  elementDialog = nullptr;
+  if (composed.empty()) return;
+  lines.ReplaceLine(index, composed);
+  listView->Select(index, true);
+}
+
+void MainEditorDialog::EditLines(int32_t count, const int32_t* indices) {
+  if (!model || !list || count <= 0 || !indices) return;
+  EditorCommands& lines = Commands();
+  const EditorCommands::Selection selection(indices, indices + count);
+  std::string joined;
+  if (Show(lines.JoinLines(selection, &joined))) return;
+  LinesDialog dialog(IDD_LINES_EDIT, this, joined.c_str(), kEditLinesLimit, 1);
+  if (dialog.GetResult() != 1) return;
+  lines.ReplaceLines(selection, dialog.GetText());
+}
+
+void MainEditorDialog::EditRawLine(int32_t index) {
+  if (!model || !list || index < 0 || index >= lineCount) return;
+  EditorCommands& lines = Commands();
+  const std::string line = model->GetLine(index, 0);
+  rawLineDialog = new InputDialog(InputDialog::kResource, this, line.c_str(), kRawLineLimit, 1);
+  const bool ok = rawLineDialog->GetResult() == 1;
+  const std::string text = ok ? rawLineDialog->GetText() : "";
+  delete rawLineDialog;
+  rawLineDialog = nullptr;
+  if (ok) lines.ReplaceLine(index, text);
+  listView->Select(index, true);
+}
+
+void MainEditorDialog::FillList() {
+  HWND box = list->GetHwnd();
+  SendMessageA(box, WM_SETREDRAW, FALSE, 0);
+  SendMessageA(box, LB_RESETCONTENT, 0, 0);
+  for (int32_t i = 0; i < lineCount; ++i) {
+    const std::string text = shortView ? model->ShortText(i, zembraFlag) : model->GetLine(i, 0);
+    SendMessageA(box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  SendMessageA(box, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(box, nullptr, TRUE);
+}
+
+void MainEditorDialog::NewDeck() {
+  if (currentName != kNewName && !Ask(kOverwriteData)) return;
+  currentName = kNewName;
+  SendMessageA(list->GetHwnd(), LB_RESETCONTENT, 0, 0);
+  lineCount = model->NewFileTemplate();
+  updateFlag = model->IsUpdateMode();
+  bendAngleFlag = model->IsBendAngleMode();
+  linesLost = 0;  // nothing of the new deck was lost on reading
+  SetTimer(hwnd, kTimerButtons, 500, nullptr);
+  HWND box = list->GetHwnd();
+  for (int32_t i = 0; i < lineCount; ++i) {
+    const std::string text = shortView ? model->GetDisplayText(i) : model->GetLine(i, 0);
+    SendMessageA(box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  SetStatus("Loaded input file is new.");
+}
+
+void MainEditorDialog::ChangeView(int32_t shortFlag) {
+  HWND box = list->GetHwnd();
+  const EditorCommands::Selection selection = listView ? listView->Selection() : ListBoxView(box).Selection();
+  const LRESULT top = SendMessageA(box, LB_GETTOPINDEX, 0, 0);
+  shortView = shortFlag;
+  FillList();
+  if (longButton) longButton->SetCheck(shortFlag ? 0 : 1);
+  if (shortButton) shortButton->SetCheck(shortFlag ? 1 : 0);
+  for (int32_t i : selection) SendMessageA(box, LB_SETSEL, TRUE, i);
+  if (top != LB_ERR) SendMessageA(box, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
+  updateFlag = model->IsUpdateMode();
+  bendAngleFlag = model->IsBendAngleMode();
+}

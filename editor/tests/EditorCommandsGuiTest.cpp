@@ -1,0 +1,251 @@
+// The main dialog's edit commands under Wine: the buttons, the element and
+// line dialogs they open, the messages, and the deck they leave behind.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ElementDialogIds.h"
+#include "Fixtures.h"
+#include "GuiDriver.h"
+#include "InputFileLines.h"
+#include "MainEditorDialog.h"
+#include "TextFile.h"
+#include "Window.h"
+#include "res/EditorIds.h"
+
+using guitest::GuiDriver;
+
+namespace {
+
+const char kDir[] = "edcmds\\";
+const char kKalvion[] = "Kalvion GUI Input Editor";
+
+const std::string kDeck =
+    " /Test beam line/\r\n 0\r\n 1. .1 10. .1 10. 0. 0. 1. /BEAM/ ;\r\n 3. 1.0 ;\r\n"
+    " 5. 0.5 5.0 100.0 /QUAD/ ;\r\n 45. 1.0 ;\r\n SENTINEL\r\n SENTINEL\r\n";
+
+struct CommandsFixture : ::testing::Test {
+  CommandsFixture() {
+    CreateDirectoryA("edcmds", nullptr);
+    for (const char* name : {"FOR001.DAT", "FOR001.bak", "FOR001.bk2"}) DeleteFileA((std::string(kDir) + name).c_str());
+    owner = new Window(SW_HIDE, "Ostrel", 0, 0, 328, 286, nullptr, nullptr, WS_OVERLAPPEDWINDOW);
+  }
+  ~CommandsFixture() override { delete owner; }
+  std::string Deck() {
+    std::string text;
+    return textfile::ReadText(std::string(kDir) + "FOR001.DAT", text) ? text : "<none>";
+  }
+  HWND List() { return GetDlgItem(editor, IDC_LIST); }
+  int32_t Count() { return static_cast<int32_t>(SendMessageA(List(), LB_GETCOUNT, 0, 0)); }
+  std::string Item(int i) {
+    char text[300] = {0};
+    SendMessageA(List(), LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+    return text;
+  }
+  std::vector<int> Selected() {
+    std::vector<int> out;
+    for (int i = 0; i < Count(); ++i)
+      if (SendMessageA(List(), LB_GETSEL, i, 0) > 0) out.push_back(i);
+    return out;
+  }
+  // The editor up, its lines selected.
+  GuiDriver& Start(std::vector<int> selection) {
+    driver.WaitDialog(kKalvion).Do("select", [this, selection] {
+      editor = driver.Current();
+      SendMessageA(List(), LB_SETSEL, FALSE, -1);
+      for (int i : selection) SendMessageA(List(), LB_SETSEL, TRUE, i);
+    });
+    return driver;
+  }
+  // A command that opens a nested dialog: posted, so the steps go on in it.
+  GuiDriver& Post(int id) {
+    return driver.Do("command " + std::to_string(id), [this, id] { PostMessageA(editor, WM_COMMAND, id, 0); });
+  }
+  GuiDriver& Back() {
+    return driver.WaitDialog(kKalvion);
+  }
+  void Run(const std::string& deck = kDeck) {
+    fixtures::WriteFile(std::string(kDir) + "FOR001.DAT", deck);
+    driver.Click(IDC_SAVE).Click(IDC_EXIT).WaitGone();
+    driver.Start();
+    MainEditorDialog dialog(IDD_MAIN_EDITOR, owner, kDir);
+    EXPECT_TRUE(driver.Finish()) << driver.Report();
+  }
+
+  Window* owner = nullptr;
+  HWND editor = nullptr;
+  GuiDriver driver{40000};
+};
+
+TEST_F(CommandsFixture, EditOfAnElementOpensItsDialog) {
+  Start({4});
+  Post(IDC_EDIT)
+      .WaitDialog("Quadrupole : QUAD")
+      .ExpectText(IDC_ELEMENT_PARAM_LABEL + 2, "B-Field")
+      .SetItemText(IDC_ELEMENT_PARAM + 2, "-4.25")
+      .SetItemText(IDC_ELEMENT_VARY, "01")
+      .Click(1);
+  Back()
+      .Expect("the line replaced and selected",
+              [&] { return Item(4) == " 5.01 0.5 -4.25 100.0 /QUAD/ ;" && Selected() == std::vector<int>{4}; })
+      .Do("select the unknown type", [&] {
+        SendMessageA(List(), LB_SETSEL, FALSE, -1);
+        SendMessageA(List(), LB_SETSEL, TRUE, 5);
+      });
+  Post(IDC_EDIT).WaitDialog("Typecode 45").ExpectText(201, "Not yet implemented !").Key(VK_RETURN);
+  Back().Expect("unchanged", [&] { return Item(5) == " 45. 1.0 ;"; });
+  Run();
+  EXPECT_EQ(Deck(),
+            " /Test beam line/\n 0\n 1. .1 10. .1 10. 0. 0. 1. /BEAM/ ;\n 3. 1.0 ;\n"
+            " 5.01 0.5 -4.25 100.0 /QUAD/ ;\n 45. 1.0 ;\n SENTINEL\n SENTINEL\n");
+}
+
+TEST_F(CommandsFixture, TitlesAndDoubleClicksEditTheLineAsText) {
+  Start({0});
+  Post(IDC_EDIT).WaitDialog("Edit line").ExpectText(202, " /Test beam line/").SetItemText(202, " /New title/").Click(1);
+  Back()
+      .Expect("title replaced", [&] { return Item(0) == " /New title/"; })
+      .Do("double click on the drift", [&] {
+        SendMessageA(List(), LB_SETCARETINDEX, 3, FALSE);
+        PostMessageA(editor, WM_COMMAND, MAKEWPARAM(IDC_LIST, LBN_DBLCLK), reinterpret_cast<LPARAM>(List()));
+      })
+      .WaitDialog("Edit line")
+      .SetItemText(202, " 3. 2.0 /D2/ ;")
+      .Click(1);
+  Back().Expect("drift replaced and selected", [&] {
+    std::vector<int> s = Selected();
+    return Item(3) == " 3. 2.0 /D2/ ;" && std::find(s.begin(), s.end(), 3) != s.end();
+  });
+  Run();
+  EXPECT_EQ(Deck(),
+            " /New title/\n 0\n 1. .1 10. .1 10. 0. 0. 1. /BEAM/ ;\n 3. 2.0 /D2/ ;\n"
+            " 5. 0.5 5.0 100.0 /QUAD/ ;\n 45. 1.0 ;\n SENTINEL\n SENTINEL\n");
+}
+
+TEST_F(CommandsFixture, TypeButtonInsertsTheComposedElement) {
+  Start({3});
+  Post(5005)
+      .WaitDialog("Quadrupole : QUAD")
+      .ExpectText(IDC_ELEMENT_PARAM + 1, "0.5")
+      .SetItemText(IDC_ELEMENT_LABEL, "Q9")
+      .Click(1);
+  Back()
+      .Expect("inserted after the drift, selected",
+              [&] { return Item(4) == " 5. 0.5 5.0 100.0 /Q9/ ;" && Selected() == std::vector<int>{4}; })
+      .Click(IDC_BEFORE);
+  Post(5003).WaitDialog("Drift : D").Click(2);
+  Back().Expect("Cancel inserts nothing", [&] { return Count() == 9; });
+  Run();
+  EXPECT_EQ(Deck(),
+            " /Test beam line/\n 0\n 1. .1 10. .1 10. 0. 0. 1. /BEAM/ ;\n 3. 1.0 ;\n"
+            " 5. 0.5 5.0 100.0 /Q9/ ;\n 5. 0.5 5.0 100.0 /QUAD/ ;\n 45. 1.0 ;\n SENTINEL\n SENTINEL\n");
+}
+
+TEST_F(CommandsFixture, JumpButtonInAZembraDeck) {
+  const std::string zembra = " /Z/\r\n 10000\r\n 1. 1. 1. 1. 1. 1. 1. 1. 1. /BEAM/ ;\r\n SENTINEL\r\n SENTINEL\r\n";
+  driver.WaitDialog("Zembra GUI Input Editor").Do("select the beam", [&] {
+    editor = driver.Current();
+    SendMessageA(List(), LB_SETSEL, TRUE, 2);
+  });
+  driver.Until("buttons set", [&] { return IsWindowEnabled(GetDlgItem(editor, 5028)) != FALSE; });
+  Post(5028).WaitDialog("Jump over Collimator").ExpectText(IDC_ELEMENT_PARAM_LABEL + 1, "Dz").Click(1);
+  driver.WaitDialog("Zembra GUI Input Editor").Click(IDC_SHORT).Expect("short view names the jump", [&] {
+    return Item(3) == "Jump over Collimator" && Item(1) == "Number of Rays";
+  });
+  driver.Click(IDC_LONG).Expect("long view again", [&] { return Item(3).find(" 29. 0.3 ") == 0; });
+  Run(zembra);
+  EXPECT_EQ(Deck(), " /Z/\n 10000\n 1. 1. 1. 1. 1. 1. 1. 1. 1. /BEAM/ ;\n 29. 0.3 20.0 20.0 25.0 25.0 10.0 300.0 ;\n"
+                    " SENTINEL\n SENTINEL\n");
+}
+
+TEST_F(CommandsFixture, MessagesOfRefusedCommands) {
+  Start({7});
+  Post(IDC_DOWN).WaitDialog("Ostrel Info").ExpectText(201, "Bottom reached !").Click(999);
+  Back().Do("select two", [&] { SendMessageA(List(), LB_SETSEL, TRUE, 2); });
+  Post(IDC_PASTE)
+      .WaitFor("the error box", [] { return guitest::FindDialog("OSTREL: Paste mode error"); })
+      .Expect("its text",
+              [] { return guitest::FindDialogWithText("Static", "More than 1 line selected.") != nullptr; })
+      .Key(VK_RETURN);
+  Back().Do("select none", [&] { SendMessageA(List(), LB_SETSEL, FALSE, -1); });
+  Post(5003).WaitDialog("Ostrel Info").ExpectText(201, "No Position Selected !").Click(999);
+  Back();
+  Post(IDC_EDIT).WaitDialog("Ostrel Info").ExpectText(201, "No Element Selected !").Click(999);
+  Back().Do("select one", [&] { SendMessageA(List(), LB_SETSEL, TRUE, 1); });
+  Post(IDC_PASTE).WaitDialog("Ostrel Info").ExpectText(201, "Paste buffer is empty !").Click(999);
+  Back().Expect("nothing changed", [&] { return Count() == 8; });
+  Run();
+  EXPECT_EQ(Deck(), textfile::FromWindowsText(kDeck));
+}
+
+TEST_F(CommandsFixture, DeleteAndPasteMoveLines) {
+  Start({3, 4});
+  driver.Click(IDC_DELETE).Expect("two lines gone, the one before selected", [&] {
+    return Count() == 6 && Item(3) == " 45. 1.0 ;" && Selected() == std::vector<int>{2};
+  });
+  driver.Click(IDC_PASTE).Expect("pasted after the beam", [&] {
+    return Count() == 8 && Item(3) == " 3. 1.0 ;" && Item(4) == " 5. 0.5 5.0 100.0 /QUAD/ ;" &&
+           Selected() == std::vector<int>{4};
+  });
+  driver.Click(IDC_UP).Expect("moved up", [&] { return Item(3) == " 5. 0.5 5.0 100.0 /QUAD/ ;"; });
+  Run();
+  EXPECT_EQ(Deck(),
+            " /Test beam line/\n 0\n 1. .1 10. .1 10. 0. 0. 1. /BEAM/ ;\n 5. 0.5 5.0 100.0 /QUAD/ ;\n"
+            " 3. 1.0 ;\n 45. 1.0 ;\n SENTINEL\n SENTINEL\n");
+}
+
+TEST_F(CommandsFixture, InsertAndEditSeveralLinesAsText) {
+  Start({1});
+  Post(IDC_INSERT)
+      .WaitDialog("Input arbitrary line(s) (new line with <CTRL><ENTER>)")
+      .SetItemText(IDC_LINES_TEXT, " 16. 5. 2.0 ;\r\n\r\n 13. 48. ;")
+      .Click(IDC_LINES_OK);
+  Back()
+      .Expect("two lines inserted, the last selected",
+              [&] { return Item(2) == " 16. 5. 2.0 ;" && Item(3) == " 13. 48. ;" && Selected() == std::vector<int>{3}; })
+      .Do("select two lines", [&] {
+        SendMessageA(List(), LB_SETSEL, FALSE, -1);
+        SendMessageA(List(), LB_SETSEL, TRUE, 5);
+        SendMessageA(List(), LB_SETSEL, TRUE, 7);
+      });
+  Post(IDC_EDIT)
+      .WaitDialog("Edit multiple lines.")
+      .ExpectText(IDC_LINES_TEXT, " 3. 1.0 ;\r\n 45. 1.0 ;\r\n")
+      .SetItemText(IDC_LINES_TEXT, " 3. 3.0 ;\r\n 45. 2.0 ;\r\n 3. 9.9 ;")
+      .Click(IDC_LINES_OK);
+  Back().Expect("both replaced, the third ignored", [&] {
+    return Count() == 10 && Item(5) == " 3. 3.0 ;" && Item(7) == " 45. 2.0 ;" && Selected() == std::vector<int>{5, 7};
+  });
+  Run();
+  EXPECT_EQ(Deck(),
+            " /Test beam line/\n 0\n 16. 5. 2.0 ;\n 13. 48. ;\n 1. .1 10. .1 10. 0. 0. 1. /BEAM/ ;\n 3. 3.0 ;\n"
+            " 5. 0.5 5.0 100.0 /QUAD/ ;\n 45. 2.0 ;\n SENTINEL\n SENTINEL\n");
+}
+
+TEST_F(CommandsFixture, NewDeckAsksOnceAndKeepsTheMode) {
+  Start({});
+  Post(IDC_NEW).WaitDialog("GUI Input Editor").ExpectText(201, "Overwrite current Data ?").Click(6);
+  Back()
+      .ExpectText(IDC_STATUS, "Loaded input file is new.")
+      .Expect("the Kalvion deck's nine lines", [&] { return Count() == 9 && Item(6) == " -1"; })
+      .Click(IDC_NEW)
+      .Pause(300)
+      .Expect("no question the second time", [&] { return guitest::FindDialog("GUI Input Editor") == nullptr; })
+      .Do("save asks: the list is not FOR001.DAT", [&] { PostMessageA(editor, WM_COMMAND, IDC_SAVE, 0); })
+      .WaitDialog("GUI Input Editor")
+      .ExpectText(201, "Save Input to FOR001.DAT ?")
+      .Click(6);
+  Back().Click(IDC_EXIT).WaitGone();
+  fixtures::WriteFile(std::string(kDir) + "FOR001.DAT", kDeck);
+  driver.Start();
+  MainEditorDialog dialog(IDD_MAIN_EDITOR, owner, kDir);
+  EXPECT_TRUE(driver.Finish()) << driver.Report();
+  EXPECT_EQ(Deck(),
+            " /Test/\n 0\n 1.0 1.0 1.0 1.0 1.0 1.0 1.0 1.0 /BEAM/ ;\n 3.0 1.0 ;\n SENTINEL\n /*PLOT*/\n -1\n"
+            " SENTINEL\n SENTINEL\n");
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EditorCommands.h"
+
+namespace {
+
+// Lines whose display text is "<" plus the line, so a test sees which text
+// an item shows and that display texts travel with their lines.
+class FakeStore : public EditorLineStore {
+public:
+  std::vector<std::string> lines, displays;
+  explicit FakeStore(int32_t n) : lines(EditorCommands::kMaxLines), displays(EditorCommands::kMaxLines) {
+    for (int32_t i = 0; i < n; ++i) {
+      lines[i] = "L" + std::to_string(i);
+      displays[i] = Classify(lines[i]);
+    }
+  }
+  std::string Line(int32_t i) override { return lines.at(i); }
+  std::string Display(int32_t i) override { return displays.at(i); }
+  void Store(int32_t i, const std::string& line, const std::string& display) override {
+    lines.at(i) = line;
+    displays.at(i) = display;
+  }
+  std::string Classify(const std::string& line) override { return "<" + line; }
+};
+
+// Behaves as a list box: items shift with their selection; a replaced item
+// is a new, unselected one.
+class FakeList : public EditorListView {
+public:
+  struct Item {
+    std::string text;
+    bool selected;
+  };
+  std::vector<Item> items;
+  void InsertItem(int32_t i, const std::string& text) override { items.insert(items.begin() + i, {text, false}); }
+  void DeleteItem(int32_t i) override { items.erase(items.begin() + i); }
+  void ReplaceItem(int32_t i, const std::string& text) override { items.at(i) = {text, false}; }
+  void Select(int32_t i, bool on) override {
+    if (i >= 0 && i < static_cast<int32_t>(items.size())) items[i].selected = on;
+  }
+  void ClearSelection() override {
+    for (Item& item : items) item.selected = false;
+  }
+  std::vector<int32_t> Selected() const {
+    std::vector<int32_t> out;
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].selected) out.push_back(static_cast<int32_t>(i));
+    return out;
+  }
+};
+
+class EditorCommandsTest : public ::testing::Test {
+protected:
+  void Load(int32_t n) {
+    store = FakeStore(n);
+    count = n;
+    list.items.clear();
+    for (int32_t i = 0; i < n; ++i) list.InsertItem(i, commands.ItemText(i));
+  }
+  void Select(std::vector<int32_t> indices) {
+    list.ClearSelection();
+    for (int32_t i : indices) list.Select(i, true);
+  }
+  std::vector<std::string> Lines() const {
+    return std::vector<std::string>(store.lines.begin(), store.lines.begin() + count);
+  }
+  // Model and list in step: every item shows its line's text.
+  void ExpectInStep() {
+    ASSERT_EQ(static_cast<int32_t>(list.items.size()), count);
+    for (int32_t i = 0; i < count; ++i) {
+      EXPECT_EQ(store.displays[i], "<" + store.lines[i]) << "display text of line " << i;
+      EXPECT_EQ(list.items[i].text, shortView ? store.displays[i] : store.lines[i]) << "item " << i;
+    }
+  }
+
+  FakeStore store{0};
+  FakeList list;
+  int32_t count = 0;
+  int32_t shortView = 0;
+  std::vector<std::string> buffer;
+  EditorCommands commands{store, list, count, shortView, buffer};
+};
+
+using Source = EditorCommands::Source;
+
+TEST_F(EditorCommandsTest, InsertPositionNeedsOneSelectedLine) {
+  Load(6);
+  int32_t at = -1;
+  EditorNotice n = commands.InsertPosition({1, 2}, Source::kPaste, false, &at);
+  EXPECT_EQ(n.kind, EditorNotice::kError);
+  EXPECT_EQ(n.text, "More than 1 line selected.");
+  EXPECT_EQ(n.caption, "OSTREL: Paste mode error");
+  EXPECT_EQ(commands.InsertPosition({1, 2}, Source::kInsert, false, &at).caption, "OSTREL: Insert mode error");
+  EXPECT_EQ(commands.InsertPosition({1, 2}, Source::kTypeButton, false, &at).caption, "OSTREL: Insert mode error");
+  n = commands.InsertPosition({}, Source::kTypeButton, false, &at);
+  EXPECT_EQ(n.kind, EditorNotice::kMessage);
+  EXPECT_EQ(n.text, "No Position Selected !");
+  EXPECT_EQ(commands.InsertPosition({}, Source::kInsert, false, &at).text, "No Element Selected !");
+  EXPECT_EQ(commands.InsertPosition({}, Source::kPaste, false, &at).text, "No Element Selected !");
+  EXPECT_EQ(at, -1);
+
+  EXPECT_FALSE(commands.InsertPosition({4}, Source::kPaste, true, &at));
+  EXPECT_EQ(at, 4);
+  EXPECT_FALSE(commands.InsertPosition({4}, Source::kPaste, false, &at));
+  EXPECT_EQ(at, 5);
+
+  Load(0);  // an empty list needs no selection
+  at = -1;
+  EXPECT_FALSE(commands.InsertPosition({}, Source::kTypeButton, false, &at));
+  EXPECT_EQ(at, 0);
+}
+
+TEST_F(EditorCommandsTest, PasteGoesAfterOrBeforeTheSelectedLine) {
+  for (bool before : {false, true}) {
+    SCOPED_TRACE(before ? "before" : "after");
+    Load(8);
+    Select({1, 2, 3});
+    ASSERT_FALSE(commands.Copy({1, 2, 3}));
+    EXPECT_EQ(list.Selected(), std::vector<int32_t>{3}) << "only the last copied line stays selected";
+    Select({4});
+    ASSERT_FALSE(commands.Paste({4}, before));
+    std::vector<std::string> want = {"L0", "L1", "L2", "L3", "L4", "L1", "L2", "L3", "L5", "L6", "L7"};
+    if (before) want = {"L0", "L1", "L2", "L3", "L1", "L2", "L3", "L4", "L5", "L6", "L7"};
+    EXPECT_EQ(Lines(), want);
+    EXPECT_EQ(list.Selected(), std::vector<int32_t>{before ? 6 : 7});
+    ExpectInStep();
+    EXPECT_EQ(commands.CopyBuffer().size(), 3u) << "the buffer stays for further pastes";
+  }
+}
+
+TEST_F(EditorCommandsTest, PasteOfAnEmptyBufferIsRefused) {
+  Load(3);
+  EditorNotice n = commands.Paste({1}, false);
+  EXPECT_EQ(n.text, "Paste buffer is empty !");
+  EXPECT_EQ(count, 3);
+}
+
+struct DeleteCase {
+  std::vector<int32_t> selection;
+  bool before;
+  int32_t selectedAfter;
+};
+
+TEST_F(EditorCommandsTest, DeleteSelectsWhereTheNextInsertionGoes) {
+  const DeleteCase cases[] = {
+      {{3, 4, 5}, false, 2}, {{3, 4, 5}, true, 3}, {{0}, false, 0}, {{0}, true, 1}, {{2, 5}, false, 1},
+  };
+  for (const DeleteCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.selection) + (c.before ? " before" : " after"));
+    Load(8);
+    Select(c.selection);
+    ASSERT_FALSE(commands.Delete(c.selection, c.before));
+    EXPECT_EQ(count, 8 - static_cast<int32_t>(c.selection.size()));
+    EXPECT_EQ(list.Selected(), std::vector<int32_t>{c.selectedAfter});
+    ExpectInStep();
+    std::vector<std::string> buffer;
+    for (int32_t i : c.selection) buffer.push_back("L" + std::to_string(i));
+    EXPECT_EQ(commands.CopyBuffer(), buffer);
+  }
+  Load(8);
+  Select({3, 4, 5});
+  commands.Delete({3, 4, 5}, true);
+  EXPECT_EQ(store.lines[3], "L6") << "Before mode selects the line after the deleted ones";
+}
+
+TEST_F(EditorCommandsTest, MovesKeepTheSelectionOnTheMovedLines) {
+  Load(6);
+  Select({2, 4});
+  ASSERT_FALSE(commands.MoveUp({2, 4}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"L0", "L2", "L1", "L4", "L3", "L5"}));
+  EXPECT_EQ(list.Selected(), (std::vector<int32_t>{1, 3}));
+  ExpectInStep();
+
+  Load(6);
+  Select({2, 3});  // a block moves as a whole
+  ASSERT_FALSE(commands.MoveDown({2, 3}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"L0", "L1", "L4", "L2", "L3", "L5"}));
+  EXPECT_EQ(list.Selected(), (std::vector<int32_t>{3, 4}));
+  ExpectInStep();
+
+  shortView = 1;  // items show display texts in the short view
+  Load(4);
+  Select({1});
+  ASSERT_FALSE(commands.MoveUp({1}));
+  ExpectInStep();
+}
+
+TEST_F(EditorCommandsTest, MovesStopAtTheEnds) {
+  Load(4);
+  EXPECT_EQ(commands.MoveUp({0, 2}).text, "Top reached !");
+  EXPECT_EQ(commands.MoveDown({1, 3}).text, "Bottom reached !");
+  EXPECT_EQ(commands.MoveUp({}).text, "No Element Selected !");
+  EXPECT_EQ(commands.MoveDown({}).text, "No Element Selected !");
+  EXPECT_EQ(commands.Delete({}, false).text, "No Element Selected !");
+  EXPECT_EQ(commands.Copy({}).text, "No Element Selected !");
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"L0", "L1", "L2", "L3"}));
+}
+
+TEST_F(EditorCommandsTest, InsertedTextSkipsEmptyLines) {
+  EXPECT_EQ(EditorCommands::SplitLines("a\r\n\r\nb"), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(EditorCommands::SplitLines("\r\na\rb\n\nc\r\n"), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_TRUE(EditorCommands::SplitLines("").empty());
+  EXPECT_TRUE(EditorCommands::SplitLines("\r\n\n").empty());
+
+  Load(3);
+  ASSERT_FALSE(commands.InsertLines(1, EditorCommands::SplitLines(" 3. 1.0 ;\r\n\r\n 3. 2.0 ;")));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"L0", " 3. 1.0 ;", " 3. 2.0 ;", "L1", "L2"}));
+  EXPECT_EQ(list.Selected(), std::vector<int32_t>{2});
+  ExpectInStep();
+}
+
+TEST_F(EditorCommandsTest, StoredLinesAreCutToASlot) {
+  Load(2);
+  const std::string longLine(232, 'x');
+  commands.InsertLine(1, longLine);
+  EXPECT_EQ(store.lines[1], std::string(132, 'x'));
+  commands.ReplaceLine(0, longLine + "y");
+  EXPECT_EQ(store.lines[0], std::string(132, 'x'));
+  ExpectInStep();
+}
+
+TEST_F(EditorCommandsTest, InsertionsBeyondTheLastSlotAreRefused) {
+  Load(EditorCommands::kMaxLines - 2);
+  EXPECT_FALSE(commands.RoomFor(2));
+  EditorNotice n = commands.InsertLines(0, {"a", "b", "c"});
+  EXPECT_EQ(n.kind, EditorNotice::kMessage);
+  EXPECT_EQ(count, EditorCommands::kMaxLines - 2) << "refused whole";
+  Select({0, 1, 2});
+  commands.Copy({0, 1, 2});
+  EXPECT_TRUE(commands.Paste({0}, false));
+  EXPECT_EQ(count, EditorCommands::kMaxLines - 2);
+  EXPECT_FALSE(commands.InsertLines(0, {"a", "b"}));
+  EXPECT_EQ(count, EditorCommands::kMaxLines);
+  EXPECT_TRUE(commands.RoomFor(1));
+  ExpectInStep();
+}
+
+TEST_F(EditorCommandsTest, SeveralLinesAreEditedAsOneText) {
+  Load(5);
+  std::string joined;
+  ASSERT_FALSE(commands.JoinLines({1, 3}, &joined));
+  EXPECT_EQ(joined, "L1\r\nL3\r\n");
+  Select({1, 3});
+  commands.ReplaceLines({1, 3}, "A\r\n\r\nB\r\nC\r\n");  // a third line is ignored
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"L0", "A", "L2", "B", "L4"}));
+  EXPECT_EQ(list.Selected(), (std::vector<int32_t>{1, 3}));
+  ExpectInStep();
+
+  commands.ReplaceLines({0, 2}, "only\r\n");  // a selected line without a piece stays
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"only", "A", "L2", "B", "L4"}));
+  EXPECT_EQ(list.Selected(), std::vector<int32_t>{0});
+}
+
+TEST_F(EditorCommandsTest, TooManyLinesForOneEdit) {
+  Load(10);
+  // Eight lines of 118 characters: 7 * 120 + 118 = 958 > 950 before the eighth.
+  for (int32_t i = 0; i < 8; ++i) store.lines[i] = std::string(118, static_cast<char>('a' + i));
+  std::string joined = "untouched";
+  EditorNotice n = commands.JoinLines({0, 1, 2, 3, 4, 5, 6, 7}, &joined);
+  EXPECT_EQ(n.kind, EditorNotice::kError);
+  EXPECT_EQ(n.text, "Too many lines selected!");
+  EXPECT_EQ(n.caption, "OSTREL: Edit mode error");
+  EXPECT_EQ(joined, "untouched");
+  // Seven of them: 6 * 120 + 118 = 838 <= 950.
+  EXPECT_FALSE(commands.JoinLines({0, 1, 2, 3, 4, 5, 6}, &joined));
+  EXPECT_EQ(joined.size(), 7u * 120u);
+  // Exactly 950 with the last line still passes.
+  store.lines[0] = std::string(830, 'x');
+  store.lines[1] = std::string(118, 'y');
+  EXPECT_FALSE(commands.JoinLines({0, 1}, &joined));  // 832 + 118 = 950
+  store.lines[1] = std::string(119, 'y');
+  EXPECT_TRUE(commands.JoinLines({0, 1}, &joined));
+}
+
+}  // namespace

@@ -1,0 +1,266 @@
+// The element and line dialogs under Wine, driven from inside their modal
+// loops.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ConsoleWindow.h"
+#include "ElementDialog.h"
+#include "ElementDialogIds.h"
+#include "GuiDriver.h"
+#include "LinesDialog.h"
+
+namespace {
+
+using guitest::GuiDriver;
+using guitest::ItemText;
+
+struct Flags {
+  int32_t update = 1, bendAngle = 0, zembra = 0, elstatQuad = 0, elstatPrism = 0;
+};
+
+// Runs the dialog on the resource with the steps queued in the driver;
+// returns the composed card after OK, "(cancel)" otherwise.
+std::string RunElement(GuiDriver& d, int resource, const char* line, const char* caption, Flags f = {}) {
+  d.Start();
+  ElementDialog dialog(resource, nullptr, line, caption, f.update, f.bendAngle, f.zembra, f.elstatQuad,
+                       f.elstatPrism);
+  EXPECT_TRUE(d.Finish()) << d.Report();
+  return dialog.GetResult() == 1 ? dialog.ComposeLine() : "(cancel)";
+}
+
+LRESULT Limit(HWND dialog, int id) { return SendDlgItemMessageA(dialog, id, EM_GETLIMITTEXT, 0, 0); }
+
+TEST(ElementDialogTest, QuadrupoleFieldsAndLabels) {
+  GuiDriver d;
+  d.WaitDialog("Quadrupole : QUAD")
+      .ExpectText(IDC_ELEMENT_SIGN, "")
+      .ExpectText(IDC_ELEMENT_CODE, "5.")
+      .ExpectText(IDC_ELEMENT_VARY, "")
+      .Expect("vary field takes 3 characters", [&] { return Limit(d.Current(), IDC_ELEMENT_VARY) == 3; })
+      .Expect("sign takes 1", [&] { return Limit(d.Current(), IDC_ELEMENT_SIGN) == 1; })
+      .Expect("label takes 4", [&] { return Limit(d.Current(), IDC_ELEMENT_LABEL) == 4; })
+      .ExpectText(IDC_ELEMENT_PARAM + 1, "0.5")
+      .ExpectText(IDC_ELEMENT_PARAM + 2, "5.0")
+      .ExpectText(IDC_ELEMENT_PARAM + 3, "100.0")
+      .ExpectText(IDC_ELEMENT_PARAM_LABEL + 1, "Leff")
+      .ExpectText(IDC_ELEMENT_PARAM_LABEL + 2, "B-Field")
+      .ExpectText(IDC_ELEMENT_PARAM_LABEL + 3, "Half-Apperture")
+      .ExpectText(IDC_ELEMENT_LABEL, "QUAD")
+      .Expect("help field hidden", [&] { return !IsWindowVisible(GetDlgItem(d.Current(), IDC_ELEMENT_HELP)); })
+      .Expect("first value has the focus, caret after it",
+              [&] {
+                DWORD start = 0, end = 0;
+                SendMessageA(GetFocus(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                             reinterpret_cast<LPARAM>(&end));
+                return GetDlgCtrlID(GetFocus()) == IDC_ELEMENT_PARAM + 1 && start == 3 && end == 3;
+              })
+      .Click(1);
+  EXPECT_EQ(RunElement(d, 8004, " 5. 0.5 5.0 100.0 /QUAD/ ;", "Quadrupole : QUAD"), " 5. 0.5 5.0 100.0 /QUAD/ ;");
+}
+
+struct EditCase {
+  const char* what;
+  int resource;
+  const char* line;
+  const char* caption;
+  Flags flags;
+  std::function<void(GuiDriver&)> edit;
+  const char* composed;
+};
+
+TEST(ElementDialogTest, EditedFieldsComposeTheCard) {
+  const EditCase cases[] = {
+      {"a negative code keeps its sign", 8005, " -10. 1.0 1.0 10.0 0.1 /FIT/ ;", "Fit : FIT", {},
+       [](GuiDriver& d) { d.ExpectText(IDC_ELEMENT_SIGN, "-"); }, " -10. 1.0 1.0 10.0 0.1 /FIT/ ;"},
+      {"the sign cleared", 8005, " -10. 1.0 1.0 10.0 0.1 /FIT/ ;", "Fit : FIT", {},
+       [](GuiDriver& d) { d.SetItemText(IDC_ELEMENT_SIGN, ""); }, " 10. 1.0 1.0 10.0 0.1 /FIT/ ;"},
+      {"vary digits and leading blanks stay", 8004, "  5.01 0.5 5.0 100.0 ;", "Quadrupole", {},
+       [](GuiDriver& d) { d.ExpectText(IDC_ELEMENT_VARY, "01"); }, "  5.01 0.5 5.0 100.0 ;"},
+      {"units card", 8004, " 15. 1.0 /MM/ 0.1 ;", "Units", {},
+       [](GuiDriver& d) {
+         d.ExpectText(IDC_ELEMENT_PARAM + 2, "MM").Expect("unit name takes 4", [&d] {
+           return Limit(d.Current(), IDC_ELEMENT_PARAM + 2) == 4;
+         });
+       },
+       " 15. 1.0 /MM/ 0.1 ;"},
+      {"double quotes around the label stay", 8004, " 4. 1.0 10.0 0.0 \"BEND\" ;", "Bending Magnet : BEND", {},
+       [](GuiDriver&) {}, " 4. 1.0 10.0 0.0 \"BEND\" ;"},
+      {"a cleared field drops its value", 8004, " 5. 0.5 5.0 100.0 /QUAD/ ;", "Quadrupole : QUAD", {},
+       [](GuiDriver& d) { d.SetItemText(IDC_ELEMENT_PARAM + 2, "").SetItemText(IDC_ELEMENT_LABEL, "Q2"); },
+       " 5. 0.5 100.0 /Q2/ ;"},
+      {"Kalvion special card shows two fields and drops the third value", 8003, " 16. 5. 4.0 9.9 ;",
+       "Special Parameter", {},
+       [](GuiDriver& d) {
+         d.ExpectText(IDC_ELEMENT_PARAM_LABEL + 1, "Code digit  *").Expect("help field shown", [&d] {
+           return IsWindowVisible(GetDlgItem(d.Current(), IDC_ELEMENT_HELP)) != FALSE;
+         });
+       },
+       " 16. 5. 4.0 ;"},
+      {"bend angle label", 8004, " 4. 1.0 10.0 0.0 /BEND/ ;", "Bending Magnet : BEND", {1, 1, 0, 0, 0},
+       [](GuiDriver& d) {
+         d.ExpectText(IDC_ELEMENT_PARAM_LABEL + 1, "Leff").ExpectText(IDC_ELEMENT_PARAM_LABEL + 2, "Angle");
+       },
+       " 4. 1.0 10.0 0.0 /BEND/ ;"},
+      {"no vary digits: the vary field is disabled", 8005, " 10. 1.0 1.0 10.0 0.1 ;", "Fit", {},
+       [](GuiDriver& d) {
+         d.Expect("vary disabled", [&d] { return !IsWindowEnabled(GetDlgItem(d.Current(), IDC_ELEMENT_VARY)); });
+       },
+       " 10. 1.0 1.0 10.0 0.1 ;"},
+      {"a value typed into an empty field", 8002, " 3. ;", "Drift",
+       {},
+       [](GuiDriver& d) { d.SetItemText(IDC_ELEMENT_PARAM + 1, "2.5"); }, " 3. 2.5 ;"},
+  };
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    GuiDriver d;
+    d.WaitDialog(c.caption);
+    c.edit(d);
+    d.Click(1);
+    EXPECT_EQ(RunElement(d, c.resource, c.line, c.caption, c.flags), c.composed);
+  }
+}
+
+TEST(ElementDialogTest, CancelAndTheTypeWithoutDialog) {
+  GuiDriver d;
+  d.WaitDialog("Drift").SetItemText(IDC_ELEMENT_PARAM + 1, "9.0").Click(2);
+  EXPECT_EQ(RunElement(d, 8002, " 3. 1.0 ;", "Drift"), "(cancel)");
+
+  GuiDriver n;
+  n.WaitDialog("Typecode 45").ExpectText(IDC_ELEMENT_NOTE, "Not yet implemented !").Click(999);
+  EXPECT_EQ(RunElement(n, 5003, "", "Typecode 45"), "(cancel)");
+}
+
+TEST(ElementDialogTest, HelpPageOfTheSpecialCardInZembraMode) {
+  GuiDriver d(30000);
+  HWND dialog = nullptr;
+  HWND help = nullptr;
+  ConsoleWindow* console = nullptr;
+  RECT dialogRect{};
+  d.WaitDialog("Special Parameter")
+      .Do("click in the help field",
+          [&] {
+            dialog = d.Current();
+            GetWindowRect(dialog, &dialogRect);
+            RECT r = guitest::RectIn(GetDlgItem(dialog, IDC_ELEMENT_HELP), dialog);
+            PostMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.left + 5, r.top + 5));
+          })
+      .WaitFor("the help window, filled",
+               [&] {
+                 // The console pumps messages while it is made: wait until
+                 // the dialog holds it.
+                 auto* object = static_cast<ElementDialog*>(Dialog::FromHandle(dialog));
+                 return object && object->HelpConsole() ? object->HelpConsole()->GetHwnd() : nullptr;
+               })
+      .Do("look at it",
+          [&] {
+            help = d.Current();
+            ElementDialog* object = static_cast<ElementDialog*>(Dialog::FromHandle(dialog));
+            ConsoleWindow* console = object->HelpConsole();
+            if (guitest::FindTopWindow(nullptr, "Help for Typecode 16:") != help) d.Fail("the help window's title");
+            if (!console || console->GetHwnd() != help) d.Fail("the help window is the dialog's console");
+            // 55 lines, each ended by CR LF, so the edit has one more, empty.
+            HWND edit = console ? console->GetEditHwnd() : nullptr;
+            LRESULT lines = SendMessageA(edit, EM_GETLINECOUNT, 0, 0);
+            if (lines != 56) d.Fail("help lines: " + std::to_string(lines));
+            char first[80] = "";
+            *reinterpret_cast<WORD*>(first) = sizeof first - 1;
+            LRESULT n = SendMessageA(edit, EM_GETLINE, 0, reinterpret_cast<LPARAM>(first));
+            first[n] = '\0';
+            const LRESULT top = SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
+            if (top != 0) d.Fail("the help page shows line " + std::to_string(top) + " first");
+            if (std::string(first) != " -N a b: multipole aberration in quadrupole")
+              d.Fail(std::string("first line: ") + first);
+            RECT r;
+            GetWindowRect(help, &r);
+            if (r.bottom - r.top != dialogRect.bottom - dialogRect.top || r.top != dialogRect.top)
+              d.Fail("the help window takes the dialog's height and top");
+            if (r.right - r.left != 500) d.Fail("help width " + std::to_string(r.right - r.left));
+            // A dialog in the screen's middle gets its help on its right, kept
+            // on the screen.
+            const LONG screen = GetSystemMetrics(SM_CXSCREEN);
+            const LONG want = dialogRect.right + 500 > screen ? screen - 500 : dialogRect.right;
+            if (r.left != want) d.Fail("help window at x " + std::to_string(r.left) + ", not " + std::to_string(want));
+            d.SetCurrent(dialog);
+          })
+      .Do("note the console", [&] { console = static_cast<ElementDialog*>(Dialog::FromHandle(dialog))->HelpConsole(); })
+      .Click(1)
+      .Expect("OK closed the help window", [&] { return console->IsDestroyed() != 0; });
+  Flags zembra{0, 0, 1, 0, 0};
+  EXPECT_EQ(RunElement(d, 8004, " 16. 5. 4.0 9.9 ;", "Special Parameter", zembra), " 16. 5. 4.0 9.9 ;");
+  EXPECT_FALSE(IsWindow(help)) << "gone with its dialog";
+}
+
+TEST(ElementDialogTest, ClickOutsideTheHelpFieldOpensNothing) {
+  GuiDriver d;
+  d.WaitDialog("I/O Code")
+      .Post(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(150, 5))
+      .Pause(200)
+      .Expect("no help window", [] { return guitest::FindTopWindow(nullptr, "Help for Typecode 13:") == nullptr; })
+      .Do("right click in the field",
+          [&] {
+            RECT r = guitest::RectIn(GetDlgItem(d.Current(), IDC_ELEMENT_HELP), d.Current());
+            PostMessageA(d.Current(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(r.left + 3, r.top + 3));
+          })
+      .WaitFor("the help window", [] { return guitest::FindTopWindow(nullptr, "Help for Typecode 13:"); })
+      .Do("back to the dialog", [&] { d.SetCurrent(guitest::FindDialog("I/O Code")); })
+      .Click(2)
+      .Expect("Cancel closed it too", [] {
+        HWND help = FindWindowA(nullptr, "Help for Typecode 13:");
+        return help && !FindWindowExA(help, nullptr, "edit", nullptr);
+      });
+  EXPECT_EQ(RunElement(d, 8002, " 13. 48. ;", "I/O Code"), "(cancel)");
+  EXPECT_FALSE(FindWindowA(nullptr, "Help for Typecode 13:"));
+}
+
+TEST(LinesDialogTest, TextIsCutAtTheLimit) {
+  GuiDriver d;
+  const std::string pasted(1200, 'x');
+  d.WaitDialog("Input arbitrary line(s) (new line with <CTRL><ENTER>)")
+      .Expect("fixed-pitch font",
+              [&] {
+                return reinterpret_cast<HFONT>(SendDlgItemMessageA(d.Current(), IDC_LINES_TEXT, WM_GETFONT, 0, 0)) ==
+                       GetStockObject(SYSTEM_FIXED_FONT);
+              })
+      .Do("paste a long text",
+          [&] {
+            HWND edit = GetDlgItem(d.Current(), IDC_LINES_TEXT);
+            SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(pasted.c_str()));
+          })
+      .Click(IDC_LINES_OK);
+  d.Start();
+  LinesDialog dialog(8102, nullptr, "", 1000, 1);
+  EXPECT_TRUE(d.Finish()) << d.Report();
+  EXPECT_EQ(dialog.GetResult(), 1);
+  EXPECT_EQ(std::string(dialog.GetText()), std::string(1000, 'x'));
+}
+
+TEST(LinesDialogTest, ShowsTheTextAndKeepsItOnCancel) {
+  GuiDriver d;
+  d.WaitDialog("Edit multiple lines.")
+      .ExpectText(IDC_LINES_TEXT, " 3. 1.0 ;\r\n 5. 2.0 ;\r\n")
+      .Expect("caret at the end",
+              [&] {
+                DWORD start = 0, end = 0;
+                SendMessageA(GetFocus(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+                return GetDlgCtrlID(GetFocus()) == IDC_LINES_TEXT && start == 22 && end == 22;
+              })
+      .Key(VK_RETURN, true)
+      .Type("A")
+      .ExpectText(IDC_LINES_TEXT, " 3. 1.0 ;\r\n 5. 2.0 ;\r\n\r\nA")
+      .Click(2);
+  d.Start();
+  LinesDialog dialog(8103, nullptr, " 3. 1.0 ;\r\n 5. 2.0 ;\r\n", 1001, 1);
+  EXPECT_TRUE(d.Finish()) << d.Report();
+  EXPECT_EQ(dialog.GetResult(), 0);
+
+  GuiDriver ok;
+  ok.WaitDialog("Edit multiple lines.").SetItemText(IDC_LINES_TEXT, "a\r\nb").Click(IDC_LINES_OK);
+  ok.Start();
+  LinesDialog edited(8103, nullptr, "x", 1001, 0);
+  EXPECT_TRUE(ok.Finish()) << ok.Report();
+  EXPECT_EQ(edited.GetResult(), 1);
+  EXPECT_STREQ(edited.GetText(), "a\r\nb");
+}
+
+}  // namespace

@@ -1,0 +1,245 @@
+// The main dialog under Wine: start, display, load and save with the two
+// backups, driven from inside its modal loop.
+#include "MainEditorDialog.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+
+#include "BarTooltips.h"
+#include "Fixtures.h"
+#include "GuiDriver.h"
+#include "InputFileLines.h"
+#include "TextFile.h"
+#include "Window.h"
+#include "res/EditorIds.h"
+
+using guitest::GuiDriver;
+
+namespace {
+
+const char kDir[] = "edtest\\";
+
+std::string Read(const std::string& path) {
+  std::string text;
+  return textfile::ReadText(path, text) ? text : "<none>";
+}
+
+struct EditorFixture : ::testing::Test {
+  EditorFixture() {
+    CreateDirectoryA("edtest", nullptr);
+    for (const char* name : {"FOR001.DAT", "FOR001.bak", "FOR001.bk2", "OTHER.DAT"})
+      DeleteFileA((std::string(kDir) + name).c_str());
+    owner = new Window(SW_HIDE, "Ostrel", 0, 0, 328, 286, nullptr, nullptr, WS_OVERLAPPEDWINDOW);
+  }
+  ~EditorFixture() override { delete owner; }
+  void Write(const char* name, const std::string& text) {
+    fixtures::WriteFile(std::string(kDir) + name, text);
+  }
+  std::string File(const char* name) { return Read(std::string(kDir) + name); }
+  HWND Editor() { return driver.Current(); }
+  int32_t ListCount() {
+    return static_cast<int32_t>(SendDlgItemMessageA(Editor(), IDC_LIST, LB_GETCOUNT, 0, 0));
+  }
+  std::string ListItem(int index) {
+    char text[300] = {0};
+    SendDlgItemMessageA(Editor(), IDC_LIST, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text));
+    return text;
+  }
+  void Run(const char* commandLine) {
+    driver.Start();
+    MainEditorDialog dialog(IDD_MAIN_EDITOR, owner, commandLine);
+    EXPECT_TRUE(driver.Finish()) << driver.Report();
+  }
+
+  Window* owner = nullptr;
+  GuiDriver driver{30000};
+};
+
+const std::string kKalvionDeck =
+    " /Test beam line/\r\n 0\r\n 1. .1 10. .1 10. 0. 0. 1. /BEAM/ ;\r\n"
+    " 3. 1.0 ; (drift into the hall)\r\n 5. 0.5 5.0 100.0 /QUAD/ ;\r\n SENTINEL\r\n SENTINEL\r\n";
+
+TEST_F(EditorFixture, LoadsTheDeckAndSavesWithTwoBackups) {
+  Write("FOR001.DAT", kKalvionDeck);
+  Write("FOR001.bak", "old backup\r\n");
+  Write("FOR001.bk2", "older backup\r\n");
+  driver.WaitDialog("Kalvion GUI Input Editor")
+      .ExpectText(IDC_STATUS, "Loaded input file is current FOR001.DAT")
+      .Expect("one item per slot", [&] { return ListCount() == 8; })
+      .Expect("full lines in the long view",
+              [&] { return ListItem(3) == " 3. 1.0 ; " && ListItem(4) == "_(drift into the hall)"; })
+      .Until("type buttons set", [&] { return guitest::ItemText(Editor(), IDC_TYPE_LIMITS) == "Limits"; })
+      .ExpectText(IDC_TYPE_SLIT, "Update")
+      .Expect("Kalvion buttons enabled, Zembra ones not", [&] {
+        return IsWindowEnabled(GetDlgItem(Editor(), 5008)) && !IsWindowEnabled(GetDlgItem(Editor(), 5026));
+      })
+      .Expect("Long and After set", [&] {
+        return IsDlgButtonChecked(Editor(), IDC_LONG) && IsDlgButtonChecked(Editor(), IDC_AFTER) &&
+               !IsDlgButtonChecked(Editor(), IDC_SHORT);
+      })
+      .Expect("the dialog's tooltips are current",
+              [&] { return TooltipDialogCount() == 1 && BarTooltips.dialog == Editor(); })
+      .Click(IDC_SAVE)
+      .ExpectText(IDC_STATUS, "Saved/loaded input file is current FOR001.DAT")
+      .Click(IDC_EXIT)
+      .WaitGone();
+  Run(kDir);
+  EXPECT_EQ(TooltipDialogCount(), 0u);
+  EXPECT_EQ(File("FOR001.DAT"), textfile::FromWindowsText(kKalvionDeck));
+  EXPECT_EQ(File("FOR001.bak"), textfile::FromWindowsText(kKalvionDeck));
+  EXPECT_EQ(File("FOR001.bk2"), "old backup\n");
+}
+
+TEST_F(EditorFixture, ZembraDeckSetsCaptionAndButtons) {
+  Write("FOR001.DAT", " /Z/\r\n 10000\r\n 1. 1. 1. 1. 1. 1. 1. 1. 1. /BEAM/ ;\r\n SENTINEL\r\n SENTINEL\r\n");
+  driver.WaitDialog("Zembra GUI Input Editor")
+      .Until("type buttons set", [&] { return guitest::ItemText(Editor(), IDC_TYPE_LIMITS) == "Histo-1"; })
+      .ExpectText(IDC_TYPE_SLIT, "Slit")
+      .Expect("Zembra buttons enabled, Kalvion ones not", [&] {
+        return !IsWindowEnabled(GetDlgItem(Editor(), 5008)) && IsWindowEnabled(GetDlgItem(Editor(), 5060)) &&
+               IsWindowEnabled(GetDlgItem(Editor(), 5028));
+      })
+      .Expect("tooltip texts of the mode", [&] {
+        NMTTDISPINFOA info = {};
+        info.hdr.hwndFrom = nullptr;
+        info.hdr.idFrom = reinterpret_cast<UINT_PTR>(GetDlgItem(Editor(), IDC_TYPE_LIMITS));
+        info.hdr.code = TTN_NEEDTEXTA;
+        SendMessageA(Editor(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+        std::string limits = info.lpszText ? info.lpszText : "";
+        info.hdr.idFrom = reinterpret_cast<UINT_PTR>(GetDlgItem(Editor(), IDC_TYPE_SLIT));
+        SendMessageA(Editor(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+        std::string slit = info.lpszText ? info.lpszText : "";
+        return limits == "50. -- 1-dim Histogram" && slit == "6. -- 1-dim or 2-dim Slit";
+      })
+      .Post(WM_SYSCOMMAND, SC_CLOSE, 0)
+      .WaitGone();
+  Run(kDir);
+}
+
+TEST_F(EditorFixture, ReadBackupWithCtrlThenSaveAsks) {
+  Write("FOR001.DAT", kKalvionDeck);
+  Write("FOR001.bak", " /Backup/\r\n 0\r\n SENTINEL\r\n");
+  // The question runs a nested loop: post the command, then answer.
+  driver.WaitDialog("Kalvion GUI Input Editor").Do("Ctrl held while the command runs", [&] {
+    HWND editor = Editor();
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    PostMessageA(editor, WM_COMMAND, IDC_READ, 0);
+  });
+  driver.WaitDialog("GUI Input Editor")
+      .ExpectText(201, "Overwrite current Data ?")
+      .Do("release Ctrl", [] {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = 0;
+        SetKeyboardState(keys);
+      })
+      .Click(6)
+      .WaitDialog("Kalvion GUI Input Editor")
+      .ExpectText(IDC_STATUS, "Loaded input file is current FOR001.BAK")
+      .Expect("backup lines shown", [&] { return ListCount() == 3 && ListItem(0) == " /Backup/"; })
+      .Do("Save", [&] { PostMessageA(Editor(), WM_COMMAND, IDC_SAVE, 0); })
+      .WaitDialog("GUI Input Editor")
+      .ExpectText(201, "Save Input to FOR001.DAT ?")
+      .Click(6)
+      .WaitDialog("Kalvion GUI Input Editor")
+      .ExpectText(IDC_STATUS, "Saved/loaded input file is current FOR001.DAT")
+      .Click(IDC_EXIT)
+      .WaitGone();
+  Run(kDir);
+  EXPECT_EQ(File("FOR001.DAT"), " /Backup/\n 0\n SENTINEL\n");
+  EXPECT_EQ(File("FOR001.bak"), textfile::FromWindowsText(kKalvionDeck));
+  EXPECT_EQ(File("FOR001.bk2"), " /Backup/\n 0\n SENTINEL\n");
+}
+
+TEST_F(EditorFixture, ReadOfAMissingBackupGivesAnEmptyList) {
+  Write("FOR001.DAT", kKalvionDeck);
+  driver.WaitDialog("Kalvion GUI Input Editor").Do("Read with Ctrl", [&] {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    PostMessageA(Editor(), WM_COMMAND, IDC_READ, 0);
+  });
+  driver.WaitDialog("GUI Input Editor")
+      .Do("release Ctrl", [] {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = 0;
+        SetKeyboardState(keys);
+      })
+      .Click(6)
+      .WaitDialog("Kalvion GUI Input Editor")
+      .ExpectText(IDC_STATUS, "Loaded input file is NONE")
+      .Expect("empty list", [&] { return ListCount() == 0; })
+      .Click(IDC_EXIT)
+      .WaitGone();
+  Run(kDir);
+  EXPECT_EQ(File("FOR001.DAT"), textfile::FromWindowsText(kKalvionDeck));
+}
+
+TEST_F(EditorFixture, PlainReadReloadsWithoutQuestionAndKeepsTheView) {
+  std::string deck = " /Long deck/\r\n 0\r\n";
+  for (int i = 0; i < 200; ++i) deck += " 3. 1.0 ;\r\n";
+  deck += " SENTINEL\r\n SENTINEL\r\n";
+  Write("FOR001.DAT", deck);
+  driver.WaitDialog("Kalvion GUI Input Editor")
+      .Do("scroll", [&] { SendDlgItemMessageA(Editor(), IDC_LIST, LB_SETTOPINDEX, 120, 0); })
+      .Do("Read", [&] { SendMessageA(Editor(), WM_COMMAND, IDC_READ, 0); })
+      .Expect("same top line", [&] {
+        return SendDlgItemMessageA(Editor(), IDC_LIST, LB_GETTOPINDEX, 0, 0) >= 100 && ListCount() == 204;
+      })
+      .Click(IDC_EXIT)
+      .WaitGone();
+  Run(kDir);
+}
+
+TEST_F(EditorFixture, CutDeckIsReportedAndNotSavedOverWithoutConsent) {
+  std::string deck = " /Too long/\r\n 0\r\n";
+  for (int i = 0; i < 1100; ++i) deck += " 3. 1.0 ;\r\n";
+  Write("FOR001.DAT", deck);
+  driver.WaitDialog("Ostrel Info")
+      .Expect("says what was lost", [&] {
+        return guitest::ItemText(Editor(), 201).find("107 line(s) of FOR001.DAT") == 0;
+      })
+      .Click(999)
+      .WaitDialog("Kalvion GUI Input Editor")
+      .Do("Save", [&] { PostMessageA(Editor(), WM_COMMAND, IDC_SAVE, 0); })
+      .WaitDialog("GUI Input Editor")
+      .Expect("asks first", [&] { return guitest::ItemText(Editor(), 201).find("cut or left out") != std::string::npos; })
+      .Click(7)
+      .WaitDialog("Kalvion GUI Input Editor")
+      .ExpectText(IDC_STATUS, "Loaded input file is current FOR001.DAT")
+      .Click(IDC_EXIT)
+      .WaitGone();
+  Run(kDir);
+  EXPECT_EQ(File("FOR001.DAT"), textfile::FromWindowsText(deck));
+  EXPECT_EQ(File("FOR001.bak"), "<none>");
+}
+
+TEST_F(EditorFixture, MissingDeckEndsWithTheFatalMessage) {
+  driver.WaitDialog("Fatal message issued by OSTREL")
+      .Expect("names the path", [&] {
+        return guitest::FindDialogWithText("Static", "Non-existing path 'edtest\\FOR001.DAT'") != nullptr;
+      })
+      .Key(VK_RETURN)
+      .Pause(200);
+  Run(kDir);
+  EXPECT_EQ(File("FOR001.DAT"), "<none>");
+}
+
+TEST(EditorLargeDialog, WidthRule) {
+  Window* wide = new Window(SW_HIDE, "w", 0, 0, 766, 100, nullptr, nullptr, WS_POPUP);
+  Window* narrow = new Window(SW_HIDE, "n", 0, 0, 765, 100, nullptr, nullptr, WS_POPUP);
+  EXPECT_TRUE(IsLargeDialog(wide->GetHwnd()));
+  EXPECT_FALSE(IsLargeDialog(narrow->GetHwnd()));
+  delete wide;
+  delete narrow;
+}
+
+}  // namespace
