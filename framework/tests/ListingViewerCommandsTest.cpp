@@ -8,6 +8,9 @@
 
 #include <string>
 
+#include <commctrl.h>
+
+#include "BarTooltips.h"
 #include "FrameworkFixture.h"
 #include "FrameworkIds.h"
 
@@ -29,6 +32,16 @@ std::string ConsoleText(const char* title) {
   HWND console = FindTopWindow(nullptr, title);
   HWND edit = console ? guitest::FindChild(console, "Edit") : nullptr;
   return edit ? guitest::TextOf(edit) : std::string();
+}
+
+// The text the bar gives for the tool over the control (TTN_NEEDTEXT).
+std::string TipOf(HWND bar, int id) {
+  NMTTDISPINFOA info{};
+  info.hdr.hwndFrom = BarTooltips.tooltipWindow;
+  info.hdr.idFrom = reinterpret_cast<UINT_PTR>(GetDlgItem(bar, id));
+  info.hdr.code = TTN_NEEDTEXTA;
+  SendMessageA(bar, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+  return info.lpszText && info.lpszText != LPSTR_TEXTCALLBACKA ? info.lpszText : "(none)";
 }
 
 size_t Count(const std::string& text, const std::string& part) {
@@ -76,6 +89,7 @@ TEST_F(ListingViewers, BeamInfoStepsEchoesAndQuits) {
   const int f = GetSystemMetrics(SM_CXSCREEN) > 800 ? 5 : 4;
   HWND bar = nullptr;
   std::string afterLabel, afterPrevious, question, closeQuestion;
+  std::string tips[4];
   RECT consoleRect{};
   bool mainEnabled = false;
   guitest::GuiDriver d(60000);
@@ -84,6 +98,10 @@ TEST_F(ListingViewers, BeamInfoStepsEchoesAndQuits) {
         HWND console = FindTopWindow(nullptr, "Beam Info");
         if (console) GetWindowRect(console, &consoleRect);
         mainEnabled = IsWindowEnabled(window->GetHwnd()) != 0;
+        tips[0] = TipOf(bar, 1);
+        tips[1] = TipOf(bar, 5102);
+        tips[2] = TipOf(bar, 5106);
+        tips[3] = TipOf(bar, 2);
       })
       .SetItemText(202, "qt1")
       .Command(1)
@@ -115,6 +133,10 @@ TEST_F(ListingViewers, BeamInfoStepsEchoesAndQuits) {
   EXPECT_EQ(FindTopWindow(nullptr, "Beam Info"), nullptr) << "and deleted its console";
 
   EXPECT_TRUE(mainEnabled) << "the bar's owner is its own hidden window";
+  EXPECT_EQ(tips[0], "Defaults to Next Kalvion Element");
+  EXPECT_EQ(tips[1], "Go to Previous Kalvion Element ");
+  EXPECT_EQ(tips[2], "Open File for Duplicating Screen Output");
+  EXPECT_EQ(tips[3], "") << "Quit has no text";
   EXPECT_EQ(consoleRect.left, 0);
   EXPECT_EQ(consoleRect.top, 24 * f / 4);
   EXPECT_EQ(consoleRect.right - consoleRect.left, 580 * f / 4);
