@@ -27,11 +27,8 @@ void FrameworkWindow::ShowOutputTable(int32_t kind) {
     name += std::string(" \"") + kTables[kind] + "\"";
   NotBuiltYet(name.c_str());
 }
-void FrameworkWindow::ShowTijk() { NotBuiltYet("Tijk matrix listing"); }
-void FrameworkWindow::ShowBeamInfo() { NotBuiltYet("Beam info listing"); }
 void FrameworkWindow::CopyTextFile(const char*) { NotBuiltYet("Copy file"); }
 void FrameworkWindow::DeleteScratchFiles() { NotBuiltYet("Delete scratch files"); }
-void FrameworkWindow::ShowSigmaMatrices() { NotBuiltYet("Sigma matrices"); }
 void FrameworkWindow::ShowListing() { NotBuiltYet("List file"); }
 void FrameworkWindow::ShowEnvelopes() { NotBuiltYet("Redraw envelopes"); }
 void FrameworkWindow::EditDisplayParameters() { NotBuiltYet("Display parameters"); }

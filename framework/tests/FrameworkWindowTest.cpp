@@ -487,9 +487,9 @@ TEST_F(Framework, ACommandNotBuiltYetSaysSo) {
   guitest::GuiDriver d;
   d.WaitDialog("Info").Do("read", [&] { text = guitest::ItemText(d.Current(), 201); }).Click(999);
   d.Start();
-  SendMessageA(window->GetHwnd(), WM_COMMAND, CMD_TIJK, 0);
+  SendMessageA(window->GetHwnd(), WM_COMMAND, CMD_SAVE_RUN, 0);
   EXPECT_TRUE(d.Finish()) << d.Report();
-  EXPECT_NE(text.find("Tijk matrix listing"), std::string::npos) << text;
+  EXPECT_NE(text.find("Save run"), std::string::npos) << text;
   EXPECT_NE(text.find("not built yet"), std::string::npos) << text;
 }
 

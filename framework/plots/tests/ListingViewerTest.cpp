@@ -1,0 +1,263 @@
+// The listing viewers' stepping, element texts and echo files, on the
+// engine stand-in's runs of the sample beam line (graphic run in
+// sample_run/, standard run in listing_standard/) and a console that
+// records what it was given.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ListingSources.h"
+#include "ListingViewer.h"
+
+namespace {
+
+const char* const kTitle = " Stand-in sample: transfer line to a target waist";
+
+class RecordingConsole : public ViewerConsole {
+public:
+  void AppendLine(const std::string& text) override { lines.push_back(text); }
+  void Clear() override { ++clears; }
+  bool Ask(const std::string& question) override {
+    questions.push_back(question);
+    if (answers.empty()) return false;
+    bool a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  void Inform(const std::string& text) override { infos.push_back(text); }
+  std::string Last() const { return lines.empty() ? std::string() : lines.back(); }
+
+  std::vector<std::string> lines, questions, infos;
+  std::deque<bool> answers;
+  int clears = 0;
+};
+
+std::string ReadAll(const std::string& path) {
+  std::string bytes;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+bool WriteAll(const std::string& path, const std::string& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  return std::fclose(f) == 0;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST(ListingViewerInput, TypedTextInTheBarsOrder) {
+  using In = ListingViewer::Input;
+  struct {
+    const char* typed;
+    In::Kind kind;
+    float z;
+    const char* label;
+  } cases[] = {
+      {"", In::kNextElement, 0, ""},         {"f", In::kOpenFile, 0, ""},
+      {"c", In::kCloseFile, 0, ""},          {"e", In::kEraseScreen, 0, ""},
+      {"quit", In::kQuitBar, 0, ""},         {"Quit", In::kQuitBar, 0, ""},
+      {"-1", In::kPreviousElement, 0, ""},   {"12.5", In::kAtZ, 12.5f, ""},
+      {"12.5xy", In::kAtZ, 12.5f, ""},       {".5", In::kAtZ, 0.5f, ""},
+      {"  3", In::kAtZ, 3.0f, ""},           {"-1.0", In::kAtZ, -1.0f, ""},
+      {"2e1", In::kAtZ, 20.0f, ""},          {"q1", In::kWithLabel, 0, "Q1"},
+      {"inf", In::kWithLabel, 0, "INF"},     {"quits", In::kWithLabel, 0, "QUITS"},
+      {"ff", In::kWithLabel, 0, "FF"},       {"abcdefghijklmnopqrstuvwxyz", In::kWithLabel, 0, "ABCDEFGHIJKLMNOPQRST"},
+  };
+  for (const auto& c : cases) {
+    In in = ListingViewer::ParseInput(c.typed);
+    EXPECT_EQ(in.kind, c.kind) << c.typed;
+    if (c.kind == In::kAtZ) {
+      EXPECT_FLOAT_EQ(in.z, c.z) << c.typed;
+    }
+    EXPECT_EQ(in.label, c.label) << c.typed;
+  }
+}
+
+class BeamInfoViewer : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_GT(reader.GetRecordCount(), 10);
+    std::remove(kEcho);
+  }
+  void TearDown() override { std::remove(kEcho); }
+  static constexpr const char* kEcho = "viewer_info.dat";
+  GraphicDataReader reader{"sample_run/FOR002.DAT", "", "sample_run/FOR001.DAT"};
+  BeamInfoSource source{reader};
+  RecordingConsole console;
+  ListingViewer viewer{console, source, kEcho};
+};
+
+TEST_F(BeamInfoViewer, ElementTextIsTheHeadingAndElevenLines) {
+  ASSERT_TRUE(viewer.Command(ListingViewer::kNext));
+  ASSERT_EQ(console.lines.size(), 1u);
+  const std::string& text = console.lines[0];
+  EXPECT_EQ(text.substr(0, 28), "\r\n*BEAM*       z =  0.000 m ");
+  EXPECT_EQ(Count(text, "\r\n"), 12u);
+  EXPECT_NE(text.find("\r\n*SIGMA*\r\n Center:"), std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - 70),
+            "\r\n    0.00000    1.00000    0.00000      0.00000    1.00000    0.00000");
+  EXPECT_EQ(text.back(), '0') << "the console adds the final line end";
+}
+
+TEST_F(BeamInfoViewer, StepsWrapAtBothEnds) {
+  EXPECT_FALSE(viewer.Typed("-1"));
+  EXPECT_EQ(console.Last(), "BOF");
+  viewer.Command(ListingViewer::kNext);
+  EXPECT_NE(console.Last().find("BM  "), std::string::npos) << "BOF rewound to the first element";
+
+  int elements = 1;
+  for (; elements < 100; ++elements) {
+    viewer.Command(ListingViewer::kNext);
+    if (console.Last() == "EOF -- rewind file") break;
+  }
+  EXPECT_GE(elements, 15);
+  viewer.Typed("");
+  EXPECT_NE(console.Last().find("*BEAM*"), std::string::npos) << "EOF rewound to the first element";
+  viewer.Command(ListingViewer::kNext);
+  viewer.Command(ListingViewer::kPrevious);
+  EXPECT_NE(console.Last().find("*BEAM*"), std::string::npos);
+}
+
+TEST_F(BeamInfoViewer, JumpsByPositionAndLabel) {
+  viewer.Typed("qt2");
+  EXPECT_NE(console.Last().find("*QUAD*       z =  2.450 m   QT2 "), std::string::npos) << console.Last();
+  viewer.Typed("4.5");
+  EXPECT_NE(console.Last().find("*BEND*       z =  5.600 m   B1  "), std::string::npos) << console.Last();
+  viewer.Typed("QT1");  // behind the current element: not found forward
+  EXPECT_EQ(console.Last(), "EOF -- rewind file");
+  viewer.Typed("QT1");
+  EXPECT_NE(console.Last().find("QT1 "), std::string::npos);
+  viewer.Typed("e");
+  EXPECT_EQ(console.clears, 1);
+  EXPECT_TRUE(viewer.Typed("QUIT"));
+}
+
+TEST_F(BeamInfoViewer, EchoFileGetsTheTitleOnceAndAppends) {
+  ASSERT_TRUE(WriteAll(kEcho, "earlier\r\n"));
+  console.answers = {true};
+  viewer.Typed("f");
+  EXPECT_EQ(console.questions.back(), std::string("Open File ") + kEcho + " ?");
+  EXPECT_EQ(console.Last(), "Shown output will also go to file.");
+  ASSERT_NE(viewer.GetEchoFile(), nullptr);
+  viewer.Typed("D1");
+  const std::string shown = console.Last();
+
+  viewer.Command(ListingViewer::kFile);  // already open: told, not asked
+  EXPECT_EQ(console.infos.back(), std::string(kEcho) + " already open.");
+  EXPECT_EQ(console.questions.size(), 1u);
+
+  console.answers = {true};
+  viewer.Typed("c");
+  EXPECT_EQ(console.questions.back(), std::string("Close File ") + kEcho + " ?");
+  EXPECT_EQ(console.Last(), std::string(kEcho) + " written.");
+  EXPECT_EQ(viewer.GetEchoFile(), nullptr);
+
+  // The file holds the console's text as Windows text, the heading after
+  // an empty line.
+  std::string expected = std::string("earlier\r\n") + "\r\n" + kTitle + "\r\n" + shown + "\r\n";
+  EXPECT_EQ(ReadAll(kEcho), expected);
+
+  console.answers = {true, true};
+  viewer.Command(ListingViewer::kFile);
+  viewer.Typed("QT1");
+  viewer.Command(ListingViewer::kClose);
+  const std::string again = ReadAll(kEcho);
+  EXPECT_EQ(again.substr(0, expected.size()), expected);
+  EXPECT_EQ(Count(again, kTitle), 1u) << "the title goes in once per viewer";
+  EXPECT_NE(again.find("QT1 \r\n*SIGMA*\r\n"), std::string::npos);
+
+  viewer.Command(ListingViewer::kClose);
+  EXPECT_EQ(console.infos.back(), std::string(kEcho) + " not open.");
+}
+
+TEST_F(BeamInfoViewer, DeclinedQuestionsChangeNothing) {
+  console.answers = {false};
+  viewer.Command(ListingViewer::kFile);
+  EXPECT_EQ(viewer.GetEchoFile(), nullptr);
+  EXPECT_TRUE(console.lines.empty());
+  EXPECT_EQ(ReadAll(kEcho), "");
+
+  EXPECT_FALSE(viewer.QuitEcho()) << "no file, no question";
+  EXPECT_EQ(console.questions.size(), 1u);
+
+  console.answers = {true, false};
+  viewer.Command(ListingViewer::kFile);
+  viewer.Command(ListingViewer::kNext);
+  EXPECT_TRUE(viewer.QuitEcho());
+  EXPECT_EQ(console.questions.back(), std::string("Close File ") + kEcho + " ?");
+  ASSERT_NE(viewer.GetEchoFile(), nullptr) << "kept open as the user asked";
+  EXPECT_NE(ReadAll(kEcho).find("*BEAM*"), std::string::npos) << "but flushed";
+  std::fclose(viewer.GetEchoFile());
+}
+
+// A file that cannot be opened is not claimed to receive the output.
+TEST(ListingViewerEcho, FileThatCannotBeOpened) {
+  RecordingConsole console;
+  console.answers = {true};
+  int32_t first = 1;
+  std::FILE* f = OpenEchoFile(console, nullptr, "no_such_folder/INFO.DAT", kTitle, first);
+  EXPECT_EQ(f, nullptr);
+  ASSERT_EQ(console.lines.size(), 1u);
+  EXPECT_EQ(console.lines[0], "no_such_folder/INFO.DAT cannot be written.");
+  EXPECT_EQ(first, 1) << "the title is still to come";
+}
+
+TEST(SigmaViewer, BlocksWithAndWithoutTransform) {
+  PlotSectionReader reader("listing_standard/FOR002.DAT", "listing_standard/FOR001.DAT");
+  ASSERT_TRUE(reader.IsOpen());
+  SigmaSource source(reader);
+  RecordingConsole console;
+  ListingViewer viewer(console, source, "viewer_sigma.dat");
+  int with = 0, without = 0;
+  for (int i = 0; i < 100; ++i) {
+    viewer.Command(ListingViewer::kNext);
+    const std::string text = console.Last();
+    if (text == "EOF -- rewind file") break;
+    ASSERT_EQ(text.substr(0, 2), "\r\n");
+    size_t lines = Count(text, "\r\n");
+    EXPECT_TRUE(lines == 7 || lines == 14) << text;
+    (lines == 7 ? without : with)++;
+  }
+  EXPECT_GT(with, 0);
+  EXPECT_GT(without, 0);
+  viewer.Typed("QT1");
+  EXPECT_EQ(console.Last().substr(0, 23), "\r\n     1.800 m     QT1 ");
+}
+
+TEST(TijkViewer, RowsOfLargestTerms) {
+  SecondOrderReader reader("sample_run/FOR000.DAT", "", "sample_run/FOR001.DAT");
+  ASSERT_GT(reader.GetRecordCount(), 10);
+  TijkSource source(reader);
+  RecordingConsole console;
+  std::remove("viewer_tijk.dat");
+  ListingViewer viewer(console, source, "viewer_tijk.dat");
+  console.answers = {true, true};
+  viewer.Command(ListingViewer::kFile);
+  viewer.Typed("SX1");
+  const std::string text = console.Last();
+  viewer.Command(ListingViewer::kClose);
+  // Each row: an empty line, names, values.
+  ASSERT_NE(text.find("\r\n\r\n"), std::string::npos) << text;
+  const size_t rows = Count(text, "\r\n\r\n");
+  EXPECT_GE(rows, 1u);
+  EXPECT_EQ(Count(text, "\r\n"), 1 + 3 * rows);
+  // In the file: heading, then per row the names after an empty line and the values.
+  const std::string file = ReadAll("viewer_tijk.dat");
+  EXPECT_EQ(Count(file, "\r\n\r\n"), 1 + rows) << file;
+  std::remove("viewer_tijk.dat");
+}
+
+}  // namespace

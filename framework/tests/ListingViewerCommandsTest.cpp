@@ -1,0 +1,188 @@
+// The listing viewers in the main window's process, on the engine
+// stand-in's runs of the sample beam line (copied into the scratch
+// directory): the no-data messages, stepping through the bar, the echo
+// file in the start directory, and the main window staying usable.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include <commctrl.h>
+
+#include "BarTooltips.h"
+#include "FrameworkFixture.h"
+#include "FrameworkIds.h"
+
+using fixture::ReadAll;
+using guitest::FindTopWindow;
+
+namespace {
+
+HWND FindBar() {
+  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    char cls[16] = "";
+    GetClassNameA(h, cls, sizeof cls);
+    if (std::string(cls) == "#32770" && GetDlgItem(h, 5106) && GetDlgItem(h, 202) && IsWindowVisible(h)) return h;
+  }
+  return nullptr;
+}
+
+std::string ConsoleText(const char* title) {
+  HWND console = FindTopWindow(nullptr, title);
+  HWND edit = console ? guitest::FindChild(console, "Edit") : nullptr;
+  return edit ? guitest::TextOf(edit) : std::string();
+}
+
+// The text the bar gives for the tool over the control (TTN_NEEDTEXT).
+std::string TipOf(HWND bar, int id) {
+  NMTTDISPINFOA info{};
+  info.hdr.hwndFrom = BarTooltips.tooltipWindow;
+  info.hdr.idFrom = reinterpret_cast<UINT_PTR>(GetDlgItem(bar, id));
+  info.hdr.code = TTN_NEEDTEXTA;
+  SendMessageA(bar, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+  return info.lpszText && info.lpszText != LPSTR_TEXTCALLBACKA ? info.lpszText : "(none)";
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+class ListingViewers : public fixture::FrameworkTest {
+protected:
+  // The stand-in's output, beside the test (the working directory before
+  // the fixture moved to its start directory).
+  void CopyRun(const char* run, const char* file) {
+    const std::string from = std::string(previous) + "\\" + run + "\\" + file;
+    ASSERT_TRUE(CopyFileA(from.c_str(), (scratch + file).c_str(), FALSE)) << from;
+  }
+  void TearDown() override {
+    for (const char* f : {"\\INFO.DAT", "\\SIGMA.DAT", "\\TIJK.DAT"}) DeleteFileA((start + f).c_str());
+    FrameworkTest::TearDown();
+  }
+};
+
+TEST_F(ListingViewers, WithoutDataOnlyAMessage) {
+  Open();
+  auto boxes = fixture::RunAnsweringInfo(window, CMD_BEAM_INFO);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Run Graphic Kalvion first.");
+  boxes = fixture::RunAnsweringInfo(window, CMD_TIJK);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "No Second Order Run.");
+  boxes = fixture::RunAnsweringInfo(window, CMD_SIGMA);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "FOR002.DAT not found.");
+  CopyRun("engine_graphic", "FOR002.DAT");
+  boxes = fixture::RunAnsweringInfo(window, CMD_SIGMA);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Run Standard Kalvion first.") << "a record file is no listing";
+  EXPECT_EQ(FindBar(), nullptr);
+}
+
+TEST_F(ListingViewers, BeamInfoStepsEchoesAndQuits) {
+  CopyRun("engine_graphic", "FOR001.DAT");
+  CopyRun("engine_graphic", "FOR002.DAT");
+  Open();
+  const int f = GetSystemMetrics(SM_CXSCREEN) > 800 ? 5 : 4;
+  HWND bar = nullptr;
+  std::string afterLabel, afterPrevious, question, closeQuestion;
+  std::string tips[4];
+  RECT consoleRect{};
+  bool mainEnabled = false;
+  guitest::GuiDriver d(60000);
+  d.WaitFor("the bar", [&] { return bar = FindBar(); })
+      .Do("look", [&] {
+        HWND console = FindTopWindow(nullptr, "Beam Info");
+        if (console) GetWindowRect(console, &consoleRect);
+        mainEnabled = IsWindowEnabled(window->GetHwnd()) != 0;
+        tips[0] = TipOf(bar, 1);
+        tips[1] = TipOf(bar, 5102);
+        tips[2] = TipOf(bar, 5106);
+        tips[3] = TipOf(bar, 2);
+      })
+      .SetItemText(202, "qt1")
+      .Command(1)
+      .Do("read", [&] { afterLabel = ConsoleText("Beam Info"); })
+      .SetItemText(202, "-1")
+      .Command(1)
+      .SetItemText(202, "-1")
+      .Command(1)
+      .SetItemText(202, "-1")
+      .Command(1)
+      .Do("read", [&] { afterPrevious = ConsoleText("Beam Info"); })
+      .SetItemText(202, "f")
+      .Command(1)
+      .WaitDialog("Kalvion")
+      .Do("question", [&] { question = guitest::ItemText(d.Current(), 201); })
+      .Command(6)
+      .WaitGone()
+      .WaitFor("the bar", [&] { return bar; })
+      .Command(5101)
+      .Command(2)
+      .WaitDialog("Kalvion")
+      .Do("question", [&] { closeQuestion = guitest::ItemText(d.Current(), 201); })
+      .Command(6)
+      .WaitGone();
+  d.Start();
+  window->DispatchCommand(CMD_BEAM_INFO, "");
+  ASSERT_TRUE(d.Finish()) << d.Report();
+  EXPECT_EQ(FindBar(), nullptr) << "the command returned after its bar";
+  EXPECT_EQ(FindTopWindow(nullptr, "Beam Info"), nullptr) << "and deleted its console";
+
+  EXPECT_TRUE(mainEnabled) << "the bar's owner is its own hidden window";
+  EXPECT_EQ(tips[0], "Defaults to Next Kalvion Element");
+  EXPECT_EQ(tips[1], "Go to Previous Kalvion Element ");
+  EXPECT_EQ(tips[2], "Open File for Duplicating Screen Output");
+  EXPECT_EQ(tips[3], "") << "Quit has no text";
+  EXPECT_EQ(consoleRect.left, 0);
+  EXPECT_EQ(consoleRect.top, 24 * f / 4);
+  EXPECT_EQ(consoleRect.right - consoleRect.left, 580 * f / 4);
+  EXPECT_EQ(consoleRect.bottom - consoleRect.top, 430 * f / 4);
+
+  EXPECT_NE(afterLabel.find("*QUAD*       z =  1.800 m   QT1 \r\n*SIGMA*\r\n Center:"), std::string::npos)
+      << afterLabel;
+  EXPECT_EQ(Count(afterPrevious, "BOF"), 1u) << afterPrevious;
+  EXPECT_EQ(question, "Open File INFO.DAT ?");
+  EXPECT_EQ(closeQuestion, "Close File INFO.DAT ?");
+
+  const std::string echo = ReadAll(start + "\\INFO.DAT");
+  EXPECT_EQ(echo.substr(0, 53), "\r\n Stand-in sample: transfer line to a target waist\r\n") << echo;
+  EXPECT_NE(echo.find("\r\n\r\n*BEAM*       z =  0.000 m   BM  \r\n*SIGMA*\r\n"), std::string::npos) << echo;
+  EXPECT_EQ(Count(echo, "\n"), Count(echo, "\r\n")) << "Windows text";
+}
+
+TEST_F(ListingViewers, SigmaBlocksFromTheListing) {
+  CopyRun("engine_standard", "FOR001.DAT");
+  CopyRun("engine_standard", "FOR002.DAT");
+  Open();
+  std::string text;
+  int dialogFont = 0;
+  guitest::GuiDriver d(60000);
+  d.WaitFor("the bar", [&] { return FindBar(); })
+      .Do("font", [&] {
+        LOGFONTA lf{};
+        HFONT font = reinterpret_cast<HFONT>(SendMessageA(d.Current(), WM_GETFONT, 0, 0));
+        if (font && GetObjectA(font, sizeof lf, &lf)) dialogFont = 1;
+        dialogFont = std::string(lf.lfFaceName) == "Arial" ? 2 : dialogFont;
+      })
+      .Command(5101)
+      .SetItemText(202, "QT1")
+      .Command(1)
+      .Do("read", [&] { text = ConsoleText("Sigma Matrix"); })
+      .Click(5108)
+      .Expect("erased", [&] { return ConsoleText("Sigma Matrix").empty(); })
+      .SetItemText(202, "quit")
+      .Command(1)
+      .WaitGone();
+  d.Start();
+  window->DispatchCommand(CMD_SIGMA, "");
+  ASSERT_TRUE(d.Finish()) << d.Report();
+  EXPECT_NE(dialogFont, 2) << "the sigma bar is always the system-font strip";
+  EXPECT_NE(text.find("\r\n     1.800 m     QT1 \r\n"), std::string::npos) << text;
+  EXPECT_EQ(ReadAll(start + "\\SIGMA.DAT"), "") << "no echo file was asked for";
+}
+
+}  // namespace
