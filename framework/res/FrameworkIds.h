@@ -97,4 +97,6 @@
 #define IDS_KEYWORDS_1 6300
 #define IDS_KEYWORDS_2 6301
 
+#include "TablesIds.h"
+
 #endif
