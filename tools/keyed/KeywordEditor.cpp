@@ -213,6 +213,23 @@ size_t KeywordEditor::ListType(int32_t type, const std::string& answer,
   return shown->size();
 }
 
+bool KeywordEditor::NextEditInput(size_t width, void (KeywordEditor::*help)(), std::string* input) {
+  for (;;) {
+    Prompt(" Input or HELP<CR>  ");
+    *input = ReadAnswer(width, false);
+    if (input->empty() || (input->front() != 'H' && input->front() != 'h'))
+      return input->find_first_not_of(' ') != std::string::npos;
+    (this->*help)();
+  }
+}
+
+bool KeywordEditor::ReportedInputError(InputCodeStatus status) {
+  if (status == InputCodeStatus::IncorrectRange) Print(" Incorrect range, try again");
+  else if (status == InputCodeStatus::WrongFormat) Print(" Wrong input format, try again");
+  else return false;
+  return true;
+}
+
 void KeywordEditor::ListAndEdit(int32_t type, const std::string& answer) {
   std::vector<size_t> shown;
   size_t editable = 0;
@@ -222,25 +239,12 @@ void KeywordEditor::ListAndEdit(int32_t type, const std::string& answer) {
   }
   Print(" ");
   size_t changes = 0;
-  for (;;) {
-    Prompt(" Input or HELP<CR>  ");
-    std::string input = ReadAnswer(100, false);
-    if (!input.empty() && (input[0] == 'H' || input[0] == 'h')) {
-      ShowInputCodeHelp();
-      continue;
-    }
-    if (input.find_first_not_of(' ') == std::string::npos) break;
+  std::string input;
+  while (NextEditInput(100, &KeywordEditor::ShowInputCodeHelp, &input)) {
     InputCode code;
     InputCodeStatus status = ParseInputCode(input, 12, &code);
     if (status == InputCodeStatus::Ok) status = CheckInputCodeRange(code, shown.size(), editable);
-    if (status == InputCodeStatus::IncorrectRange) {
-      Print(" Incorrect range, try again");
-      continue;
-    }
-    if (status == InputCodeStatus::WrongFormat) {
-      Print(" Wrong input format, try again");
-      continue;
-    }
+    if (ReportedInputError(status)) continue;
     if (code.i3 == 0) {
       std::string label = deck::PadRight(code.entries, 4);
       // A delimiter, ';' or '(' in a label would make the deck unreadable.
@@ -390,14 +394,8 @@ void KeywordEditor::CalibrationCommand(const std::string& answer) {
   }
   Print(" ");
   size_t changes = 0;
-  for (;;) {
-    Prompt(" Input or HELP<CR>  ");
-    std::string input = ReadAnswer(30, false);
-    if (!input.empty() && (input[0] == 'H' || input[0] == 'h')) {
-      ShowCalibrationHelp();
-      continue;
-    }
-    if (input.find_first_not_of(' ') == std::string::npos) break;
+  std::string input;
+  while (NextEditInput(30, &KeywordEditor::ShowCalibrationHelp, &input)) {
     InputCode code;
     InputCodeStatus status = ParseInputCode(input, 12, &code);
     if (status == InputCodeStatus::IncorrectRange && input.find(';') == std::string::npos) {
@@ -410,14 +408,7 @@ void KeywordEditor::CalibrationCommand(const std::string& answer) {
         (code.i1 < 1 || static_cast<size_t>(code.i1) > magnets_.size())) {
       status = InputCodeStatus::IncorrectRange;
     }
-    if (status == InputCodeStatus::IncorrectRange) {
-      Print(" Incorrect range, try again");
-      continue;
-    }
-    if (status == InputCodeStatus::WrongFormat) {
-      Print(" Wrong input format, try again");
-      continue;
-    }
+    if (ReportedInputError(status)) continue;
     const ListedMagnet& magnet = magnets_[code.i1 - 1];
     float dac = 0;
     if (amperes) {

@@ -9,6 +9,7 @@
 
 #include "CalibrationRecord.h"
 #include "Deck.h"
+#include "InputCode.h"
 
 namespace keyed {
 
@@ -58,6 +59,10 @@ class KeywordEditor {
   void LoadCalibrationFiles();
   void ShowKeywordHelp();
   void ShowInputCodeHelp();
+  // Prompts for an input code, showing the help page on H; false on a blank answer.
+  bool NextEditInput(size_t width, void (KeywordEditor::*help)(), std::string* input);
+  // Prints the message of a refused input code; false when the code was accepted.
+  bool ReportedInputError(InputCodeStatus status);
   void ShowCalibrationHelp();
 
   std::istream& in_;
