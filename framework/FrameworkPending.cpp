@@ -23,14 +23,8 @@ void FrameworkWindow::SetDacsFromTable(GraphicDataReader*, int32_t, ConsoleWindo
 void FrameworkWindow::ShowTijk() { NotBuiltYet("Tijk matrix listing"); }
 void FrameworkWindow::ShowBeamInfo() { NotBuiltYet("Beam info listing"); }
 void FrameworkWindow::CopyTextFile(const char*) { NotBuiltYet("Copy file"); }
-void FrameworkWindow::CopyOutputToInput(int32_t kind) {
-  static const char* const kKinds[] = {"Quad fields output->input", "Beam parameters output->input",
-                                       "Element lengths output->input"};
-  NotBuiltYet(kind >= 0 && kind <= 2 ? kKinds[kind] : "Output->input");
-}
 void FrameworkWindow::DeleteScratchFiles() { NotBuiltYet("Delete scratch files"); }
 void FrameworkWindow::ShowSigmaMatrices() { NotBuiltYet("Sigma matrices"); }
-void FrameworkWindow::ScaleBrho() { NotBuiltYet("B-rho scaling"); }
 void FrameworkWindow::ShowEnvelopes() { NotBuiltYet("Redraw envelopes"); }
 void FrameworkWindow::EditDisplayParameters() { NotBuiltYet("Display parameters"); }
 void FrameworkWindow::ShowSecondOrder(const char*, int32_t) { NotBuiltYet("Second order display"); }
