@@ -17,19 +17,8 @@ int32_t FrameworkWindow::AskPrintLineWidth() {
   NotBuiltYet("Line width for print");
   return printLineWidth;
 }
-void FrameworkWindow::ShowOutputTable(int32_t kind) {
-  static const char* const kTables[] = {
-      "Quadrupoles, Sextupoles and Solenoids", "Beamline", "Bending Magnets", "Initial Beam",
-      "Fit Conditions", "Shifts and Slits", "Elements", "Quad DACs", "Quad Amps", "Bend DACs", "Bend Amps",
-      "Floor Coordinate Layout Output"};
-  std::string name = "Output table";
-  if (kind >= 0 && kind < static_cast<int32_t>(sizeof kTables / sizeof kTables[0]))
-    name += std::string(" \"") + kTables[kind] + "\"";
-  NotBuiltYet(name.c_str());
-}
 void FrameworkWindow::CopyTextFile(const char*) { NotBuiltYet("Copy file"); }
 void FrameworkWindow::DeleteScratchFiles() { NotBuiltYet("Delete scratch files"); }
-void FrameworkWindow::ShowListing() { NotBuiltYet("List file"); }
 void FrameworkWindow::ShowEnvelopes() { NotBuiltYet("Redraw envelopes"); }
 void FrameworkWindow::EditDisplayParameters() { NotBuiltYet("Display parameters"); }
 void FrameworkWindow::ShowSecondOrder(const char*, int32_t) { NotBuiltYet("Second order display"); }

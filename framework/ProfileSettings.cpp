@@ -5,6 +5,9 @@ const char kEditorSection[] = "Editor";
 const char kGuiKey[] = "Gui";
 const char kPrintingSection[] = "Printing";
 const char kLineWidthKey[] = "line_width";
+const char kVildeSection[] = "Vilde";
+const char kFontSizeKey[] = "font_size";
+const char kFontSizeDefault[] = "6";
 const char kGuiDefault[] = "NO";
 const char kLineWidthDefault[] = "1";
 
@@ -27,5 +30,7 @@ int32_t LineWidthFromProfile(const std::string& value) {
   }
   return static_cast<int32_t>(negative ? -n : n);
 }
+
+int32_t FontSizeFromProfile(const std::string& value) { return LineWidthFromProfile(value); }
 
 const char* GuiProfileValue(bool guiEditor) { return guiEditor ? "YES" : "NO"; }

@@ -9,10 +9,14 @@ extern const char kEditorSection[];      // "Editor"
 extern const char kGuiKey[];             // "Gui", default "NO"
 extern const char kPrintingSection[];    // "Printing"
 extern const char kLineWidthKey[];       // "line_width", default "1"
+extern const char kVildeSection[];       // "Vilde": the listing window
+extern const char kFontSizeKey[];        // "font_size", default "6"
+extern const char kFontSizeDefault[];
 extern const char kGuiDefault[];
 extern const char kLineWidthDefault[];
 constexpr int kGuiBuffer = 20;           // bytes the values are read into
 constexpr int kLineWidthBuffer = 10;
+constexpr int kFontSizeBuffer = 10;
 
 // Only a first character 'Y' selects the graphical editor (YES and Y do,
 // yes does not).
@@ -21,6 +25,9 @@ bool GuiEditorFromProfile(const std::string& value);
 // The value's leading decimal number (blanks, an optional sign, digits);
 // 0 when it has none.
 int32_t LineWidthFromProfile(const std::string& value);
+
+// The listing window's font height: the same leading decimal number.
+int32_t FontSizeFromProfile(const std::string& value);
 
 // What the commands 111 and 112 write.
 const char* GuiProfileValue(bool guiEditor);

@@ -11,6 +11,7 @@
 
 namespace {
 const char kMarker[] = "=SAVE=";
+int32_t Quiet(const std::string&, const std::string&) { return 1; }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -57,5 +58,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t type = 0;
   std::string label;
   reader.GetLastElement(&type, &f[0], &f[1], &f[2], &label);
+
+  // Every output table, each twice: a second pass starts after a rewind.
+  SetErrorSink(Quiet);
+  std::string row;
+  for (int32_t kind = 0; kind <= 13; ++kind) {
+    for (int pass = 0; pass < 2; ++pass) {
+      reader.Rewind();
+      int rows = 0;
+      while (reader.NextTableRow(kind, &row) && ++rows < 5000) {
+      }
+    }
+  }
+  reader.Rewind();
+  while (reader.InitialBeamForInput(&row)) {
+  }
   return 0;
 }

@@ -99,4 +99,6 @@
 #define IDS_KEYWORDS_2 6301
 
 #include "DeviceIds.h"
+#include "TablesIds.h"
+
 #endif

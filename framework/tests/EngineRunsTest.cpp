@@ -73,7 +73,7 @@ TEST_F(EngineRunsTest, ConsoleEngineBadDeckShowsTheListingFromItsEnd) {
   ListingFromTop = 1;
   std::vector<InfoBox> boxes = fixture::RunAnsweringInfo(window, CMD_GRAPHIC_RUN);
   ASSERT_EQ(boxes.size(), 1u) << "a failed run reports through its listing only";
-  EXPECT_TRUE(StartsWith(boxes[0].text, "List file")) << boxes[0].text;
+  EXPECT_EQ(boxes[0].text, fixture::kListingShown);
   EXPECT_EQ(boxes[0].listingFromTop, 0);
   EXPECT_EQ(EngineErrorFlag, 1);
   EXPECT_TRUE(fixture::Exists(marker));
@@ -88,7 +88,7 @@ TEST_F(EngineRunsTest, ConsoleEngineStandardRun) {
   Deck(kGoodDeck);
   std::vector<InfoBox> boxes = fixture::RunAnsweringInfo(window, CMD_STANDARD_RUN);
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_TRUE(StartsWith(boxes[0].text, "List file"));
+  EXPECT_EQ(boxes[0].text, fixture::kListingShown);
   EXPECT_EQ(boxes[0].listingFromTop, 1);
   EXPECT_TRUE(For002IsListing());
   EXPECT_NE(For002().find("Short line"), std::string::npos);
@@ -100,7 +100,7 @@ TEST_F(EngineRunsTest, LibraryDeckErrorRunsTheStandardRunForTheListing) {
   std::vector<InfoBox> boxes = fixture::RunAnsweringInfo(window, CMD_GRAPHIC_RUN);
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].text, "Error in FOR001.DAT.");
-  EXPECT_TRUE(StartsWith(boxes[1].text, "List file")) << boxes[1].text;
+  EXPECT_EQ(boxes[1].text, fixture::kListingShown);
   EXPECT_EQ(boxes[1].listingFromTop, 0);
   EXPECT_TRUE(boxes[1].statusWindow);
   EXPECT_EQ(window->statusWindow, nullptr);
@@ -139,7 +139,7 @@ TEST_F(EngineRunsTest, ModeSwitchChangesWhichFormRunsNext) {
   window->DispatchCommand(CMD_ENGINE_EXE, "");
   boxes = fixture::RunAnsweringInfo(window, CMD_GRAPHIC_RUN);
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_TRUE(StartsWith(boxes[0].text, "List file"));
+  EXPECT_EQ(boxes[0].text, fixture::kListingShown);
   EXPECT_TRUE(fixture::Exists(marker));
 }
 

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -153,10 +154,23 @@ struct InfoBox {
   bool statusWindow;  // an in-process run's status window stood open
 };
 
-// Runs the command and answers each of its Info boxes as it comes.
+// The caption of the listing window, which RunAnsweringInfo lists among
+// the boxes when one opens.
+inline const char kListingShown[] = "Kalvion Output";
+
+// Closes every listing window left open (they outlive their command).
+inline void CloseListings() {
+  while (HWND listing = guitest::FindTopWindow(nullptr, kListingShown))
+    SendMessageA(listing, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+// Runs the command and answers each of its Info boxes as it comes; a
+// listing window that opens counts as a box with the listing's caption,
+// and is closed when the command has returned.
 inline std::vector<InfoBox> RunAnsweringInfo(FrameworkWindow* window, int32_t command, const char* text = "") {
   std::vector<InfoBox> boxes;
   HWND answered = nullptr;
+  std::vector<HWND> listings;
   bool done = false;
   guitest::GuiDriver driver(60000);
   driver.Until("every Info box answered until the command returns", [&] {
@@ -167,12 +181,18 @@ inline std::vector<InfoBox> RunAnsweringInfo(FrameworkWindow* window, int32_t co
       boxes.push_back({guitest::ItemText(box, 201), ListingFromTop, window->statusWindow != nullptr});
       PostMessageA(box, WM_COMMAND, 999, 0);
     }
+    HWND listing = guitest::FindTopWindow(nullptr, kListingShown);
+    if (listing && std::find(listings.begin(), listings.end(), listing) == listings.end()) {
+      listings.push_back(listing);
+      boxes.push_back({kListingShown, ListingFromTop, window->statusWindow != nullptr});
+    }
     return done;
   });
   driver.Start();
   window->DispatchCommand(command, text);
   done = true;
   EXPECT_TRUE(driver.Finish()) << driver.Report();
+  CloseListings();
   return boxes;
 }
 

@@ -180,7 +180,7 @@ TEST_F(LaunchTest, FailedGraphicRunRunsAgainForTheListingFromItsEnd) {
   EXPECT_EQ(records[1]["marker"], "absent") << "the first run's marker was not deleted before the second";
   EXPECT_EQ(EngineErrorFlag, 1);
   ASSERT_EQ(infos.size(), 1u) << "no plot after a failed run, only the listing";
-  EXPECT_EQ(infos[0].rfind("List file", 0), 0u) << infos[0];
+  EXPECT_EQ(infos[0].rfind("FOR002.DAT not found.", 0), 0u) << infos[0];
   EXPECT_EQ(fromTop, 0);
 }
 
@@ -202,7 +202,7 @@ TEST_F(LaunchTest, StandardRunAsAProcessShowsTheListingFromItsTop) {
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0]["cmdline"].substr(0, 10), "KalvNT 11 ");
   ASSERT_EQ(infos.size(), 1u);
-  EXPECT_EQ(infos[0].rfind("List file", 0), 0u);
+  EXPECT_EQ(infos[0].rfind("FOR002.DAT not found.", 0), 0u);
   EXPECT_EQ(fromTop, 1);
 }
 
@@ -289,7 +289,7 @@ protected:
     for (const fixture::InfoBox& box : fixture::RunAnsweringInfo(window, command)) {
       infos.push_back(box.text);
       if (fromTop) fromTop->push_back(box.listingFromTop);
-      if (fixture::StartsWith(box.text, "List file")) statusDuringListing = box.statusWindow;
+      if (fixture::StartsWith(box.text, "FOR002.DAT not found.")) statusDuringListing = box.statusWindow;
     }
     return infos;
   }
@@ -316,7 +316,7 @@ TEST_F(InProcessTest, DeckErrorReportsAndRunsAgainForTheListing) {
   }
   ASSERT_GE(infos.size(), 2u);
   EXPECT_EQ(infos[0], "Error in FOR001.DAT.");
-  EXPECT_EQ(infos[1].rfind("List file", 0), 0u) << infos[1];
+  EXPECT_EQ(infos[1].rfind("FOR002.DAT not found.", 0), 0u) << infos[1];
   EXPECT_EQ(fromTop[1], 0);
   EXPECT_TRUE(statusDuringListing) << "the status window stays while the listing opens";
   EXPECT_EQ(infos.size(), 2u);
@@ -357,7 +357,7 @@ TEST_F(InProcessTest, SuccessfulRunsFollowUp) {
   ASSERT_EQ(gCalls.size(), 1u);
   EXPECT_EQ(gCalls[0].mode, 1);
   ASSERT_EQ(infos.size(), 1u);
-  EXPECT_EQ(infos[0].rfind("List file", 0), 0u);
+  EXPECT_EQ(infos[0].rfind("FOR002.DAT not found.", 0), 0u);
   EXPECT_EQ(fromTop[0], 1);
 }
 

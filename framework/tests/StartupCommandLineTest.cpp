@@ -157,6 +157,8 @@ TEST(Profile, LineWidthIsTheLeadingDecimalValue) {
                {"", 0},    {"-2", -2},   {"+4", 4},   {"0x10", 0},   {"99999999999", INT32_MAX}};
   for (const auto& c : cases) EXPECT_EQ(LineWidthFromProfile(c.value), c.width) << c.value;
   EXPECT_EQ(LineWidthFromProfile(kLineWidthDefault), 1);
+  EXPECT_EQ(FontSizeFromProfile(kFontSizeDefault), 6);
+  EXPECT_EQ(FontSizeFromProfile("9 pt"), 9);
 }
 
 }  // namespace

@@ -1,0 +1,82 @@
+// A long text file, above all the engine's listing, as a list of lines in
+// a fixed-pitch font: a top-level window filled by a list box, with save,
+// print, copy, home, end and the font size in its system menu and as Ctrl
+// keys. It outlives the command that opens it and deletes itself when the
+// user closes it.
+//
+// The creating command holds the window until it calls LetGo: a close that
+// comes meanwhile (the constructor and the loader pump messages) releases
+// the contents and the window at once, and LetGo deletes the object.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "Window.h"
+
+class Brush;
+class Font;
+class ListBox;
+
+class ListingWindow : public Window {
+public:
+  enum : int32_t { kToFile = 105, kToPrinter = 108, kToClipboard = 104, kHome = 7062, kEnd = 7063, kFontSize = 7064 };
+
+  ListingWindow(int showCommand, const char* title, int x, int y, int width, int height);
+  ~ListingWindow() override;
+  ListingWindow(const ListingWindow&) = delete;
+  ListingWindow& operator=(const ListingWindow&) = delete;
+
+  LRESULT OnPaint(PAINTSTRUCT* paint) override;            // 2
+  LRESULT OnDestroy() override;                            // 3
+  LRESULT OnClose() override;                              // 4
+  // The list box's key messages, from ListBoxProc: 0 swallows, 1 passes on.
+  LRESULT OnKeyDown(int32_t key) override;                 // 9
+  LRESULT OnKeyUp(int32_t key) override;                   // 10
+  LRESULT OnChar(int32_t code) override;                   // 11
+  LRESULT OnSysCommand(int32_t command) override;          // 18
+  LRESULT OnSize(int32_t width, int32_t height) override;  // 20
+  LRESULT OnCtlColor(HDC dc, HWND control) override;       // 22
+
+  // Every line of the file as an item; a file that cannot be read adds
+  // nothing. Pauses once, after the first screenful, and stops when the
+  // window was closed meanwhile.
+  void LoadFile(const char* path);
+  void AddLine(const char* text);
+  void GoHome();
+  void GoEnd();
+  void ChooseFontSize();
+  void CopyToClipboard();
+  void SaveToFile();
+  void Print();
+
+  // The creating command is done with the window; deletes it when the user
+  // has closed it already.
+  void LetGo();
+
+  static LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  WNDPROC GetOldListProc() const { return oldListProc; }
+  HWND GetListHwnd() const;
+  int32_t GetFontSize() const { return fontSize; }
+  int32_t IsReleased() const { return released; }
+  int32_t GetLoadPauses() const { return loadPauses; }
+  // Listing windows whose list box is alive (program-wide).
+  static int32_t LiveCount();
+
+private:
+  int32_t ItemCount() const;
+  std::string ItemText(int32_t index) const;
+  void CloseByUser();  // this object must not be touched after
+
+  Font* font = nullptr;
+  Brush* background = nullptr;
+  int32_t released = 0;
+  ListBox* listBox = nullptr;
+  WNDPROC oldListProc = nullptr;
+  int32_t fontSize = 0;
+  COLORREF backgroundColour = 0;
+  int32_t held = 1;           // the creating command's hold
+  int32_t closedWhileHeld = 0;
+  int32_t loadPauses = 0;
+};

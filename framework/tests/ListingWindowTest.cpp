@@ -1,0 +1,520 @@
+// The listing window under Wine: its system menu, list box and font, the
+// loader, Home and End, the Ctrl keys, the font size kept in the
+// initialisation file, closing (also while its command still holds it),
+// copying, saving and printing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "GuiDriver.h"
+#include "GuiTest.h"
+#include "ListingWindow.h"
+#include "Printer.h"
+
+namespace {
+
+using guitest::GuiDriver;
+using guitest::Pump;
+
+// Holds Ctrl in the thread's key state while the posted key messages are
+// translated and dispatched, as a user's Ctrl+key would come.
+void SetCtrl(bool down) {
+  BYTE state[256];
+  GetKeyboardState(state);
+  state[VK_CONTROL] = down ? 0x80 : 0;
+  SetKeyboardState(state);
+}
+
+LPARAM KeyData(UINT vk, bool up) {
+  LPARAM data = 1 | (static_cast<LPARAM>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC) & 0xFF) << 16);
+  if (up) data |= static_cast<LPARAM>(0xC0000000u);
+  return data;
+}
+
+void CtrlKeyDown(HWND target, UINT vk) {
+  SetCtrl(true);
+  PostMessageA(target, WM_KEYDOWN, vk, KeyData(vk, false));
+  Pump();
+  SetCtrl(false);
+}
+
+void CtrlKeyUp(HWND target, UINT vk) {
+  SetCtrl(true);
+  PostMessageA(target, WM_KEYUP, vk, KeyData(vk, true));
+  Pump();
+  SetCtrl(false);
+}
+
+void CtrlKey(HWND target, UINT vk) {
+  CtrlKeyDown(target, vk);
+  CtrlKeyUp(target, vk);
+}
+
+std::string ClipboardText() {
+  std::string text;
+  if (!OpenClipboard(nullptr)) return "<clipboard busy>";
+  if (HANDLE data = GetClipboardData(CF_TEXT)) {
+    if (const char* p = static_cast<const char*>(GlobalLock(data))) text = p;
+    GlobalUnlock(data);
+  } else {
+    text = "<no text>";
+  }
+  CloseClipboard();
+  return text;
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  std::string text;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return "<missing>";
+  char buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+  std::fclose(f);
+  return text;
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// "line 001" ... "line n", each ended by CR LF.
+std::string NumberedLines(int n) {
+  std::string text;
+  for (int i = 1; i <= n; ++i) {
+    char line[32];
+    std::snprintf(line, sizeof line, "line %03d\r\n", i);
+    text += line;
+  }
+  return text;
+}
+
+int32_t Count(HWND list) { return static_cast<int32_t>(SendMessageA(list, LB_GETCOUNT, 0, 0)); }
+int32_t Top(HWND list) { return static_cast<int32_t>(SendMessageA(list, LB_GETTOPINDEX, 0, 0)); }
+
+std::string Item(HWND list, int32_t i) {
+  char text[512] = "";
+  SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+std::string StoredFontSize() {
+  char value[64] = "";
+  GetPrivateProfileStringA("Vilde", "font_size", "<none>", value, sizeof value, "Kalvinit.ini");
+  return value;
+}
+
+std::vector<std::string> gReports;
+int32_t Capture(const std::string& text, const std::string&) {
+  gReports.push_back(text);
+  return IDOK;
+}
+
+class ListingWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    gReports.clear();
+    oldSink = SetErrorSink(Capture);
+    liveBefore = ListingWindow::LiveCount();
+    saved = StoredFontSize();
+    WritePrivateProfileStringA("Vilde", "font_size", "12", "Kalvinit.ini");
+    DeleteFileA(kFile);
+  }
+  void TearDown() override {
+    for (ListingWindow* w : open) delete w;
+    open.clear();
+    WritePrivateProfileStringA("Vilde", "font_size", saved == "<none>" ? nullptr : saved.c_str(), "Kalvinit.ini");
+    SetErrorSink(oldSink);
+    SetCtrl(false);
+    DeleteFileA(kFile);
+    EXPECT_EQ(ListingWindow::LiveCount(), liveBefore) << "a listing kept its list box";
+  }
+  // A window the test deletes itself unless the user closed it.
+  ListingWindow* Make(const char* title = "Listing") {
+    auto* w = new ListingWindow(SW_SHOWNORMAL, title, 30, 30, 400, 300);
+    w->LetGo();
+    open.push_back(w);
+    return w;
+  }
+  // The user closed it: the window deleted itself.
+  void Forget(ListingWindow* w) { open.erase(std::remove(open.begin(), open.end(), w), open.end()); }
+
+  static constexpr const char* kFile = "listing-input.txt";
+  ErrorSink oldSink = nullptr;
+  int32_t liveBefore = 0;
+  std::string saved;
+  std::vector<ListingWindow*> open;
+};
+
+// ---- construction ---------------------------------------------------------------
+
+TEST_F(ListingWindowTest, SystemMenuHasItsNineEntriesBelowTheStandardOnes) {
+  ListingWindow* w = Make();
+  HMENU menu = GetSystemMenu(w->GetHwnd(), FALSE);
+  ASSERT_NE(menu, nullptr);
+  struct Entry {
+    UINT id;  // 0: separator
+    const char* text;
+  };
+  const Entry expected[] = {{0, ""},
+                            {105, "to File\tCtlr+F"},
+                            {108, "to Printer\tCtrl+P"},
+                            {104, "to Clipboard\tCtrl+C"},
+                            {0, ""},
+                            {7062, "Home\tCtrl+H"},
+                            {7063, "End\tCtrl+E"},
+                            {0, ""},
+                            {7064, "Font Size\tCtrl+S"}};
+  const int count = GetMenuItemCount(menu);
+  ASSERT_GE(count, 10);
+  EXPECT_NE(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND), 0xFFFFFFFFu) << "the standard entries stay";
+  const int first = count - 9;
+  for (int i = 0; i < 9; ++i) {
+    const UINT state = GetMenuState(menu, first + i, MF_BYPOSITION);
+    if (expected[i].id == 0) {
+      EXPECT_TRUE(state & MF_SEPARATOR) << "entry " << i + 1;
+      continue;
+    }
+    char text[64] = "";
+    GetMenuStringA(menu, first + i, text, sizeof text, MF_BYPOSITION);
+    EXPECT_EQ(GetMenuItemID(menu, first + i), expected[i].id) << "entry " << i + 1;
+    EXPECT_STREQ(text, expected[i].text) << "entry " << i + 1;
+  }
+}
+
+TEST_F(ListingWindowTest, ListBoxFillsTheClientAreaInTheStoredFontSize) {
+  ListingWindow* w = Make();
+  HWND list = w->GetListHwnd();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(guitest::ClassOf(list), "ListBox");
+  EXPECT_EQ(GetParent(list), w->GetHwnd());
+  EXPECT_EQ(GetDlgCtrlID(list), 0);
+  EXPECT_NE(GetWindowLongPtrA(list, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(w->GetOldListProc()));
+  auto expectPlacement = [&](const char* when) {
+    RECT client{};
+    GetClientRect(w->GetHwnd(), &client);
+    RECT r = guitest::RectIn(list, w->GetHwnd());
+    EXPECT_EQ(r.left, -1) << when;
+    EXPECT_EQ(r.top, -1) << when;
+    EXPECT_EQ(r.right, client.right + 1) << when;
+    EXPECT_EQ(r.bottom, client.bottom + 1) << when;
+  };
+  expectPlacement("created");
+  SetWindowPos(w->GetHwnd(), nullptr, 0, 0, 520, 333, SWP_NOMOVE | SWP_NOZORDER);
+  Pump();
+  expectPlacement("resized");
+  EXPECT_EQ(GetFocus(), list) << "a resize gives the list box the focus";
+
+  EXPECT_EQ(w->GetFontSize(), 12);
+  HFONT font = reinterpret_cast<HFONT>(SendMessageA(list, WM_GETFONT, 0, 0));
+  ASSERT_NE(font, nullptr);
+  LOGFONTA record{};
+  ASSERT_GT(GetObjectA(font, sizeof record, &record), 0);
+  EXPECT_STREQ(record.lfFaceName, "r_ascii");
+  EXPECT_EQ(record.lfCharSet, OEM_CHARSET);
+  EXPECT_EQ(record.lfPitchAndFamily & 3, FIXED_PITCH);
+  EXPECT_EQ(record.lfHeight, 12);
+
+  // The list box's colour message gets the window's brush and colour.
+  HDC dc = GetDC(list);
+  const LRESULT brush = SendMessageA(w->GetHwnd(), WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc),
+                                     reinterpret_cast<LPARAM>(list));
+  const COLORREF window = GetSysColor(COLOR_WINDOW);
+  EXPECT_EQ(GetBkColor(dc), window == RGB(255, 255, 255) ? RGB(240, 240, 240) : window);
+  ReleaseDC(list, dc);
+  EXPECT_NE(brush, 0);
+}
+
+TEST_F(ListingWindowTest, DefaultAndNonNumericFontSizes) {
+  struct {
+    const char* stored;  // null: no entry
+    int32_t size;
+  } cases[] = {{nullptr, 6}, {"9", 9}, {"abc", 0}, {"14 pt", 14}};
+  for (const auto& c : cases) {
+    WritePrivateProfileStringA("Vilde", "font_size", c.stored, "Kalvinit.ini");
+    ListingWindow* w = Make();
+    EXPECT_EQ(w->GetFontSize(), c.size) << (c.stored ? c.stored : "(none)");
+  }
+}
+
+// ---- loading --------------------------------------------------------------------------
+
+TEST_F(ListingWindowTest, LoaderPausesOnceAfterTheFirstScreenful) {
+  struct {
+    std::string bytes;
+    int32_t items;
+    int32_t pauses;
+  } cases[] = {
+      {NumberedLines(100), 101, 1},               // ends with a line break: one more, empty item
+      {NumberedLines(50), 51, 0},
+      {NumberedLines(59) + "line 060", 60, 1},   // the 60th item, without a line break
+      {"", 1, 0},                                // one empty item
+  };
+  for (const auto& c : cases) {
+    WriteFileBytes(kFile, c.bytes);
+    ListingWindow* w = Make();
+    w->LoadFile(kFile);
+    HWND list = w->GetListHwnd();
+    EXPECT_EQ(Count(list), c.items) << c.bytes.size() << " bytes";
+    EXPECT_EQ(w->GetLoadPauses(), c.pauses) << c.bytes.size() << " bytes";
+    if (c.items >= 60) {
+      EXPECT_EQ(Item(list, 0), "line 001");
+      EXPECT_EQ(Item(list, 59), "line 060");
+    }
+    if (c.items == 101) {
+      EXPECT_EQ(Item(list, 100), "");
+    }
+  }
+  ListingWindow* w = Make();
+  w->LoadFile("no-such-listing.txt");
+  EXPECT_EQ(Count(w->GetListHwnd()), 0) << "a missing file adds nothing";
+  EXPECT_TRUE(gReports.empty());
+}
+
+TEST_F(ListingWindowTest, EndShowsTheLastScreenfulAndHomeTheFirstLine) {
+  WriteFileBytes(kFile, NumberedLines(500));
+  ListingWindow* w = Make();
+  w->LoadFile(kFile);
+  HWND list = w->GetListHwnd();
+  ASSERT_EQ(Count(list), 501);
+  EXPECT_EQ(Top(list), 0);
+  w->GoEnd();
+  RECT client{};
+  GetClientRect(list, &client);
+  const int32_t rows = client.bottom / static_cast<int32_t>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+  EXPECT_GT(Top(list), 400);
+  EXPECT_GE(Top(list) + rows, 501) << "the last line is not shown";
+  w->GoHome();
+  EXPECT_EQ(Top(list), 0);
+
+  // The same by the Ctrl keys, acting on key release only.
+  CtrlKeyDown(list, 'E');
+  EXPECT_EQ(Top(list), 0) << "Ctrl+E acted on key-down";
+  CtrlKeyUp(list, 'E');
+  EXPECT_GT(Top(list), 400);
+  CtrlKey(list, 'H');
+  EXPECT_EQ(Top(list), 0);
+  // And from the system menu.
+  SendMessageA(w->GetHwnd(), WM_SYSCOMMAND, ListingWindow::kEnd, 0);
+  EXPECT_GT(Top(list), 400);
+  SendMessageA(w->GetHwnd(), WM_SYSCOMMAND, ListingWindow::kHome, 0);
+  EXPECT_EQ(Top(list), 0);
+}
+
+TEST_F(ListingWindowTest, CtrlCharactersDoNotReachTheListBoxButOtherKeysDo) {
+  WriteFileBytes(kFile, "alpha\r\nhotel\r\necho\r\n");
+  ListingWindow* w = Make();
+  w->LoadFile(kFile);
+  HWND list = w->GetListHwnd();
+  SetFocus(list);
+  // Type-ahead selects by the first letter: a swallowed control character
+  // leaves the selection, a plain letter moves it.
+  SendMessageA(list, LB_SETCURSEL, 0, 0);
+  SetCtrl(true);
+  PostMessageA(list, WM_CHAR, 'H' - 64, 0);
+  Pump();
+  SetCtrl(false);
+  EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 0);
+  PostMessageA(list, WM_CHAR, 'e', 0);
+  Pump();
+  EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 2) << "type-ahead does not reach the list box";
+}
+
+// ---- copy ---------------------------------------------------------------------------------
+
+TEST_F(ListingWindowTest, CopyPutsEveryLineWithCrLfOnTheClipboard) {
+  WriteFileBytes(kFile, "first\r\n\r\nthird line");
+  ListingWindow* w = Make();
+  w->LoadFile(kFile);
+  CtrlKey(w->GetListHwnd(), 'C');
+  EXPECT_EQ(ClipboardText(), "first\r\n\r\nthird line\r\n");
+
+  ListingWindow* empty = Make("Empty");
+  SendMessageA(empty->GetHwnd(), WM_SYSCOMMAND, ListingWindow::kToClipboard, 0);
+  EXPECT_EQ(ClipboardText(), "") << "an empty list puts an empty text on the clipboard";
+}
+
+// ---- font size ------------------------------------------------------------------------------
+
+TEST_F(ListingWindowTest, FontSizeCancelKeepsItAndAnEntryChangesItAtOnceAndForTheNextWindow) {
+  ListingWindow* w = Make();
+  HWND list = w->GetListHwnd();
+  {
+    GuiDriver d;
+    d.WaitDialog("Enter font size").ExpectText(202, "12").Click(IDCANCEL).WaitGone();
+    d.Start();
+    CtrlKey(list, 'S');
+    EXPECT_TRUE(d.Finish()) << d.Report();
+  }
+  EXPECT_EQ(StoredFontSize(), "12");
+  EXPECT_EQ(w->GetFontSize(), 12);
+  {
+    GuiDriver d;
+    d.WaitDialog("Enter font size").SetItemText(202, "9").Click(IDOK).WaitGone();
+    d.Start();
+    SendMessageA(w->GetHwnd(), WM_SYSCOMMAND, ListingWindow::kFontSize, 0);
+    EXPECT_TRUE(d.Finish()) << d.Report();
+  }
+  EXPECT_EQ(StoredFontSize(), "9");
+  EXPECT_EQ(w->GetFontSize(), 9);
+  LOGFONTA record{};
+  HFONT font = reinterpret_cast<HFONT>(SendMessageA(list, WM_GETFONT, 0, 0));
+  ASSERT_GT(GetObjectA(font, sizeof record, &record), 0);
+  EXPECT_EQ(record.lfHeight, 9) << "the list box did not get the new font";
+  EXPECT_EQ(Make("Next")->GetFontSize(), 9);
+  {
+    GuiDriver d;
+    d.WaitDialog("Enter font size").SetItemText(202, "big").Click(IDOK).WaitGone();
+    d.Start();
+    w->ChooseFontSize();
+    EXPECT_TRUE(d.Finish()) << d.Report();
+  }
+  EXPECT_EQ(StoredFontSize(), "big") << "the text is stored as typed";
+  EXPECT_EQ(w->GetFontSize(), 0);
+}
+
+// ---- closing ----------------------------------------------------------------------------------
+
+TEST_F(ListingWindowTest, EveryRoadOfClosingEndsTheWindowAndItsObjectOnly) {
+  const int32_t live = ListingWindow::LiveCount();
+  ListingWindow* other = Make("Other");
+  struct Road {
+    const char* name;
+    void (*close)(ListingWindow*);
+  } roads[] = {
+      {"system menu", [](ListingWindow* w) { SendMessageA(w->GetHwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+      {"close box", [](ListingWindow* w) { PostMessageA(w->GetHwnd(), WM_SYSCOMMAND, SC_CLOSE | 0x2, 0); }},
+      {"Ctrl+Y", [](ListingWindow* w) { CtrlKey(w->GetListHwnd(), 'Y'); }},
+  };
+  for (const Road& road : roads) {
+    ListingWindow* w = Make(road.name);
+    HWND h = w->GetHwnd();
+    EXPECT_EQ(ListingWindow::LiveCount(), live + 2);
+    road.close(w);
+    Pump();
+    Forget(w);
+    EXPECT_FALSE(IsWindow(h)) << road.name;
+    EXPECT_EQ(ListingWindow::LiveCount(), live + 1) << road.name;
+    // The other window keeps working.
+    other->AddLine(road.name);
+  }
+  EXPECT_EQ(Count(other->GetListHwnd()), 3);
+  EXPECT_EQ(Item(other->GetListHwnd(), 2), "Ctrl+Y");
+}
+
+TEST_F(ListingWindowTest, CloseDuringTheLoadingPauseEndsTheLoadAndWaitsForTheCommand) {
+  WriteFileBytes(kFile, NumberedLines(300));
+  ListingWindow* w = nullptr;
+  HWND h = nullptr;
+  GuiDriver d;
+  d.Until("the first screenful", [&] { return w && w->GetListHwnd() && Count(w->GetListHwnd()) >= 60; })
+      .Do("close", [&] {
+        h = w->GetHwnd();
+        SendMessageA(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+      });
+  w = new ListingWindow(SW_SHOWNORMAL, "Held", 30, 30, 400, 300);
+  d.Start();
+  w->LoadFile(kFile);
+  EXPECT_TRUE(d.Finish()) << d.Report();
+  // The object is still there for its command; the window is not.
+  EXPECT_EQ(w->IsReleased(), 1);
+  EXPECT_FALSE(IsWindow(h));
+  EXPECT_EQ(w->GetListHwnd(), nullptr);
+  w->GoEnd();  // harmless now
+  w->GoHome();
+  w->LetGo();  // deletes it
+  EXPECT_EQ(ListingWindow::LiveCount(), liveBefore);
+}
+
+// ---- saving -------------------------------------------------------------------------------------
+
+TEST_F(ListingWindowTest, SaveWritesTheLinesAndKeepsTheCurrentDirectory) {
+  WriteFileBytes(kFile, "one\r\ntwo\r\n");
+  ListingWindow* w = Make();
+  w->LoadFile(kFile);
+  char before[MAX_PATH] = "";
+  GetCurrentDirectoryA(sizeof before, before);
+  const std::string target = std::string(before) + "\\listing-saved";
+  DeleteFileA((target + ".lis").c_str());
+  GuiDriver d;
+  d.WaitDialog("Save file").Do("name the file", [&] {
+    const int kFileNameCombo = 0x47C, kFileNameEdit = 0x480;
+    const std::string path = target + ".lis";
+    if (!SetDlgItemTextA(d.Current(), kFileNameCombo, path.c_str()))
+      SetDlgItemTextA(d.Current(), kFileNameEdit, path.c_str());
+  });
+  d.Command(IDOK).WaitGone();
+  d.Start();
+  CtrlKey(w->GetListHwnd(), 'F');
+  EXPECT_TRUE(d.Finish()) << d.Report();
+  EXPECT_EQ(ReadFileBytes(target + ".lis"), "one\r\ntwo\r\n\r\n") << "every item, the last empty one too";
+  char after[MAX_PATH] = "";
+  GetCurrentDirectoryA(sizeof after, after);
+  EXPECT_STREQ(after, before);
+  EXPECT_EQ(GetFocus(), w->GetListHwnd());
+  DeleteFileA((target + ".lis").c_str());
+}
+
+// ---- printing --------------------------------------------------------------------------------------
+
+std::string PrinterFile() {
+  const char* file = std::getenv("KV_PRINTER_FILE");
+  return file ? guitest::WindowsPath(file) : std::string();
+}
+
+// The spooler writes after EndDoc: the file is complete once its trailer is.
+std::string WaitForJob(const std::string& path, const std::string& title) {
+  for (int i = 0; i < 600; ++i) {
+    std::string text = ReadFileBytes(path);
+    if (text.find("%%Title: " + title + "\n") != std::string::npos && text.find("%%EOF") != std::string::npos)
+      return text;
+    Sleep(100);
+    Pump();
+  }
+  return std::string();
+}
+
+TEST_F(ListingWindowTest, CtrlPPrints55LinesThenThe56thOnASecondPage) {
+  const std::string file = PrinterFile();
+  ASSERT_FALSE(file.empty()) << "KV_PRINTER_FILE is not set: no printer in the Wine session";
+  DeleteFileA(file.c_str());
+  DeleteFileA("listing-printed.ps");
+  std::string rows;
+  for (int i = 1; i <= 55; ++i) {
+    char row[16];
+    std::snprintf(row, sizeof row, "row %03d\r\n", i);
+    rows += row;
+  }
+  WriteFileBytes(kFile, rows + "row 056");  // 56 items
+  ListingWindow* w = Make("Print");
+  w->LoadFile(kFile);
+  ASSERT_EQ(Count(w->GetListHwnd()), 56);
+  CtrlKeyDown(w->GetListHwnd(), 'P');
+  Sleep(300);
+  EXPECT_FALSE(FileExists(file)) << "Ctrl+P acted on key-down";
+  CtrlKeyUp(w->GetListHwnd(), 'P');
+  EXPECT_TRUE(gReports.empty()) << gReports.front();
+  EXPECT_TRUE(IsWindowEnabled(w->GetHwnd())) << "the job leaves the window disabled";
+  const std::string job = WaitForJob(file, "Output of Data Listing from KALV");
+  ASSERT_FALSE(job.empty()) << "the job did not reach " << file;
+  EXPECT_NE(job.find("%%Pages: 2"), std::string::npos);
+  EXPECT_EQ(GetCurrentPrinter(), nullptr);
+  EXPECT_EQ(GetFocus(), w->GetListHwnd());
+  // Ghostscript reads the pages' text after this program.
+  FILE* out = std::fopen("listing-printed.ps", "wb");
+  ASSERT_NE(out, nullptr);
+  std::fwrite(job.data(), 1, job.size(), out);
+  std::fclose(out);
+}
+
+}  // namespace

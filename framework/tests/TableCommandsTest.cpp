@@ -1,0 +1,222 @@
+// The output tables and the listing command from the main window, on record
+// files written byte by byte into the scratch directory.
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "FrameworkFixture.h"
+#include "ListingWindow.h"
+#include "res/FrameworkIds.h"
+
+namespace {
+
+using fixture::InfoBox;
+using guitest::GuiDriver;
+
+struct Rec {
+  int32_t type;
+  std::string label;
+  std::map<int, float> words;  // word index -> value
+};
+
+void PutInt32(std::string& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xff);
+}
+
+// Header at 0-43, unused 44-47, trailer 48-49; record n at 50 + 170 n.
+std::string GraphicFile(const std::vector<Rec>& records) {
+  std::string b(50 + 170 * records.size(), '\0');
+  b.replace(0, 44, "MM  MR  MM  MR  MM  PC  DEG M   KG  XX  GEV ");
+  for (size_t n = 0; n < records.size(); ++n) {
+    const size_t at = 50 + 170 * n;
+    PutInt32(b, at, static_cast<uint32_t>(records[n].type));
+    b.replace(at + 4, 4, (records[n].label + "    ").substr(0, 4));
+    for (const auto& w : records[n].words) {
+      uint32_t bits;
+      std::memcpy(&bits, &w.second, sizeof bits);
+      PutInt32(b, at + 4 * static_cast<size_t>(w.first), bits);
+    }
+  }
+  return b;
+}
+
+const std::vector<Rec> kQuads = {
+    {1, "BM", {{2, 0.59f}, {13, 2.0f}, {14, 1.5f}, {15, 2.0f}, {16, 1.5f}}},
+    {5, "Q1", {{2, 0.3f}, {3, 4.1f}, {4, 50.0f}, {6, 0.3f}}},
+    {3, "D1", {{2, 1.0f}, {6, 1.3f}}},
+    {5, "Q2", {{2, 0.4f}, {3, -5.2f}, {4, 50.0f}, {6, 1.7f}}},
+};
+const char kQuadRows[] =
+    "*QUAD*     Q1     0.300 m   4.1000 kG   50.00 mm\r\n"
+    "*QUAD*     Q2     0.400 m  -5.2000 kG   50.00 mm\r\n";
+const char kDeck[] = "/*PLOT* Two quadrupoles/\r\n 0\r\nSENTINEL\r\nSENTINEL\r\n";
+const char kQuadTitle[] = "Quadrupoles, Sextupoles and Solenoids";
+
+int32_t Scaled(int32_t size) { return size * (GetSystemMetrics(SM_CXSCREEN) > 800 ? 5 : 4) / 4; }
+
+class TableCommandsTest : public fixture::FrameworkTest {
+protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    Open();
+    fixture::WriteAll(window->for001Path, kDeck);
+    output = start + "\\OUTPUT.DAT";
+  }
+  void TearDown() override {
+    fixture::CloseListings();
+    DeleteFileA((start + "\\QUADS.CAL").c_str());
+    FrameworkTest::TearDown();
+  }
+  void Run(const std::vector<Rec>& records) { fixture::WriteAll(window->for002Path, GraphicFile(records)); }
+
+  // Waits for the table's console, reads it, then types the answer into it.
+  GuiDriver& AnswerTable(GuiDriver& d, const char* title, std::string* text, char answer, RECT* rect = nullptr) {
+    d.WaitWindow("My Window", title).Until("the rows", [&d, text, rect] {
+      HWND edit = guitest::FindChild(d.Current(), "Edit");
+      if (!edit || guitest::TextOf(edit).empty()) return false;
+      *text = guitest::TextOf(edit);
+      if (rect) GetWindowRect(d.Current(), rect);
+      return true;
+    });
+    return d.Do("answer", [&d, answer] { PostMessageA(guitest::FindChild(d.Current(), "Edit"), WM_CHAR, answer, 1); })
+        .WaitGone();
+  }
+  std::string output;
+};
+
+TEST_F(TableCommandsTest, TableShowsItsRowsAndFAppendsThemToTheOutputFile) {
+  Run(kQuads);
+  for (int pass = 0; pass < 2; ++pass) {
+    std::string text;
+    RECT rect{};
+    GuiDriver d;
+    AnswerTable(d, kQuadTitle, &text, pass == 0 ? 'f' : 'F', &rect);
+    d.Start();
+    window->DispatchCommand(CMD_TABLE_QUADS, "");
+    ASSERT_TRUE(d.Finish()) << d.Report();
+    EXPECT_EQ(text, kQuadRows);
+    EXPECT_EQ(rect.left, Scaled(20));
+    EXPECT_EQ(rect.top, Scaled(45));
+    EXPECT_EQ(rect.right - rect.left, Scaled(420));
+    EXPECT_EQ(rect.bottom - rect.top, Scaled(350));
+  }
+  const std::string copy = std::string("\r\n Two quadrupoles\r\n") + kQuadTitle + "\r\n\r\n" + kQuadRows;
+  EXPECT_EQ(fixture::ReadAll(output), copy + copy);
+  EXPECT_TRUE(fixture::gErrors.empty());
+}
+
+TEST_F(TableCommandsTest, TableWithoutRowsSaysSoAndAnAnswerAppendsNothing) {
+  Run(kQuads);
+  std::string text;
+  GuiDriver d;
+  AnswerTable(d, "Fit Conditions", &text, 'f');
+  d.Start();
+  window->DispatchCommand(CMD_TABLE_FITS, "");
+  ASSERT_TRUE(d.Finish()) << d.Report();
+  EXPECT_EQ(text, "No data of this type found!\r\n");
+  EXPECT_FALSE(fixture::Exists(output));
+}
+
+TEST_F(TableCommandsTest, ClosingTheTableEndsTheCommandWithoutAnAnswer) {
+  Run(kQuads);
+  GuiDriver d;
+  d.WaitWindow("My Window", kQuadTitle).Pause(200).Do("close", [&d] {
+    PostMessageA(d.Current(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  });
+  d.WaitGone();
+  d.Start();
+  window->DispatchCommand(CMD_TABLE_QUADS, "");
+  ASSERT_TRUE(d.Finish()) << d.Report();
+  EXPECT_FALSE(fixture::Exists(output));
+}
+
+TEST_F(TableCommandsTest, WithoutAGraphicRunTheTablesAskForOne) {
+  for (bool listing : {false, true}) {
+    if (listing)
+      fixture::WriteAll(window->for002Path, "1 A listing of a standard run\r\n");
+    else
+      DeleteFileA(window->for002Path);
+    std::vector<InfoBox> boxes = fixture::RunAnsweringInfo(window, CMD_TABLE_BEAMLINE);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Run Graphic Kalvion first.");
+  }
+}
+
+TEST_F(TableCommandsTest, SettingsTablesWithoutCalibrationFileReportItAndShowNoRows) {
+  Run(kQuads);
+  std::string text;
+  GuiDriver d;
+  d.WaitDialog("Info").ExpectText(201, "QUADS.CAL not found.").Click(999).WaitGone();
+  AnswerTable(d, "Quad DACs", &text, 's');
+  d.Start();
+  window->DispatchCommand(CMD_TABLE_QUAD_DACS, "");
+  ASSERT_TRUE(d.Finish()) << d.Report();
+  EXPECT_EQ(text, "No data of this type found!\r\n");
+}
+
+TEST_F(TableCommandsTest, SInACurrentTableDoesNothing) {
+  Run(kQuads);
+  fixture::WriteAll(start + "\\QUADS.CAL",
+                    " QD01  Q1     300   500    0.0    8.5    0.0    0.0  150.0  200.0 2000.0\r\n");
+  std::string text;
+  GuiDriver d;
+  AnswerTable(d, "Quad Amps", &text, 's').Pause(300).Expect("no box after S", [] {
+    return guitest::FindDialog(nullptr) == nullptr;
+  });
+  d.Start();
+  window->DispatchCommand(CMD_TABLE_QUAD_AMPS, "");
+  ASSERT_TRUE(d.Finish()) << d.Report();
+  ASSERT_EQ(text.substr(0, 5), "Q1   ");
+  EXPECT_NE(text.find(" A\r\nQ2   not available\r\n"), std::string::npos) << text;
+  EXPECT_FALSE(fixture::Exists(output));
+}
+
+// ---- the listing command -------------------------------------------------------------
+
+ListingWindow* OpenListing() {
+  HWND h = guitest::FindTopWindow(nullptr, fixture::kListingShown);
+  return h ? dynamic_cast<ListingWindow*>(Window::FromHandle(h)) : nullptr;
+}
+
+TEST_F(TableCommandsTest, ListingCommandShowsTheListingFromItsTopAndLeavesItOpen) {
+  std::string text;
+  for (int i = 1; i <= 400; ++i) text += "listing line " + std::to_string(i) + "\r\n";
+  fixture::WriteAll(window->for002Path, text);
+  window->DispatchCommand(CMD_LISTING, "");
+  ListingWindow* listing = OpenListing();
+  ASSERT_NE(listing, nullptr) << "the listing window did not stay open";
+  HWND list = listing->GetListHwnd();
+  EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 401);
+  EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 0);
+  RECT rect{};
+  GetWindowRect(listing->GetHwnd(), &rect);
+  EXPECT_EQ(rect.left, 0);
+  EXPECT_EQ(rect.top, 0);
+  EXPECT_EQ(rect.right, Scaled(640));
+  EXPECT_EQ(rect.bottom, Scaled(480));
+  fixture::CloseListings();
+  EXPECT_EQ(OpenListing(), nullptr);
+
+  // After a graphic run that found an error, the listing opens at its end.
+  ListingFromTop = 0;
+  window->ShowListing();
+  ASSERT_NE(listing = OpenListing(), nullptr);
+  EXPECT_GT(SendMessageA(listing->GetListHwnd(), LB_GETTOPINDEX, 0, 0), 300);
+  ListingFromTop = 1;
+}
+
+TEST_F(TableCommandsTest, ListingCommandWantsTheListingOfAStandardRun) {
+  DeleteFileA(window->for002Path);
+  std::vector<InfoBox> boxes = fixture::RunAnsweringInfo(window, CMD_LISTING);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "FOR002.DAT not found.");
+
+  Run(kQuads);
+  boxes = fixture::RunAnsweringInfo(window, CMD_LISTING);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Run Standard Kalvion first.");
+  EXPECT_EQ(OpenListing(), nullptr);
+}
+
+}  // namespace
