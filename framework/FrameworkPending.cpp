@@ -11,12 +11,6 @@ void FrameworkWindow::NotBuiltYet(const char* command) {
   ShowInfoText(text.c_str());
 }
 
-void FrameworkWindow::PrintTextFile(const char*) { NotBuiltYet("Print file"); }
-void FrameworkWindow::PrinterSetup() { NotBuiltYet("Printer setup"); }
-int32_t FrameworkWindow::AskPrintLineWidth() {
-  NotBuiltYet("Line width for print");
-  return printLineWidth;
-}
 void FrameworkWindow::ShowOutputTable(int32_t kind) {
   static const char* const kTables[] = {
       "Quadrupoles, Sextupoles and Solenoids", "Beamline", "Bending Magnets", "Initial Beam",
@@ -32,22 +26,16 @@ void FrameworkWindow::SetDacsFromTable(GraphicDataReader*, int32_t, ConsoleWindo
 }
 void FrameworkWindow::ShowTijk() { NotBuiltYet("Tijk matrix listing"); }
 void FrameworkWindow::ShowBeamInfo() { NotBuiltYet("Beam info listing"); }
-void FrameworkWindow::CopyTextFile(const char*) { NotBuiltYet("Copy file"); }
 void FrameworkWindow::CopyOutputToInput(int32_t kind) {
   static const char* const kKinds[] = {"Quad fields output->input", "Beam parameters output->input",
                                        "Element lengths output->input"};
   NotBuiltYet(kind >= 0 && kind <= 2 ? kKinds[kind] : "Output->input");
 }
-void FrameworkWindow::DeleteScratchFiles() { NotBuiltYet("Delete scratch files"); }
 void FrameworkWindow::ShowSigmaMatrices() { NotBuiltYet("Sigma matrices"); }
 void FrameworkWindow::ShowListing() { NotBuiltYet("List file"); }
-void FrameworkWindow::ShowEnvelopes() { NotBuiltYet("Redraw envelopes"); }
-void FrameworkWindow::EditDisplayParameters() { NotBuiltYet("Display parameters"); }
-void FrameworkWindow::ShowSecondOrder(const char*, int32_t) { NotBuiltYet("Second order display"); }
 void FrameworkWindow::ShowEllipsesXXp() { NotBuiltYet("Ellipses (x,x' and y,y')"); }
 void FrameworkWindow::ShowEllipsesDlDp() { NotBuiltYet("Ellipse (dl,dp/p)"); }
 void FrameworkWindow::ShowEllipsesXY() { NotBuiltYet("Ellipses (x,y and x',y')"); }
-void FrameworkWindow::SaveRun() { NotBuiltYet("Save run"); }
 void FrameworkWindow::GetDacs() { NotBuiltYet("Get DACs"); }
 void FrameworkWindow::InsertFxyDac() { NotBuiltYet("FxyDac (FOR022.DAT)"); }
 void FrameworkWindow::InsertFxyGauss() { NotBuiltYet("FxyGauss (FOR022.DAT)"); }
