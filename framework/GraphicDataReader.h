@@ -124,6 +124,14 @@ public:
   void GetDlDpEllipse(float* sigmaL, float* dpp, float* rLDpp) const;
   void GetXYEllipse(float* sigmaX, float* sigmaY, float* r13, float* sigmaXp, float* sigmaYp, float* r24) const;
 
+  // Beam-information texts of the current element, in the output line:
+  // line i (0-10) of the listing's block, null for any other i (line 6, the
+  // Twiss parameters, also leaves the emittances and betas in the reader);
+  // line i (0-22) of the dialog's list, one blank for any other i.
+  const char* FormatBeamInfo(int i);
+  const char* GetBeamInfoLine(int i);
+  const BeamInfo& GetBeamInfo() const { return beamInfo; }
+
   // From the current position: the first named element at z or beyond
   // becomes the current element and its texts are written; 1 when found,
   // 0 past the end ("z > zmax"). Leaves the reader rewound.

@@ -1,0 +1,118 @@
+// The beam-information texts of the current element: the eleven-line block
+// of the beam-information listing and the 23 one-quantity lines of the
+// plot's beam-information dialog. Both write into the output line.
+#include <cmath>
+#include <cstdio>
+
+#include "GraphicDataReader.h"
+#include "ResFormat.h"
+#include "StringTable.h"
+
+namespace {
+constexpr int kBlockLines = 11;
+constexpr int32_t kBlockFormats[kBlockLines] = {6166, 6167, 6168, 6169, 16172, 16173, 16174, 6170, 6171, 6172, 6172};
+constexpr int kTwissLine = 6;
+
+constexpr int kInfoLines = 23;
+constexpr int32_t kFirstInfoFormat = 6173;  // line i has format 6173 + i
+constexpr int kNoUnit = -1;
+
+constexpr int kUnitX = 0, kUnitXp = 1, kUnitY = 2, kUnitYp = 3, kUnitDpp = 5, kUnitZ = 7;
+
+using Beam = GraphicDataReader::BeamData;
+struct InfoLine {
+  float Beam::*value;
+  int unit;     // kNoUnit: the format takes the value only
+  int perUnit;  // kNoUnit: no "a/b" unit
+};
+constexpr InfoLine kInfoLine[kInfoLines] = {
+    {&Beam::sigmaX, kUnitX, kNoUnit},   {&Beam::sigmaXp, kUnitXp, kNoUnit}, {&Beam::r12, kNoUnit, kNoUnit},
+    {&Beam::sigmaY, kUnitY, kNoUnit},   {&Beam::sigmaYp, kUnitYp, kNoUnit}, {&Beam::r34, kNoUnit, kNoUnit},
+    {&Beam::dpp, kUnitDpp, kNoUnit},    {&Beam::x0, kUnitX, kNoUnit},       {&Beam::x0p, kUnitXp, kNoUnit},
+    {&Beam::y0, kUnitY, kNoUnit},       {&Beam::y0p, kUnitYp, kNoUnit},     {&Beam::R11, kNoUnit, kNoUnit},
+    {&Beam::R12, kUnitX, kUnitXp},      {&Beam::R16, kUnitX, kUnitDpp},     {&Beam::R21, kUnitXp, kUnitX},
+    {&Beam::R22, kNoUnit, kNoUnit},     {&Beam::R26, kUnitXp, kUnitDpp},    {&Beam::R33, kNoUnit, kNoUnit},
+    {&Beam::R34, kUnitY, kUnitYp},      {&Beam::R36, kUnitY, kUnitDpp},     {&Beam::R43, kUnitYp, kUnitY},
+    {&Beam::R44, kNoUnit, kNoUnit},     {&Beam::R46, kUnitYp, kUnitDpp},
+};
+
+// Emittance and beta of one plane, in 32-bit floats. A zero emittance (a
+// correlation of magnitude 1, a zero size) gives an infinite beta, or none
+// (NaN) when the size itself is zero, instead of depending on how the
+// division by zero is trapped.
+void PlaneTwiss(float r, float sigma, float sigmaP, float* emittance, float* alpha, float* beta) {
+  const float e = std::sqrt(std::fabs(1.0f - r * r)) * sigma * sigmaP;
+  const float square = sigma * sigma;
+  *emittance = e;
+  *beta = e != 0.0f ? square / e : square != 0.0f ? INFINITY : NAN;
+  // At |r| = 1 the tangent of the float arcsine would be a large finite
+  // number of the wrong sign; the limit is infinite. NaN stays NaN. The
+  // added zero keeps an uncorrelated plane from showing -0.00000.
+  *alpha = std::fabs(r) < 1.0f ? -std::tan(std::asin(r)) + 0.0f : r > 0.0f ? -INFINITY : r < 0.0f ? INFINITY : NAN;
+}
+}  // namespace
+
+const char* GraphicDataReader::FormatBeamInfo(int i) {
+  if (i < 0 || i >= kBlockLines) return nullptr;
+  const char* format = ResText(kBlockFormats[i]);
+  const BeamData& b = beam;
+  const char* u[kUnitSlots];
+  for (int s = 0; s < kUnitSlots; ++s) u[s] = units[s].c_str();
+  char* out = outputLine;
+  const size_t n = sizeof outputLine;
+  switch (i) {
+    case 1:
+      std::snprintf(out, n, format, Printable(b.x0), u[kUnitX], Printable(b.x0p), u[kUnitXp], Printable(b.y0),
+                    u[kUnitY], Printable(b.y0p), u[kUnitYp]);
+      break;
+    case 2:
+      std::snprintf(out, n, format, Printable(b.sigmaX), u[kUnitX], Printable(b.sigmaXp), u[kUnitXp],
+                    Printable(b.r12));
+      break;
+    case 3:
+      std::snprintf(out, n, format, Printable(b.sigmaY), u[kUnitY], Printable(b.sigmaYp), u[kUnitYp],
+                    Printable(b.r34));
+      break;
+    case 4:
+      std::snprintf(out, n, format, Printable(b.dpp), u[kUnitDpp]);
+      break;
+    case kTwissLine: {
+      BeamInfo& t = beamInfo;
+      PlaneTwiss(b.r12, b.sigmaX, b.sigmaXp, &t.emittanceX, &t.alphaX, &t.betaX);
+      PlaneTwiss(b.r34, b.sigmaY, b.sigmaYp, &t.emittanceY, &t.alphaY, &t.betaY);
+      std::snprintf(out, n, format, Printable(t.alphaX), Printable(t.betaX), u[kUnitZ], Printable(t.alphaY),
+                    Printable(t.betaY), u[kUnitZ]);
+      break;
+    }
+    case 9:
+      std::snprintf(out, n, format, Printable(b.R11), Printable(b.R12), Printable(b.R16), Printable(b.R33),
+                    Printable(b.R34), Printable(b.R36));
+      break;
+    case 10:
+      std::snprintf(out, n, format, Printable(b.R21), Printable(b.R22), Printable(b.R26), Printable(b.R43),
+                    Printable(b.R44), Printable(b.R46));
+      break;
+    default:  // headings without values
+      std::snprintf(out, n, "%s", format);
+      break;
+  }
+  return outputLine;
+}
+
+const char* GraphicDataReader::GetBeamInfoLine(int i) {
+  if (i < 0 || i >= kInfoLines) {
+    std::snprintf(outputLine, sizeof outputLine, " ");
+    return outputLine;
+  }
+  const InfoLine& line = kInfoLine[i];
+  const char* format = ResText(kFirstInfoFormat + i);
+  const double value = Printable(beam.*line.value);
+  if (line.unit == kNoUnit)
+    std::snprintf(outputLine, sizeof outputLine, format, value);
+  else if (line.perUnit == kNoUnit)
+    std::snprintf(outputLine, sizeof outputLine, format, value, units[line.unit].c_str());
+  else
+    std::snprintf(outputLine, sizeof outputLine, format, value, units[line.unit].c_str(),
+                  units[line.perUnit].c_str());
+  return outputLine;
+}

@@ -1,0 +1,138 @@
+// The beam-information texts on one-record files written byte by byte.
+#include <cmath>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "Fixtures.h"
+#include "GraphicDataReader.h"
+
+using fixtures::Bytes;
+using fixtures::TempFile;
+
+namespace {
+
+// Words of the record layout: centroid 7-10, sizes 13-16, dp/p 18,
+// correlations 19-20, transfer terms 24-35 (R11 R12 R16 R21 R22 R26 R33 R34
+// R36 R43 R44 R46).
+enum Word { kX0 = 7, kX0p, kY0, kY0p, kSx = 13, kSxp, kSy, kSyp, kDpp = 18, kR12c, kR34c, kR11 = 24 };
+
+// Header of unit names, one quadrupole record at 50 with its trailer.
+std::string OneElement(const std::string& units, const std::map<int, float>& words) {
+  Bytes b(50);
+  b.Text(0, units).Text(48, "\r\n").Resize(220);
+  b.Int32(50, 5).Text(54, "Q1  ").Float(50 + 4 * 6, 1.5f);
+  for (const auto& w : words) b.Float(50 + 4 * static_cast<size_t>(w.first), w.second);
+  b.Text(50 + 168, "\r\n");
+  return b.str();
+}
+
+const char* const kCmMrad = "CM  MR  CM  MR  CM  PC  DEG M   KG  XX  GEV ";
+
+std::map<int, float> SampleBeam() {
+  std::map<int, float> w = {{kX0, 0.1f},  {kX0p, -0.2f}, {kY0, 0.0f},    {kY0p, 1.25f}, {kSx, 2.0f},
+                            {kSxp, 3.0f}, {kSy, 0.5f},   {kSyp, 4.0f},   {kDpp, 0.1f},  {kR12c, 0.5f},
+                            {kR34c, -0.25f}};
+  const float r[12] = {1.0f, 0.5f, 0.125f, -0.75f, 1.0f, 0.0625f, 2.0f, -1.5f, 0.0f, 0.25f, 0.5f, -0.03125f};
+  for (int i = 0; i < 12; ++i) w[kR11 + i] = r[i];
+  return w;
+}
+
+class BeamInfoTexts : public ::testing::Test {
+protected:
+  void Open(const std::string& units, const std::map<int, float>& words) {
+    file.Write(OneElement(units, words));
+    reader.reset(new GraphicDataReader(file.path(), "", file.path()));
+    ASSERT_EQ(reader->GetRecordCount(), 1);
+    ASSERT_NE(reader->Next(), nullptr);
+  }
+  TempFile file{"gdr_beaminfo.dat"};
+  std::unique_ptr<GraphicDataReader> reader;
+};
+
+TEST_F(BeamInfoTexts, ElevenLineBlock) {
+  Open(kCmMrad, SampleBeam());
+  const char* const expected[11] = {
+      "*SIGMA*",
+      " Center:         0.100 cm   -0.200 mrad    0.000 cm    1.250 mrad",
+      " horz. Par. :    2.000 cm    3.000 mrad    0.500",
+      " vert. Par. :    0.500 cm    4.000 mrad   -0.250",
+      "*TWISS PARAMETERS* (for dp/p = 0.100 % )",
+      "   alfax:     betax:         alfay:     betay:",
+      "  -0.57735    0.76980 m      0.25820    0.12910 m",
+      "*TRANSFORM 1*",
+      "    horz:                              vert:",
+      "    1.00000    0.50000    0.12500      2.00000   -1.50000    0.00000",
+      "   -0.75000    1.00000    0.06250      0.25000    0.50000   -0.03125",
+  };
+  for (int i = 0; i < 11; ++i) {
+    const char* line = reader->FormatBeamInfo(i);
+    ASSERT_NE(line, nullptr) << i;
+    EXPECT_STREQ(line, expected[i]) << "line " << i;
+  }
+  for (int i : {11, -1, 100}) EXPECT_EQ(reader->FormatBeamInfo(i), nullptr) << i;
+
+  // The Twiss line leaves emittances and betas in the reader.
+  const GraphicDataReader::BeamInfo& t = reader->GetBeamInfo();
+  EXPECT_NEAR(t.emittanceX, 5.196152f, 1e-5f);
+  EXPECT_NEAR(t.betaX, 0.769800f, 1e-6f);
+  EXPECT_NEAR(t.emittanceY, 1.936492f, 1e-5f);
+  EXPECT_NEAR(t.betaY, 0.129099f, 1e-6f);
+}
+
+TEST_F(BeamInfoTexts, OneQuantityPerLineWithUnitPairs) {
+  Open(kCmMrad, SampleBeam());
+  const char* const expected[23] = {
+      "x    =      2.000 cm",        "x'   =      3.000 mrad",      "r12  =      0.500",
+      "y    =      0.500 cm",        "y'   =      4.000 mrad",      "r34  =     -0.250",
+      "dp/p =      0.100 % ",        "x0   =      0.100 cm",        "x0'  =     -0.200 mrad",
+      "y0   =      0.000 cm",        "y0'  =      1.250 mrad",      "R11  =      1.000",
+      "R12  =      0.500 cm/mrad",   "R16  =      0.125 cm/% ",     "R21  =     -0.750 mrad/cm",
+      "R22  =      1.000",           "R26  =      0.062 mrad/% ",   "R33  =      2.000",
+      "R34  =     -1.500 cm/mrad",   "R36  =      0.000 cm/% ",     "R43  =      0.250 mrad/cm",
+      "R44  =      0.500",           "R46  =     -0.031 mrad/% ",
+  };
+  for (int i = 0; i < 23; ++i) EXPECT_STREQ(reader->GetBeamInfoLine(i), expected[i]) << "line " << i;
+  for (int i : {23, -1}) EXPECT_STREQ(reader->GetBeamInfoLine(i), " ") << i;
+}
+
+TEST_F(BeamInfoTexts, UnitsFollowTheHeader) {
+  Open("MM  MR  MM  MR  MM  PM  DEG M   KG  XX  GEV ", SampleBeam());
+  EXPECT_STREQ(reader->GetBeamInfoLine(12), "R12  =      0.500 mm/mrad");
+  EXPECT_STREQ(reader->FormatBeamInfo(2), " horz. Par. :    2.000 mm    3.000 mrad    0.500");
+  EXPECT_EQ(std::string(reader->FormatBeamInfo(4)).substr(0, 36), "*TWISS PARAMETERS* (for dp/p = 0.100");
+}
+
+// A correlation of magnitude 1 or a zero size has no ellipse: the Twiss
+// line shows the limits (or nan) in one spelling on both builds.
+TEST_F(BeamInfoTexts, DegenerateEllipsesPrintTheirLimits) {
+  struct {
+    float r12, sx, r34, sy;
+    const char* line;
+  } cases[] = {
+      {1.0f, 2.0f, -1.0f, 0.5f, "      -inf        inf m          inf        inf m"},
+      {0.0f, 0.0f, 0.0f, 1.0f, "   0.00000        nan m      0.00000    0.25000 m"},
+      {NAN, 2.0f, 1.5f, 1.0f, "       nan        nan m         -inf    0.22361 m"},
+  };
+  for (const auto& c : cases) {
+    std::map<int, float> w = SampleBeam();
+    w[kR12c] = c.r12;
+    w[kSx] = c.sx;
+    w[kR34c] = c.r34;
+    w[kSy] = c.sy;
+    Open(kCmMrad, w);
+    EXPECT_STREQ(reader->FormatBeamInfo(6), c.line) << c.r12 << " " << c.sx << " " << c.r34 << " " << c.sy;
+  }
+}
+
+// Each text describes the reader's current element and is rewritten in the
+// one output line by the reader's next text.
+TEST_F(BeamInfoTexts, TextsShareTheOutputLine) {
+  Open(kCmMrad, SampleBeam());
+  const char* block = reader->FormatBeamInfo(2);
+  const char* line = reader->GetBeamInfoLine(0);
+  EXPECT_EQ(block, line);
+  EXPECT_STREQ(block, "x    =      2.000 cm");
+}
+
+}  // namespace
