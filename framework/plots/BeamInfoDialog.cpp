@@ -47,7 +47,12 @@ LRESULT BeamInfoDialog::OnInitDialog() {
   return 1;
 }
 
-void BeamInfoDialog::FillList() {}
+// The 23 lines of the element that the element dialog found (the reader's
+// current element).
+void BeamInfoDialog::FillList() {
+  if (!dataSet || !list) return;
+  for (int32_t i = 0; i < kLineCount; ++i) list->AddString(dataSet->GetBeamInfoLine(i));
+}
 
 LRESULT BeamInfoDialog::OnSysCommand(int32_t command) {
   if (command == kCloseItem) {

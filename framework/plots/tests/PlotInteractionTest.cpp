@@ -341,13 +341,18 @@ TEST_F(ElementDialog, BeamInfoOpensOnceAndAfterItsCloseItemAgain) {
   Plot plot;
   HWND first = nullptr;
   int lines = 0;
+  std::string firstLine;
   guitest::GuiDriver d;
   d.WaitFor("the element dialog", TopDialog)
       .Click(7508)
       .Click(7508)
       .Do("count beam dialogs", [&] {
         first = guitest::FindDialog("Beam Info");
-        if (first) lines = static_cast<int>(SendDlgItemMessageA(first, 7511, LB_GETCOUNT, 0, 0));
+        if (!first) return;
+        lines = static_cast<int>(SendDlgItemMessageA(first, 7511, LB_GETCOUNT, 0, 0));
+        char text[256] = "";
+        SendDlgItemMessageA(first, 7511, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
+        firstLine = text;
       })
       .Expect("one beam dialog", [&] {
         int n = 0;
@@ -370,7 +375,8 @@ TEST_F(ElementDialog, BeamInfoOpensOnceAndAfterItsCloseItemAgain) {
       })
       .Until("both gone", [] { return guitest::FindDialog("Beam Info") == nullptr; });
   EXPECT_EQ(RightClick(plot, 100, d), 'Q');
-  (void)lines;
+  EXPECT_EQ(lines, BeamInfoDialog::kLineCount);
+  EXPECT_NE(firstLine.find_first_not_of(' '), std::string::npos) << "the lines have text";
 }
 
 TEST_F(ElementDialog, TheDialogStaysOnTheScreenNearItsCorner) {
