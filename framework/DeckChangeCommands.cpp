@@ -10,6 +10,7 @@
 #include "DeckChangeDialogue.h"
 #include "res/FrameworkIds.h"
 #include "FrameworkWindow.h"
+#include "GraphicDataReader.h"
 #include "InputDeck.h"
 #include "InputDialog.h"
 #include "LoadResText.h"
@@ -28,7 +29,11 @@ public:
   void AppendLine(const char* text) override {
     if (!console->IsDestroyed()) console->AppendLine(text);
   }
-  char WaitForAnswer() override { return console->IsDestroyed() ? 0 : console->WaitForAnswer(); }
+  char WaitForAnswer() override {
+    if (console->IsDestroyed()) return 0;
+    console->Focus();  // the answer is typed into the console
+    return console->WaitForAnswer();
+  }
   void Pause(int32_t milliseconds) override { SleepPumping(milliseconds); }
 
 private:
@@ -43,6 +48,24 @@ std::unique_ptr<ConsoleWindow> OpenConsole(int32_t titleId, int32_t x, int32_t y
 }
 
 }  // namespace
+
+void FrameworkWindow::CopyOutputToInput(int32_t kind) {
+  if (kind < 0 || kind > 2) return;
+  std::unique_ptr<InputDeck> deck(new InputDeck(for001Path));
+  std::unique_ptr<GraphicDataReader> reader(new GraphicDataReader(for002Path, "", for001Path));
+  if (reader->GetRecordCount() <= 0) {
+    ShowResMessage(6003);
+    return;
+  }
+  if (!deck->HasText()) {
+    ShowResMessage(6006);
+    return;
+  }
+  std::unique_ptr<ConsoleWindow> console = OpenConsole(6072 + kind, 80, 45, 480, 350);
+  deck->SetOutputSource(reader.get());
+  ConsoleDialogue dialogue(console.get());
+  ListAskAndWrite(*deck, kind, dialogue, separator);
+}
 
 void FrameworkWindow::ScaleBrho() {
   std::unique_ptr<InputDeck> deck(new InputDeck(for001Path));

@@ -26,11 +26,6 @@ void FrameworkWindow::SetDacsFromTable(GraphicDataReader*, int32_t, ConsoleWindo
 }
 void FrameworkWindow::ShowTijk() { NotBuiltYet("Tijk matrix listing"); }
 void FrameworkWindow::ShowBeamInfo() { NotBuiltYet("Beam info listing"); }
-void FrameworkWindow::CopyOutputToInput(int32_t kind) {
-  static const char* const kKinds[] = {"Quad fields output->input", "Beam parameters output->input",
-                                       "Element lengths output->input"};
-  NotBuiltYet(kind >= 0 && kind <= 2 ? kKinds[kind] : "Output->input");
-}
 void FrameworkWindow::ShowSigmaMatrices() { NotBuiltYet("Sigma matrices"); }
 void FrameworkWindow::ShowListing() { NotBuiltYet("List file"); }
 void FrameworkWindow::ShowEllipsesXXp() { NotBuiltYet("Ellipses (x,x' and y,y')"); }

@@ -251,6 +251,17 @@ TEST(InputDeckCarryOver, BeamValuesGoIntoTheHeadCards) {
   EXPECT_EQ("14. 1 2 3 4 5 6 3. ;", deck.GetLine(6));
 }
 
+TEST(InputDeckCarryOver, BeamCardKeepsItsVaryDigitsAndClosingToken) {
+  TempFile file("deck_beamtoken.dat", "/t/\n 0\n1.0123 0 0 0 0 0 0 0.5 /BM/;\n1. 0 0 0 0 0 0 ;\nSENTINEL\n");
+  Rows rows;
+  rows.beam = {"p 0.75 GeV/c"};
+  InputDeck deck(file.path());
+  deck.SetOutputRows(rows.Source());
+  RunAll(deck, 1);
+  EXPECT_EQ("1.0123 0. 0. 0. 0. 0. 0. 0.75 /BM/;", deck.GetLine(2));
+  EXPECT_EQ("1. 0 0 0 0 0 0 ;", deck.GetLine(3));  // too short a card: no made-up values
+}
+
 TEST(InputDeckCarryOver, BeamCardBeyondLineTwentyIsLeftAlone) {
   std::string content = "/t/\n 0\n";
   for (int i = 0; i < 22; ++i) content += "3. 1.0 ;\n";
