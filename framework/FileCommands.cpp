@@ -1,42 +1,194 @@
-// File commands of the main window.
+// File and print commands of the main window.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "FileDialogs.h"
+#include "Font.h"
 #include "FrameworkGlobals.h"
 #include "FrameworkWindow.h"
+#include "InputDialog.h"
 #include "LoadResText.h"
+#include "PostScriptViewer.h"
+#include "Printer.h"
+#include "ProfileSettings.h"
+#include "TextFile.h"
+#include "TextPrintLayout.h"
+#include "res/FrameworkIds.h"
 
 namespace {
 // Path texts of the file commands are held in 52 bytes.
 constexpr int kPathField = 52;
+constexpr int32_t kFilterText = 6019, kInitialNameText = 6058;
+constexpr int32_t kPrintTitle = 6046, kSourceTitle = 6047, kDestinationTitle = 6048, kDeleteTitle = 6038;
+constexpr int32_t kPrintDocument = 6211, kPrintFace = 6052;
+constexpr int32_t kSameFileText = 16012, kNoSourceText = 6011, kNoDestinationText = 6012;
 
-// The second blank-separated word of a typed command, whole.
-std::string SecondWord(const std::string& text) {
+// The n-th blank-separated word of a typed command (0 the keyword), whole.
+std::string Word(const std::string& text, int n) {
   const char* blanks = " \t\n\v\f\r";
-  size_t a = text.find_first_not_of(blanks);
-  if (a == std::string::npos) return std::string();
-  size_t b = text.find_first_of(blanks, a);
-  if (b == std::string::npos) return std::string();
-  size_t c = text.find_first_not_of(blanks, b);
-  if (c == std::string::npos) return std::string();
-  size_t d = text.find_first_of(blanks, c);
-  return text.substr(c, d == std::string::npos ? std::string::npos : d - c);
+  size_t at = 0;
+  for (int i = 0;; ++i) {
+    size_t a = text.find_first_not_of(blanks, at);
+    if (a == std::string::npos) return std::string();
+    size_t b = text.find_first_of(blanks, a);
+    if (i == n) return text.substr(a, b == std::string::npos ? std::string::npos : b - a);
+    if (b == std::string::npos) return std::string();
+    at = b;
+  }
 }
+
+// A file dialog of the commands: the chosen path, or empty when cancelled.
+std::string AskFileName(HWND owner, int32_t title, bool save) {
+  std::string filter = LoadResText(kFilterText, 0);
+  std::string initial = LoadResText(kInitialNameText, 1);
+  std::string caption = LoadResText(title, 2);
+  if (save) {
+    FileSaveDialog dialog(owner, ScratchDirectory, filter.c_str(), initial.c_str(), caption.c_str(), nullptr,
+                          kPathField);
+    return dialog.GetResult() ? dialog.GetFileName() : std::string();
+  }
+  FileOpenDialog dialog(owner, ScratchDirectory, filter.c_str(), initial.c_str(), caption.c_str(), kPathField);
+  return dialog.GetResult() ? dialog.GetFileName() : std::string();
+}
+
+std::string UpperCase(std::string text) {
+  if (!text.empty()) CharUpperBuffA(&text[0], static_cast<DWORD>(text.size()));
+  return text;
+}
+
+std::string FullPath(const std::string& path) {
+  char full[MAX_PATH] = "";
+  DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+  return n > 0 && n < sizeof full ? UpperCase(full) : UpperCase(path);
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 }  // namespace
 
-void FrameworkWindow::DeleteNamedFile(const char* text) {
-  std::string path = SecondWord(text ? text : "");
+int32_t FrameworkWindow::AskPrintLineWidth() {
+  char text[40];
+  std::snprintf(text, sizeof text, "%d", static_cast<int>(printLineWidth));
+  InputDialog dialog(IDD_LINE_WIDTH, this, text, 39);
+  if (dialog.GetResult()) std::snprintf(text, sizeof text, "%s", dialog.GetText());
+  // Written back also when cancelled: the file always holds the width in use.
+  WritePrivateProfileStringA(kPrintingSection, kLineWidthKey, text, kProfileFile);
+  return LineWidthFromProfile(text);
+}
+
+void FrameworkWindow::PrinterSetup() {
+  Printer* printer = new Printer();
+  printer->Setup(this);
+  delete printer;
+}
+
+void FrameworkWindow::PrintTextFile(const char* commandText) {
+  std::string path = Word(commandText ? commandText : "", 1);
   if (path.empty()) {
-    std::string filter = LoadResText(6019, 0);
-    std::string initial = LoadResText(6058, 1);
-    std::string title = LoadResText(6038, 2);
-    FileOpenDialog dialog(hwnd, ScratchDirectory, filter.c_str(), initial.c_str(), title.c_str(), kPathField);
-    if (!dialog.GetResult()) return;
-    path = dialog.GetFileName();
+    path = AskFileName(hwnd, kPrintTitle, false);
+    if (path.empty()) return;
+  } else if (path.size() >= static_cast<size_t>(kPathField)) {
+    return;  // cannot come from the 40-character input
+  }
+  std::string document = LoadResText(kPrintDocument, 0);
+  Printer* printer = new Printer();
+  Font* font = nullptr;
+  if (printer->StartJob(document.c_str(), this)) {
+    const int32_t lineHeight = printer->Height() / 60;
+    font = new Font(LoadResText(kPrintFace, 1));
+    font->SetHeight(lineHeight, printer);
+    printer->SelectFont(font);
+    const int32_t left = printer->Width() / 20;
+    // Page breaks from the carriage control only in the engine's own
+    // listing, named as the scratch directory's file.
+    const bool carriageControl = UpperCase(path) == for002Path;
+    std::string text;
+    if (textfile::ReadText(path, text)) {
+      for (const TextPrintStep& step : LayOutTextPrint(text, carriageControl)) {
+        if (printer->errorFlag || GetUserAbort()) break;
+        if (step.kind == TextPrintStep::kNewPage) {
+          printer->NewPage();
+          printer->SelectFont(font);
+        } else {
+          printer->TextOut(left, step.row * lineHeight, step.text.c_str());
+        }
+      }
+    }
+  }
+  printer->SelectFont(nullptr);
+  printer->EndJob(this);
+  delete printer;
+  delete font;
+  StartPostScriptViewer(emptyText);
+}
+
+void FrameworkWindow::CopyTextFile(const char* commandText) {
+  const std::string text = commandText ? commandText : "";
+  std::string source = Word(text, 1), destination = Word(text, 2);
+  if (source.size() >= static_cast<size_t>(kPathField) || destination.size() >= static_cast<size_t>(kPathField))
+    return;  // cannot come from the 40-character input
+  if (source.empty()) {
+    source = AskFileName(hwnd, kSourceTitle, false);
+    if (source.empty()) return;
+  }
+  if (destination.empty()) {
+    destination = AskFileName(hwnd, kDestinationTitle, true);
+    if (destination.empty()) return;
+  }
+  source = UpperCase(source);
+  destination = UpperCase(destination);
+  // Also one file under two spellings (relative and full): moving the
+  // destination aside would move the source away.
+  if (source == destination || FullPath(source) == FullPath(destination)) {
+    ShowResMessage(kSameFileText);
+    return;
+  }
+  // The previous destination stays under the name with '2' appended.
+  const std::string kept = destination + "2";
+  if (Exists(destination)) {
+    std::remove(kept.c_str());
+    if (std::rename(destination.c_str(), kept.c_str()) != 0) {
+      // Writing now would lose the old contents without their copy.
+      ShowResMessage(kNoDestinationText);
+      return;
+    }
+  }
+  std::string copy;
+  if (!textfile::ReadText(source, copy)) {
+    ShowResMessage(kNoSourceText);
+    return;
+  }
+  std::string bytes;
+  bytes.reserve(copy.size() + copy.size() / 16);
+  for (char c : copy) {
+    if (c == '\n') bytes += '\r';
+    bytes += c;
+  }
+  if (!textfile::WriteReplacing(destination, bytes)) ShowResMessage(kNoDestinationText);
+}
+
+void FrameworkWindow::DeleteNamedFile(const char* text) {
+  std::string path = Word(text ? text : "", 1);
+  if (path.empty()) {
+    path = AskFileName(hwnd, kDeleteTitle, false);
+    if (path.empty()) return;
   } else if (path.size() >= static_cast<size_t>(kPathField)) {
     return;  // cannot come from the 40-character input; never delete a cut name
   }
   // No question before and no message after, also for a missing file.
   std::remove(path.c_str());
+}
+
+void FrameworkWindow::DeleteScratchFiles() {
+  std::remove(for000Path);
+  std::remove(for002Path);
+  // The digit is the fifth character from the end: SAVE0.DAT, KEEP0.DAT.
+  for (const char* pattern : {save0Path, keep0Path}) {
+    std::string name = pattern;
+    if (name.size() < 5) continue;
+    for (char digit = '0'; digit <= '9'; ++digit) {
+      name[name.size() - 5] = digit;
+      std::remove(name.c_str());
+    }
+  }
 }

@@ -11,18 +11,6 @@ void FrameworkWindow::NotBuiltYet(const char* command) {
   ShowInfoText(text.c_str());
 }
 
-void FrameworkWindow::PrintTextFile(const char*) { NotBuiltYet("Print file"); }
-void FrameworkWindow::PrinterSetup() { NotBuiltYet("Printer setup"); }
-int32_t FrameworkWindow::AskPrintLineWidth() {
-  NotBuiltYet("Line width for print");
-  return printLineWidth;
-}
-void FrameworkWindow::CopyTextFile(const char*) { NotBuiltYet("Copy file"); }
-void FrameworkWindow::DeleteScratchFiles() { NotBuiltYet("Delete scratch files"); }
-void FrameworkWindow::ShowEnvelopes() { NotBuiltYet("Redraw envelopes"); }
-void FrameworkWindow::EditDisplayParameters() { NotBuiltYet("Display parameters"); }
-void FrameworkWindow::ShowSecondOrder(const char*, int32_t) { NotBuiltYet("Second order display"); }
 void FrameworkWindow::ShowEllipsesXXp() { NotBuiltYet("Ellipses (x,x' and y,y')"); }
 void FrameworkWindow::ShowEllipsesDlDp() { NotBuiltYet("Ellipse (dl,dp/p)"); }
 void FrameworkWindow::ShowEllipsesXY() { NotBuiltYet("Ellipses (x,y and x',y')"); }
-void FrameworkWindow::SaveRun() { NotBuiltYet("Save run"); }

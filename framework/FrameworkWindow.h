@@ -87,6 +87,9 @@ public:
   void ShowEllipsesDlDp();
   void ShowEllipsesXY();
   void SaveRun();
+  // After a plot: New Run saves the run, New Reference deletes the results
+  // and saved runs; either then runs the engine again (a nested plot).
+  void RunAfterPlot(int32_t resultFlags);
   void GetDacs();
   void InsertFxyDac();
   void InsertFxyGauss();

@@ -7,8 +7,13 @@
 #include <vector>
 
 #include "DisplayParameters.h"
+#include "ElementInfoDialog.h"
 #include "EnvelopeDataSet.h"
 #include "Menu.h"
+#include "MessagePump.h"
+#include "MetaDevice.h"
+#include "PostScriptViewer.h"
+#include "Printer.h"
 #include "PlotGeometry.h"
 #include "ResFormat.h"
 #include "SecondOrderReader.h"
@@ -28,7 +33,14 @@ constexpr COLORREF kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255), kCyan = RGB(
 constexpr COLORREF kMagenta = RGB(255, 0, 255), kYellow = RGB(255, 255, 0);
 enum { kGreenPen, kMagentaPen, kCyanPen, kBluePen, kRedPen, kYellowPen };
 constexpr const char* kScreenFontFace = "r_ascii";
+constexpr int32_t kNoActionItem = 7062;
+constexpr int32_t kPrintDocument = 6216;
+constexpr int32_t kWaitRounds = 3000, kWaitStep = 100;  // about five minutes
+
+BeamLinePlotWindow::FieldChange gFieldChange = nullptr;
 }  // namespace
+
+void BeamLinePlotWindow::SetFieldChange(FieldChange change) { gFieldChange = change; }
 
 BeamLinePlotWindow::BeamLinePlotWindow(int showCommand, const char* title, int x, int y, int w, int h,
                                        Window* owner, EnvelopeDataSet* dataSet, SecondOrderReader* secondOrder,
@@ -110,8 +122,146 @@ LRESULT BeamLinePlotWindow::OnClose() {
 }
 
 LRESULT BeamLinePlotWindow::OnCommand(int32_t id) {
-  if (id == kCloseItem) keyCode = 13;
+  switch (id) {
+    case kCloseItem: keyCode = 13; break;
+    case kClipboardItem: CopyToClipboard(); break;
+    case kPrintItem: Print(); break;
+    case kPrintFileItem: PrintToFile(); break;
+    case kNoActionItem:
+    default: break;
+  }
   return 0;
+}
+
+LRESULT BeamLinePlotWindow::OnLButtonDown(POINT* point) {
+  if (popupSubmenu && point) {
+    POINT at = *point;
+    ClientToScreen(hwnd, &at);
+    TrackPopupMenu(popupSubmenu, TPM_RIGHTBUTTON, at.x, at.y, 0, hwnd, nullptr);
+  }
+  return 0;
+}
+
+LRESULT BeamLinePlotWindow::OnRButtonDown(POINT* point) {
+  if (!point || released) return 0;
+  const float zmin = V(DP::ZMIN), zmax = V(DP::ZMAX);
+  const int32_t W = width > 0 ? width : Width();
+  const float z = W > 0 ? zmin + point->x * (zmax - zmin) / W : zmin;
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  float newValue = 0.0f;
+  {
+    ElementInfoDialog dialog(ElementInfoDialog::kResource, this, point->x, point->y, r.left, r.top, z, dataSet);
+    resultFlags = dialog.GetResultFlags();
+    newValue = dialog.GetNewValue();
+  }
+  if (resultFlags & (ElementInfoDialog::kNewRun | ElementInfoDialog::kNewReference)) {
+    drawingEnabled = 0;
+    keyCode = 13;
+  }
+  if ((resultFlags & ElementInfoDialog::kNewValue) && dataSet && gFieldChange) {
+    int32_t type = 0;
+    float v1 = 0, v2 = 0, v3 = 0;
+    std::string label;
+    dataSet->GetLastElement(&type, &v1, &v2, &v3, &label);
+    size_t blank = label.find(' ');
+    if (blank != std::string::npos) label.resize(blank);
+    if (label.size() > 10) label.resize(10);
+    gFieldChange(type, v1, newValue, v3, label);
+  }
+  return 0;
+}
+
+int32_t BeamLinePlotWindow::WaitForKey() {
+  keyCode = 0;
+  for (int32_t round = 0; round < kWaitRounds; ++round) {
+    SleepPumping(kWaitStep);
+    // The program is ending: a display must not hold it for minutes.
+    if (QuitRequested()) return keyCode;
+    switch (keyCode) {
+      case 0: continue;
+      case 'P': Print(); break;
+      case 'F': PrintToFile(); break;
+      case 'C': CopyToClipboard(); break;
+      default: break;
+    }
+    return keyCode;
+  }
+  return 0;
+}
+
+void BeamLinePlotWindow::Print() { PrintJob(false); }
+void BeamLinePlotWindow::PrintToFile() { PrintJob(true); }
+
+void BeamLinePlotWindow::PrintJob(bool toFile) {
+  if (released) return;
+  const int32_t ownW = Width(), ownH = Height();
+  Output o;
+  o.fontScale = 0.8f;
+  o.printFont = true;
+  o.metafile = false;
+  o.colourMode = o.colourOutput = toFile ? true : printerColour != 0;
+  o.topMargin = ownH / 5;
+  Printer* printer = new Printer();
+  const char* document = ResText(kPrintDocument);
+  int32_t started = toFile ? printer->StartJobToFile(document, this) : printer->StartJob(document, this);
+  if (started && !printer->errorFlag) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    if (r.left < 1) r.left = 1;
+    if (r.top < 1) r.top = 1;
+    const int32_t screenW = ScreenWidth() > 0 ? ScreenWidth() : 1;
+    printScale = static_cast<float>(printer->Width()) / screenW * 0.9f;
+    o.device = printer;
+    o.width = static_cast<int32_t>(ownW * printScale);
+    o.height = static_cast<int32_t>(o.width * 0.7f);
+    o.xOffset = static_cast<int32_t>(r.left * printScale) + printer->Width() / 30;
+    o.yOffset = static_cast<int32_t>(r.top * printScale);
+    DrawTo(o, printLineWidth);
+    // The run title in the label font, under the header line.
+    if (printFont && dataSet) {
+      const int32_t f = static_cast<int32_t>(headerTextHeight * 0.8f);
+      printFont->SetHeight(f, printer);
+      printer->SelectFont(printFont);
+      printer->SetTextColor(kBlack);
+      printer->TextOut(o.xOffset + o.width / 300 + 1, o.yOffset + f / 2, dataSet->GetTitle());
+      printer->SelectFont(nullptr);
+    }
+  }
+  printer->EndJob(this);
+  delete printer;
+  printScale = 1.0f;
+  width = ownW;
+  height = ownH;
+  StartPostScriptViewer();
+  xOffset = yOffset = 0;
+}
+
+void BeamLinePlotWindow::CopyToClipboard() {
+  if (released) return;
+  Output o;
+  o.fontScale = 1.0f;
+  o.printFont = true;
+  o.colourMode = o.colourOutput = true;  // in colour, on white
+  o.metafile = true;
+  const int32_t W = Width(), H = Height();
+  o.topMargin = H / 15;
+  o.width = W;
+  o.height = H;
+  MetaDevice* meta = new MetaDevice(nullptr, ScreenWidth(), ScreenHeight());
+  meta->SetWindow(0, W, 0, H);
+  o.device = meta;
+  DrawTo(o, printLineWidth);
+  if (printFont && dataSet) {
+    printFont->SetHeight(headerTextHeight, meta);
+    meta->SelectFont(printFont);
+    meta->SetTextColor(kBlack);
+    meta->TextOut(0, 10, dataSet->GetTitle());
+    meta->SelectFont(nullptr);
+  }
+  HMETAFILE picture = meta->Close();
+  if (picture) MetaDevice::CopyToClipboard(hwnd, picture, W, H);
+  delete meta;
 }
 
 LRESULT BeamLinePlotWindow::OnKeyDown(int32_t key) {
@@ -120,8 +270,14 @@ LRESULT BeamLinePlotWindow::OnKeyDown(int32_t key) {
 }
 
 LRESULT BeamLinePlotWindow::OnSysCommand(int32_t command) {
+  switch (command) {
+    case kPrintItem: Print(); return 0;
+    case kPrintFileItem: PrintToFile(); return 0;
+    case kClipboardItem: CopyToClipboard(); return 0;
+    default: break;
+  }
   if ((command & 0xFFF0) == SC_CLOSE) {
-    keyCode = 13;
+    keyCode = 13;  // the window stays until its command deletes it
     return 0;
   }
   return DefaultProcessing();

@@ -31,7 +31,28 @@ public:
   LRESULT OnCommand(int32_t id) override;
   LRESULT OnEraseBkgnd() override;
   LRESULT OnKeyDown(int32_t key) override;
+  LRESULT OnRButtonDown(POINT* point) override;
+  LRESULT OnLButtonDown(POINT* point) override;
   LRESULT OnSysCommand(int32_t command) override;
+
+  // Waits until a key, Close or an element dialog's New Run or New
+  // Reference ends the display (the key code), or about five minutes
+  // without one (0). P, F and C as keys act, then end it.
+  int32_t WaitForKey();
+  // Result flags of the last element dialog (ElementInfoDialog's flags).
+  int32_t GetResultFlags() const { return resultFlags; }
+
+  // The plot on the default printer, into a PostScript file, or as a
+  // metafile on the clipboard.
+  void Print();
+  void PrintToFile();
+  void CopyToClipboard();
+
+  // What a new field entered in an element dialog changes (the deck); the
+  // framework sets it. Arguments: type, length, new field, fourth value,
+  // label.
+  using FieldChange = void (*)(int32_t type, float length, float field, float fourth, const std::string& label);
+  static void SetFieldChange(FieldChange change);
 
   // The whole plot on the output device.
   void Draw(int32_t lineWidth);
@@ -55,6 +76,7 @@ public:
   bool ResourcesReleased() const { return released; }
 
 private:
+  void PrintJob(bool toFile);
   void CreatePens(int32_t lineWidth);
   void DrawFrame();
   void DrawElements();

@@ -5,6 +5,8 @@
 #ifndef KVDESK_FRAMEWORK_IDS_H
 #define KVDESK_FRAMEWORK_IDS_H
 
+#include "FileIds.h"
+
 /* Resources */
 #define IDR_MAINMENU 2001
 #define IDR_ACCELERATORS 2002

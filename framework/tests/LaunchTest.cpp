@@ -10,6 +10,7 @@
 #include "EngineEntry.h"
 #include "FrameworkFixture.h"
 #include "RunAndWait.h"
+#include "../plots/tests/RunFixture.h"
 #include "res/FrameworkIds.h"
 
 namespace {
@@ -127,10 +128,21 @@ TEST_F(LaunchTest, MissingToolReturnsAtOnce) {
 
 // ---- the console engine ---------------------------------------------------------
 
+// A graphic run's record file where the probe stands in for the engine: the
+// follow-up then tells the plots apart (no FOR004.DAT for the envelope
+// plot, no FOR000.DAT for the second-order plot).
+void WriteGraphicRun(const char* path) {
+  fixture::WriteAll(path, runfixture::File({runfixture::Beam(1, 0.0f, 10.0f, 10.0f),
+                                            runfixture::Beam(3, 2.0f, 10.0f, 10.0f)}));
+}
+constexpr char kEnvelopeFollowUp[] = "FOR004.DAT not found.";
+constexpr char kSecondOrderFollowUp[] = "No Second Order Run.";
+
 TEST_F(LaunchTest, GraphicRunAsAProcessDeletesAStaleMarkerAndPlots) {
   Open();
   ASSERT_EQ(window->engineMode, FrameworkWindow::kEngineProcess);
   fixture::WriteAll(start + "\\ERROR.KLV", "stale\r\n");
+  WriteGraphicRun(window->for002Path);
   std::vector<std::string> infos;
   GuiDriver driver;
   fixture::AnswerInfo(driver, infos);
@@ -155,7 +167,7 @@ TEST_F(LaunchTest, GraphicRunAsAProcessDeletesAStaleMarkerAndPlots) {
   EXPECT_EQ(r["position"], std::to_string(30 + 227 - 63) + "," + std::to_string(30 + 175 - 37));
   EXPECT_EQ(EngineErrorFlag, 0);
   ASSERT_EQ(infos.size(), 1u);
-  EXPECT_EQ(infos[0].rfind("Redraw envelopes", 0), 0u) << infos[0];
+  EXPECT_EQ(infos[0], kEnvelopeFollowUp);
 }
 
 TEST_F(LaunchTest, FailedGraphicRunRunsAgainForTheListingFromItsEnd) {
@@ -228,6 +240,7 @@ TEST_F(LaunchTest, EngineThatCannotStartIsReportedAndNothingFollows) {
 TEST_F(LaunchTest, GraphicRunFromTheSecondOrderDisplayReopensIt) {
   Open();
   window->secondOrderFlag = 1;  // as the second-order display's New Run sets it
+  WriteGraphicRun(window->for002Path);
   std::vector<std::string> infos;
   GuiDriver driver;
   fixture::AnswerInfo(driver, infos);
@@ -235,7 +248,7 @@ TEST_F(LaunchTest, GraphicRunFromTheSecondOrderDisplayReopensIt) {
   EXPECT_TRUE(window->RunEngineProcess(0));
   EXPECT_TRUE(driver.Finish()) << driver.Report();
   ASSERT_EQ(infos.size(), 1u);
-  EXPECT_EQ(infos[0].rfind("Second order display", 0), 0u) << infos[0];
+  EXPECT_EQ(infos[0], kSecondOrderFollowUp);
 }
 
 // ---- the engine in-process, through a recording entry ----------------------------
@@ -334,10 +347,11 @@ TEST_F(InProcessTest, MissingDeckIsReportedAndNothingMore) {
 
 TEST_F(InProcessTest, SuccessfulRunsFollowUp) {
   gStatuses = {0};
+  WriteGraphicRun(window->for002Path);
   std::vector<std::string> infos = Run(CMD_GRAPHIC_RUN);
   ASSERT_EQ(gCalls.size(), 1u);
   ASSERT_EQ(infos.size(), 1u);
-  EXPECT_EQ(infos[0].rfind("Redraw envelopes", 0), 0u) << infos[0];
+  EXPECT_EQ(infos[0], kEnvelopeFollowUp);
 
   gCalls.clear();
   window->secondOrderFlag = 1;
@@ -348,7 +362,7 @@ TEST_F(InProcessTest, SuccessfulRunsFollowUp) {
   EXPECT_EQ(window->RunEngine(0), 0);
   EXPECT_TRUE(driver.Finish()) << driver.Report();
   ASSERT_EQ(infos.size(), 1u);
-  EXPECT_EQ(infos[0].rfind("Second order display", 0), 0u) << infos[0];
+  EXPECT_EQ(infos[0], kSecondOrderFollowUp);
 
   gCalls.clear();
   std::vector<int32_t> fromTop;

@@ -1,0 +1,231 @@
+// The plot commands of the main window: the envelope plot, the display
+// parameters, the second-order plot, and the saved runs.
+#include "PlotCommands.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "BeamLinePlotWindow.h"
+#include "DisplayParameters.h"
+#include "DisplayParametersDialog.h"
+#include "ElementInfoDialog.h"
+#include "EnvelopeDataSet.h"
+#include "FrameworkGlobals.h"
+#include "FrameworkWindow.h"
+#include "InputDeck.h"
+#include "LoadResText.h"
+#include "SecondOrderReader.h"
+#include "StringTable.h"
+#include "TextFile.h"
+#include "TextFileBuffer.h"
+#include "TijkSetDialog.h"
+
+char KeptSelection[40] = "";
+
+namespace {
+constexpr int32_t kNoRunText = 6003, kWrongUnitsText = 16003, kNoDisplayText = 6001, kNoSecondOrderText = 6002;
+constexpr int32_t kNoDtmText = 6013, kNothingChosenText = 6014, kAllZeroText = 6015;
+constexpr int32_t kSecondOrderTitle = 6035, kDtmFile = 6037, kDeckName = 6021;
+constexpr int32_t kDisplayDialog = 8008;
+constexpr int32_t kAllTermsZero = 999;
+
+// The plot window's size: 640 x 480, on screens wider than 800 pixels 5/4 of it.
+void PlotSize(int32_t* width, int32_t* height) {
+  const int32_t f = ScreenWidth() > 800 ? 5 : 4;
+  *width = f * 640 / 4;
+  *height = f * 480 / 4;
+}
+
+bool IsColour(const char* flag) { return std::strcmp(flag, "C") == 0; }
+
+// A selection text into the kept selection: at most 39 characters, and a
+// term code cut by that limit is left out rather than read as another term.
+void KeepSelection(const std::string& text) {
+  std::string kept = text;
+  const size_t room = sizeof KeptSelection - 1;
+  if (kept.size() > room) {
+    const bool wordCut = kept[room] != ' ';
+    kept.resize(room);
+    if (wordCut) {
+      size_t blank = kept.find_last_of(' ');
+      if (blank != std::string::npos) kept.resize(blank);
+    }
+  }
+  std::snprintf(KeptSelection, sizeof KeptSelection, "%s", kept.c_str());
+}
+
+// A digit from 0 to 9 in the name's digit place (five characters from the end).
+std::string WithDigit(const std::string& pattern, int digit) {
+  std::string name = pattern;
+  if (name.size() >= 5) name[name.size() - 5] = static_cast<char>('0' + digit);
+  return name;
+}
+
+bool Readable(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
+
+bool ReadBytes(const std::string& path, std::string* bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  bytes->clear();
+  char buffer[8192];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes->append(buffer, n);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+// A new field from the plot's element dialog goes into the deck at once.
+void ChangeDeckField(int32_t type, float length, float field, float fourth, const std::string& label) {
+  const std::string path = std::string(ScratchDirectory) + ResText(kDeckName);
+  InputDeck* deck = new InputDeck(path);
+  std::string error;
+  // No matching card is not reported; a failed write is.
+  if (deck->ChangeElementValue(type, length, field, fourth, label) && !deck->WriteDeck(&error))
+    ShowInfoText(("Unable to write " + path + "\n" + error).c_str());
+  delete deck;
+}
+
+// The first free name of the pattern gets a copy of the source.
+void SaveCopy(const std::string& pattern, const std::string& source) {
+  for (int digit = 0; digit <= 9; ++digit) {
+    const std::string name = WithDigit(pattern, digit);
+    if (Readable(name)) continue;
+    std::string bytes;
+    if (!ReadBytes(source, &bytes)) continue;
+    // Through a complete temporary copy: a failed write leaves no half run
+    // that the plots would draw. Nothing is reported, as for a full set.
+    textfile::WriteReplacing(name, bytes);
+    return;
+  }
+}
+}  // namespace
+
+void FrameworkWindow::SaveRun() {
+  SaveCopy(save0Path, for002Path);
+  SaveCopy(keep0Path, for000Path);
+}
+
+void FrameworkWindow::RunAfterPlot(int32_t resultFlags) {
+  if (resultFlags & ElementInfoDialog::kNewRun) {
+    SaveRun();
+  } else if (resultFlags & ElementInfoDialog::kNewReference) {
+    DeleteScratchFiles();
+  } else {
+    return;
+  }
+  if (engineMode == kEngineProcess)
+    RunEngineProcess(0);
+  else
+    RunEngine(0);
+}
+
+void FrameworkWindow::ShowEnvelopes() {
+  int32_t resultFlags = 0;
+  EnvelopeDataSet* dataSet = new EnvelopeDataSet(for002Path, save0Path, for001Path);
+  const int32_t records = dataSet->GetRecordCount();
+  if (records == 0) {
+    ShowResMessage(kNoRunText);
+  } else if (records < 0) {
+    ShowResMessage(kWrongUnitsText);
+  } else {
+    DisplayParameters* parameters = new DisplayParameters(for004Path);
+    if (!parameters->Load()) {
+      ShowResMessage(kNoDisplayText);
+    } else {
+      int32_t w = 0, h = 0;
+      PlotSize(&w, &h);
+      BeamLinePlotWindow::SetFieldChange(ChangeDeckField);
+      BeamLinePlotWindow* plot =
+          new BeamLinePlotWindow(SW_SHOWNORMAL, dataSet->GetTitle(), 0, 0, w, h, this, dataSet, nullptr,
+                                 parameters->Values(), IsColour(ScreenColourFlag), IsColour(PrinterColourFlag),
+                                 printLineWidth);
+      plot->WaitForKey();
+      resultFlags = plot->GetResultFlags();
+      delete plot;
+    }
+    delete parameters;
+  }
+  delete dataSet;
+  RunAfterPlot(resultFlags);
+}
+
+void FrameworkWindow::EditDisplayParameters() {
+  DisplayParameters* parameters = new DisplayParameters(for004Path);
+  parameters->Load();  // a missing file shows the defaults
+  {
+    DisplayParametersDialog dialog(kDisplayDialog, this, parameters);
+    if (dialog.GetResult() && !parameters->Save(for004Path)) {
+      std::string text = std::string("Unable to write ") + for004Path;
+      ShowInfoText(text.c_str());
+    }
+  }
+  delete parameters;
+}
+
+void FrameworkWindow::ShowSecondOrder(const char* text, int32_t afterRun) {
+  const std::string command = text ? text : "";
+  EnvelopeDataSet* dataSet = new EnvelopeDataSet(for002Path, std::string(), for001Path);
+  SecondOrderReader* reader = nullptr;
+  DisplayParameters* parameters = nullptr;
+  int32_t resultFlags = 0;
+  auto end = [&] {
+    delete dataSet;
+    delete reader;
+    delete parameters;
+  };
+  if (dataSet->GetRecordCount() == 0) {
+    ShowResMessage(kNoRunText);
+    return end();
+  }
+  reader = new SecondOrderReader(for000Path, keep0Path, for001Path);
+  if (reader->GetRecordCount() == 0) {
+    ShowResMessage(kNoSecondOrderText);
+    return end();
+  }
+  parameters = new DisplayParameters(for004Path);
+  if (!parameters->Load()) {
+    ShowResMessage(kNoDisplayText);
+    return end();
+  }
+  if (afterRun == 0) {
+    TextFileBuffer dtm(LoadResText(kDtmFile, 0));
+    std::vector<std::string> lines;
+    char line[TextFileBuffer::kLineBuffer];
+    while (dtm.NextLine(line)) lines.push_back(line);
+    if (lines.empty()) {
+      ShowResMessage(kNoDtmText);
+      return end();
+    }
+    KeepSelection(command);
+    if (std::strlen(KeptSelection) < 4) {
+      TijkSetDialog dialog(TijkSetDialog::kResource, this, lines);
+      if (dialog.GetIndex() < 0) {
+        ShowResMessage(kNothingChosenText);
+        return end();
+      }
+      KeepSelection(lines[static_cast<size_t>(dialog.GetIndex())]);
+    }
+  }
+  reader->ParseSelection(KeptSelection);
+  int32_t w = 0, h = 0;
+  PlotSize(&w, &h);
+  BeamLinePlotWindow::SetFieldChange(ChangeDeckField);
+  BeamLinePlotWindow* plot = new BeamLinePlotWindow(SW_SHOWNORMAL, ResText(kSecondOrderTitle), 0, 0, w, h, this,
+                                                    dataSet, reader, parameters->Values(),
+                                                    IsColour(ScreenColourFlag), IsColour(PrinterColourFlag),
+                                                    printLineWidth);
+  const int16_t key = static_cast<int16_t>(plot->WaitForKey());
+  resultFlags = plot->GetResultFlags();
+  delete plot;
+  if (key == kAllTermsZero) ShowResMessage(kAllZeroText);
+  end();
+  RunAfterPlot(resultFlags);
+}

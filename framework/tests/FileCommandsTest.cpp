@@ -1,0 +1,279 @@
+// The file and print commands of the main window: COPY, DEL, DELF, PLW and
+// PRINT, with their dialogs answered and their print jobs read back.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "FrameworkFixture.h"
+#include "GuiTest.h"
+#include "PostScriptViewer.h"
+#include "Printer.h"
+#include "res/FrameworkIds.h"
+
+namespace {
+
+using fixture::Exists;
+using fixture::ReadAll;
+using fixture::WriteAll;
+
+class FileCommands : public fixture::FrameworkTest {
+protected:
+  void TearDown() override {
+    for (const std::string& f : created) DeleteFileA(f.c_str());
+    fixture::FrameworkTest::TearDown();
+  }
+  std::string Make(const std::string& path, const std::string& text) {
+    WriteAll(path, text);
+    created.push_back(path);
+    return path;
+  }
+  std::string Here(const char* name) {
+    created.push_back(start + "\\" + name);
+    return start + "\\" + name;
+  }
+  std::vector<std::string> created;
+};
+
+// A file dialog's name field, filled with a path, then OK.
+void ChooseInFileDialog(guitest::GuiDriver& d, const char* caption, const std::string& path) {
+  d.WaitDialog(caption)
+      .Do("type the path", [&d, path] {
+        HWND name = GetDlgItem(d.Current(), 0x47C);
+        if (!name) name = GetDlgItem(d.Current(), 0x480);
+        SetWindowTextA(name, path.c_str());
+      })
+      .Command(IDOK)
+      .WaitGone();
+}
+
+TEST_F(FileCommands, CopyKeepsTheOldDestinationUnderTheNameWith2) {
+  Open();
+  Make(Here("A.DAT"), "new line 1\nnew line 2\r\nno end");
+  Make(Here("B.DAT"), "old contents\r\n");
+  Make(Here("B.DAT2"), "older still\r\n");
+  auto boxes = fixture::RunAnsweringInfo(window, CMD_COPY_FILE, "COPY A.DAT B.DAT");
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(ReadAll(start + "\\B.DAT2"), "old contents\r\n");
+  // Windows text: every line break CR LF, a last line without one stays so.
+  EXPECT_EQ(ReadAll(start + "\\B.DAT"), "new line 1\r\nnew line 2\r\nno end");
+  EXPECT_EQ(ReadAll(start + "\\A.DAT"), "new line 1\nnew line 2\r\nno end");
+
+  // Into a new destination: nothing to keep.
+  boxes = fixture::RunAnsweringInfo(window, CMD_COPY_FILE, "COPY A.DAT C.DAT");
+  Here("C.DAT");
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(Exists(start + "\\C.DAT"));
+  EXPECT_FALSE(Exists(Here("C.DAT2")));
+}
+
+TEST_F(FileCommands, CopyRefusesOneFileAsSourceAndDestination) {
+  Open();
+  Make(Here("A.DAT"), "keep me\r\n");
+  for (std::string command : {std::string("COPY A.DAT a.dat"), "COPY A.DAT " + start + "\\a.dat"}) {
+    auto boxes = fixture::RunAnsweringInfo(window, CMD_COPY_FILE, command.c_str());
+    ASSERT_EQ(boxes.size(), 1u) << command;
+    EXPECT_EQ(boxes[0].text, "Source equal destination, brrr !!!") << command;
+    EXPECT_EQ(ReadAll(start + "\\A.DAT"), "keep me\r\n") << command;
+    EXPECT_FALSE(Exists(Here("A.DAT2"))) << command;
+  }
+}
+
+TEST_F(FileCommands, CopyOfAMissingSourceSaysSoAfterMovingTheDestinationAside) {
+  Open();
+  Make(Here("B.DAT"), "old\r\n");
+  Here("B.DAT2");
+  auto boxes = fixture::RunAnsweringInfo(window, CMD_COPY_FILE, "COPY NONE.DAT B.DAT");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Cannot open source file.");
+  EXPECT_FALSE(Exists(start + "\\B.DAT"));
+  EXPECT_EQ(ReadAll(start + "\\B.DAT2"), "old\r\n");
+
+  // A destination that cannot be written (its folder does not exist).
+  Make(Here("A.DAT"), "a\r\n");
+  boxes = fixture::RunAnsweringInfo(window, CMD_COPY_FILE, "COPY A.DAT NODIR\\X.DAT");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Cannot open destination file.");
+}
+
+TEST_F(FileCommands, CopyAsksForBothNamesAndACancelEndsIt) {
+  Open();
+  Make(Here("A.DAT"), "from the dialog\n");
+  const std::string dest = Here("D.DAT");
+  {
+    guitest::GuiDriver d;
+    ChooseInFileDialog(d, "Source File", start + "\\A.DAT");
+    ChooseInFileDialog(d, "Destination File", dest);
+    d.Start();
+    window->DispatchCommand(CMD_COPY_FILE, window->emptyText);
+    EXPECT_TRUE(d.Finish()) << d.Report();
+  }
+  EXPECT_EQ(ReadAll(dest), "from the dialog\r\n");
+  {
+    // With the source typed, only the destination is asked for.
+    guitest::GuiDriver d;
+    d.WaitDialog("Destination File").Command(IDCANCEL).WaitGone();
+    d.Start();
+    window->DispatchCommand(CMD_COPY_FILE, "COPY A.DAT");
+    EXPECT_TRUE(d.Finish()) << d.Report();
+  }
+  EXPECT_FALSE(Exists(Here("D.DAT2")));
+}
+
+TEST_F(FileCommands, DeleteScratchFilesRemovesResultsAndSavedRunsSilently) {
+  Open();
+  const std::string s = Scratch();
+  std::vector<std::string> gone = {s + "FOR000.DAT", s + "FOR002.DAT", s + "SAVE0.DAT", s + "SAVE3.DAT",
+                                   s + "SAVE9.DAT", s + "KEEP0.DAT", s + "KEEP9.DAT"};
+  for (const std::string& f : gone) Make(f, "x");
+  Make(s + "FOR001.DAT", "deck");
+  Make(s + "FOR004.DAT", "display");
+  auto boxes = fixture::RunAnsweringInfo(window, CMD_DELETE_SCRATCH);
+  EXPECT_TRUE(boxes.empty());
+  for (const std::string& f : gone) EXPECT_FALSE(Exists(f)) << f;
+  EXPECT_TRUE(Exists(s + "FOR001.DAT"));
+  EXPECT_TRUE(Exists(s + "FOR004.DAT"));
+  // Nothing left to delete: still no message.
+  EXPECT_TRUE(fixture::RunAnsweringInfo(window, CMD_DELETE_SCRATCH).empty());
+}
+
+std::string LineWidthProfile() {
+  char value[64] = "";
+  GetPrivateProfileStringA("Printing", "line_width", "(none)", value, sizeof value, "Kalvinit.ini");
+  return value;
+}
+
+TEST_F(FileCommands, LineWidthIsAskedAndAlwaysWrittenBack) {
+  WritePrivateProfileStringA("Printing", "line_width", "2", "Kalvinit.ini");
+  Open();
+  ASSERT_EQ(window->printLineWidth, 2);
+  struct Case {
+    const char* typed;  // null: cancel
+    int32_t width;
+    const char* stored;
+  } cases[] = {{"3", 3, "3"}, {nullptr, 3, "3"}, {"12abc", 12, "12abc"}, {"abc", 0, "abc"}};
+  for (const Case& c : cases) {
+    WritePrivateProfileStringA("Printing", "line_width", "(changed)", "Kalvinit.ini");
+    std::string shown;
+    guitest::GuiDriver d;
+    d.WaitDialog("Enter print line width").Do("read the width", [&] { shown = guitest::ItemText(d.Current(), 202); });
+    if (c.typed)
+      d.SetItemText(202, c.typed).Click(IDOK);
+    else
+      d.Click(IDCANCEL);
+    d.WaitGone();
+    d.Start();
+    const int32_t before = window->printLineWidth;
+    window->DispatchCommand(CMD_LINE_WIDTH, window->emptyText);
+    EXPECT_TRUE(d.Finish()) << d.Report();
+    EXPECT_EQ(shown, std::to_string(before));
+    EXPECT_EQ(window->printLineWidth, c.width) << (c.typed ? c.typed : "cancel");
+    EXPECT_EQ(LineWidthProfile(), c.stored) << (c.typed ? c.typed : "cancel");
+  }
+  WritePrivateProfileStringA("Printing", nullptr, nullptr, "Kalvinit.ini");
+}
+
+TEST(PostScriptViewer, OnlyAPrinterWritingTheViewersFileStartsIt) {
+  struct Case {
+    const char* entry;
+    bool viewer;
+  } cases[] = {{"PostScript,winspool,c:\\ps810.prn", true},
+               {"PS,PSCRIPT,C:\\PS810.PRN", true},
+               {"PS,PSCRIPT,C:\\Ps810.Prn,extra", true},
+               {"PS,PSCRIPT,d:\\ps810.prn", false},
+               {"PS,PSCRIPT,c:\\ps810.pr", false},
+               {"Printer,winspool,FILE:", false},
+               {"", false}};
+  for (const Case& c : cases) EXPECT_EQ(DeviceEntryNamesViewerFile(c.entry), c.viewer) << c.entry;
+}
+
+// ---- printing -------------------------------------------------------------------
+
+std::string PrinterFile() {
+  const char* file = std::getenv("KV_PRINTER_FILE");
+  return file ? guitest::WindowsPath(file) : std::string();
+}
+
+// The spooler writes after EndDoc: the file is complete once its trailer is.
+std::string WaitForJob(const std::string& path) {
+  for (int i = 0; i < 600; ++i) {
+    std::string text = ReadAll(path);
+    if (text.find("%%Title: Output of Data Listing from KALV\n") != std::string::npos &&
+        text.find("%%EOF") != std::string::npos)
+      return text;
+    SleepPumping(100);
+  }
+  return std::string();
+}
+
+std::string PrintJob(FrameworkWindow* window, const char* command) {
+  const std::string file = PrinterFile();
+  DeleteFileA(file.c_str());
+  window->DispatchCommand(CMD_PRINT_FILE, command);
+  EXPECT_TRUE(IsWindowEnabled(window->GetHwnd())) << "the job leaves the main window disabled";
+  EXPECT_EQ(GetCurrentPrinter(), nullptr);
+  return WaitForJob(file);
+}
+
+int Pages(const std::string& job) {
+  size_t at = job.rfind("%%Pages: ");  // the trailer holds the count
+  return at == std::string::npos ? -1 : std::atoi(job.c_str() + at + 9);
+}
+
+TEST_F(FileCommands, PrintPuts54LinesOnAPage) {
+  ASSERT_FALSE(PrinterFile().empty()) << "KV_PRINTER_FILE is not set: no printer in the Wine session";
+  Open();
+  std::string text;
+  for (int i = 1; i <= 100; ++i) {
+    char line[16];
+    std::snprintf(line, sizeof line, "line %03d\r\n", i);
+    text += line;
+  }
+  Make(Here("HUNDRED.TXT"), text);
+  const std::string job = PrintJob(window, "PRINT HUNDRED.TXT");
+  ASSERT_FALSE(job.empty()) << "the job did not reach the printer file";
+  EXPECT_EQ(Pages(job), 2);
+  // Ghostscript reads the pages' text after this program.
+  WriteAll(std::string(previous) + "\\file-printed.ps", job);  // the test's own folder
+  EXPECT_TRUE(fixture::gErrors.empty());
+}
+
+TEST_F(FileCommands, OnlyTheScratchListingBreaksPagesAtCarriageControl) {
+  ASSERT_FALSE(PrinterFile().empty());
+  Open();
+  const std::string listing = "1FIRST PAGE\r\n line\r\n1SECOND PAGE\r\n line\r\n1THIRD\r\n";
+  Make(Scratch() + "FOR002.DAT", listing);
+  Make(Here("FOR002.DAT"), listing);
+  {
+    guitest::GuiDriver d(60000);
+    ChooseInFileDialog(d, "File to print", Scratch() + "for002.dat");
+    d.Start();
+    const std::string job = PrintJob(window, window->emptyText);
+    EXPECT_TRUE(d.Finish()) << d.Report();
+    EXPECT_EQ(Pages(job), 4) << "the first '1' ends the empty first page";
+  }
+  // The same text under a relative name is a plain file.
+  EXPECT_EQ(Pages(PrintJob(window, "PRINT FOR002.DAT")), 1);
+}
+
+TEST_F(FileCommands, PrintOfAMissingFileIsAnEmptyJobAndACancelNoJob) {
+  ASSERT_FALSE(PrinterFile().empty());
+  Open();
+  EXPECT_EQ(Pages(PrintJob(window, "PRINT NOSUCH.TXT")), 1);
+  EXPECT_TRUE(fixture::gErrors.empty());
+
+  DeleteFileA(PrinterFile().c_str());
+  guitest::GuiDriver d;
+  d.WaitDialog("File to print").Command(IDCANCEL).WaitGone();
+  d.Start();
+  window->DispatchCommand(CMD_PRINT_FILE, "PRINT");
+  EXPECT_TRUE(d.Finish()) << d.Report();
+  SleepPumping(1500);
+  EXPECT_FALSE(Exists(PrinterFile())) << "a cancelled choice printed";
+}
+
+}  // namespace

@@ -1,0 +1,332 @@
+// The plot commands from the main window with the engine stand-in's library:
+// the envelope plot after a graphic run and by R, its New Run and New
+// Reference, the display parameters, the second-order plot and its
+// selection, and the saved runs.
+#include <string>
+#include <vector>
+
+#include "DisplayParameters.h"
+#include "FrameworkFixture.h"
+#include "GuiDriver.h"
+#include "PlotCommands.h"
+#include "res/FrameworkIds.h"
+
+namespace {
+
+using fixture::Exists;
+using fixture::ReadAll;
+using fixture::WriteAll;
+using DP = DisplayParameters;
+
+const char kDeck[] =
+    "/Short line/\r\n"
+    " 0\r\n"
+    "1. 2.0 1.5 2.0 1.5 5.0 0.05 0.59 /BM/ ;\r\n"
+    "3. 1.5 /D1/ ;\r\n"
+    "5. 0.30 4.10 50.0 /Q1/ ;\r\n"
+    "3. 1.0 /D2/ ;\r\n"
+    "SENTINEL\r\n"
+    "SENTINEL\r\n";
+
+// The same line with second-order terms.
+std::string SecondOrderDeck() {
+  std::string deck = kDeck;
+  const std::string beam = "/BM/ ;\r\n";
+  deck.insert(deck.find(beam) + beam.size(), "17. ;\r\n");
+  return deck;
+}
+
+class PlotCommands : public fixture::FrameworkTest {
+protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    Open();
+    window->DispatchCommand(CMD_ENGINE_DLL, "");
+    WriteAll(window->for001Path, kDeck);
+  }
+  void TearDown() override {
+    if (window) {
+      window->DeleteScratchFiles();
+      DeleteFileA(window->for004Path);
+    }
+    DeleteFileA((start + "\\DTM.DAT").c_str());
+    FrameworkTest::TearDown();
+  }
+  // Display parameters from 0 to 3 m.
+  void WriteDisplay() {
+    DP p(window->for004Path);
+    p.Set(0.0f, DP::ZMIN);
+    p.Set(3.0f, DP::ZMAX);
+    ASSERT_TRUE(p.Save(window->for004Path));
+  }
+  // A graphic run whose plot is ended at once.
+  void GraphicRun() {
+    guitest::GuiDriver d(60000);
+    d.WaitWindow(nullptr, "Short line").Post(WM_KEYDOWN, VK_RETURN, 0).WaitGone();
+    d.Start();
+    window->DispatchCommand(CMD_GRAPHIC_RUN, "T");
+    ASSERT_TRUE(d.Finish()) << d.Report();
+    ASSERT_TRUE(Exists(window->for002Path));
+  }
+  std::string SavedName(const char* pattern, int digit) {
+    std::string name = pattern;
+    name[name.size() - 5] = static_cast<char>('0' + digit);
+    return name;
+  }
+};
+
+TEST_F(PlotCommands, EnvelopePlotMessages) {
+  auto boxes = fixture::RunAnsweringInfo(window, CMD_REDRAW);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Run Graphic Kalvion first.");
+
+  WriteAll(window->for002Path, std::string(50, ' ') + std::string(170, '\0'));  // units refused
+  boxes = fixture::RunAnsweringInfo(window, CMD_REDRAW);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Wrong unit(s) for Graphic Kalvion");
+
+  // A good run without display parameters.
+  boxes = fixture::RunAnsweringInfo(window, CMD_GRAPHIC_RUN, "T");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "FOR004.DAT not found.");
+}
+
+TEST_F(PlotCommands, SecondOrderPlotMessages) {
+  auto boxes = fixture::RunAnsweringInfo(window, CMD_SECOND_ORDER, "DTM T111");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Run Graphic Kalvion first.");
+  WriteDisplay();
+  GraphicRun();  // a first-order run
+  boxes = fixture::RunAnsweringInfo(window, CMD_SECOND_ORDER, "DTM T111");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "No Second Order Run.");
+}
+
+TEST_F(PlotCommands, TheEnvelopePlotOpensAtTheCornerAndAKeyEndsIt) {
+  WriteDisplay();
+  GraphicRun();
+  RECT r{};
+  guitest::GuiDriver d(60000);
+  d.WaitWindow(nullptr, "Short line")
+      .Do("read its place", [&] { GetWindowRect(d.Current(), &r); })
+      .Post(WM_KEYDOWN, 'X', 0)
+      .WaitGone();
+  d.Start();
+  window->DispatchCommand(CMD_REDRAW, "R");
+  EXPECT_TRUE(d.Finish()) << d.Report();
+  const int f = GetSystemMetrics(SM_CXSCREEN) > 800 ? 5 : 4;
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.right - r.left, f * 640 / 4);
+  EXPECT_EQ(r.bottom - r.top, f * 480 / 4);
+}
+
+TEST_F(PlotCommands, DisplayParametersShowTheDefaultsAndOnlyOkWrites) {
+  ASSERT_FALSE(Exists(window->for004Path));
+  std::string zmax;
+  {
+    guitest::GuiDriver d;
+    d.WaitDialog("Display Parameters").Do("read", [&] { zmax = guitest::ItemText(d.Current(), 7102); }).Click(IDCANCEL).WaitGone();
+    d.Start();
+    window->DispatchCommand(CMD_DISPLAY_PARAMETERS, "D");
+    EXPECT_TRUE(d.Finish()) << d.Report();
+  }
+  EXPECT_EQ(zmax, "  10.00");
+  EXPECT_FALSE(Exists(window->for004Path)) << "Cancel wrote the file";
+  {
+    guitest::GuiDriver d;
+    d.WaitDialog("Display Parameters").SetItemText(7102, "25").Click(IDOK).WaitGone();
+    d.Start();
+    window->DispatchCommand(CMD_DISPLAY_PARAMETERS, "D");
+    EXPECT_TRUE(d.Finish()) << d.Report();
+  }
+  DP p(window->for004Path);
+  ASSERT_TRUE(p.Load());
+  EXPECT_FLOAT_EQ(p.Get(DP::ZMAX), 25.0f);
+}
+
+TEST_F(PlotCommands, SaveRunTakesTheFirstFreeDigitOfEachKind) {
+  // No run: nothing is saved.
+  window->DispatchCommand(CMD_SAVE_RUN, "SAVE");
+  EXPECT_FALSE(Exists(SavedName(window->save0Path, 0)));
+  EXPECT_FALSE(Exists(SavedName(window->keep0Path, 0)));
+
+  WriteAll(window->for002Path, "run\r\n\x1a binary");
+  WriteAll(window->for000Path, "second order");
+  WriteAll(SavedName(window->save0Path, 0), "zero");
+  WriteAll(SavedName(window->save0Path, 1), "one");
+  window->DispatchCommand(CMD_SAVE_RUN, "SAVE");
+  EXPECT_EQ(ReadAll(SavedName(window->save0Path, 2)), "run\r\n\x1a binary") << "copied byte by byte";
+  EXPECT_EQ(ReadAll(SavedName(window->save0Path, 0)), "zero");
+  EXPECT_EQ(ReadAll(SavedName(window->keep0Path, 0)), "second order");
+
+  // All ten taken: nothing more, nothing said.
+  for (int i = 0; i <= 9; ++i) WriteAll(SavedName(window->save0Path, i), "full");
+  auto boxes = fixture::RunAnsweringInfo(window, CMD_SAVE_RUN, "SAVE");
+  EXPECT_TRUE(boxes.empty());
+  for (int i = 0; i <= 9; ++i) EXPECT_EQ(ReadAll(SavedName(window->save0Path, i)), "full");
+  EXPECT_EQ(ReadAll(SavedName(window->keep0Path, 1)), "second order");
+}
+
+// A right click on the quadrupole Q1 (1.5 to 1.8 m) of a plot from 0 to 3 m,
+// with the element dialog's steps.
+void ClickQ1(guitest::GuiDriver& d, const char* value, int checkBox) {
+  d.WaitWindow(nullptr, "Short line")
+      .Do("right click on Q1", [&d] {
+        RECT c{};
+        GetClientRect(d.Current(), &c);
+        PostMessageA(d.Current(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(c.right * 17 / 30, c.bottom / 2));
+      })
+      .WaitFor("the element dialog", [] { return GetDlgItem(guitest::FindTopWindow("#32770", nullptr), 7505) ? guitest::FindTopWindow("#32770", nullptr) : nullptr; })
+      .SetItemText(7505, value)
+      .Do("check", [&d, checkBox] {
+        if (checkBox) SendDlgItemMessageA(d.Current(), checkBox, BM_SETCHECK, BST_CHECKED, 0);
+      })
+      .Click(IDOK)
+      .WaitGone();
+}
+
+TEST_F(PlotCommands, NewRunWithANewFieldChangesTheDeckSavesTheRunAndRunsAgain) {
+  WriteDisplay();
+  GraphicRun();
+  const std::string firstRun = ReadAll(window->for002Path);
+  guitest::GuiDriver d(90000);
+  ClickQ1(d, "9.5", 7506);
+  // The rerun's plot, ended by a key.
+  d.Pause(300).WaitWindow(nullptr, "Short line").Post(WM_KEYDOWN, VK_RETURN, 0).WaitGone();
+  d.Start();
+  window->DispatchCommand(CMD_REDRAW, "R");
+  EXPECT_TRUE(d.Finish()) << d.Report();
+  const std::string deck = ReadAll(window->for001Path);
+  EXPECT_NE(deck.find("9.5"), std::string::npos) << deck;
+  EXPECT_EQ(deck.find("4.10"), std::string::npos) << deck;
+  EXPECT_NE(deck.find("/D1/"), std::string::npos) << "other cards stay";
+  EXPECT_EQ(ReadAll(SavedName(window->save0Path, 0)), firstRun) << "the run before is kept";
+  EXPECT_TRUE(Exists(SavedName(window->keep0Path, 0)));
+  EXPECT_NE(ReadAll(window->for002Path), firstRun) << "the engine ran on the changed deck";
+}
+
+TEST_F(PlotCommands, NewReferenceDeletesTheSavedRunsAndRunsAgain) {
+  WriteDisplay();
+  GraphicRun();
+  window->SaveRun();
+  window->SaveRun();
+  ASSERT_TRUE(Exists(SavedName(window->save0Path, 1)));
+  bool savedGoneDuringRerun = false;
+  guitest::GuiDriver d(90000);
+  ClickQ1(d, "", 7507);
+  d.Pause(300)
+      .WaitWindow(nullptr, "Short line")
+      .Do("look at the saved runs", [&] {
+        savedGoneDuringRerun = !Exists(SavedName(window->save0Path, 0)) && !Exists(SavedName(window->save0Path, 1)) &&
+                               !Exists(SavedName(window->keep0Path, 0));
+      })
+      .Post(WM_KEYDOWN, VK_RETURN, 0)
+      .WaitGone();
+  d.Start();
+  window->DispatchCommand(CMD_REDRAW, "R");
+  EXPECT_TRUE(d.Finish()) << d.Report();
+  EXPECT_TRUE(savedGoneDuringRerun);
+  EXPECT_TRUE(Exists(window->for002Path)) << "the new reference run";
+  EXPECT_NE(ReadAll(window->for001Path).find("4.10"), std::string::npos) << "no value, no change";
+}
+
+// ---- the second-order plot -------------------------------------------------------
+
+class SecondOrder : public PlotCommands {
+protected:
+  void SetUp() override {
+    PlotCommands::SetUp();
+    WriteAll(window->for001Path, SecondOrderDeck());
+    WriteDisplay();
+    GraphicRun();
+    ASSERT_TRUE(Exists(window->for000Path));
+  }
+  std::string Dtm() const { return start + "\\DTM.DAT"; }
+};
+
+TEST_F(SecondOrder, WithoutDtmDatNothingIsPlotted) {
+  auto boxes = fixture::RunAnsweringInfo(window, CMD_SECOND_ORDER, "DTM T111");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "DTM.DAT not found.");
+  WriteAll(Dtm(), "T111 T112 without its line end");
+  boxes = fixture::RunAnsweringInfo(window, CMD_SECOND_ORDER, "DTM T111");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "DTM.DAT not found.") << "no complete line";
+}
+
+TEST_F(SecondOrder, ATypedSelectionIsPlottedWithoutAskingAndKept) {
+  WriteAll(Dtm(), "DTM T126\r\n");
+  guitest::GuiDriver d(60000);
+  d.WaitWindow(nullptr, "Kalvion Framework")
+      .Expect("no selection dialog", [] { return guitest::FindDialog("Select  Set of Tijk") == nullptr; })
+      .Post(WM_KEYDOWN, VK_RETURN, 0)
+      .WaitGone();
+  d.Start();
+  window->DispatchCommand(CMD_SECOND_ORDER, "DTM T111 T112");
+  EXPECT_TRUE(d.Finish()) << d.Report();
+  EXPECT_STREQ(KeptSelection, "DTM T111 T112");
+  // After a run started from it, the plot uses the kept selection.
+  guitest::GuiDriver again(60000);
+  again.WaitWindow(nullptr, "Kalvion Framework").Post(WM_KEYDOWN, VK_RETURN, 0).WaitGone();
+  again.Start();
+  window->ShowSecondOrder(window->emptyText, 1);
+  EXPECT_TRUE(again.Finish()) << again.Report();
+  EXPECT_STREQ(KeptSelection, "DTM T111 T112");
+}
+
+TEST_F(SecondOrder, TheBareKeywordAsksAndTheClickedLineIsTheOneUsed) {
+  WriteAll(Dtm(), "T333 T344\r\nT111 T122\r\nT226\r\n");
+  std::vector<std::string> shown;
+  bool okDisabled = false;
+  guitest::GuiDriver d(60000);
+  d.WaitDialog("Select  Set of Tijk")
+      .Do("read the list", [&] {
+        HWND list = GetDlgItem(d.Current(), 203);
+        int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+        for (int i = 0; i < n; ++i) {
+          char text[64] = "";
+          SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+          shown.push_back(text);
+        }
+        okDisabled = !IsWindowEnabled(GetDlgItem(d.Current(), IDOK));
+        // The second entry of the sorted list: "T226".
+        SendMessageA(list, LB_SETCURSEL, 1, 0);
+        SendMessageA(d.Current(), WM_COMMAND, MAKEWPARAM(203, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+      })
+      .Expect("OK enabled", [&] { return IsWindowEnabled(GetDlgItem(d.Current(), IDOK)) != FALSE; })
+      .Click(IDOK)
+      .WaitGone()
+      .WaitWindow(nullptr, "Kalvion Framework")
+      .Post(WM_KEYDOWN, VK_RETURN, 0)
+      .WaitGone();
+  d.Start();
+  window->DispatchCommand(CMD_SECOND_ORDER, "DTM");
+  EXPECT_TRUE(d.Finish()) << d.Report();
+  EXPECT_EQ(shown, (std::vector<std::string>{"T111 T122", "T226", "T333 T344"}));
+  EXPECT_TRUE(okDisabled);
+  EXPECT_STREQ(KeptSelection, "T226");
+}
+
+TEST_F(SecondOrder, ACancelledChoiceIsReported) {
+  WriteAll(Dtm(), "T111\r\n");
+  std::vector<std::string> texts;
+  guitest::GuiDriver d(60000);
+  d.WaitDialog("Select  Set of Tijk").Click(IDCANCEL).WaitGone();
+  fixture::AnswerInfo(d, texts);
+  d.Start();
+  window->DispatchCommand(CMD_SECOND_ORDER, window->emptyText);
+  EXPECT_TRUE(d.Finish()) << d.Report();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0], "No item selected.");
+}
+
+TEST_F(SecondOrder, AllSelectedTermsZeroEndTheDisplayAtOnce) {
+  WriteAll(Dtm(), "T111\r\n");
+  // An invalid code reads as zeros.
+  auto boxes = fixture::RunAnsweringInfo(window, CMD_SECOND_ORDER, "DTM T999");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "All requested Tijks are zero.");
+}
+
+}  // namespace
