@@ -13,6 +13,12 @@ using TextFunction = int32_t (*)(const char*);
 using VoidFunction = int32_t (*)();
 using SetFunction = int32_t (*)(const char*, int32_t);
 
+// GetProcAddress's result as the export's own type.
+template <typename F>
+F Function(HMODULE library, const char* name) {
+  return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+}
+
 TEST(CrateDllTest, FunctionsAreFoundByNameAndWork) {
   std::FILE* f = std::fopen("DLLTEST.LIS", "wb");
   ASSERT_NE(f, nullptr);
@@ -25,12 +31,12 @@ TEST(CrateDllTest, FunctionsAreFoundByNameAndWork) {
   for (const char* name : {"IniSerialComm", "CloseSerialComm", "IniDevList", "DelDevList", "ReserveCrate",
                            "FreeCrate", "IniKSI", "SetDac", "GetDac"})
     EXPECT_NE(GetProcAddress(lib, name), nullptr) << name;
-  auto iniSerial = reinterpret_cast<TextFunction>(GetProcAddress(lib, "IniSerialComm"));
-  auto iniDevList = reinterpret_cast<TextFunction>(GetProcAddress(lib, "IniDevList"));
-  auto reserve = reinterpret_cast<VoidFunction>(GetProcAddress(lib, "ReserveCrate"));
-  auto setDac = reinterpret_cast<SetFunction>(GetProcAddress(lib, "SetDac"));
-  auto getDac = reinterpret_cast<TextFunction>(GetProcAddress(lib, "GetDac"));
-  auto freeCrate = reinterpret_cast<VoidFunction>(GetProcAddress(lib, "FreeCrate"));
+  auto iniSerial = Function<TextFunction>(lib, "IniSerialComm");
+  auto iniDevList = Function<TextFunction>(lib, "IniDevList");
+  auto reserve = Function<VoidFunction>(lib, "ReserveCrate");
+  auto setDac = Function<SetFunction>(lib, "SetDac");
+  auto getDac = Function<TextFunction>(lib, "GetDac");
+  auto freeCrate = Function<VoidFunction>(lib, "FreeCrate");
   iniSerial("COM1:");
   EXPECT_EQ(iniDevList("DLLTEST.LIS"), 2);
   EXPECT_EQ(reserve(), 1);
@@ -44,8 +50,8 @@ TEST(CrateDllTest, FunctionsAreFoundByNameAndWork) {
   // A fresh load reads what was set.
   lib = LoadLibraryA("BAYLINK32.DLL");
   ASSERT_NE(lib, nullptr);
-  iniDevList = reinterpret_cast<TextFunction>(GetProcAddress(lib, "IniDevList"));
-  getDac = reinterpret_cast<TextFunction>(GetProcAddress(lib, "GetDac"));
+  iniDevList = Function<TextFunction>(lib, "IniDevList");
+  getDac = Function<TextFunction>(lib, "GetDac");
   EXPECT_EQ(iniDevList("DLLTEST.LIS"), 2);
   EXPECT_EQ(getDac("BA"), 9);
   FreeLibrary(lib);
