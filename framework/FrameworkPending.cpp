@@ -42,9 +42,6 @@ void FrameworkWindow::ShowListing() { NotBuiltYet("List file"); }
 void FrameworkWindow::ShowEnvelopes() { NotBuiltYet("Redraw envelopes"); }
 void FrameworkWindow::EditDisplayParameters() { NotBuiltYet("Display parameters"); }
 void FrameworkWindow::ShowSecondOrder(const char*, int32_t) { NotBuiltYet("Second order display"); }
-void FrameworkWindow::ShowEllipsesXXp() { NotBuiltYet("Ellipses (x,x' and y,y')"); }
-void FrameworkWindow::ShowEllipsesDlDp() { NotBuiltYet("Ellipse (dl,dp/p)"); }
-void FrameworkWindow::ShowEllipsesXY() { NotBuiltYet("Ellipses (x,y and x',y')"); }
 void FrameworkWindow::SaveRun() { NotBuiltYet("Save run"); }
 void FrameworkWindow::GetDacs() { NotBuiltYet("Get DACs"); }
 void FrameworkWindow::InsertFxyDac() { NotBuiltYet("FxyDac (FOR022.DAT)"); }
