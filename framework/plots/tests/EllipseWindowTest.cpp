@@ -3,9 +3,12 @@
 // the release of the graphic objects.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "EllipseGeometry.h"
+#include "GuiTest.h"
 #include "EllipseWindow.h"
 #include "MemoryDevice.h"
 #include "MetaDevice.h"
@@ -181,4 +184,53 @@ TEST(EllipseWindow, SystemMenuKeysAndClose) {
   SendMessageA(w.GetHwnd(), WM_CLOSE, 0, 0);  // twice is harmless
   Drawn d;
   DrawOn(w, d, true, false);  // draws nothing any more
+}
+
+namespace {
+std::string ReadAll(const std::string& path) {
+  std::string text;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+  }
+  return text;
+}
+}  // namespace
+
+TEST(EllipseWindow, TheKeyPPrintsOnePageAndGivesTheScreenItsDrawingBack) {
+  const char* env = std::getenv("KV_PRINTER_FILE");
+  ASSERT_NE(env, nullptr) << "KV_PRINTER_FILE is not set: no printer in the Wine session";
+  const std::string file = guitest::WindowsPath(env);
+  DeleteFileA(file.c_str());
+  XXpEllipseWindow w(SW_SHOWNOACTIVATE, "Ellipses (x,x' and y,y')", 0, 30, kW, kH, 1, 1, 2);
+  w.SetUnitLabels("mm", "mrad", "mm", "mrad", "m");
+  w.AddEllipse(2.0f, 1.0f, 0.5f, 1.5f, 1.0f, -0.2f, 0.0f, 0.0f, "*QUAD*   z = 1.0 m   Q1");
+  UpdateWindow(w.GetHwnd());
+  const float limitBefore = w.GetSlot(0).limits[0];
+  SendMessageA(w.GetHwnd(), WM_KEYDOWN, 'P', 0);
+  EXPECT_TRUE(IsWindowEnabled(w.GetHwnd())) << "the job gives the window back";
+  std::string job;
+  for (int i = 0; i < 600 && job.empty(); ++i) {
+    std::string text = ReadAll(file);
+    if (text.find("%%Title: Output of Graphic Data from KALV") != std::string::npos &&
+        text.find("%%EOF") != std::string::npos)
+      job = text;
+    else
+      Sleep(100);
+  }
+  ASSERT_FALSE(job.empty()) << "the job did not reach " << file;
+  EXPECT_NE(job.find("%%Pages: 1"), std::string::npos);
+  // Ghostscript reads the page's text after this program.
+  if (FILE* out = std::fopen("ellipse-printed.ps", "wb")) {
+    std::fwrite(job.data(), 1, job.size(), out);
+    std::fclose(out);
+  }
+  EXPECT_EQ(w.GetSlot(0).limits[0], limitBefore);
+  // The screen draws again at its own size.
+  Drawn d;
+  DrawOn(w, d, true, false);
+  Layout l = LayoutOf(Kind::XXp, 1, kW, kH);
+  EXPECT_EQ(d.At(l.panels[0].cx - l.R, l.panels[0].cy), kRed);
 }
