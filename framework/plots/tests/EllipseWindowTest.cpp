@@ -8,6 +8,7 @@
 #include <string>
 
 #include "EllipseGeometry.h"
+#include "GuiDriver.h"
 #include "GuiTest.h"
 #include "EllipseWindow.h"
 #include "MemoryDevice.h"
@@ -233,4 +234,25 @@ TEST(EllipseWindow, TheKeyPPrintsOnePageAndGivesTheScreenItsDrawingBack) {
   DrawOn(w, d, true, false);
   Layout l = LayoutOf(Kind::XXp, 1, kW, kH);
   EXPECT_EQ(d.At(l.panels[0].cx - l.R, l.panels[0].cy), kRed);
+}
+
+TEST(EllipseWindow, TheKeyFPrintsIntoTheFileTheUserNames) {
+  char temp[MAX_PATH] = "";
+  GetTempPathA(sizeof temp, temp);
+  const std::string file = std::string(temp) + "ellipses-" + std::to_string(GetCurrentProcessId()) + ".prn";
+  DeleteFileA(file.c_str());
+  XXpEllipseWindow w(SW_SHOWNOACTIVATE, "Ellipses (x,x' and y,y')", 0, 30, kW, kH, 0, 0, 1);
+  w.AddEllipse(2.0f, 1.0f, 0.5f, 1.5f, 1.0f, -0.2f, 0.0f, 0.0f, "*QUAD*   z = 1.0 m   Q1");
+  guitest::GuiDriver d(30000);
+  d.WaitDialog("Print to File").SetItemText(1148, file).Click(1).WaitGone();
+  d.Until("the file", [&] {
+    std::string text = ReadAll(file);
+    return text.find("%%EOF") != std::string::npos;
+  });
+  d.Start();
+  PostMessageA(w.GetHwnd(), WM_KEYDOWN, 'F', 0);
+  EXPECT_TRUE(d.Finish()) << d.Report();
+  EXPECT_NE(ReadAll(file).find("Output of Graphic Data from KALV"), std::string::npos);
+  EXPECT_TRUE(IsWindowEnabled(w.GetHwnd()));
+  DeleteFileA(file.c_str());
 }
