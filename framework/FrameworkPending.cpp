@@ -27,17 +27,14 @@ void FrameworkWindow::ShowOutputTable(int32_t kind) {
     name += std::string(" \"") + kTables[kind] + "\"";
   NotBuiltYet(name.c_str());
 }
+void FrameworkWindow::SetDacsFromTable(GraphicDataReader*, int32_t, ConsoleWindow*) {
+  NotBuiltYet("Set DACs from a table");
+}
 void FrameworkWindow::ShowTijk() { NotBuiltYet("Tijk matrix listing"); }
 void FrameworkWindow::ShowBeamInfo() { NotBuiltYet("Beam info listing"); }
 void FrameworkWindow::CopyTextFile(const char*) { NotBuiltYet("Copy file"); }
-void FrameworkWindow::CopyOutputToInput(int32_t kind) {
-  static const char* const kKinds[] = {"Quad fields output->input", "Beam parameters output->input",
-                                       "Element lengths output->input"};
-  NotBuiltYet(kind >= 0 && kind <= 2 ? kKinds[kind] : "Output->input");
-}
 void FrameworkWindow::DeleteScratchFiles() { NotBuiltYet("Delete scratch files"); }
 void FrameworkWindow::ShowSigmaMatrices() { NotBuiltYet("Sigma matrices"); }
-void FrameworkWindow::ScaleBrho() { NotBuiltYet("B-rho scaling"); }
 void FrameworkWindow::ShowListing() { NotBuiltYet("List file"); }
 void FrameworkWindow::ShowEnvelopes() { NotBuiltYet("Redraw envelopes"); }
 void FrameworkWindow::EditDisplayParameters() { NotBuiltYet("Display parameters"); }

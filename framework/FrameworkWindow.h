@@ -10,6 +10,7 @@
 #include "Window.h"
 
 class ConsoleWindow;
+class GraphicDataReader;
 
 // Application::Run hands the program's command line over before it creates
 // the window (the start-up parses it there).
@@ -63,6 +64,12 @@ public:
   void StandardRun();
   void GraphicRun();
   void ShowOutputTable(int32_t kind);
+  // The table's copy at the end of OUTPUT.DAT (current directory); a file
+  // that cannot be opened gets nothing, silently.
+  void AppendTableToFile(GraphicDataReader* reader, int32_t kind, const char* title);
+  // The settings of a DAC table (kinds 7 and 9) to the power supplies, with
+  // what was set listed in the table's console.
+  void SetDacsFromTable(GraphicDataReader* reader, int32_t kind, ConsoleWindow* console);
   void ShowTijk();
   void ShowBeamInfo();
   void CopyTextFile(const char* text);

@@ -14,6 +14,23 @@
 #include "OutputFileReader.h"
 #include "RecordFile.h"
 
+// The output tables, by the kind the table commands pass.
+enum TableKind : int32_t {
+  kTableQuads = 0,
+  kTableBeamline = 1,
+  kTableBends = 2,
+  kTableInitialBeam = 3,
+  kTableFits = 4,
+  kTableShiftsSlits = 5,
+  kTableElements = 6,
+  kTableQuadDacs = 7,
+  kTableQuadAmps = 8,
+  kTableBendDacs = 9,
+  kTableBendAmps = 10,
+  kTableFloor = 11,
+  kTableNotImplemented = 12,
+};
+
 class GraphicDataReader : public OutputFileReader {
 public:
   static constexpr int32_t kHeaderBytes = 50;
@@ -70,6 +87,7 @@ public:
     } initialBeam;
     bool forInput = false;
     float accumulatedRotation = 0.0f;
+    bool tableEnded = false;  // the floor layout's end was met
     std::unique_ptr<CalibrationTable> calibration;  // while a DAC or current table is produced
   };
 
@@ -120,6 +138,36 @@ public:
   bool ElectrostaticQuadsOn() const { return electrostaticQuads; }
   bool ElectrostaticPrismsOn() const { return electrostaticPrisms; }
 
+  // Output tables. Each formatter continues from the current position and
+  // the pass state, and gives 1 with the next row of its table in row, or 0
+  // at the table's end; a table is produced by calling it until it gives 0,
+  // after a Rewind for a second pass. Rows have no length bound.
+  int32_t NextTableRow(int32_t kind, std::string* row);
+  int32_t QuadRow(std::string* row);
+  int32_t BeamlineRow(std::string* row);
+  int32_t BendRow(std::string* row);
+  int32_t InitialBeamRow(std::string* row);
+  int32_t FitRow(std::string* row);
+  int32_t ShiftSlitRow(std::string* row);
+  int32_t ElementRow(std::string* row);
+  int32_t QuadDacRow(std::string* row);
+  int32_t QuadAmpRow(std::string* row);
+  int32_t BendDacRow(std::string* row);
+  int32_t BendAmpRow(std::string* row);
+  int32_t FloorRow(std::string* row);
+  int32_t NotImplementedRow(std::string* row);  // reports, gives none
+  // The initial-beam rows, for the deck's beam carry-over.
+  int32_t InitialBeamForInput(std::string* row);
+  // The next DAC (currents 0) or current (1) row against a loaded table:
+  // quadrupoles, sextupoles and solenoids, or bends.
+  int32_t QuadCalibrationRow(int32_t currents, const CalibrationTable& table, std::string* row);
+  int32_t BendCalibrationRow(int32_t currents, const CalibrationTable& table, std::string* row);
+
+  // The tables' "Info" messages (a calibration file without records) go
+  // to the sink, by string id; none is shown without one.
+  using MessageSink = void (*)(int32_t id);
+  static MessageSink SetMessageSink(MessageSink sink);
+
 protected:
   // The next record of the run's own file; false at its end.
   bool ReadNextRecord(Record* record);
@@ -132,6 +180,12 @@ protected:
   const char* FindElement(float z, const std::string* label);
   void TakeCurrent(const Record& record, const char* name);
   const char* FormatStep();
+  // Pass-state updates of a type-16 record: aperture only, or aperture,
+  // fringe integrals and pole-face curvatures too.
+  void RememberAperture(const Record& record);
+  void RememberBendParameters(const Record& record);
+  int32_t CalibrationRow(int32_t kind, std::string* row);
+  int32_t CalibratedRow(bool bends, int32_t currents, const CalibrationTable& table, std::string* row);
 
   UnitTexts units;
   std::vector<std::FILE*> files;

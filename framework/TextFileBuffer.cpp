@@ -60,3 +60,15 @@ int32_t TextFileBuffer::CountLines() const {
 bool TextFileBuffer::NextLine(char (&out)[kLineBuffer]) {
   return CopyLine(cursor, out);
 }
+
+bool TextFileBuffer::NextWholeLine(std::string* out) {
+  size_t end = text.find('\n', cursor);
+  if (end == std::string::npos) end = text.size();
+  out->assign(text, cursor, end - cursor);
+  cursor = end;
+  if (cursor < text.size()) {
+    ++cursor;
+    return true;
+  }
+  return lastLine == LastLine::Delivered && !out->empty();
+}

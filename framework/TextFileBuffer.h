@@ -44,6 +44,12 @@ public:
   // CopyLine at the object's own cursor.
   bool NextLine(char (&out)[kLineBuffer]);
 
+  // The whole line at the object's own cursor, of any length, without its
+  // newline; the same results as NextLine for lines of up to 255
+  // characters. For users that write the file back: a long line stays one
+  // line.
+  bool NextWholeLine(std::string* out);
+
   // False when the file could not be opened or read (a missing file and an
   // empty one both count 0 lines; a user that writes back needs to know).
   bool HasText() const { return hasText; }

@@ -19,6 +19,7 @@
 #define IDD_HELP 8005
 #define IDD_LINEAGE 8013
 #define IDD_ENHANCEMENTS 8023
+#include "DeckEditIds.h"
 
 /* Commands (menu, toolbar, accelerators, typed keywords) */
 #define CMD_ABOUT 102

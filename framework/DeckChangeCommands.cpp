@@ -1,0 +1,92 @@
+// The commands that change the deck from the framework's results: the
+// carry-over of a graphic run's results and the B-rho scaling. Each lists
+// its changes in a console and writes the deck only on the user's 'Y'.
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "ConsoleWindow.h"
+#include "DeckChangeDialogue.h"
+#include "res/FrameworkIds.h"
+#include "FrameworkWindow.h"
+#include "GraphicDataReader.h"
+#include "InputDeck.h"
+#include "InputDialog.h"
+#include "LoadResText.h"
+#include "MessagePump.h"
+#include "ResFormat.h"
+#include "StringTable.h"
+#include "ToolLaunch.h"
+
+namespace {
+
+// The framework's console window as the dialogue's console. The user may
+// close it at any time; its object stays until the command deletes it.
+class ConsoleDialogue : public DeckChangeConsole {
+public:
+  explicit ConsoleDialogue(ConsoleWindow* console) : console(console) {}
+  void AppendLine(const char* text) override {
+    if (!console->IsDestroyed()) console->AppendLine(text);
+  }
+  char WaitForAnswer() override {
+    if (console->IsDestroyed()) return 0;
+    console->Focus();  // the answer is typed into the console
+    return console->WaitForAnswer();
+  }
+  void Pause(int32_t milliseconds) override { SleepPumping(milliseconds); }
+
+private:
+  ConsoleWindow* console;
+};
+
+// A console at a place and size given for small screens.
+std::unique_ptr<ConsoleWindow> OpenConsole(int32_t titleId, int32_t x, int32_t y, int32_t width, int32_t height) {
+  const int32_t f = toollaunch::SizeFactor(ScreenWidth());
+  return std::unique_ptr<ConsoleWindow>(
+      new ConsoleWindow(SW_SHOWNORMAL, ResText(titleId), x * f / 4, y * f / 4, width * f / 4, height * f / 4));
+}
+
+}  // namespace
+
+void FrameworkWindow::CopyOutputToInput(int32_t kind) {
+  if (kind < 0 || kind > 2) return;
+  std::unique_ptr<InputDeck> deck(new InputDeck(for001Path));
+  std::unique_ptr<GraphicDataReader> reader(new GraphicDataReader(for002Path, "", for001Path));
+  if (reader->GetRecordCount() <= 0) {
+    ShowResMessage(6003);
+    return;
+  }
+  if (!deck->HasText()) {
+    ShowResMessage(6006);
+    return;
+  }
+  std::unique_ptr<ConsoleWindow> console = OpenConsole(6072 + kind, 80, 45, 480, 350);
+  deck->SetOutputSource(reader.get());
+  ConsoleDialogue dialogue(console.get());
+  ListAskAndWrite(*deck, kind, dialogue, separator);
+}
+
+void FrameworkWindow::ScaleBrho() {
+  std::unique_ptr<InputDeck> deck(new InputDeck(for001Path));
+  if (!deck->HasText()) {
+    ShowResMessage(6006);
+    return;
+  }
+  const float momentum = deck->FindMomentum();
+  const float momentumFactor = deck->GetMomentumFactor();
+  std::string shown = FormatResText(6308, static_cast<double>(BrhoOfMomentum(momentum, momentumFactor)));
+  float newMomentum = 0.0f;
+  while (true) {
+    InputDialog dialog(IDD_BRHO_INPUT, this, shown.c_str(), 40);
+    if (!dialog.GetResult()) return;
+    if (MomentumOfBrhoText(dialog.GetText(), momentumFactor, &newMomentum)) break;
+    // Not a B-rho: asked again with the text as typed.
+    ShowResMessage(6323);
+    shown = dialog.GetText();
+  }
+  deck->SetNewMomentum(newMomentum);
+  std::unique_ptr<ConsoleWindow> console = OpenConsole(6307, 10, 10, 530, 450);
+  ConsoleDialogue dialogue(console.get());
+  ListAskAndWrite(*deck, 3, dialogue, separator);
+}

@@ -1,0 +1,34 @@
+// What every deck-changing command does once its InputDeck is made: list each
+// change in a console, ask "Updating FOR001.DAT [Y/N] ?", and write the deck
+// only on 'Y' or 'y'. The console is an interface so the dialogue runs the
+// same with the framework's console window and in tests.
+#pragma once
+#include <cstdint>
+#include <string>
+
+class InputDeck;
+
+class DeckChangeConsole {
+public:
+  virtual ~DeckChangeConsole() = default;
+  virtual void AppendLine(const char* text) = 0;
+  // The typed character; 0 when the console was closed before one came.
+  virtual char WaitForAnswer() = 0;
+  // Waits, keeping the program responsive.
+  virtual void Pause(int32_t milliseconds) = 0;
+};
+
+// Runs change kind until it has nothing left, each report a console line,
+// then asks. On 'Y' or 'y': the separator line, the write, and "Writing new
+// FOR001.DAT" (or, when the write failed, "FOR001.DAT not written: "
+// and the reason; the deck on disk is then as it was), then a second's
+// pause. True when the deck was written.
+bool ListAskAndWrite(InputDeck& deck, int32_t kind, DeckChangeConsole& console, const char* separator);
+
+// The B-rho scaling's arithmetic. The B-rho of momentum p (GeV/c times the
+// momentum factor u): 33.356 p u kG m.
+float BrhoOfMomentum(float momentum, float momentumFactor);
+// The momentum of the B-rho entered as text: false for a text that is not
+// one number, for 0, and for a result that is not a finite number other
+// than 0.
+bool MomentumOfBrhoText(const std::string& text, float momentumFactor, float* momentum);

@@ -1,0 +1,25 @@
+// The number-to-text functions with which the deck editor rebuilds a card:
+// fields separated by single blanks, each number trimmed of trailing zeros,
+// then the label between slashes and the semicolon.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// The line becomes the type code in "%-6.3f", trimmed.
+void StartDeckLine(std::string& line, float value);
+// One blank and the value in "%-10.5f", trimmed.
+void AppendDeckValue(std::string& line, float value);
+// One blank and the value in format (a format of the string table with one
+// floating conversion), trimmed.
+void AppendDeckValueFormat(std::string& line, const char* format, float value);
+// " /label/ ;", or " ;" for the empty label.
+void EndDeckLine(std::string& line, const std::string& label);
+
+// Trailing blanks and zeros go, a whole number keeps its point ('5.', '0.'),
+// and the text is cut to 8 characters (9 with a leading '-'). The cut never
+// reaches the digits before the point: a large value keeps them all, so the
+// text always reads back as the value to the kept decimals.
+void TrimNumberText(std::string& text);
+
+// The smaller of two integers (a when a < b, else b).
+inline int32_t MinInt(int32_t a, int32_t b) { return a < b ? a : b; }

@@ -1,0 +1,35 @@
+// The output tables of a graphic run: each kind's command, console title
+// and width, its rows gathered from a reader, and the text appended to
+// OUTPUT.DAT. Portable; the command that shows a table is the main window's.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class GraphicDataReader;
+
+struct OutputTableInfo {
+  int32_t kind;       // TableKind
+  int32_t commandId;  // of the command table
+  int32_t titleId;    // string id of the console title
+  int32_t width;      // console width before scaling
+};
+
+constexpr int32_t kOutputTableCount = 12;
+constexpr int32_t kOutputTableHeight = 350;  // console height before scaling
+constexpr int32_t kOutputTableX = 20, kOutputTableY = 45;
+
+// Kinds 0-11; null for any other kind.
+const OutputTableInfo* FindOutputTable(int32_t kind);
+
+// Every row of the kind from the reader's current position.
+std::vector<std::string> GatherTableRows(GraphicDataReader& reader, int32_t kind);
+
+// What a copy of the table adds to OUTPUT.DAT: an empty line, the run
+// title, the table title, an empty line, then every row of the kind from
+// the first record (the reader is rewound first).
+std::vector<std::string> OutputFileLines(GraphicDataReader& reader, int32_t kind, const std::string& title);
+
+// Appends the lines, each ended by CR LF, to the file (created when
+// missing). False when it cannot be opened or a write fails.
+bool AppendLinesToFile(const std::string& path, const std::vector<std::string>& lines);

@@ -1,0 +1,192 @@
+// The deck-changing commands in the main window of this process: the B-rho
+// scaling with its dialog, the carry-over of a graphic run, the console's
+// question and what reaches the deck on disk.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Application.h"
+#include "FrameworkGlobals.h"
+#include "FrameworkWindow.h"
+#include "GuiDriver.h"
+#include "GuiObject.h"
+#include "StringTable.h"
+#include "ToolLaunch.h"
+#include "res/FrameworkIds.h"
+
+namespace {
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "<missing>";
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+int32_t CollectError(const std::string&, const std::string&) { return IDOK; }
+
+const char kBrhoDeck[] =
+    "/B-rho test/\r\n 0\r\n15. 11. /GEV/ 1. ;\r\n1. 0.1 0.2 0.3 0.4 0.5 0.6 0.5 /BM/ ;\r\n"
+    "5.01 0.2 10.0 5.0 /Q1/ ; (focusing)\r\n  3.  1.0 /D1/ ;\r\nSENTINEL\r\nSENTINEL\r\n";
+
+class DeckCommands : public ::testing::Test {
+protected:
+  void SetUp() override {
+    static const std::string testDir = [] {
+      char dir[MAX_PATH] = {};
+      GetCurrentDirectoryA(sizeof dir, dir);
+      return std::string(dir);
+    }();
+    runDir = testDir + "\\engine_graphic\\";
+    char temp[MAX_PATH] = {};
+    GetTempPathA(sizeof temp, temp);
+    base = std::string(temp) + "kvdc" + std::to_string(GetCurrentProcessId());
+    scratch = base + "\\scr\\";
+    CreateDirectoryA(base.c_str(), nullptr);
+    CreateDirectoryA(scratch.c_str(), nullptr);
+    SetCurrentDirectoryA(base.c_str());
+    SetErrorSink(CollectError);
+    SetStartupCommandLine((scratch + " COM1: C nC").c_str());
+    window = new FrameworkWindow(SW_SHOWNORMAL, "Kalvion Framework", 30, 30, 455, 350);
+    SetMainWindow(window);
+    deck = std::string(window->for001Path);
+  }
+  void TearDown() override {
+    SetMainWindow(nullptr);
+    delete window;
+    SetErrorSink(nullptr);
+    for (const char* name : {"FOR001.DAT", "FOR002.DAT"}) DeleteFileA((scratch + name).c_str());
+    RemoveDirectoryA(scratch.c_str());
+    char temp[MAX_PATH] = {};
+    GetTempPathA(sizeof temp, temp);
+    SetCurrentDirectoryA(temp);
+    RemoveDirectoryA(base.c_str());
+  }
+  // Runs the command while the driver answers it.
+  bool Run(int32_t command, guitest::GuiDriver& d) {
+    d.Start();
+    SendMessageA(window->GetHwnd(), WM_COMMAND, static_cast<WPARAM>(command), 0);
+    return d.Finish();
+  }
+  static HWND Console(const char* title) { return guitest::FindTopWindow("My Window", title); }
+  // The console's text once it asks.
+  static guitest::GuiDriver& AnswerConsole(guitest::GuiDriver& d, const char* title, const char* answer,
+                                           std::string* text) {
+    return d.WaitFor(title, [title] { return Console(title); })
+        .Until("the question", [title, text] {
+          HWND edit = FindWindowExA(Console(title), nullptr, "Edit", nullptr);
+          *text = guitest::TextOf(edit);
+          return text->find("Updating FOR001.DAT [Y/N] ?") != std::string::npos;
+        })
+        .Do("answer", [title, answer] {
+          HWND edit = FindWindowExA(Console(title), nullptr, "Edit", nullptr);
+          PostMessageA(edit, WM_CHAR, static_cast<WPARAM>(answer[0]), 1);
+        });
+  }
+
+  std::string base, scratch, deck, runDir;
+  FrameworkWindow* window = nullptr;
+};
+
+TEST_F(DeckCommands, BrhoScalingAsksTheNewBrhoAndWritesOnYes) {
+  WriteBytes(deck, kBrhoDeck);
+  std::string shown, text;
+  RECT place{};
+  guitest::GuiDriver d(30000);
+  d.WaitDialog("Enter new B*Rho")
+      .Do("read", [&] { shown = guitest::ItemText(d.Current(), 202); })
+      .SetItemText(202, "33.356")
+      .Click(IDOK);
+  AnswerConsole(d, "Bero Scaling", "Y", &text)
+      .Do("place", [&] { GetWindowRect(Console("Bero Scaling"), &place); })
+      .Until("written", [&] { return ReadBytes(deck).find("20.") != std::string::npos; });
+  EXPECT_TRUE(Run(CMD_BRHO_SCALING, d)) << d.Report();
+  EXPECT_EQ("  16.6780", shown);
+  EXPECT_NE(text.find("1. 0.1 0.2 0.3 0.4 0.5 0.6 1. /BM/ ;\r\n"
+                      "Changing field of *QUAD*  /Q1  / from  10.0000 to  20.0000 kG\r\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(
+      "/B-rho test/\r\n 0\r\n15. 11. /GEV/ 1. ;\r\n1. 0.1 0.2 0.3 0.4 0.5 0.6 1. /BM/ ;\r\n"
+      "5.01 0.2 20. 5. /Q1/ ;\r\n  3.  1.0 /D1/ ;\r\nSENTINEL\r\nSENTINEL\r\n",
+      ReadBytes(deck));
+  const int32_t f = toollaunch::SizeFactor(GetSystemMetrics(SM_CXSCREEN));
+  EXPECT_EQ(10 * f / 4, place.left);
+  EXPECT_EQ(530 * f / 4, place.right - place.left);
+  EXPECT_EQ(450 * f / 4, place.bottom - place.top);
+  EXPECT_FALSE(Console("Bero Scaling")) << "the command deletes its console";
+}
+
+TEST_F(DeckCommands, BrhoThatIsNoNumberIsAskedAgainAndCancelWritesNothing) {
+  WriteBytes(deck, kBrhoDeck);
+  std::string info, again;
+  guitest::GuiDriver d(30000);
+  d.WaitDialog("Enter new B*Rho")
+      .SetItemText(202, "fast")
+      .Click(IDOK)
+      .WaitDialog("Info")
+      .Do("read", [&] { info = guitest::ItemText(d.Current(), 201); })
+      .Click(999)
+      .WaitDialog("Enter new B*Rho")
+      .Do("read", [&] { again = guitest::ItemText(d.Current(), 202); })
+      .Click(IDCANCEL);
+  EXPECT_TRUE(Run(CMD_BRHO_SCALING, d)) << d.Report();
+  EXPECT_EQ(ResText(6323), info);
+  EXPECT_EQ("fast", again);
+  EXPECT_EQ(kBrhoDeck, ReadBytes(deck));
+  EXPECT_FALSE(Console("Bero Scaling"));
+}
+
+TEST_F(DeckCommands, CarryOverNeedsAGraphicRun) {
+  WriteBytes(deck, kBrhoDeck);
+  std::string info;
+  guitest::GuiDriver d(20000);
+  d.WaitDialog("Info").Do("read", [&] { info = guitest::ItemText(d.Current(), 201); }).Click(999);
+  EXPECT_TRUE(Run(CMD_QUADS_OUT_IN, d)) << d.Report();
+  EXPECT_EQ("Run Graphic Kalvion first.", info);
+  EXPECT_EQ(kBrhoDeck, ReadBytes(deck));
+}
+
+// The engine stand-in's run of the sample beam line (set up by ctest).
+TEST_F(DeckCommands, QuadFieldsOfTheSampleRunOnlyOnYes) {
+  const std::string sampleDeck = ReadBytes(runDir + "FOR001.DAT");
+  const std::string sampleRun = ReadBytes(runDir + "FOR002.DAT");
+  ASSERT_NE("<missing>", sampleRun);
+  WriteBytes(deck, sampleDeck);
+  WriteBytes(scratch + "FOR002.DAT", sampleRun);
+  for (const char* answer : {"n", "Y"}) {
+    std::string text, written;
+    guitest::GuiDriver d(30000);
+    AnswerConsole(d, "Quadfields Output->Input", answer, &text);
+    if (answer[0] == 'Y')
+      d.Until("the write reported", [&] {
+        HWND edit = FindWindowExA(Console("Quadfields Output->Input"), nullptr, "Edit", nullptr);
+        written = guitest::TextOf(edit);
+        return written.find("Writing new FOR001.DAT") != std::string::npos;
+      });
+    d.WaitFor("console gone", [] { return Console("Quadfields Output->Input") ? nullptr : GetDesktopWindow(); });
+    EXPECT_TRUE(Run(CMD_QUADS_OUT_IN, d)) << d.Report();
+    EXPECT_NE(text.find("FOR001.DAT <= QT1 = "), std::string::npos) << text;
+    EXPECT_NE(text.find("FOR001.DAT <= SX1 = "), std::string::npos) << text;
+    std::string onDisk = ReadBytes(deck);
+    if (answer[0] == 'n') {
+      EXPECT_EQ(sampleDeck, onDisk);
+    } else {
+      EXPECT_NE(onDisk.find("\r\n5.01 0.3 8.7524 50. /QT1/ ;\r\n3. 0.25 ;\r\n"), std::string::npos) << onDisk;
+      EXPECT_NE(written.find("Updating FOR001.DAT [Y/N] ?\r\nY \r\nWriting new FOR001.DAT"), std::string::npos)
+          << written;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,436 @@
+// The output tables' rows on small record files written byte by byte, and
+// the copy appended to OUTPUT.DAT.
+#include "OutputTables.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CalibrationTable.h"
+#include "Fixtures.h"
+#include "GraphicDataReader.h"
+
+using fixtures::Bytes;
+using fixtures::TempFile;
+
+namespace {
+
+const char* const kUnits = "MM  MR  MM  MR  MM  PC  DEG M   KG  XX  GEV ";
+
+struct Rec {
+  int32_t type;
+  std::string label;
+  std::map<int, float> words;  // word index -> value; word 6 is z
+  std::vector<std::string> varied = {};  // type 10: labels from word 10 on
+};
+
+// Header at 0-43, unused 44-47, trailer 48-49; record n at 50 + 170 n.
+std::string GraphicFile(const std::vector<Rec>& records) {
+  Bytes b(50);
+  b.Text(0, kUnits).Text(48, "\r\n");
+  for (size_t n = 0; n < records.size(); ++n) {
+    const size_t at = 50 + 170 * n;
+    b.Resize(at + 170);
+    b.Int32(at, records[n].type).Text(at + 4, (records[n].label + "    ").substr(0, 4));
+    for (const auto& w : records[n].words) b.Float(at + 4 * static_cast<size_t>(w.first), w.second);
+    for (size_t k = 0; k < records[n].varied.size(); ++k)
+      b.Text(at + 40 + 4 * k, (records[n].varied[k] + "    ").substr(0, 4));
+    b.Text(at + 168, "\r\n");
+  }
+  return b.str();
+}
+
+// A run file and its deck for the life of the object.
+class TableRun {
+public:
+  explicit TableRun(const std::vector<Rec>& records)
+      : data("tables_run.dat", GraphicFile(records)), deck("tables_deck.dat", "/*PLOT* Table test run/\r\n 0\r\n"),
+        reader(data.path(), "", deck.path()) {}
+  std::vector<std::string> Rows(int32_t kind) { return GatherTableRows(reader, kind); }
+
+  TempFile data, deck;
+  GraphicDataReader reader;
+};
+
+using Rows = std::vector<std::string>;
+
+std::string Lines(const Rows& rows) {
+  std::string text;
+  for (const std::string& row : rows) text += row + "\n";
+  return text;
+}
+
+TEST(OutputTables, KindsHaveTheirCommandsTitlesAndWidths) {
+  struct {
+    int32_t kind, command, title, width;
+  } cases[] = {{0, 7015, 6061, 420}, {1, 7018, 6062, 600},  {2, 7016, 6063, 590},   {3, 7017, 6064, 210},
+               {4, 7019, 6065, 490}, {5, 7020, 6066, 600},  {6, 7023, 6067, 590},   {7, 7035, 6068, 200},
+               {8, 7036, 6069, 160}, {9, 7037, 6070, 200},  {10, 7038, 6071, 160},  {11, 27018, 16071, 600}};
+  for (const auto& c : cases) {
+    const OutputTableInfo* info = FindOutputTable(c.kind);
+    ASSERT_NE(info, nullptr) << c.kind;
+    EXPECT_EQ(info->kind, c.kind);
+    EXPECT_EQ(info->commandId, c.command) << c.kind;
+    EXPECT_EQ(info->titleId, c.title) << c.kind;
+    EXPECT_EQ(info->width, c.width) << c.kind;
+  }
+  EXPECT_EQ(FindOutputTable(12), nullptr);
+  EXPECT_EQ(FindOutputTable(-1), nullptr);
+}
+
+TEST(OutputTables, QuadrupolesWithApertureOfSolenoidsAndElectrostaticQuadrupoles) {
+  TableRun run({
+      {16, "", {{2, 5.0f}, {3, 30.0f}}},                                  // aperture of solenoids
+      {5, "Q1", {{2, 0.3f}, {3, 4.1f}, {4, 50.0f}, {6, 1.3f}}},
+      {3, "D1", {{2, 1.0f}}},
+      {19, "S1", {{2, 0.5f}, {3, 2.0f}, {4, 99.0f}}},
+      {16, "", {{2, 96.0f}}},                                             // electrostatic quadrupoles on
+      {5, "Q2", {{2, 0.4f}, {3, -5.2f}, {4, 25.0f}}},
+      {18, "X1", {{2, 0.2f}, {3, 1.5f}, {4, 50.0f}}},
+  });
+  EXPECT_EQ(Lines(run.Rows(kTableQuads)),
+            "*QUAD*     Q1     0.300 m   4.1000 kG   50.00 mm\n"
+            "*SOLO*     S1     0.500 m   2.0000 kG   30.00 mm\n"
+            "*E-QUAD*   Q2     0.400 m  -5.2000 kV/cm   25.00 mm\n"
+            "*E-QUAD*   X1     0.200 m   1.5000 kV/cm   50.00 mm\n");
+  run.reader.Rewind();
+  EXPECT_EQ(run.Rows(kTableQuads).size(), 4u) << "a rewound reader gives the table again";
+}
+
+TEST(OutputTables, BeamlineRowsSwapThePlanesWhileTheRotationIsAQuarterTurn) {
+  auto at = [](float z, float sx, float sy, float r16, float r36) {
+    return std::map<int, float>{{6, z}, {13, sx}, {15, sy}, {26, r16}, {32, r36}};
+  };
+  std::map<int, float> rotate90 = at(1, 2, 3, 0.5f, 0.25f);
+  rotate90[2] = 90.4f;  // whole degrees toward zero: 90
+  std::map<int, float> rotateBack = at(2, 4, 5, 1, 2);
+  rotateBack[2] = 89.6f;  // sum 180: normal again
+  TableRun run({
+      {3, "D1", at(1, 2, 3, 0.5f, 0.25f)},
+      {20, "R1", rotate90},  // swapped from the rotation's own row on
+      {3, "D2", at(2, 4, 5, 1, 2)},
+      {16, "", {{2, 5.0f}}},  // no row
+      {20, "R2", rotateBack},
+  });
+  EXPECT_EQ(Lines(run.Rows(kTableBeamline)),
+            "*DRIFT*    D1     1.000 m   2.00 mm   3.00 mm   0.50 mm/%     0.25 mm/% \n"
+            "*Z RO*     R1     1.000 m   3.00 mm   2.00 mm  -0.25 mm/%     0.50 mm/% \n"
+            "*DRIFT*    D2     2.000 m   5.00 mm   4.00 mm  -2.00 mm/%     1.00 mm/% \n"
+            "*Z RO*     R2     2.000 m   4.00 mm   5.00 mm   1.00 mm/%     2.00 mm/% \n");
+
+  // Which sums swap: 90, -90 and -270, not 270 or 180.
+  struct {
+    float degrees;
+    bool swapped;
+  } sums[] = {{90, true}, {-90, true}, {-270, true}, {270, false}, {180, false}, {89.9f, false}, {-90.9f, true}};
+  for (const auto& c : sums) {
+    std::map<int, float> words = at(1, 2, 3, 0.5f, 0.25f);
+    words[2] = c.degrees;
+    TableRun one({{20, "R", words}, {3, "D", at(1, 2, 3, 0.5f, 0.25f)}});
+    Rows rows = one.Rows(kTableBeamline);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].find("   3.00 mm   2.00 mm") != std::string::npos, c.swapped) << c.degrees << ": " << rows[1];
+  }
+}
+
+TEST(OutputTables, BendTablePoleFacesTakeTheExitCurvatureOnlyRightAfterABend) {
+  TableRun run({
+      {16, "", {{2, 5.0f}, {3, 20.0f}}},
+      {16, "", {{2, 7.0f}, {3, 0.45f}}},
+      {16, "", {{2, 12.0f}, {3, 0.1f}}},
+      {16, "", {{2, 13.0f}, {3, 0.2f}}},
+      {2, "EN", {{2, 11.25f}}},                                     // entrance
+      {4, "B1", {{2, 1.6f}, {3, 9.74f}, {4, 0.5f}, {5, 30.0f}}},
+      {3, "D", {{2, 1.0f}}},                                        // changes nothing
+      {2, "EX", {{2, 11.25f}}},                                     // exit
+      {2, "FR", {{2, 1000.0f}}},                                    // a fringe field: no row
+      {4, "B2", {{2, 1.6f}, {3, 9.74f}, {4, 0.5f}, {5, 30.0f}}},
+      {16, "", {{2, 30.0f}, {3, 1.0f}}},                            // clears the bend
+      {2, "E2", {{2, 5.0f}}},                                       // entrance
+      {16, "", {{2, 94.0f}}},                                       // prisms on
+      {4, "P1", {{2, 0.5f}, {3, 12.5f}, {4, 1.0f}, {5, 45.0f}}},
+  });
+  const Rows rows = run.Rows(kTableBends);
+  ASSERT_EQ(rows.size(), 6u) << Lines(rows);
+  EXPECT_EQ(rows[0], "*ROTAT*   EN   11.250 Deg  k1 = 0.450  k2 = 0.000 1/r =  0.100");
+  EXPECT_EQ(rows[1], "*BEND*    B1    1.600 m  20.0 mm    9.740 kG  n = 0.500 B.A = 30.0 Deg");
+  EXPECT_EQ(rows[2], "*ROTAT*   EX   11.250 Deg  k1 = 0.450  k2 = 0.000 1/r =  0.200");
+  EXPECT_EQ(rows[4], "*ROTAT*   E2    5.000 Deg  k1 = 0.450  k2 = 0.000 1/r =  0.100");
+  EXPECT_EQ(rows[5], "*E-PRISM* P1    0.500 m  20.0 mm  D.A = 45.0 Deg  pq = 1.000  E0 = 12.500 kV/cm");
+}
+
+TEST(OutputTables, InitialBeamHasSeventeenRowsFromTheRecordsAtZZero) {
+  const std::map<int, float> beam = {{2, 0.59f}, {6, 0.0f}, {13, 2.0f}, {14, 1.5f}, {15, 2.0f}, {16, 1.5f}, {18, 0.05f}};
+  {
+    TableRun run({{1, "BM", beam}, {3, "D1", {{2, 1.0f}, {6, 1.0f}}}});
+    EXPECT_EQ(Lines(run.Rows(kTableInitialBeam)),
+              " z        0.000 m\n"
+              " x        2.000 mm\n x'       1.500 mrad\n r12      0.000\n epsx    3.0000 mmmrad\n"
+              " y        2.000 mm\n y'       1.500 mrad\n r34      0.000\n epsy    3.0000 mmmrad\n"
+              " R16      0.000 mm/% \n R26      0.000 mrad/% \n p      0.59000 GeV/c\n dp/p     0.050 % \n"
+              " alphax   0.00000\n betax    1.33333 m\n alphay   0.00000\n betay    1.33333 m\n");
+    EXPECT_EQ(run.Rows(kTableInitialBeam).size(), 17u) << "after its end the table starts over";
+  }
+  {
+    std::map<int, float> later = beam;
+    later[6] = 3.0f;
+    later[13] = 9.0f;
+    TableRun run({{1, "BM", beam},
+             {12, "", {{6, 0.0f}, {19, 0.5f}, {20, -0.6f}}},
+             {14, "", {{6, 0.0f}, {26, 1.25f}, {29, 0.4f}}},
+             {3, "D1", {{2, 3.0f}, {6, 3.0f}}},
+             {1, "BX", later}});  // not at z = 0
+    EXPECT_EQ(Lines(run.Rows(kTableInitialBeam)),
+              " z        0.000 m\n"
+              " x        2.000 mm\n x'       1.500 mrad\n r12      0.500\n epsx    2.5981 mmmrad\n"
+              " y        2.000 mm\n y'       1.500 mrad\n r34     -0.600\n epsy    2.4000 mmmrad\n"
+              " R16      1.250 mm/% \n R26      0.400 mrad/% \n p      0.59000 GeV/c\n dp/p     0.050 % \n"
+              " alphax  -0.57735\n betax    1.53960 m\n alphay   0.75000\n betay    1.66667 m\n");
+  }
+  {
+    // No ellipse at a full correlation: alpha is no number, beta infinite;
+    // the carry-over reads the same rows.
+    TableRun run({{1, "BM", beam}, {12, "", {{6, 0.0f}, {19, 1.0f}, {20, 0.0f}}}});
+    std::string row;
+    Rows rows;
+    while (run.reader.InitialBeamForInput(&row)) rows.push_back(row);
+    ASSERT_EQ(rows.size(), 17u);
+    EXPECT_EQ(rows[13], " alphax       nan");
+    EXPECT_EQ(rows[14], " betax        inf m");
+    EXPECT_EQ(rows[15], " alphay   0.00000");
+  }
+}
+
+TEST(OutputTables, FitConditionsGiveChiSquareVariedLabelsThenConstraintsInFileOrder) {
+  const float chi = 1.2345e-4f;
+  TableRun run({
+      {10, "W1", {{2, 1}, {3, 1}, {4, 2.5f}, {5, 0.05f}, {6, 2.49f}, {7, 5}, {8, chi}, {9, 3}}, {"QT1", "QT2", "QT3"}},
+      {3, "D", {{2, 1.0f}}},
+      {10, "W2", {{2, 2}, {3, 1}, {4, 0}, {5, 0.001f}, {6, 0.0004f}, {7, 6}, {8, chi}, {9, 3}}, {"QT1", "QT2", "QT3"}},
+      {10, "W3", {{2, 4}, {3, 3}, {4, 0}, {5, 0.001f}, {6, -0.0002f}, {7, 7}, {8, chi}, {9, 3}}, {"QT1", "QT2", "QT3"}},
+      {10, "W4", {{2, 1}, {3, 1}, {4, 1}, {5, 0.01f}, {6, 1.5f}, {7, 8}, {8, 0.5f}, {9, 1}, {30, 1}}, {"B1"}},
+  });
+  EXPECT_EQ(Lines(run.Rows(kTableFits)),
+            "CHI**2 = 1.23450e-04\n"
+            "*VAR* : QT1 , QT2 , QT3 \n"
+            "W1       5.000    1    1   2.50000/ 0.05000  (   2.49000 )\n"
+            "W2       6.000    2    1   0.00000/ 0.00100  (   0.00040 )\n"
+            "W3       7.000    4    3   0.00000/ 0.00100  (  -0.00020 )\n"
+            "CHI**2 = 5.00000e-01      *FAILED*\n"
+            "*VAR* : B1  \n"
+            "W4       8.000    1    1   1.00000/ 0.01000  (   1.50000 )\n");
+}
+
+TEST(OutputTables, UpdatesArePassedOverInTheSlitTableAndNamedInTheElementTable) {
+  const std::vector<Rec> line = {
+      {6, "SL1", {{2, 1}, {3, 8}, {4, 3}, {5, 6}, {6, 4.5f}}},
+      {6, "UP", {{2, 0}, {3, 2}, {6, 4.5f}}},  // update of R2
+      {6, "SL2", {{2, 5}, {3, 2.5f}, {4, 0}, {6, 5}}},
+      {7, "SH", {{2, 0.1f}, {3, 0.2f}, {4, 0.3f}, {5, 0.4f}, {6, 5}}},
+      {6, "SL3", {{2, 14}, {3, 1}, {4, -1}, {6, 6}}},  // a code without a coordinate
+  };
+  TableRun run(line);
+  EXPECT_EQ(Lines(run.Rows(kTableShiftsSlits)),
+            "*SLIT*     SL1    4.500 m    1       8.00 mm    3       6.00 mm\n"
+            "*SLIT*     SL2    5.000 m    5       2.50 mm\n"
+            "*AXIS SHI* SH     5.000 m  0.100 mm  0.200 mrad  0.300 mm  0.400 mrad\n"
+            "*SLIT*     SL3    6.000 m   14       1.00 ?\n");
+  run.reader.Rewind();
+  EXPECT_EQ(Lines(run.Rows(kTableElements)),
+            "*SLIT*     SL1      0.0000 m    1       8.00 mm    3       6.00 mm\n"
+            "*UPDATE*   UP       R2\n"
+            "*SLIT*     SL2      0.0000 m    5       2.50 mm\n"
+            "*AXIS SHI* SH  \n"
+            "*SLIT*     SL3      0.0000 m   14       1.00 ?\n")
+      << "no length-carrying element: no *LENGTH* row";
+}
+
+TEST(OutputTables, ElementTableRowsAndTheClosingLength) {
+  TableRun run({
+      {1, "BM", {{2, 0.59f}}},
+      {16, "", {{2, 5.0f}, {3, 20.0f}}},
+      {16, "", {{2, 7.0f}, {3, 0.45f}}},
+      {16, "", {{2, 12.0f}, {3, 0.1f}}},
+      {16, "", {{2, 13.0f}, {3, 0.2f}}},
+      {3, "D1", {{2, 1.5f}}},
+      {2, "EN", {{2, 11.25f}}},  // after a drift: entrance
+      {4, "B1", {{2, 1.6f}, {3, 9.74f}, {4, 0.5f}, {5, 30.0f}}},
+      {2, "EX", {{2, 11.25f}}},  // right after the bend: exit
+      {5, "Q1", {{2, 0.3f}, {3, 4.1f}, {4, 50.0f}}},
+      {19, "S1", {{2, 0.5f}, {3, 2.0f}}},
+      {6, "UP", {{2, 0}, {3, 2}}},
+      {12, "", {{19, 0.1f}}},  // no row
+      {30, "SC", {}},          // no row
+      {20, "ZR", {{2, 90.0f}}},
+      {7, "SH", {}},
+      {23, "RF", {}},
+      {22, "SP", {{2, 0.1f}, {3, 5.0f}, {4, 100.0f}, {5, 2.5f}}},
+      {11, "AC", {{2, 2.0f}, {3, 0.1f}, {4, 0.05f}}},
+      {2, "FR", {{2, 1000.0f}, {3, 0.3f}, {4, 0.4f}, {5, 0.5f}}},
+      {16, "", {{2, 96.0f}}},
+      {5, "EQ", {{2, 0.2f}, {3, 10.0f}, {4, 30.0f}}},
+      {16, "", {{2, 94.0f}}},
+      {4, "EP", {{2, 0.5f}, {3, 12.5f}, {4, 1.0f}, {5, 45.0f}}},
+      {2, "PX", {{2, 3.0f}}},  // right after an electrostatic prism: exit
+      {-3, "OFF", {{2, 7.0f}}},  // switched off: no row, no length
+  });
+  EXPECT_EQ(Lines(run.Rows(kTableElements)),
+            "*BEAM*     BM       0.5900 GeV\n"
+            "*DRIFT*    D1       1.5000 m\n"
+            "*ROTAT*    EN      11.2500 Deg   0.45000   0.00000   0.10000\n"
+            "*BEND*     B1       1.6000 m    20.00 mm   9.74000 kG 0.5000  30.0 Deg\n"
+            "*ROTAT*    EX      11.2500 Deg   0.45000   0.00000   0.20000\n"
+            "*QUAD*     Q1       0.3000 m    50.00 mm   4.10000 kG\n"
+            "*SOLO*     S1       0.5000 m    20.00 mm   2.00000 kG\n"
+            "*UPDATE*   UP       R2\n"
+            "*Z RO*     ZR      90.0000 Deg\n"
+            "*AXIS SHI* SH  \n"
+            "*RF CAV*   RF  \n"
+            "*SP CH*    SP       0.1000 m    5.0000 A    100.00 MHz       2.5\n"
+            "*ACC*      AC       2.0000 m     0.05 GeV   0.10000 GeV\n"
+            "*FRINGE*   FR       0.0000 Deg   0.30000   0.40000   0.50000\n"
+            "*E-QUAD*   EQ       0.2000 m    30.00 mm  10.00000 kV/cm\n"
+            "*E-PRISM*  EP       0.5000 m    20.00 mm    45.000 Deg  1.000  E0 = 12.500 kV/cm\n"
+            "*ROTAT*    PX       3.0000 Deg   0.45000   0.00000   0.20000\n"
+            "*LENGTH*            6.6000 m\n");
+  std::string row;
+  EXPECT_EQ(run.reader.ElementRow(&row), 0) << "the length row comes once";
+
+  // A bend, then an unnamed record: the pole face takes the entrance value.
+  TableRun other({{16, "", {{2, 12.0f}, {3, 0.1f}}},
+             {16, "", {{2, 13.0f}, {3, 0.2f}}},
+             {4, "B1", {{2, 1.0f}}},
+             {12, "", {}},
+             {2, "EX", {{2, 5.0f}}}});
+  const Rows rows = other.Rows(kTableElements);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_NE(rows[1].find("0.10000"), std::string::npos) << rows[1];
+}
+
+TEST(OutputTables, FloorTableStartsWithItsHeaderAndEndsAtTheLayoutEnd) {
+  TableRun run({
+      {3, "D1", {{2, 1}, {6, 1}, {37, 0.5f}, {39, 1}}},
+      {16, "", {{2, 5}, {3, 20}}},  // no row
+      {4, "B1", {{2, 1.6f}, {6, 2.6f}, {37, 1.1f}, {38, -0.2f}, {39, 2.4f}, {40, 15}}},
+      {3, "D2", {{2, 1}, {6, 3.6f}, {40, 7777}}},  // after the layout
+      {3, "D3", {{2, 1}, {6, 4.6f}}},
+  });
+  const Rows rows = run.Rows(kTableFloor);
+  EXPECT_EQ(Lines(rows),
+            "                     l         x         y         z          theta       phi\n"
+            "*DRIFT*    D1      1.000 m    0.500     0.000     1.000 m     0.000     0.000 Deg\n"
+            "*BEND*     B1      2.600 m    1.100    -0.200     2.400 m    15.000     0.000 Deg\n");
+  EXPECT_EQ(rows[1].size(), 81u) << "rows are longer than 80 characters";
+  std::string row;
+  EXPECT_EQ(run.reader.FloorRow(&row), 0) << "the table stays ended";
+
+  // Without a named record the header still stands.
+  TableRun empty({{16, "", {{2, 5}}}});
+  EXPECT_EQ(empty.Rows(kTableFloor).size(), 1u);
+}
+
+// ---- magnet settings --------------------------------------------------------------
+
+std::vector<int32_t> gMessages;
+void Collect(int32_t id) { gMessages.push_back(id); }
+
+class CalibratedTables : public ::testing::Test {
+protected:
+  void SetUp() override {
+    gMessages.clear();
+    old = GraphicDataReader::SetMessageSink(Collect);
+  }
+  void TearDown() override { GraphicDataReader::SetMessageSink(old); }
+  GraphicDataReader::MessageSink old = nullptr;
+};
+
+TEST_F(CalibratedTables, RowsByLabelOrBySizeAndNotAvailableWithoutARecord) {
+  TempFile quads("QUADS.CAL",
+                 " QD01  Q1     300   500    0.0    8.5    0.0    0.0  150.0  200.0 2000.0\r\n"
+                 " QGEN  %%%%   500   300    0.0    8.0   -0.2   -0.1  150.0  200.0 2000.0\r\n");
+  TableRun run({
+      {16, "", {{2, 5.0f}, {3, 30.0f}}},
+      {5, "Q1", {{2, 0.3f}, {3, 4.1f}, {4, 50.0f}}},    // its own record
+      {19, "S1", {{2, 0.5f}, {3, 2.0f}, {4, 99.0f}}},   // generic: length 0.5, aperture of type 16
+      {18, "X9", {{2, 0.2f}, {3, 1.0f}, {4, 50.0f}}},   // no record
+      {4, "B1", {{2, 1.6f}, {3, 9.74f}}},               // not in this table
+  });
+  CalibrationTable table("QUADS.CAL");
+  ASSERT_EQ(table.RecordCount(), 2);
+  int32_t dac1 = 0, dac2 = 0;
+  float amps1 = 0, amps2 = 0;
+  ASSERT_TRUE(table.FieldToDac(4.1f, 0, &dac1, &amps1));
+  ASSERT_TRUE(table.FieldToDac(2.0f, 1, &dac2, &amps2));
+  char text[64];
+  auto dacRow = [&](const char* label, int32_t dac) {
+    std::snprintf(text, sizeof text, "%s %7ld", label, static_cast<long>(dac));
+    return std::string(text);
+  };
+  auto ampRow = [&](const char* label, float amps) {
+    std::snprintf(text, sizeof text, "%s %7.1f A", label, static_cast<double>(amps));
+    return std::string(text);
+  };
+  EXPECT_EQ(run.Rows(kTableQuadDacs), (Rows{dacRow("Q1  ", dac1), dacRow("S1  ", dac2), "X9   not available"}));
+  run.reader.Rewind();
+  EXPECT_EQ(run.Rows(kTableQuadAmps), (Rows{ampRow("Q1  ", amps1), ampRow("S1  ", amps2), "X9   not available"}));
+  EXPECT_TRUE(gMessages.empty());
+  EXPECT_NE(dac1, dac2);
+
+  // A second pass loads the table again and gives the same rows.
+  run.reader.Rewind();
+  EXPECT_EQ(run.Rows(kTableQuadDacs).size(), 3u);
+}
+
+TEST_F(CalibratedTables, MissingCalibrationFileIsReportedAndGivesNoRow) {
+  TempFile bends("BENDS.CAL");  // removed
+  TempFile empty("QUADS.CAL", "");
+  TableRun run({{4, "B1", {{2, 1.6f}, {3, 9.74f}}}, {5, "Q1", {{2, 0.3f}, {3, 4.1f}, {4, 50.0f}}}});
+  EXPECT_TRUE(run.Rows(kTableBendDacs).empty());
+  EXPECT_TRUE(run.Rows(kTableQuadAmps).empty());
+  EXPECT_EQ(gMessages, (std::vector<int32_t>{6005, 6004}));
+}
+
+std::vector<std::string> gReports;
+int32_t Capture(const std::string& text, const std::string&) {
+  gReports.push_back(text);
+  return 1;
+}
+
+TEST(OutputTables, KindWithoutATableIsReportedAndGivesNoRow) {
+  gReports.clear();
+  ErrorSink old = SetErrorSink(Capture);
+  TableRun run({{3, "D1", {{2, 1.0f}}}});
+  EXPECT_TRUE(run.Rows(kTableNotImplemented).empty());
+  SetErrorSink(old);
+  EXPECT_EQ(gReports, (std::vector<std::string>{"Not yet implemented!"}));
+}
+
+TEST(OutputTables, CopyForOutputFileHoldsTitlesAndEveryRowFromTheStart) {
+  TableRun run({{3, "D1", {{2, 1}, {6, 1}}}, {3, "D2", {{2, 1}, {6, 2}}}});
+  std::string first;
+  ASSERT_EQ(run.reader.FloorRow(&first), 1);
+  ASSERT_EQ(run.reader.FloorRow(&first), 1);  // the table is part-way
+  const Rows lines = OutputFileLines(run.reader, kTableFloor, "Floor Coordinate Layout Output");
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[0], "");
+  EXPECT_EQ(lines[1], run.reader.GetTitle());
+  EXPECT_EQ(lines[2], "Floor Coordinate Layout Output");
+  EXPECT_EQ(lines[3], "");
+  EXPECT_EQ(lines[4].substr(0, 22), "                     l") << "the header is copied too";
+  EXPECT_EQ(lines[6].substr(0, 15), "*DRIFT*    D2  ");
+
+  TempFile out("tables_output.dat");
+  ASSERT_TRUE(AppendLinesToFile(out.path(), {"a", "", "b"}));
+  ASSERT_TRUE(AppendLinesToFile(out.path(), {"c"}));
+  std::FILE* f = std::fopen(out.path().c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  char buffer[64] = {};
+  const size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+  std::fclose(f);
+  EXPECT_EQ(std::string(buffer, n), "a\r\n\r\nb\r\nc\r\n");
+  EXPECT_FALSE(AppendLinesToFile("no_such_folder/OUTPUT.DAT", {"x"}));
+}
+
+}  // namespace
