@@ -123,7 +123,6 @@ public:
 
 private:
   bool ParseStartupParameters();
-  void NotBuiltYet(const char* command);
 
   bool startupRefused = false;
   bool started = false;  // commands wait until the start-up has finished

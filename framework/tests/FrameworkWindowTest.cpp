@@ -481,18 +481,6 @@ TEST_F(Framework, AnUnknownCommandOffersTheListOfCommands) {
   EXPECT_FALSE(guitest::FindDialog(nullptr));
 }
 
-TEST_F(Framework, ACommandNotBuiltYetSaysSo) {
-  OpenNormally();
-  std::string text;
-  guitest::GuiDriver d;
-  d.WaitDialog("Info").Do("read", [&] { text = guitest::ItemText(d.Current(), 201); }).Click(999);
-  d.Start();
-  SendMessageA(window->GetHwnd(), WM_COMMAND, CMD_SAVE_RUN, 0);
-  EXPECT_TRUE(d.Finish()) << d.Report();
-  EXPECT_NE(text.find("Save run"), std::string::npos) << text;
-  EXPECT_NE(text.find("not built yet"), std::string::npos) << text;
-}
-
 TEST_F(Framework, CloseAsksAndOnlyYesEnds) {
   OpenNormally();
   guitest::GuiDriver no;

@@ -33,6 +33,9 @@ public:
     return 0;
   }
   LRESULT OnTimer(WPARAM id) override {
+    // The dialog shows once its loop first runs idle: wait for that (a
+    // second at most) so the body sees the bar as the user does.
+    if (!IsWindowVisible(hwnd) && ++ticks < 100) return 0;
     KillTimer(hwnd, id);
     if (body) body(*this);
     Close();
@@ -42,13 +45,19 @@ public:
   std::function<void(TestBar&)> body;
   bool withTips;
   bool hooked = false;
+  int ticks = 0;
 };
 
-// Counts what reaches a tooltip control through TTM_RELAYEVENT.
+// Counts what reaches a tooltip control through TTM_RELAYEVENT for the one
+// window the test posts to (the real cursor may move over other children).
 std::map<UINT, int> gRelayed;
+int gRelayedElsewhere = 0;
+HWND gWatched = nullptr, gElsewhere = nullptr;
 WNDPROC gTooltipProc = nullptr;
 LRESULT CALLBACK CountingProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-  if (m == TTM_RELAYEVENT && l) ++gRelayed[reinterpret_cast<const MSG*>(l)->message];
+  const MSG* relayed = reinterpret_cast<const MSG*>(l);
+  if (m == TTM_RELAYEVENT && relayed && relayed->hwnd == gWatched) ++gRelayed[relayed->message];
+  if (m == TTM_RELAYEVENT && relayed && relayed->hwnd == gElsewhere) ++gRelayedElsewhere;
   return CallWindowProcA(gTooltipProc, h, m, w, l);
 }
 
@@ -107,6 +116,7 @@ TEST(BarTooltips, ToolsTipTextsAndRemoval) {
 }
 
 TEST(BarTooltips, HookRelaysSingleMouseMessagesOfTheBarsChildrenOnly) {
+  SetCursorPos(1000, 700);  // away from the bar
   BarOwnerWindow owner(SW_HIDE, "1", 0, 0, 640, 1);
   BarOwnerWindow elsewhere(SW_SHOWNOACTIVATE, "other", 0, 100, 200, 100);
   TestBar bar(&owner, [&](TestBar& b) {
@@ -116,6 +126,9 @@ TEST(BarTooltips, HookRelaysSingleMouseMessagesOfTheBarsChildrenOnly) {
         BarTooltips.tooltipWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingProc)));
     HWND next = GetDlgItem(b.Handle(), kNext);
     HWND label = GetDlgItem(b.Handle(), kLabel);
+    gWatched = label;
+    gElsewhere = elsewhere.GetHwnd();
+    gRelayedElsewhere = 0;
     for (UINT m : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_LBUTTONDBLCLK}) {
       PostAndPump(label, m);  // no tool, but a child of the bar
       PostAndPump(elsewhere.GetHwnd(), m);
@@ -129,6 +142,7 @@ TEST(BarTooltips, HookRelaysSingleMouseMessagesOfTheBarsChildrenOnly) {
     EXPECT_EQ(gRelayed[WM_RBUTTONDOWN], 1);
     EXPECT_EQ(gRelayed[WM_RBUTTONUP], 1);
     EXPECT_EQ(gRelayed[WM_LBUTTONDBLCLK], 0) << "a double click is not relayed";
+    EXPECT_EQ(gRelayedElsewhere, 0) << "nor a window that is no child of the bar";
     (void)next;
   });
 }
@@ -148,7 +162,8 @@ TEST(BarTooltips, NestedBarsEachRemoveTheirOwn) {
       gRelayed.clear();
       gTooltipProc = reinterpret_cast<WNDPROC>(
           SetWindowLongPtrA(outerTip, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingProc)));
-      PostAndPump(GetDlgItem(o.Handle(), kLabel), WM_MOUSEMOVE);
+      gWatched = GetDlgItem(o.Handle(), kLabel);
+      PostAndPump(gWatched, WM_MOUSEMOVE);
       SetWindowLongPtrA(outerTip, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gTooltipProc));
       EXPECT_EQ(gRelayed[WM_MOUSEMOVE], 1) << "the older bar's children still reach its own control";
     });

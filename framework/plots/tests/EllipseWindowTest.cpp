@@ -1,0 +1,258 @@
+// The ellipse windows under Wine: drawings into a memory bitmap (pixels)
+// and a metafile (records), the four slots, panel modes, the system menu and
+// the release of the graphic objects.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "EllipseGeometry.h"
+#include "GuiDriver.h"
+#include "GuiTest.h"
+#include "EllipseWindow.h"
+#include "MemoryDevice.h"
+#include "MetaDevice.h"
+
+namespace {
+using namespace ellipsegeometry;
+constexpr COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0);
+constexpr COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0);
+constexpr int kW = 640, kH = 453;
+
+struct Drawn {
+  MemoryDevice device{kW, kH};
+  COLORREF At(int x, int y) { return GetPixel(device.GetHDC(), x, y); }
+};
+
+void DrawOn(EllipseWindow& w, Drawn& d, bool colour, bool paper) {
+  EllipseWindow::Output o;
+  o.device = &d.device;
+  o.width = kW;
+  o.height = kH;
+  o.colour = colour;
+  o.paper = paper;
+  w.DrawTo(o, 1);
+}
+
+struct Counts {
+  int polylines = 0, lines = 0, texts = 0;
+};
+int CALLBACK CountRecord(HDC, HANDLETABLE*, METARECORD* record, int, LPARAM data) {
+  Counts* c = reinterpret_cast<Counts*>(data);
+  switch (record->rdFunction) {
+    case META_POLYLINE: ++c->polylines; break;
+    case META_LINETO: ++c->lines; break;
+    case META_TEXTOUT: case META_EXTTEXTOUT: ++c->texts; break;
+    default: break;
+  }
+  return 1;
+}
+Counts Record(EllipseWindow& w) {
+  MetaDevice meta(nullptr, kW, kH);
+  EllipseWindow::Output o;
+  o.device = &meta;
+  o.width = kW;
+  o.height = kH;
+  w.DrawTo(o, 1);
+  HMETAFILE mf = meta.Close();
+  Counts c;
+  EnumMetaFile(nullptr, mf, CountRecord, reinterpret_cast<LPARAM>(&c));
+  DeleteMetaFile(mf);
+  return c;
+}
+// Tick lines of one axis of extent e: two per tick, ticks 0..n.
+int TickLines(float e, int32_t R) { return 2 * (NiceTickStep(e, R).count + 1); }
+}  // namespace
+
+TEST(EllipseWindow, PixelsOfOneEllipseInTheThreeColourSchemes) {
+  XXpEllipseWindow w(SW_HIDE, "Ellipses", 0, 0, kW, kH, 1, 1, 1);
+  w.SetUnitLabels("mm", "mrad", "mm", "mrad", "m");
+  // Extents just below their axis limits (7 and 3): the axis ends stand out.
+  w.AddEllipse(6.95f, 2.95f, 0.0f, 2.0f, 2.0f, 0.0f, 0.0f, 0.0f, "QUAD   z = 1.0 m   Q1");
+  Layout l = LayoutOf(Kind::XXp, 1, kW, kH);
+  const Panel& p = l.panels[0];
+  struct Scheme {
+    bool colour, paper;
+    COLORREF background, frame, axis, ellipse;
+    const char* what;
+  } schemes[] = {
+      {true, false, kBlack, kWhite, kRed, kGreen, "colour screen"},
+      {true, true, kWhite, kBlack, kRed, kGreen, "colour paper"},
+      {false, false, kWhite, kBlack, kBlack, kBlack, "black and white"},
+  };
+  for (const Scheme& s : schemes) {
+    Drawn d;
+    DrawOn(w, d, s.colour, s.paper);
+    EXPECT_EQ(d.At(kW / 2, 0), s.frame) << s.what << ": frame top";
+    EXPECT_EQ(d.At(0, kH / 3), s.frame) << s.what << ": frame left";
+    EXPECT_EQ(d.At(p.cx - l.R / 2, p.cy - l.R / 2), s.background) << s.what;
+    // The horizontal axis beside the ellipse, the ellipse's upper point.
+    EXPECT_EQ(d.At(p.cx - l.R, p.cy), s.axis) << s.what << ": x axis";
+    const int32_t B = NiceTickStep(2.95f, l.R).pixelExtent;
+    EXPECT_EQ(d.At(p.cx + 1, p.cy - B), s.ellipse) << s.what << ": top of the x,x' ellipse";
+    EXPECT_EQ(d.At(p.cx2 + 2, p.cy2 - 2), s.background) << s.what << ": inside the y,y' ellipse";
+    EXPECT_EQ(d.At(kW / 2, kH / 2), s.background) << s.what << ": no dividing lines in panel mode 1";
+  }
+  EXPECT_EQ(w.GetSlot(0).limits[0], 7.0f) << "the axes step keeps the limits";
+  EXPECT_EQ(w.GetSlot(0).extents[0], NiceTickStep(6.95f, l.R).pixelExtent);
+  EXPECT_LT(w.GetSlot(0).extents[0], l.R);
+}
+
+TEST(EllipseWindow, FourPanelsWithTwoEllipsesLeaveTheLowerQuartersEmpty) {
+  XXpEllipseWindow w(SW_HIDE, "Ellipses", 0, 0, kW, kH, 0, 0, 1);
+  w.AddEllipse(1.0f, 1.0f, 0.3f, 1.0f, 1.0f, 0.3f, 0.0f, 0.0f, "first");
+  w.AddEllipse(2.0f, 2.0f, -0.3f, 2.0f, 2.0f, -0.3f, 0.0f, 0.0f, "second");
+  w.ShowFourPanels();
+  EXPECT_EQ(w.GetPanelMode(), 4);
+  Drawn d;
+  DrawOn(w, d, false, false);
+  Layout l = LayoutOf(Kind::XXp, 4, kW, kH);
+  EXPECT_EQ(d.At(kW / 2, kH / 4), kBlack) << "vertical dividing line";
+  EXPECT_EQ(d.At(kW / 4 + 3, kH / 2), kBlack) << "horizontal dividing line";
+  for (int i : {0, 1}) EXPECT_EQ(d.At(l.panels[i].cx - l.R + 1, l.panels[i].cy), kBlack) << "axis of panel " << i;
+  for (int i : {2, 3}) {
+    for (int dx = -l.R; dx <= l.R; dx += 3)
+      ASSERT_EQ(d.At(l.panels[i].cx + dx, l.panels[i].cy), kWhite) << "panel " << i << " stays empty";
+  }
+  // Records: frame and two dividing lines, then per panel two diagrams.
+  Counts c = Record(w);
+  EXPECT_EQ(c.polylines, 1 + 2 * 2) << "the frame and four ellipses";
+  EXPECT_EQ(c.texts, 2 * (4 + 10)) << "axis names and annotation lines of two panels";
+  int lines = 2;
+  for (float e : {2.0f, 1.0f}) lines += 2 * (2 + 2 * TickLines(e, l.R) + 2);
+  EXPECT_EQ(c.lines, lines) << "axes, ticks and the two lines through each centre";
+}
+
+TEST(EllipseWindow, SlotsHoldTheFourLatestNewestFirst) {
+  DlDpEllipseWindow w(SW_HIDE, "dl", 0, 0, 320, kH, 0, 0, 1);
+  EXPECT_EQ(w.GetCount(), -1);
+  for (int i = 1; i <= 5; ++i) w.AddEllipse(static_cast<float>(i), 0.5f, 0.0f, ("element " + std::to_string(i)).c_str());
+  EXPECT_EQ(w.GetCount(), 3);
+  EXPECT_STREQ(w.GetSlot(0).text, "element 5");
+  EXPECT_STREQ(w.GetSlot(3).text, "element 2") << "the first fell out";
+  EXPECT_EQ(w.GetSlot(3).values[0], 2.0f);
+  w.Clear();
+  EXPECT_EQ(w.GetCount(), -1);
+  EXPECT_STREQ(w.GetSlot(0).text, "element 5") << "the slots keep their values";
+  Counts c = Record(w);
+  EXPECT_EQ(c.polylines, 1) << "an empty display draws its frame only";
+  EXPECT_EQ(c.texts, 0);
+  EXPECT_EQ(c.lines, 0) << "no dividing lines in panel mode 1";
+}
+
+TEST(EllipseWindow, XYTakesTheXValuesFirstAndDrawsTwoDiagrams) {
+  XYEllipseWindow w(SW_HIDE, "xy", 0, 0, kW, kH, 0, 0, 1);
+  w.AddEllipse(1.0f, 2.0f, 0.5f, 3.0f, 4.0f, -0.5f, "S1");
+  const Slot& s = w.GetSlot(0);
+  EXPECT_EQ(s.values[1], 2.0f);
+  EXPECT_EQ(s.values[3], 3.0f);
+  Counts c = Record(w);
+  EXPECT_EQ(c.polylines, 3);
+  EXPECT_EQ(c.texts, 4 + 7);
+  EXPECT_EQ(w.GetSlot(0).limits[1], 3.0f) << "diagram 1's vertical axis is sigma y";
+  EXPECT_EQ(w.GetSlot(0).limits[2], 2.0f) << "diagram 2's horizontal axis is sigma x'";
+}
+
+TEST(EllipseWindow, TinyCorrelationBecomesZeroInTheSlot) {
+  XXpEllipseWindow w(SW_HIDE, "e", 0, 0, kW, kH, 0, 0, 1);
+  w.AddEllipse(1.0f, 1.0f, 1e-12f, 1.0f, 1.0f, 0.2f, 0.0f, 0.0f, "");
+  Record(w);
+  EXPECT_EQ(w.GetSlot(0).values[2], 0.0f);
+  EXPECT_EQ(w.GetSlot(0).values[5], 0.2f);
+}
+
+TEST(EllipseWindow, SystemMenuKeysAndClose) {
+  XXpEllipseWindow w(SW_SHOWNOACTIVATE, "Ellipses (x,x' and y,y')", 0, 30, kW, kH, 1, 0, 1);
+  HMENU system = GetSystemMenu(w.GetHwnd(), FALSE);
+  EXPECT_TRUE(GetMenuState(system, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED) << "Close is greyed";
+  char text[64] = "";
+  GetMenuStringA(system, 108, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_STREQ(text, "Print Ellipses\tP");
+  GetMenuStringA(system, 1108, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_STREQ(text, "Print Ellipses to PS File\tF");
+  // Keys other than P and F do nothing and are taken.
+  EXPECT_EQ(SendMessageA(w.GetHwnd(), WM_KEYDOWN, 'X', 0), 1);
+  EXPECT_EQ(SendMessageA(w.GetHwnd(), WM_KEYDOWN, VK_SHIFT, 0), 1);
+  w.AddEllipse(1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, "x");
+  UpdateWindow(w.GetHwnd());
+  // WM_CLOSE frees the graphic objects; the window stays and still paints.
+  SendMessageA(w.GetHwnd(), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(w.IsClosed());
+  EXPECT_TRUE(IsWindow(w.GetHwnd()));
+  InvalidateRect(w.GetHwnd(), nullptr, FALSE);
+  UpdateWindow(w.GetHwnd());
+  SendMessageA(w.GetHwnd(), WM_CLOSE, 0, 0);  // twice is harmless
+  Drawn d;
+  DrawOn(w, d, true, false);  // draws nothing any more
+}
+
+namespace {
+std::string ReadAll(const std::string& path) {
+  std::string text;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+  }
+  return text;
+}
+}  // namespace
+
+TEST(EllipseWindow, TheKeyPPrintsOnePageAndGivesTheScreenItsDrawingBack) {
+  const char* env = std::getenv("KV_PRINTER_FILE");
+  ASSERT_NE(env, nullptr) << "KV_PRINTER_FILE is not set: no printer in the Wine session";
+  const std::string file = guitest::WindowsPath(env);
+  DeleteFileA(file.c_str());
+  XXpEllipseWindow w(SW_SHOWNOACTIVATE, "Ellipses (x,x' and y,y')", 0, 30, kW, kH, 1, 1, 2);
+  w.SetUnitLabels("mm", "mrad", "mm", "mrad", "m");
+  w.AddEllipse(2.0f, 1.0f, 0.5f, 1.5f, 1.0f, -0.2f, 0.0f, 0.0f, "*QUAD*   z = 1.0 m   Q1");
+  UpdateWindow(w.GetHwnd());
+  const float limitBefore = w.GetSlot(0).limits[0];
+  SendMessageA(w.GetHwnd(), WM_KEYDOWN, 'P', 0);
+  EXPECT_TRUE(IsWindowEnabled(w.GetHwnd())) << "the job gives the window back";
+  std::string job;
+  for (int i = 0; i < 600 && job.empty(); ++i) {
+    std::string text = ReadAll(file);
+    if (text.find("%%Title: Output of Graphic Data from KALV") != std::string::npos &&
+        text.find("%%EOF") != std::string::npos)
+      job = text;
+    else
+      Sleep(100);
+  }
+  ASSERT_FALSE(job.empty()) << "the job did not reach " << file;
+  EXPECT_NE(job.find("%%Pages: 1"), std::string::npos);
+  // Ghostscript reads the page's text after this program.
+  if (FILE* out = std::fopen("ellipse-printed.ps", "wb")) {
+    std::fwrite(job.data(), 1, job.size(), out);
+    std::fclose(out);
+  }
+  EXPECT_EQ(w.GetSlot(0).limits[0], limitBefore);
+  // The screen draws again at its own size.
+  Drawn d;
+  DrawOn(w, d, true, false);
+  Layout l = LayoutOf(Kind::XXp, 1, kW, kH);
+  EXPECT_EQ(d.At(l.panels[0].cx - l.R, l.panels[0].cy), kRed);
+}
+
+TEST(EllipseWindow, TheKeyFPrintsIntoTheFileTheUserNames) {
+  char temp[MAX_PATH] = "";
+  GetTempPathA(sizeof temp, temp);
+  const std::string file = std::string(temp) + "ellipses-" + std::to_string(GetCurrentProcessId()) + ".prn";
+  DeleteFileA(file.c_str());
+  XXpEllipseWindow w(SW_SHOWNOACTIVATE, "Ellipses (x,x' and y,y')", 0, 30, kW, kH, 0, 0, 1);
+  w.AddEllipse(2.0f, 1.0f, 0.5f, 1.5f, 1.0f, -0.2f, 0.0f, 0.0f, "*QUAD*   z = 1.0 m   Q1");
+  guitest::GuiDriver d(30000);
+  d.WaitDialog("Print to File").SetItemText(1148, file).Click(1).WaitGone();
+  d.Until("the file", [&] {
+    std::string text = ReadAll(file);
+    return text.find("%%EOF") != std::string::npos;
+  });
+  d.Start();
+  PostMessageA(w.GetHwnd(), WM_KEYDOWN, 'F', 0);
+  EXPECT_TRUE(d.Finish()) << d.Report();
+  EXPECT_NE(ReadAll(file).find("Output of Graphic Data from KALV"), std::string::npos);
+  EXPECT_TRUE(IsWindowEnabled(w.GetHwnd()));
+  DeleteFileA(file.c_str());
+}

@@ -1,0 +1,135 @@
+// The three ellipse display commands in the main window's process: no data,
+// one display of each kind, displays stacked down the screen while the main
+// window stays usable, and the clean-up after Quit.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "Application.h"
+#include "EllipseSlots.h"
+#include "FrameworkGlobals.h"
+#include "FrameworkWindow.h"
+#include "GuiDriver.h"
+#include "GuiObject.h"
+#include "../plots/tests/RunFixture.h"
+
+using guitest::FindTopWindow;
+using runfixture::Beam;
+
+namespace {
+
+int32_t IgnoreError(const std::string&, const std::string&) { return IDOK; }
+
+HWND FindBar(int nextId) {
+  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT)) {
+    char cls[16] = "";
+    GetClassNameA(h, cls, sizeof cls);
+    if (std::string(cls) == "#32770" && GetDlgItem(h, nextId) && IsWindowVisible(h)) return h;
+  }
+  return nullptr;
+}
+
+HWND FindTitled(const char* title) { return FindTopWindow(nullptr, title); }
+
+RECT RectOf(HWND h) {
+  RECT r{};
+  GetWindowRect(h, &r);
+  return r;
+}
+
+class EllipseDisplays : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char temp[MAX_PATH] = {};
+    GetTempPathA(sizeof temp, temp);
+    base = std::string(temp) + "kved" + std::to_string(GetCurrentProcessId());
+    scratch = base + "\\scr\\";
+    CreateDirectoryA(base.c_str(), nullptr);
+    CreateDirectoryA(scratch.c_str(), nullptr);
+    SetCurrentDirectoryA(base.c_str());
+    DeleteFileA((scratch + "FOR002.DAT").c_str());
+    SetErrorSink(IgnoreError);
+    ResetEllipseSlots();
+    SetStartupCommandLine((scratch + " COM1: C nC").c_str());
+    window = new FrameworkWindow(SW_SHOWNORMAL, "Kalvion Framework", 30, 30, 455, 350);
+    SetMainWindow(window);
+  }
+  void TearDown() override {
+    SetMainWindow(nullptr);
+    delete window;
+    SetErrorSink(nullptr);
+    DeleteFileA((scratch + "FOR002.DAT").c_str());
+    SetCurrentDirectoryA("C:\\");
+  }
+  void WriteRun() {
+    std::string bytes = runfixture::File({Beam(1, 0.0f, 5.0f, 3.0f, "BEAM"), Beam(5, 2.0f, 7.0f, 4.0f, "Q1")});
+    HANDLE f = CreateFileA((scratch + "FOR002.DAT").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(f);
+  }
+  std::string base, scratch;
+  FrameworkWindow* window = nullptr;
+};
+
+}  // namespace
+
+TEST_F(EllipseDisplays, WithoutGraphicDataNothingOpens) {
+  guitest::GuiDriver d;
+  d.WaitDialog("Info").ExpectText(201, "Run Graphic Kalvion first.").Click(999).WaitGone();
+  d.Start();
+  window->ShowEllipsesXXp();
+  EXPECT_TRUE(d.Finish()) << d.Report();
+  EXPECT_FALSE(EllipseDisplayBusy(EllipseDisplayKind::XXp)) << "the kind can be opened again";
+  for (const auto& s : EllipseSlots) EXPECT_EQ(s.inUse, 0);
+}
+
+TEST_F(EllipseDisplays, ThreeKindsStackAndTheMainWindowStaysUsable) {
+  WriteRun();
+  const int f = GetSystemMetrics(SM_CXSCREEN) > 800 ? 5 : 4;
+  HWND xxpBar = nullptr, dlBar = nullptr, xyBar = nullptr;
+  guitest::GuiDriver d(60000);
+  d.WaitFor("x,x' bar", [] { return FindBar(5101); }).Do("", [&] { xxpBar = d.Current(); });
+  d.Expect("its window", [&] {
+    HWND w = FindTitled("Ellipses (x,x' and y,y')");
+    RECT r = RectOf(w);
+    return w && r.top == f * 24 / 4 && r.left == 0 && r.right - r.left == f * 640 / 4 &&
+           r.bottom - r.top == f * 453 / 4;
+  });
+  d.Expect("bar at row 0", [&] { return RectOf(xxpBar).top == 0; });
+  d.Expect("main window enabled", [&] { return IsWindowEnabled(window->GetHwnd()) != 0; });
+  // The same kind again does nothing; the other two open inside this loop.
+  d.Do("again", [&] { window->ShowEllipsesXXp(); });
+  d.Expect("still one x,x' bar", [&] { return FindBar(5101) == xxpBar; });
+  d.Do("dl,dp/p", [&] { PostMessageA(window->GetHwnd(), WM_COMMAND, 17043, 0); });
+  d.WaitFor("dl bar", [] { return FindBar(15101); }).Do("", [&] { dlBar = d.Current(); });
+  d.Expect("dl bar at row 28", [&] { return RectOf(dlBar).top == 28; });
+  d.Expect("dl window", [&] {
+    HWND w = FindTitled("Ellipses (dl,dp/p)");
+    return w && RectOf(w).top == f * 47 / 4 && RectOf(w).right - RectOf(w).left == f * 320 / 4;
+  });
+  d.Do("x,y", [&] { PostMessageA(window->GetHwnd(), WM_COMMAND, 27043, 0); });
+  d.WaitFor("xy bar", [] { return FindBar(25101); }).Do("", [&] { xyBar = d.Current(); });
+  d.Expect("xy bar at row 56", [&] { return RectOf(xyBar).top == 56; });
+  d.Expect("three slots in use", [] { return EllipseSlots[0].inUse && EllipseSlots[1].inUse && EllipseSlots[2].inUse; });
+  d.Expect("main window enabled", [&] { return IsWindowEnabled(window->GetHwnd()) != 0; });
+  d.Click(25101).Pause(50).Click(25109);
+  d.Until("xy gone", [&] { return !FindTitled("Ellipses (x,y and x',y')") && !IsWindow(xyBar); });
+  d.Expect("its slot free", [] { return !EllipseSlots[2].inUse; });
+  // Quitting the outer x,x' bar first ends its dialog; its command waits
+  // for the inner dl,dp/p display.
+  d.Do("outer", [&] { d.SetCurrent(xxpBar); }).Click(5109);
+  d.Until("x,x' kind free", [] { return !EllipseDisplayBusy(EllipseDisplayKind::XXp); });
+  d.Do("inner", [&] { d.SetCurrent(dlBar); }).Click(15109);
+  d.Start();
+  window->ShowEllipsesXXp();
+  EXPECT_TRUE(d.Finish()) << d.Report();
+  EXPECT_FALSE(FindTitled("Ellipses (x,x' and y,y')"));
+  EXPECT_FALSE(FindTitled("Ellipses (dl,dp/p)"));
+  for (const auto& s : EllipseSlots) EXPECT_EQ(s.inUse, 0);
+  for (auto k : {EllipseDisplayKind::XXp, EllipseDisplayKind::DlDp, EllipseDisplayKind::XY})
+    EXPECT_FALSE(EllipseDisplayBusy(k));
+  EXPECT_TRUE(IsWindowEnabled(window->GetHwnd()));
+}
