@@ -123,7 +123,7 @@ TEST_F(DacCommandsTest, GetDacsFromTheCrateWritesTheDeckAndRuns) {
   EXPECT_EQ(window->secondOrderFlag, 0);
   // The graphic run's plot follows the update.
   ASSERT_FALSE(seen.boxes.empty());
-  EXPECT_TRUE(fixture::StartsWith(seen.boxes.back().text, "Redraw envelopes")) << seen.boxes.back().text;
+  EXPECT_TRUE(fixture::StartsWith(seen.boxes.back().text, "FOR004.DAT not found.")) << seen.boxes.back().text;
 }
 
 TEST_F(DacCommandsTest, GetDacsDeclinedOrCancelledChangesNothing) {

@@ -371,7 +371,9 @@ TEST_F(InProcessTest, SuccessfulRunsFollowUp) {
   ASSERT_EQ(gCalls.size(), 1u);
   EXPECT_EQ(gCalls[0].mode, 1);
   ASSERT_EQ(infos.size(), 1u);
-  EXPECT_EQ(infos[0].rfind("FOR002.DAT not found.", 0), 0u);
+  // The stub engine leaves the graphic run's record file in FOR002.DAT: the
+  // listing command refuses it as no listing.
+  EXPECT_EQ(infos[0], "Run Standard Kalvion first.");
   EXPECT_EQ(fromTop[0], 1);
 }
 
