@@ -1,4 +1,5 @@
 #include "ConsoleWindow.h"
+#include "TextWindowKeys.h"
 
 #include <cstring>
 #include <string>
@@ -53,33 +54,6 @@ std::string MenuText(int32_t order) { return LoadResText(kFirstMenuText + order,
 std::string PrintFace() { return LoadResText(kPrintFaceText, 0); }
 std::string DocumentName() { return LoadResText(kDocumentText, 0); }
 #endif
-
-bool CtrlDown() { return GetKeyState(VK_CONTROL) < 0; }
-
-// The six letters the console acts on with Ctrl; everything else reaches the
-// edit control, the edit's own Ctrl keys (paste ...) included.
-bool IsConsoleKey(int32_t key) {
-  switch (key) {
-    case 'C':
-    case 'E':
-    case 'F':
-    case 'H':
-    case 'P':
-    case 'Y': return true;
-    default: return false;
-  }
-}
-
-// The edit class's own procedure, for a message that reaches the subclass
-// after its console is gone.
-WNDPROC EditClassProc() {
-  static WNDPROC proc = nullptr;
-  if (!proc) {
-    WNDCLASSA wc{};
-    if (GetClassInfoA(nullptr, "edit", &wc)) proc = wc.lpfnWndProc;
-  }
-  return proc;
-}
 
 }  // namespace
 
@@ -164,12 +138,12 @@ LRESULT ConsoleWindow::OnClose() {
   return 0;
 }
 
-LRESULT ConsoleWindow::OnKeyDown(int32_t key) { return CtrlDown() && IsConsoleKey(key) ? 0 : 1; }
+LRESULT ConsoleWindow::OnKeyDown(int32_t key) { return textwindow::CtrlDown() && textwindow::IsWindowCtrlKey(key) ? 0 : 1; }
 
-LRESULT ConsoleWindow::OnChar(int32_t code) { return CtrlDown() && IsConsoleKey(code + 64) ? 0 : 1; }
+LRESULT ConsoleWindow::OnChar(int32_t code) { return textwindow::CtrlDown() && textwindow::IsWindowCtrlKey(code + 64) ? 0 : 1; }
 
 LRESULT ConsoleWindow::OnKeyUp(int32_t key) {
-  if (!CtrlDown() || !IsConsoleKey(key)) return 1;
+  if (!textwindow::CtrlDown() || !textwindow::IsWindowCtrlKey(key)) return 1;
   switch (key) {
     case 'C': CopyToClipboard(); break;
     case 'E': GoEnd(); break;
@@ -221,7 +195,7 @@ LRESULT ConsoleWindow::OnCtlColor(HDC dc, HWND control) {
 
 LRESULT CALLBACK ConsoleWindow::EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* console = dynamic_cast<ConsoleWindow*>(Window::FromHandle(GetParent(h)));
-  WNDPROC old = console && console->oldEditProc ? console->oldEditProc : EditClassProc();
+  WNDPROC old = console && console->oldEditProc ? console->oldEditProc : textwindow::ClassProcOf("edit");
   LRESULT pass = 1;
   if (console) {
     const int32_t code = LOWORD(wParam);

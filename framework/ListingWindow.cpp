@@ -1,4 +1,5 @@
 #include "ListingWindow.h"
+#include "TextWindowKeys.h"
 
 #include <cstdio>
 #include <cstring>
@@ -40,33 +41,6 @@ constexpr int32_t kSaveFilterText = 6202;
 constexpr int32_t kSaveExtensionText = 6203;
 constexpr int32_t kPrintFaceText = 6052;
 constexpr int32_t kDocumentText = 6211;
-
-bool CtrlDown() { return GetKeyState(VK_CONTROL) < 0; }
-
-// The letters whose key-down and control character the window swallows;
-// Ctrl+S also reaches the list box.
-bool IsSwallowedKey(int32_t key) {
-  switch (key) {
-    case 'C':
-    case 'E':
-    case 'F':
-    case 'H':
-    case 'P':
-    case 'Y': return true;
-    default: return false;
-  }
-}
-
-// The list box class's own procedure, for a message that reaches the
-// subclass after its window is gone.
-WNDPROC ListBoxClassProc() {
-  static WNDPROC proc = nullptr;
-  if (!proc) {
-    WNDCLASSA wc{};
-    if (GetClassInfoA(nullptr, "listbox", &wc)) proc = wc.lpfnWndProc;
-  }
-  return proc;
-}
 
 int32_t FontSizeOfProfile() {
   char value[kFontSizeBuffer] = "";
@@ -170,12 +144,12 @@ LRESULT ListingWindow::OnClose() {
   return 0;
 }
 
-LRESULT ListingWindow::OnKeyDown(int32_t key) { return CtrlDown() && IsSwallowedKey(key) ? 0 : 1; }
+LRESULT ListingWindow::OnKeyDown(int32_t key) { return textwindow::CtrlDown() && textwindow::IsWindowCtrlKey(key) ? 0 : 1; }
 
-LRESULT ListingWindow::OnChar(int32_t code) { return CtrlDown() && IsSwallowedKey(code + 64) ? 0 : 1; }
+LRESULT ListingWindow::OnChar(int32_t code) { return textwindow::CtrlDown() && textwindow::IsWindowCtrlKey(code + 64) ? 0 : 1; }
 
 LRESULT ListingWindow::OnKeyUp(int32_t key) {
-  if (!CtrlDown()) return 1;
+  if (!textwindow::CtrlDown()) return 1;
   switch (key) {
     case 'C': CopyToClipboard(); return 0;
     case 'E': GoEnd(); return 0;
@@ -224,7 +198,7 @@ LRESULT ListingWindow::OnCtlColor(HDC dc, HWND control) {
 
 LRESULT CALLBACK ListingWindow::ListBoxProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* listing = dynamic_cast<ListingWindow*>(Window::FromHandle(GetParent(h)));
-  WNDPROC old = listing && listing->oldListProc ? listing->oldListProc : ListBoxClassProc();
+  WNDPROC old = listing && listing->oldListProc ? listing->oldListProc : textwindow::ClassProcOf("listbox");
   LRESULT pass = 1;
   if (listing) {
     const int32_t code = LOWORD(wParam);
