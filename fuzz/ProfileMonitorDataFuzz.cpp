@@ -55,13 +55,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   InputDeck cards(scratch.PathOf("FOR001.DAT"));
-  int32_t type = 0, message = 0, dac = 0;
+  // Settings a supply may report, the extremes included, in turn.
+  static const int32_t kDacs[] = {0, 2500, -1, 32767, -32768, 65535, INT32_MAX, INT32_MIN};
+  int32_t type = 0, message = 0;
   float length = 0, field = 0, aperture = 0;
   std::string label;
+  size_t next = 0;
   while (cards.NextDacElement(31, &type, &length, &field, &aperture, &label, &message) == 1) {
     float newField = 0;
-    cards.SetElementFromDac(type, length, dac, aperture, label, &newField);
-    dac = dac * 7 + 1000;
+    cards.SetElementFromDac(type, length, kDacs[next % (sizeof kDacs / sizeof kDacs[0])], aperture, label,
+                            &newField);
+    ++next;
   }
   return 0;
 }
