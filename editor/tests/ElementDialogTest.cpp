@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "ConsoleWindow.h"
 #include "ElementDialog.h"
@@ -234,6 +235,12 @@ TEST(ElementDialogTest, HelpFieldAndRowsInPlace) {
               };
               check(IDC_ELEMENT_HELP, {7, 25, 52, 12}, "help field");
               check(IDC_ELEMENT_ICON, {7, 11, 10, 10}, "icon place");
+              for (auto [id, units] : {std::pair<int, LONG>{IDC_ELEMENT_SIGN, 5}, {IDC_ELEMENT_VARY, 30}}) {
+                RECT width{0, 0, units, 0};
+                MapDialogRect(dialog, &width);
+                RECT got = guitest::RectIn(GetDlgItem(dialog, id), dialog);
+                if (got.right - got.left != width.right) d.Fail("sign or vary edit " + std::to_string(id) + " width");
+              }
               for (int i = 1; i <= resource - 8001; ++i) {
                 const int y = 25 + 15 * (i - 1);
                 check(IDC_ELEMENT_PARAM + i, {64, y, 30, 12}, "parameter edit");
