@@ -232,15 +232,7 @@ TEST(PlotWindow, SystemMenuAndReleasedResources) {
 
 // ---- the dialog ---------------------------------------------------------------
 
-std::string FileBytes(const std::string& path) {
-  std::string bytes;
-  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buffer[4096];
-    bytes.assign(buffer, std::fread(buffer, 1, sizeof buffer, f));
-    std::fclose(f);
-  }
-  return bytes;
-}
+std::string FileBytes(const std::string& path) { return fixtures::ReadAll(path); }
 
 TEST(DisplayParametersDialog, OkWritesCancelLeaves) {
   TempFile file("DP004.DAT", "ZMAX 12.5\r\nRAX 1\r\nSPEZ 0.4\r\nXMPL 42\r\n");
