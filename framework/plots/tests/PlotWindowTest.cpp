@@ -283,4 +283,20 @@ TEST(DisplayParametersDialog, OkWritesCancelLeaves) {
   EXPECT_EQ(after.size(), 19u * 20u);
 }
 
+TEST(DisplayParametersDialog, ValuesWiderThanSevenCharactersSurviveAnUntouchedOk) {
+  // Typing is limited to 6 characters, but a value from the file may show
+  // wider ("12345.67", "-2345.50"): OK reads back what the edit shows.
+  TempFile file("DP004W.DAT", "ZMAX 12345.67\r\nZMIN -2345.5\r\n");
+  DisplayParameters p(file.path());
+  ASSERT_TRUE(p.Load());
+  guitest::GuiDriver d;
+  d.WaitDialog("Display Parameters").ExpectText(7102, "12345.67").Click(1);
+  d.Start();
+  DisplayParametersDialog dialog(8008, nullptr, &p);
+  EXPECT_TRUE(d.Finish()) << d.Report();
+  ASSERT_EQ(dialog.GetResult(), 1);
+  EXPECT_FLOAT_EQ(p.Get(DP::ZMAX), 12345.67f);
+  EXPECT_FLOAT_EQ(p.Get(DP::ZMIN), -2345.5f);
+}
+
 }  // namespace
