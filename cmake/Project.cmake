@@ -40,6 +40,18 @@ function(kv_target_defaults target)
   target_compile_options(${target} PRIVATE ${KV_WARNINGS})
 endfunction()
 
+# kv_add_library(NAME name SOURCES ... [LIBS ...])
+# A static library whose headers lie in the calling folder; LIBS are public.
+function(kv_add_library)
+  cmake_parse_arguments(L "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_library(${L_NAME} STATIC ${L_SOURCES})
+  target_include_directories(${L_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  if(L_LIBS)
+    target_link_libraries(${L_NAME} PUBLIC ${L_LIBS})
+  endif()
+  kv_target_defaults(${L_NAME})
+endfunction()
+
 # kv_add_test(NAME name SOURCES ... [LIBS ...] [GUI] [MAIN] [TIMEOUT s]
 #             [ARGS ...] [WORKING_DIRECTORY dir])
 # One test program, registered with ctest. GUI tests share the one display

@@ -406,6 +406,7 @@ void BeamLinePlotWindow::DrawFrame() {
   drawHeight = band.height;
   axisY = band.axisY;
   const int32_t t = drawTop, Hp = drawHeight;
+  headerEnd = 0;
   scalesUsable = plotgeometry::ScalesUsable(V(DP::ZMIN), V(DP::ZMAX), V(DP::XMPL), V(DP::YMPL));
   zScale = scalesUsable ? W / (static_cast<double>(V(DP::ZMAX)) - V(DP::ZMIN)) : 0.0;
 
@@ -418,6 +419,9 @@ void BeamLinePlotWindow::DrawFrame() {
                                        Printable(V(DP::YMPL)), dataSet ? dataSet->GetUnit(2) : "",
                                        Printable(apertureFactor), dateText);
     Text(W / 300 + 1, topMargin, header.c_str());
+    SIZE extent{};
+    if (!metafile && GetTextExtentPoint32A(output->GetHDC(), header.c_str(), static_cast<int>(header.size()), &extent))
+      headerEnd = W / 300 + 1 + extent.cx;
   }
   POINT frame[5] = {{xOffset, yOffset + t}, {xOffset + W - 1, yOffset + t}, {xOffset + W - 1, yOffset + t + Hp - 1},
                     {xOffset, yOffset + t + Hp - 1}, {xOffset, yOffset + t}};
@@ -834,6 +838,6 @@ void BeamLinePlotWindow::DrawSecondOrder() {
   output->SelectFont(headerFont);
   if (V(DP::APLAB) != 0.0f && keyCode != 999) {
     std::string tmax = FormatResText(kTmaxFormat, Printable(reference));
-    Text((W / 7) * 6, topMargin, tmax.c_str());
+    Text(plotgeometry::TmaxX(W, headerEnd, charWidth), topMargin, tmax.c_str());
   }
 }

@@ -131,6 +131,7 @@ private:
   char dateText[25] = "";
   int32_t keyCode = 0;
   int32_t axisY = 0, xOrigin = 0;
+  int32_t headerEnd = 0;  // right end of the header line as drawn, 0 when not known
   const float* values = nullptr;
   bool colourMode = false;
   int32_t screenColour = 0, printerColour = 0;

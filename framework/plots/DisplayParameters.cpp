@@ -1,9 +1,12 @@
 #include "DisplayParameters.h"
 
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "NumberScanner.h"
 #include "StringTable.h"
 #include "TextFile.h"
 
@@ -13,17 +16,28 @@ constexpr int32_t kBunchKey = 16276;
 constexpr int32_t kWriteFormat = 6257;
 constexpr size_t kMaxWord = 63;  // longer words match no key anyway
 
-// The read format's "%s %f": a word, then a number; false unless both.
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The read format's "%s %f": a word, then a number; false unless both. The
+// number is the project's one number grammar, read as a prefix as "%f"
+// reads it, so both builds take the same values (no inf, nan or hex) and
+// one too large for a float is no number.
 bool ScanLine(const char* line, char (&word)[kMaxWord + 1], float* value) {
   const char* p = line;
-  while (*p == ' ' || *p == '\t') ++p;
+  while (IsBlank(*p)) ++p;
   size_t n = 0;
-  while (p[n] && p[n] != ' ' && p[n] != '\t' && p[n] != '\n') ++n;
-  if (n == 0) return false;
-  bool tooLong = n > kMaxWord;
-  std::memcpy(word, p, tooLong ? 0 : n);
-  word[tooLong ? 0 : n] = '\0';
-  return std::sscanf(p + n, "%f", value) == 1 && !tooLong;
+  while (p[n] && !IsBlank(p[n]) && p[n] != '\n') ++n;
+  if (n == 0 || n > kMaxWord) return false;
+  std::memcpy(word, p, n);
+  word[n] = '\0';
+  const char* q = p + n;
+  while (IsBlank(*q)) ++q;
+  const size_t length = numbers::ScanNumber(q, std::strlen(q));
+  if (length == 0) return false;
+  const double number = numbers::NumberValue(q, length);
+  if (!(std::fabs(number) <= FLT_MAX)) return false;
+  *value = static_cast<float>(number);
+  return true;
 }
 }  // namespace
 

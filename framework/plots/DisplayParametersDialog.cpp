@@ -94,7 +94,9 @@ LRESULT DisplayParametersDialog::OnCommand(int32_t id, int32_t) {
 
 void DisplayParametersDialog::ReadBack() {
   for (int i = 0; i < kEdits; ++i) {
-    char text[8] = "";
+    // The whole text: a value shown wider than the 7 characters typing
+    // allows (10000 and above, -1000 and below) must not be cut on OK.
+    char text[32] = "";
     edits[i]->GetText(text, sizeof text);
     parameters->Set(ReadValue(text, parameters->Get(i)), i);
   }

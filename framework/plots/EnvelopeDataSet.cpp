@@ -45,6 +45,15 @@ EnvelopeDataSet::EnvelopeDataSet(const std::string& dataPath, const std::string&
                                  const std::string& deckPath)
     : GraphicDataReader(dataPath, savedRunPattern, deckPath) {}
 
+void EnvelopeDataSet::Rewind() {
+  GraphicDataReader::Rewind();
+  rotationAngle = 0.0f;
+  rotationCos = 1.0f;
+  rotationSin = 0.0f;
+  previousOutlineType = 0;
+  lookAheadType = 0;
+}
+
 bool EnvelopeDataSet::ReadRecord(int fileIndex, Record* record) {
   std::FILE* f = GetFile(fileIndex);
   if (!f) return false;
@@ -194,9 +203,6 @@ int32_t EnvelopeDataSet::Sample(Curves which, int fileIndex, float zmin, float z
     }
   }
   Rewind();
-  rotationAngle = 0.0f;
-  rotationCos = 1.0f;
-  rotationSin = 0.0f;
 
   const int32_t points = index + 1;
   if (points <= 0) return -1;

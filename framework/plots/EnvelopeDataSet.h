@@ -31,6 +31,12 @@ public:
                              char label[5], int32_t* pieceCode);
   int32_t NextConstraint(int32_t* kind, float* z, float* value);
 
+  // Rewinds the files and starts the walks afresh. A walk stopped before the
+  // end of the file (the plot stops at its right edge) would otherwise leave
+  // its rotation to the samplers and its last outline type to the next walk,
+  // so each paint would draw differently.
+  void Rewind();
+
   float GetRotationAngle() const { return rotationAngle; }
   float GetAperture() const { return aperture; }
 

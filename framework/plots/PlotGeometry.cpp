@@ -53,4 +53,9 @@ void ThickShift(int k, int32_t c, int32_t w, int32_t* dx, int32_t* dy) {
   *dy = static_cast<int32_t>(c * si) * (w / 2) / 16;
 }
 
+int32_t TmaxX(int32_t width, int32_t headerEnd, int32_t charWidth) {
+  const int32_t x = (width / 7) * 6;
+  return headerEnd > 0 && headerEnd + charWidth > x ? headerEnd + charWidth : x;
+}
+
 }  // namespace plotgeometry

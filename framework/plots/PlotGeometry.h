@@ -40,4 +40,10 @@ int32_t LabelFontHeight(int32_t drawingHeight);
 // character width.
 void ThickShift(int k, int32_t charWidth, int32_t lineWidth, int32_t* dx, int32_t* dy);
 
+// Left edge of the second-order plot's "Tmax" text: six sevenths of the
+// width, or one character past the header line where the header (in the
+// font the device substitutes) reaches further, so the two never overlap.
+// headerEnd 0: the header's extent is not known (a metafile).
+int32_t TmaxX(int32_t width, int32_t headerEnd, int32_t charWidth);
+
 }  // namespace plotgeometry

@@ -6,8 +6,6 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "Application.h"
@@ -18,20 +16,13 @@
 #include "StringTable.h"
 #include "ToolLaunch.h"
 #include "res/FrameworkIds.h"
+#include "../../winlib/tests/TestFiles.h"
 
 namespace {
 
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "<missing>";
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string ReadBytes(const std::string& path) { return testfiles::ReadAll(path, "<missing>"); }
 
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+void WriteBytes(const std::string& path, const std::string& bytes) { testfiles::WriteAll(path, bytes); }
 
 int32_t CollectError(const std::string&, const std::string&) { return IDOK; }
 

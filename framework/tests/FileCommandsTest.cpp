@@ -203,10 +203,7 @@ TEST(PostScriptViewer, OnlyAPrinterWritingTheViewersFileStartsIt) {
 
 // ---- printing -------------------------------------------------------------------
 
-std::string PrinterFile() {
-  const char* file = std::getenv("KV_PRINTER_FILE");
-  return file ? guitest::WindowsPath(file) : std::string();
-}
+using guitest::PrinterFile;
 
 // The spooler writes after EndDoc: the file is complete once its trailer is.
 std::string WaitForJob(const std::string& path) {

@@ -7,14 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "../../winlib/tests/TestFiles.h"
+
 namespace fixtures {
 
-inline bool WriteFile(const std::string& path, const std::string& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
-}
+using testfiles::ReadAll;
+inline bool WriteFile(const std::string& path, const std::string& bytes) { return testfiles::WriteAll(path, bytes); }
 
 // LF line ends turned into CR LF.
 inline std::string WithCrLf(const std::string& text) {

@@ -18,28 +18,14 @@
 #include "GuiDriver.h"
 #include "GuiObject.h"
 #include "MessagePump.h"
+#include "../../winlib/tests/TestFiles.h"
 
 namespace fixture {
 
 using Record = std::map<std::string, std::string>;
 
-inline std::string ReadAll(const std::string& path) {
-  std::string text;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buffer[8192];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-  }
-  return text;
-}
-
-inline void WriteAll(const std::string& path, const std::string& text) {
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-  }
-}
+using testfiles::ReadAll;
+using testfiles::WriteAll;
 
 inline bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -195,6 +181,17 @@ inline std::vector<InfoBox> RunAnsweringInfo(FrameworkWindow* window, int32_t co
   CloseListings();
   return boxes;
 }
+
+// A short line that the engine runs: beam, drifts and a quadrupole.
+inline const char kShortLineDeck[] =
+    "/Short line/\r\n"
+    " 0\r\n"
+    "1. 2.0 1.5 2.0 1.5 5.0 0.05 0.59 /BM/ ;\r\n"
+    "3. 1.5 /D1/ ;\r\n"
+    "5. 0.30 4.10 50.0 /Q1/ ;\r\n"
+    "3. 1.0 /D2/ ;\r\n"
+    "SENTINEL\r\n"
+    "SENTINEL\r\n";
 
 inline bool StartsWith(const std::string& text, const char* start) { return text.rfind(start, 0) == 0; }
 

@@ -16,16 +16,7 @@ using fixtures::WithCrLf;
 
 namespace {
 
-std::string ReadBytes(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return "<missing>";
-  std::string bytes;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-  std::fclose(f);
-  return bytes;
-}
+std::string ReadBytes(const std::string& path) { return fixtures::ReadAll(path, "<missing>"); }
 
 // Rows of the three output tables, handed out in order.
 struct Rows {

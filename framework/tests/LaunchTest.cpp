@@ -174,17 +174,7 @@ TEST_F(LaunchTest, FailedGraphicRunRunsAgainForTheListingFromItsEnd) {
   Open();
   SetEnvironmentVariableA("KV_PROBE_MARK", "1");
   ListingFromTop = 1;
-  std::vector<std::string> infos;
-  int32_t fromTop = -1;
-  GuiDriver driver;
-  driver.WaitDialog("Info").Do("listing from", [&] {
-    fromTop = ListingFromTop;
-    infos.push_back(guitest::ItemText(driver.Current(), 201));
-  });
-  driver.Command(999).WaitGone();
-  driver.Start();
-  window->DispatchCommand(CMD_GRAPHIC_RUN, "");
-  EXPECT_TRUE(driver.Finish()) << driver.Report();
+  const std::vector<fixture::InfoBox> infos = fixture::RunAnsweringInfo(window, CMD_GRAPHIC_RUN);
   std::vector<Record> records = Records();
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0]["cmdline"].substr(0, 10), "KalvNT 00 ");
@@ -192,30 +182,20 @@ TEST_F(LaunchTest, FailedGraphicRunRunsAgainForTheListingFromItsEnd) {
   EXPECT_EQ(records[1]["marker"], "absent") << "the first run's marker was not deleted before the second";
   EXPECT_EQ(EngineErrorFlag, 1);
   ASSERT_EQ(infos.size(), 1u) << "no plot after a failed run, only the listing";
-  EXPECT_EQ(infos[0].rfind("FOR002.DAT not found.", 0), 0u) << infos[0];
-  EXPECT_EQ(fromTop, 0);
+  EXPECT_EQ(infos[0].text.rfind("FOR002.DAT not found.", 0), 0u) << infos[0].text;
+  EXPECT_EQ(infos[0].listingFromTop, 0);
 }
 
 TEST_F(LaunchTest, StandardRunAsAProcessShowsTheListingFromItsTop) {
   Open();
   ListingFromTop = 0;
-  int32_t fromTop = -1;
-  std::vector<std::string> infos;
-  GuiDriver driver;
-  driver.WaitDialog("Info").Do("listing from", [&] {
-    fromTop = ListingFromTop;
-    infos.push_back(guitest::ItemText(driver.Current(), 201));
-  });
-  driver.Command(999).WaitGone();
-  driver.Start();
-  window->DispatchCommand(CMD_STANDARD_RUN, "R");
-  EXPECT_TRUE(driver.Finish()) << driver.Report();
+  const std::vector<fixture::InfoBox> infos = fixture::RunAnsweringInfo(window, CMD_STANDARD_RUN, "R");
   std::vector<Record> records = Records();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0]["cmdline"].substr(0, 10), "KalvNT 11 ");
   ASSERT_EQ(infos.size(), 1u);
-  EXPECT_EQ(infos[0].rfind("FOR002.DAT not found.", 0), 0u);
-  EXPECT_EQ(fromTop, 1);
+  EXPECT_EQ(infos[0].text.rfind("FOR002.DAT not found.", 0), 0u) << infos[0].text;
+  EXPECT_EQ(infos[0].listingFromTop, 1);
 }
 
 TEST_F(LaunchTest, EngineThatCannotStartIsReportedAndNothingFollows) {

@@ -18,15 +18,7 @@ using fixture::ReadAll;
 using fixture::WriteAll;
 using DP = DisplayParameters;
 
-const char kDeck[] =
-    "/Short line/\r\n"
-    " 0\r\n"
-    "1. 2.0 1.5 2.0 1.5 5.0 0.05 0.59 /BM/ ;\r\n"
-    "3. 1.5 /D1/ ;\r\n"
-    "5. 0.30 4.10 50.0 /Q1/ ;\r\n"
-    "3. 1.0 /D2/ ;\r\n"
-    "SENTINEL\r\n"
-    "SENTINEL\r\n";
+const char* const kDeck = fixture::kShortLineDeck;
 
 // The same line with second-order terms.
 std::string SecondOrderDeck() {

@@ -17,7 +17,9 @@ std::vector<std::string> Words(const std::string& line) {
   return words;
 }
 
-bool ParseInt32(const std::string& text, int32_t* value) {
+}  // namespace
+
+bool DeviceTable::ParseValue(const std::string& text, int32_t* value) {
   if (text.empty()) return false;
   size_t i = (text[0] == '-' || text[0] == '+') ? 1 : 0;
   if (i == text.size()) return false;
@@ -29,8 +31,6 @@ bool ParseInt32(const std::string& text, int32_t* value) {
   *value = static_cast<int32_t>(v);
   return true;
 }
-
-}  // namespace
 
 std::string DeviceTable::Key(const std::string& name) {
   size_t end = name.find_last_not_of(' ');
@@ -49,8 +49,8 @@ bool DeviceTable::LoadList(const std::string& path, std::string* error) {
     if (w.empty() || w[0][0] == ';' || w[0][0] == '#') continue;
     Device d;
     const bool ok = w[0].size() <= kNameMax && (w.size() == 2 || w.size() == 4) &&
-                    ParseInt32(w[1], &d.value) &&
-                    (w.size() == 2 || (ParseInt32(w[2], &d.lowest) && ParseInt32(w[3], &d.highest) &&
+                    ParseValue(w[1], &d.value) &&
+                    (w.size() == 2 || (ParseValue(w[2], &d.lowest) && ParseValue(w[3], &d.highest) &&
                                        d.lowest <= d.highest && d.value >= d.lowest && d.value <= d.highest)) &&
                     devices.find(w[0]) == devices.end();
     if (!ok) {
@@ -69,7 +69,7 @@ void DeviceTable::LoadState(const std::string& path) {
   for (const std::string& line : lines) {
     const std::vector<std::string> w = Words(line);
     int32_t value = 0;
-    if (w.size() != 2 || !ParseInt32(w[1], &value)) continue;
+    if (w.size() != 2 || !ParseValue(w[1], &value)) continue;
     auto it = devices.find(w[0]);
     if (it != devices.end() && value >= it->second.lowest && value <= it->second.highest) it->second.value = value;
   }

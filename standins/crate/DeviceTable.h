@@ -41,6 +41,10 @@ public:
   // place of the extension ("DEVICE.LIS" -> "DEVICE.DAC").
   static std::string StatePathFor(const std::string& listPath);
 
+  // A whole decimal number in 32 bits, with an optional sign: the one
+  // value grammar of the device list, the state file and the DAC requests.
+  static bool ParseValue(const std::string& text, int32_t* value);
+
 private:
   static std::string Key(const std::string& name);
   std::map<std::string, Device> devices;

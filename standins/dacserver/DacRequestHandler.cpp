@@ -1,24 +1,5 @@
 #include "DacRequestHandler.h"
 
-#include <cerrno>
-#include <cstdlib>
-
-namespace {
-
-bool ParseValue(const std::string& text, int32_t* value) {
-  size_t i = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
-  if (i >= text.size()) return false;
-  for (size_t k = i; k < text.size(); ++k)
-    if (text[k] < '0' || text[k] > '9') return false;
-  errno = 0;
-  const long long v = std::strtoll(text.c_str(), nullptr, 10);
-  if (errno != 0 || v < INT32_MIN || v > INT32_MAX) return false;
-  *value = static_cast<int32_t>(v);
-  return true;
-}
-
-}  // namespace
-
 std::string DacRequestHandler::Reply(const std::string& request) {
   if (request == "test TCP") return kTestReply;
   if (request.compare(0, 5, "RDAC ") == 0) {
@@ -29,7 +10,7 @@ std::string DacRequestHandler::Reply(const std::string& request) {
   if (request.compare(0, 5, "WDAC ") == 0) {
     const size_t blank = request.find_last_of(' ');
     int32_t value = 0;
-    if (blank < 5 || !ParseValue(request.substr(blank + 1), &value)) return kWriteError;
+    if (blank < 5 || !DeviceTable::ParseValue(request.substr(blank + 1), &value)) return kWriteError;
     const std::string name = blank > 5 ? request.substr(5, blank - 5) : std::string();
     if (!devices.Set(name, value)) return kWriteError;
     if (!statePath.empty() && !devices.SaveState(statePath)) return kWriteError;

@@ -24,6 +24,7 @@
 #include "Window.h"
 #include "dialog_ids.h"
 #include "huepad32.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -306,22 +307,9 @@ std::string TempPath(const char* name) {
   return std::string(temp) + name;
 }
 
-std::string ReadBytes(const std::string& path) {
-  std::string bytes;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return "(missing)";
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-  std::fclose(f);
-  return bytes;
-}
+std::string ReadBytes(const std::string& path) { return testfiles::ReadAll(path, "(missing)"); }
 
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-}
+void WriteBytes(const std::string& path, const std::string& bytes) { testfiles::WriteAll(path, bytes); }
 
 // An edit control that refuses texts longer than a limit, as a real one
 // does when memory runs out (Wine's never refuses).

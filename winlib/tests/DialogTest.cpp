@@ -6,6 +6,7 @@
 #include "Application.h"
 #include "Dialog.h"
 #include "GuiDriver.h"
+#include "GuiTest.h"
 #include "Menu.h"
 #include "ModalDialog.h"
 #include "ModelessDialog.h"
@@ -339,19 +340,9 @@ TEST_F(DialogTest, ActivationSetsAndClearsTheActiveModelessDialog) {
   EXPECT_EQ(GetActiveModeless(), nullptr);
 }
 
-class StepWindow : public Window {
-public:
-  StepWindow() : Window(SW_SHOWNORMAL, "Steps", 0, 0, 300, 200, nullptr, nullptr, WS_OVERLAPPEDWINDOW) {}
-  LRESULT OnCommand(int32_t id) override {
-    commands.push_back(id);
-    return 0;
-  }
-  std::vector<int> commands;
-};
-
 TEST_F(DialogTest, TheActiveModelessDialogTakesEnterBeforeTheAcceleratorTable) {
   ASSERT_TRUE(GetAccelerators());
-  StepWindow main;
+  guitest::CommandWindow main("Steps", 300, 200);
   RecordingDialog d(kModelessTestDialog);
   guitest::GuiDriver driver;
   driver.Do("activate the dialog", [&] { SetActiveWindow(d.GetHwnd()); })

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GuiDriver.h"
+#include "GuiTest.h"
 #include "MessageDialog.h"
 #include "ModalDialog.h"
 #include "Window.h"
@@ -72,18 +73,8 @@ TEST(GuiDriver, StepsRunInsideTheLoopThatAnEarlierStepOpened) {
   EXPECT_EQ(seen, (std::vector<std::string>{"inner", "outer"}));
 }
 
-class CommandWindow : public Window {
-public:
-  CommandWindow() : Window(SW_SHOWNORMAL, "Keys", 0, 0, 200, 100, nullptr, nullptr, WS_OVERLAPPEDWINDOW) {}
-  LRESULT OnCommand(int32_t id) override {
-    commands.push_back(id);
-    return 0;
-  }
-  std::vector<int> commands;
-};
-
 TEST(GuiDriver, ControlKeysReachTheAcceleratorsAndAreReleasedAfterwards) {
-  CommandWindow w;
+  guitest::CommandWindow w("Keys", 200, 100);
   GuiDriver d;
   d.Do("focus", [&] { SetFocus(w.GetHwnd()); })
       .Key('Q', true)

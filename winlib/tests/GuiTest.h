@@ -3,8 +3,11 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "Window.h"
 
 namespace guitest {
 
@@ -30,5 +33,24 @@ inline std::string CurrentDirectory() {
   GetCurrentDirectoryA(sizeof buffer, buffer);
   return buffer;
 }
+
+// The PostScript file the Wine session's CUPS printer writes, as the
+// program names it; "" when the session has no printer.
+inline std::string PrinterFile() {
+  const char* file = std::getenv("KV_PRINTER_FILE");
+  return file ? WindowsPath(file) : std::string();
+}
+
+// A top-level window that records the commands it receives.
+class CommandWindow : public Window {
+public:
+  CommandWindow(const char* title, int width, int height)
+      : Window(SW_SHOWNORMAL, title, 0, 0, width, height, nullptr, nullptr, WS_OVERLAPPEDWINDOW) {}
+  LRESULT OnCommand(int32_t id) override {
+    commands.push_back(id);
+    return 0;
+  }
+  std::vector<int> commands;
+};
 
 }  // namespace guitest

@@ -5,6 +5,7 @@
 
 #include "Application.h"
 #include "GuiObject.h"
+#include "GuiTest.h"
 #include "Window.h"
 #include "WinTestMain.h"
 #include "test_ids.h"
@@ -23,18 +24,13 @@ INT_PTR CALLBACK RecordingDialog(HWND, UINT message, WPARAM wParam, LPARAM) {
 }
 
 // Takes the step markers the test posts between keys.
-class StepWindow : public Window {
+class StepWindow : public guitest::CommandWindow {
 public:
-  StepWindow() : Window(SW_SHOWNORMAL, "Steps", 0, 0, 200, 100, nullptr, nullptr, WS_OVERLAPPEDWINDOW) {}
+  StepWindow() : CommandWindow("Steps", 200, 100) {}
   LRESULT OnUser(WPARAM step, LPARAM) override {
     if (step == 1) SetActiveModeless(nullptr);  // the dialog lost activation
     return 0;
   }
-  LRESULT OnCommand(int32_t id) override {
-    commands.push_back(id);
-    return 0;
-  }
-  std::vector<int> commands;
 };
 
 TEST(MessageLoop, ModelessDialogComesBeforeTheAcceleratorTable) {

@@ -15,6 +15,7 @@
 #include "Printer.h"
 #include "SampleDrawing.h"
 #include "TestDriver.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -56,21 +57,9 @@ std::string DialogText(int item) {
   return text;
 }
 
-std::string PrinterFile() {
-  const char* file = std::getenv("KV_PRINTER_FILE");
-  return file ? guitest::WindowsPath(file) : std::string();
-}
+using guitest::PrinterFile;
 
-std::string ReadAll(const std::string& path) {
-  std::string text;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return text;
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  std::fclose(f);
-  return text;
-}
+using testfiles::ReadAll;
 
 // The spooler works after EndDoc: the file is complete once its trailer ends
 // it. Returns the text, or "" when it did not come within the time.

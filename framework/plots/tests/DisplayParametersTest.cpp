@@ -4,7 +4,6 @@
 
 #include "../../tests/Fixtures.h"
 #include "DisplayParameters.h"
-#include <cstdio>
 
 using fixtures::TempFile;
 
@@ -38,6 +37,13 @@ TEST(DisplayParameters, ParseTable) {
       {"over-long key", std::string(300, 'Z') + " 5\nBUNL 1\n", true, DisplayParameters::BUNL, 1.0f},
       {"key prefix only", "ZMAXX 5\nZMA 5\n", true, DisplayParameters::ZMAX, 10.0f},
       {"index 18 key", "BUNL 1.00\n", true, DisplayParameters::BUNL, 1.0f},
+      // One number grammar on both builds: no inf or nan, and a value
+      // beyond a float is none; a number's prefix counts, as "%f" takes it.
+      {"inf is no number", "ZMAX inf\n", true, DisplayParameters::ZMAX, 10.0f},
+      {"nan is no number", "XMPL nan\n", true, DisplayParameters::XMPL, 100.0f},
+      {"beyond a float", "XMPL 1e39\n", true, DisplayParameters::XMPL, 100.0f},
+      {"prefix of a number", "ZMAX 12.5abc\n", true, DisplayParameters::ZMAX, 12.5f},
+      {"exponent and sign", "ZMAX +1.5e2\n", true, DisplayParameters::ZMAX, 150.0f},
   };
   for (const Case& c : cases) {
     TempFile file("FOR004_parse.DAT", c.text);
@@ -57,12 +63,7 @@ TEST(DisplayParameters, SaveWritesAllLinesInOrder) {
   p.Set(1.23456f, DisplayParameters::ZMIN);
   p.Set(-12345.678f, DisplayParameters::XMPL);
   ASSERT_TRUE(p.Save(file.path()));
-  std::string bytes;
-  std::FILE* f = std::fopen(file.path().c_str(), "rb");
-  ASSERT_NE(f, nullptr);
-  char buffer[1024];
-  bytes.assign(buffer, std::fread(buffer, 1, sizeof buffer, f));
-  std::fclose(f);
+  const std::string bytes = fixtures::ReadAll(file.path(), "<missing>");
   const char* want =
       "ZMIN          1.23\r\nZMAX         10.00\r\nXMPL     -12345.68\r\nYMPL        100.00\r\n"
       "APFAC         1.00\r\nSPEZ          0.40\r\nSPEZ2         1.00\r\nAPLAB         1.00\r\n"

@@ -13,6 +13,7 @@
 #include "EllipseWindow.h"
 #include "MemoryDevice.h"
 #include "MetaDevice.h"
+#include "../../../winlib/tests/TestFiles.h"
 
 namespace {
 using namespace ellipsegeometry;
@@ -187,23 +188,11 @@ TEST(EllipseWindow, SystemMenuKeysAndClose) {
   DrawOn(w, d, true, false);  // draws nothing any more
 }
 
-namespace {
-std::string ReadAll(const std::string& path) {
-  std::string text;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-  }
-  return text;
-}
-}  // namespace
+using testfiles::ReadAll;
 
 TEST(EllipseWindow, TheKeyPPrintsOnePageAndGivesTheScreenItsDrawingBack) {
-  const char* env = std::getenv("KV_PRINTER_FILE");
-  ASSERT_NE(env, nullptr) << "KV_PRINTER_FILE is not set: no printer in the Wine session";
-  const std::string file = guitest::WindowsPath(env);
+  const std::string file = guitest::PrinterFile();
+  ASSERT_FALSE(file.empty()) << "KV_PRINTER_FILE is not set: no printer in the Wine session";
   DeleteFileA(file.c_str());
   XXpEllipseWindow w(SW_SHOWNOACTIVATE, "Ellipses (x,x' and y,y')", 0, 30, kW, kH, 1, 1, 2);
   w.SetUnitLabels("mm", "mrad", "mm", "mrad", "m");

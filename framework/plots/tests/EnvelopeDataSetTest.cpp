@@ -343,6 +343,33 @@ TEST(Iterators, SingleSectionIsAFirstPiece) {
   EXPECT_EQ(o[0].piece, 1);
 }
 
+TEST(Iterators, AWalkLeavesNothingBehindForTheNextOne) {
+  // The plot stops the outline walk at its right edge and rewinds: the
+  // rotation met on the way must not turn the beam of the samplers after it.
+  Rec rot{20, "  ", {{2, 90.0f}}};
+  Rec quad{5, "Q1", {{2, 0.3f}, {3, 4.1f}, {4, 50.0f}, {6, 2.0f}}};
+  RunFile turned({Beam(1, 0.0f, 3.0f, 2.0f), rot, quad, Beam(3, 3.0f, 3.0f, 2.0f)});
+  int32_t bend = 0, piece = 0;
+  float z = 0, length = 0, field = 0, aperture = 0;
+  char label[5];
+  ASSERT_EQ(turned.set.NextOutlineElement(&bend, &z, &length, &field, &aperture, label, &piece), 1);
+  turned.set.Rewind();
+  EXPECT_EQ(turned.set.GetRotationAngle(), 0.0f);
+  Envelopes e(turned.set, 0.0f, 3.0f, 4);
+  EXPECT_NEAR(e.x[0], 3.0f, 1e-3f) << "the beam ahead of the rotation is not turned";
+  EXPECT_EQ(WalkOutlines(turned.set)[0].aperture, 50.0f);
+
+  // A line that begins and ends with an accelerator section: every walk
+  // (every paint) gives the same pieces, the first section a first piece.
+  Rec acc{11, "AC", {{2, 1.0f}, {6, 1.0f}}}, last{11, "AC", {{2, 1.0f}, {6, 4.0f}}};
+  RunFile sections({acc, Rec{3, "  ", {{6, 2.0f}}}, quad, last}, "envelope_sections.dat");
+  const std::vector<Outline> first = WalkOutlines(sections.set), second = WalkOutlines(sections.set);
+  ASSERT_EQ(first.size(), 3u);
+  ASSERT_EQ(second.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(second[i].piece, first[i].piece) << i;
+  EXPECT_EQ(second[0].piece, 1);
+}
+
 TEST(SlopeFactor, CentimetreUnitsScaleTheSlopes) {
   // sigma x' = 1 mrad with r12 = 1: the x envelope's slope is 1 mm per m in
   // millimetres, 0.1 cm per m in centimetres. Over one metre from 1 to 1 the

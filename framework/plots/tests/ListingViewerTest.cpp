@@ -10,6 +10,7 @@
 
 #include "ListingSources.h"
 #include "ListingViewer.h"
+#include "../../../winlib/tests/TestFiles.h"
 
 namespace {
 
@@ -34,23 +35,8 @@ public:
   int clears = 0;
 };
 
-std::string ReadAll(const std::string& path) {
-  std::string bytes;
-  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-    std::fclose(f);
-  }
-  return bytes;
-}
-
-bool WriteAll(const std::string& path, const std::string& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  return std::fclose(f) == 0;
-}
+using testfiles::ReadAll;
+using testfiles::WriteAll;
 
 size_t Count(const std::string& text, const std::string& part) {
   size_t n = 0;

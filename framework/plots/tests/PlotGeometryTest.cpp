@@ -69,4 +69,10 @@ TEST(PlotGeometry, LabelFontAndThickShifts) {
   EXPECT_EQ(dx, 0) << "w/2 is 0 for a thin line";
 }
 
+TEST(PlotGeometry, TmaxStandsClearOfTheHeader) {
+  EXPECT_EQ(pg::TmaxX(700, 500, 8), 600) << "a header that ends in time: six sevenths";
+  EXPECT_EQ(pg::TmaxX(700, 650, 8), 658) << "a wider header: one character past it";
+  EXPECT_EQ(pg::TmaxX(700, 0, 8), 600) << "no extent known";
+}
+
 }  // namespace

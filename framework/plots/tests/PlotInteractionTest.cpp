@@ -20,6 +20,7 @@
 #include "GuiTest.h"
 #include "MessagePump.h"
 #include "RunFixture.h"
+#include "../../../winlib/tests/TestFiles.h"
 
 using fixtures::TempFile;
 using runfixture::Beam;
@@ -113,21 +114,9 @@ TEST(PlotWait, TheSystemMenuAndThePopupHoldThePlotsItems) {
   EXPECT_EQ(Wait(plot, d), 'Q');
 }
 
-std::string PrinterFile() {
-  const char* file = std::getenv("KV_PRINTER_FILE");
-  return file ? guitest::WindowsPath(file) : std::string();
-}
+using guitest::PrinterFile;
 
-std::string ReadAll(const std::string& path) {
-  std::string text;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buffer[8192];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-  }
-  return text;
-}
+using testfiles::ReadAll;
 
 bool JobDone(const std::string& text) {
   return text.find("%%Title: Output of Graphic Data from KALV\n") != std::string::npos &&

@@ -232,15 +232,7 @@ TEST(PlotWindow, SystemMenuAndReleasedResources) {
 
 // ---- the dialog ---------------------------------------------------------------
 
-std::string FileBytes(const std::string& path) {
-  std::string bytes;
-  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buffer[4096];
-    bytes.assign(buffer, std::fread(buffer, 1, sizeof buffer, f));
-    std::fclose(f);
-  }
-  return bytes;
-}
+std::string FileBytes(const std::string& path) { return fixtures::ReadAll(path); }
 
 TEST(DisplayParametersDialog, OkWritesCancelLeaves) {
   TempFile file("DP004.DAT", "ZMAX 12.5\r\nRAX 1\r\nSPEZ 0.4\r\nXMPL 42\r\n");
@@ -289,6 +281,22 @@ TEST(DisplayParametersDialog, OkWritesCancelLeaves) {
   EXPECT_NE(after.find("RAX           2.00\r\n"), std::string::npos) << after;
   EXPECT_NE(after.find("SPEZ          1.00\r\n"), std::string::npos) << after;
   EXPECT_EQ(after.size(), 19u * 20u);
+}
+
+TEST(DisplayParametersDialog, ValuesWiderThanSevenCharactersSurviveAnUntouchedOk) {
+  // Typing is limited to 6 characters, but a value from the file may show
+  // wider ("12345.67", "-2345.50"): OK reads back what the edit shows.
+  TempFile file("DP004W.DAT", "ZMAX 12345.67\r\nZMIN -2345.5\r\n");
+  DisplayParameters p(file.path());
+  ASSERT_TRUE(p.Load());
+  guitest::GuiDriver d;
+  d.WaitDialog("Display Parameters").ExpectText(7102, "12345.67").Click(1);
+  d.Start();
+  DisplayParametersDialog dialog(8008, nullptr, &p);
+  EXPECT_TRUE(d.Finish()) << d.Report();
+  ASSERT_EQ(dialog.GetResult(), 1);
+  EXPECT_FLOAT_EQ(p.Get(DP::ZMAX), 12345.67f);
+  EXPECT_FLOAT_EQ(p.Get(DP::ZMIN), -2345.5f);
 }
 
 }  // namespace

@@ -9,16 +9,12 @@
 #include "DacRequestHandler.h"
 #include "DacServer.h"
 #include "DeviceTable.h"
+#include "../../../winlib/tests/TestFiles.h"
 #include "ServerSockets.h"
 
 namespace {
 
-void Write(const std::string& path, const std::string& text) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::fclose(f);
-}
+void Write(const std::string& path, const std::string& text) { ASSERT_TRUE(testfiles::WriteAll(path, text)) << path; }
 
 class DacServerTest : public ::testing::Test {
 protected:
