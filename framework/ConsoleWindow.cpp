@@ -1,16 +1,11 @@
 #include "ConsoleWindow.h"
-#include "TextWindowKeys.h"
 
 #include <cstring>
 #include <string>
 
-#include "Brush.h"
-#include "ConsolePageLayout.h"
-#include "FileDialogs.h"
 #include "Font.h"
 #include "MemoryBuffer.h"
 #include "MessagePump.h"
-#include "Printer.h"
 #include "StringEdit.h"
 #if !KV_CONSOLE_EDITOR
 #include "LoadResText.h"
@@ -19,9 +14,7 @@
 namespace {
 
 int32_t gLiveConsoles = 0;
-WNDPROC gSubclassProc = nullptr;
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 #if KV_CONSOLE_EDITOR
 constexpr COLORREF kOnWhite = RGB(0, 255, 255);
 #else
@@ -59,24 +52,14 @@ std::string DocumentName() { return LoadResText(kDocumentText, 0); }
 
 ConsoleWindow::ConsoleWindow(int showCommand, const char* title, int x, int y, int width, int height,
                              HWND owner)
-    : Window(showCommand, title, x, y, width, height, nullptr, owner, WS_OVERLAPPEDWINDOW) {
-  HMENU menu = GetSystemMenu(hwnd, FALSE);
+    : TextWindow(showCommand, title, x, y, width, height, owner,
+                 ActionIds{kToFile, kToPrinter, kToClipboard, kHome, kEnd}) {
 #if !KV_CONSOLE_EDITOR
-  systemMenu = menu;
+  systemMenu = GetSystemMenu(hwnd, FALSE);
 #endif
-  if (menu) {
-    const int32_t ids[] = {kToFile, kToPrinter, kToClipboard, kHome, kEnd};
-    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-    for (int32_t i = 0; i < 5; ++i) {
-      if (i == 3) AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-      const std::string text = MenuText(i);
-      AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(ids[i]), text.c_str());
-    }
-  }
-
-  backgroundColour = GetSysColor(COLOR_WINDOW);
-  if (backgroundColour == kWhite) backgroundColour = kOnWhite;
-  background = new Brush(backgroundColour);
+  const std::string texts[] = {MenuText(0), MenuText(1), MenuText(2), MenuText(3), MenuText(4)};
+  AppendActionItems(texts);
+  MakeBackground(kOnWhite);
 
   font = new Font("System");
   font->SetPitch(1);
@@ -89,12 +72,8 @@ ConsoleWindow::ConsoleWindow(int showCommand, const char* title, int x, int y, i
   edit = new StringEdit(0, this, -1, -1, client.right + 2, client.bottom + 2, "");
 #endif
   edit->SetFont(font);
-  if (HWND h = edit->GetHwnd()) {
-    SendMessageA(h, EM_LIMITTEXT, 0, 0);
-    if (gLiveConsoles == 0) gSubclassProc = EditProc;
-    oldEditProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gSubclassProc)));
-  }
+  if (HWND h = edit->GetHwnd()) SendMessageA(h, EM_LIMITTEXT, 0, 0);
+  SubclassControl(EditProc);
   ++gLiveConsoles;
 
   closeRequest = 0;
@@ -111,11 +90,6 @@ HWND ConsoleWindow::GetEditHwnd() const { return edit ? edit->GetHwnd() : nullpt
 
 // ---- handlers ---------------------------------------------------------------
 
-LRESULT ConsoleWindow::OnPaint(PAINTSTRUCT*) {
-  if (edit && hwnd && GetActiveWindow() == hwnd) edit->SetFocus();
-  return 0;
-}
-
 LRESULT ConsoleWindow::OnDestroy() { return 0; }
 
 LRESULT ConsoleWindow::OnClose() {
@@ -123,91 +97,33 @@ LRESULT ConsoleWindow::OnClose() {
   if (edit) {
     // The edit control goes first: while it is destroyed it may still ask
     // for its colours.
-    HWND h = edit->GetHwnd();
-    if (h && oldEditProc && IsWindow(h))
-      SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldEditProc));
+    RestoreControlProc();
     delete edit;
     edit = nullptr;
     --gLiveConsoles;
   }
-  delete font;
-  font = nullptr;
-  delete background;
-  background = nullptr;
+  ReleaseDrawingTools();
   released = 1;
   return 0;
 }
 
-LRESULT ConsoleWindow::OnKeyDown(int32_t key) { return textwindow::CtrlDown() && textwindow::IsWindowCtrlKey(key) ? 0 : 1; }
-
-LRESULT ConsoleWindow::OnChar(int32_t code) { return textwindow::CtrlDown() && textwindow::IsWindowCtrlKey(code + 64) ? 0 : 1; }
-
-LRESULT ConsoleWindow::OnKeyUp(int32_t key) {
-  if (!textwindow::CtrlDown() || !textwindow::IsWindowCtrlKey(key)) return 1;
-  switch (key) {
-    case 'C': CopyToClipboard(); break;
-    case 'E': GoEnd(); break;
-    case 'F': SaveToFile(); break;
-    case 'H': GoHome(); break;
-    case 'P': Print(); break;
-    case 'Y': CloseByUser(); break;  // this object must not be touched after
-    default: break;
-  }
-  return 0;
-}
-
-LRESULT ConsoleWindow::OnSysCommand(int32_t command) {
-  switch (command) {
-    case kToFile: SaveToFile(); return 1;
-    case kToPrinter: Print(); return 1;
-    case kToClipboard: CopyToClipboard(); return 1;
-    case kHome: GoHome(); return 1;
-    case kEnd: GoEnd(); return 1;
-    default: break;
-  }
-  // The low four bits of a system command are the system's own.
-  if ((static_cast<UINT>(command) & 0xFFF0) == SC_CLOSE) {
-    // A greyed Close is not used by any road (Alt+F4 included); Ctrl+Y still
-    // closes.
-    if (!CloseGreyed()) CloseByUser();
-    return 1;
-  }
-  return DefaultProcessing();
+LRESULT ConsoleWindow::OnCloseCommand() {
+  // A greyed Close is not used by any road (Alt+F4 included); Ctrl+Y still
+  // closes.
+  if (!CloseGreyed()) CloseByUser();
+  return 1;
 }
 
 LRESULT ConsoleWindow::OnSize(int32_t width, int32_t height) {
   if (edit && width >= 1) {
 #if KV_CONSOLE_EDITOR
     edit->Resize(width, height);
-#else
-    if (HWND h = edit->GetHwnd()) MoveWindow(h, -1, -1, width + 2, height + 2, TRUE);
-#endif
     edit->SetFocus();
+#else
+    FillClient(width, height);
+#endif
   }
   return DefaultProcessing();
-}
-
-LRESULT ConsoleWindow::OnCtlColor(HDC dc, HWND control) {
-  if (!background) return DefaultProcessing();
-  if (edit && control == edit->GetHwnd()) ::SetBkColor(dc, backgroundColour);
-  return reinterpret_cast<LRESULT>(background->GetHandle());
-}
-
-LRESULT CALLBACK ConsoleWindow::EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* console = dynamic_cast<ConsoleWindow*>(Window::FromHandle(GetParent(h)));
-  WNDPROC old = console && console->oldEditProc ? console->oldEditProc : textwindow::ClassProcOf("edit");
-  LRESULT pass = 1;
-  if (console) {
-    const int32_t code = LOWORD(wParam);
-    switch (message) {
-      case WM_KEYDOWN: pass = console->OnKeyDown(code); break;
-      case WM_KEYUP: pass = console->OnKeyUp(code); break;  // Ctrl+Y ends the console here
-      case WM_CHAR: pass = console->OnChar(code); break;
-      default: break;
-    }
-  }
-  if (!pass) return 0;
-  return old ? CallWindowProcA(old, h, message, wParam, lParam) : DefWindowProcA(h, message, wParam, lParam);
 }
 
 // ---- closing ----------------------------------------------------------------
@@ -281,6 +197,14 @@ void ConsoleWindow::GoEnd() {
   edit->SetSelection(start, start);
 }
 
+int32_t ConsoleWindow::LineCount() const { return edit ? edit->GetLineCount() : 0; }
+
+std::string ConsoleWindow::LineText(int32_t index) const {
+  char line[kPrintLine] = "";
+  if (edit) edit->GetLine(index, line, sizeof line);
+  return line;
+}
+
 void ConsoleWindow::Focus() {
   if (edit) edit->SetFocus();
 }
@@ -303,64 +227,27 @@ char ConsoleWindow::WaitForAnswer() {
 
 // ---- the system-menu actions -------------------------------------------------
 
+void ConsoleWindow::Refocus() {
+  if (!edit) return;
+  edit->SetFocus();
+  GoEnd();
+}
+
 void ConsoleWindow::CopyToClipboard() {
   if (!edit) return;
   edit->SetSelection(0, -1);
   if (HWND h = edit->GetHwnd()) SendMessageA(h, WM_COPY, 0, 0);
-  edit->SetFocus();
-  GoEnd();
+  Refocus();
   MessageBeep(0);
 }
 
 void ConsoleWindow::SaveToFile() {
   if (!edit) return;
-  // The common dialog makes the chosen folder current; the framework's files
-  // named without a folder must stay where they are.
-  char directory[MAX_PATH] = "";
-  const DWORD kept = GetCurrentDirectoryA(sizeof directory, directory);
-  std::string chosen;
-  {
-    FileSaveDialog dialog(hwnd, nullptr, kSaveFilter, "", nullptr, kSaveExtension);
-    if (dialog.GetResult()) chosen = dialog.GetFileName();
-  }
-  if (kept > 0 && kept < sizeof directory) SetCurrentDirectoryA(directory);
+  const std::string chosen = ChooseSaveFile(kSaveFilter, kSaveExtension);
   if (!edit) return;  // closed meanwhile
   if (!chosen.empty() && !edit->SaveFile(chosen.c_str()))
     ReportError(this, "Unable to write %s", chosen.c_str());
-  if (!edit) return;
-  edit->SetFocus();
-  GoEnd();
+  Refocus();
 }
 
-void ConsoleWindow::Print() {
-  if (!edit) return;
-  const std::string face = PrintFace();
-  const std::string document = DocumentName();
-  Font* printFont = new Font(face.c_str());
-  Printer* printer = new Printer();
-  if (printer->StartJob(document.c_str(), this) && edit) {
-    ConsolePageLayout layout(edit->GetLineCount(), printer->Width(), printer->Height());
-    printFont->SetHeight(layout.LineHeight(), printer);
-    printer->SelectFont(printFont);
-    int32_t page = 0;
-    char line[kPrintLine];
-    for (const ConsolePageLayout::Placement& placement : layout.Lines()) {
-      if (printer->errorFlag || GetUserAbort() || !edit) break;
-      if (placement.page != page) {
-        printer->NewPage();
-        printer->SelectFont(printFont);
-        page = placement.page;
-      }
-      line[0] = '\0';
-      edit->GetLine(placement.line, line, sizeof line);
-      printer->TextOut(layout.LeftMargin(), placement.y, line);
-    }
-  }
-  // Also after a refused start: it gives the console back its input.
-  printer->EndJob(this);
-  delete printer;
-  delete printFont;
-  if (!edit) return;
-  edit->SetFocus();
-  GoEnd();
-}
+void ConsoleWindow::Print() { PrintLines(PrintFace(), DocumentName()); }

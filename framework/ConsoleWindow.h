@@ -1,7 +1,7 @@
 // The text console that commands write into and that takes one-key answers:
-// a top-level window filled by a multi-line edit control in the fixed-pitch
-// system font, with save, print, copy, home and end in its system menu and
-// as Ctrl keys typed into the text.
+// a text window (save, print, copy, home and end in its system menu and as
+// Ctrl keys) filled by a multi-line edit control in the fixed-pitch system
+// font.
 //
 // One class for both graphical programs. The editor's build (compiled with
 // KV_CONSOLE_EDITOR=1) differs in its system-menu ids and texts, its
@@ -16,18 +16,16 @@
 
 #include <cstdint>
 
-#include "Window.h"
+#include "TextWindow.h"
 
 #ifndef KV_CONSOLE_EDITOR
 #define KV_CONSOLE_EDITOR 0
 #endif
 
-class Brush;
-class Font;
 class MemoryBuffer;
 class StringEdit;
 
-class ConsoleWindow : public Window {
+class ConsoleWindow : public TextWindow {
 public:
   // System-menu command ids of this build, in menu order.
 #if KV_CONSOLE_EDITOR
@@ -44,16 +42,9 @@ public:
   ConsoleWindow(const ConsoleWindow&) = delete;
   ConsoleWindow& operator=(const ConsoleWindow&) = delete;
 
-  LRESULT OnPaint(PAINTSTRUCT* paint) override;           // 2
   LRESULT OnDestroy() override;                           // 3
   LRESULT OnClose() override;                             // 4
-  // The edit control's key messages, from EditProc: 0 swallows, 1 passes on.
-  LRESULT OnKeyDown(int32_t key) override;                // 9
-  LRESULT OnKeyUp(int32_t key) override;                  // 10
-  LRESULT OnChar(int32_t code) override;                  // 11
-  LRESULT OnSysCommand(int32_t command) override;         // 18
   LRESULT OnSize(int32_t width, int32_t height) override;  // 20
-  LRESULT OnCtlColor(HDC dc, HWND control) override;      // 22
 
   // Inserts the text and CR LF at the caret, replacing the selection.
   void AppendLine(const char* text);
@@ -62,8 +53,8 @@ public:
   void SetTextFromBuffer(MemoryBuffer* buffer);
   // The file's text replaces the whole text, or a one-line notice does.
   void LoadFile(const char* path);
-  void GoHome();
-  void GoEnd();  // start of the last line
+  void GoHome() override;
+  void GoEnd() override;  // start of the last line
   void Focus();
 #if !KV_CONSOLE_EDITOR
   void Clear();
@@ -75,28 +66,33 @@ public:
 #endif
   int32_t IsDestroyed() const { return released; }
 
-  void CopyToClipboard();
-  void Print();
-  void SaveToFile();
+  void CopyToClipboard() override;
+  void Print() override;
+  void SaveToFile() override;
 
-  static LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  WNDPROC GetOldEditProc() const { return oldEditProc; }
+  static LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return ControlProc(hwnd, message, wParam, lParam);
+  }
+  WNDPROC GetOldEditProc() const { return GetOldControlProc(); }
   HWND GetEditHwnd() const;
   // Consoles whose edit control is alive (program-wide).
   static int32_t LiveCount();
 
+protected:
+  HWND ControlHwnd() const override { return GetEditHwnd(); }
+  int32_t LineCount() const override;
+  std::string LineText(int32_t line) const override;
+  void CloseByUser() override;
+  LRESULT OnCloseCommand() override;
+  void Refocus() override;
+
 private:
-  void CloseByUser();
   bool CloseGreyed() const;
 
-  Font* font = nullptr;
-  Brush* background = nullptr;
   int32_t closeRequest = 0;
   int32_t released = 0;
   StringEdit* edit = nullptr;
-  WNDPROC oldEditProc = nullptr;
 #if !KV_CONSOLE_EDITOR
   HMENU systemMenu = nullptr;
 #endif
-  COLORREF backgroundColour = 0;  // the brush's colour, for the text background
 };

@@ -8,6 +8,9 @@
 #include "StringTable.h"
 
 namespace {
+// Room for the texts of an ordinary run, so that the text just returned
+// stays where it is while the next one is made.
+constexpr size_t kUsualOutputLength = 255;
 constexpr int32_t kStepFormat = 6154;
 constexpr int32_t kNameFormat = 6155;
 constexpr int32_t kPositionFormat = 6156;
@@ -33,6 +36,7 @@ bool HasAperture(int32_t type) { return type == 5 || type == 18 || type == 21; }
 GraphicDataReader::GraphicDataReader(const std::string& dataPath, const std::string& savedRunPattern,
                                      const std::string& deckPath)
     : OutputFileReader(deckPath) {
+  outputLine.reserve(kUsualOutputLength);
   std::FILE* run = std::fopen(dataPath.c_str(), "rb");
   if (!run) return;
   files.push_back(run);
@@ -139,9 +143,9 @@ void GraphicDataReader::TakeCurrent(const Record& r, const char* name) {
 }
 
 const char* GraphicDataReader::FormatStep() {
-  std::snprintf(outputLine, sizeof outputLine, ResText(kStepFormat), currentName.c_str(),
-                Printable(currentZ), units[7].c_str(), currentLabel.c_str());
-  return outputLine;
+  PutOutput(FormatResText(kStepFormat, currentName.c_str(), Printable(currentZ), units[7].c_str(),
+                             currentLabel.c_str()));
+  return outputLine.c_str();
 }
 
 const char* GraphicDataReader::FindElement(float z, const std::string* label) {

@@ -37,7 +37,6 @@ public:
   static constexpr int32_t kRecordBytes = 168;
   static constexpr int32_t kRecordStride = kRecordBytes + kRecordTrailer;
   static constexpr int kMaxFiles = 11;
-  static constexpr size_t kOutputLength = 79;
 
   // One record, decoded at its fixed offsets (word w at bytes 4w..4w+3).
   struct Record {
@@ -204,7 +203,14 @@ protected:
   float currentZ = 0.0f;
   BeamData beam;
   BeamInfo beamInfo;
-  char outputLine[kOutputLength + 1] = "";
+  // The texts the reader returns; as long as its widest value makes it (a
+  // diverging beam prints very wide numbers), kept in one buffer.
+  std::string outputLine;
+  // Copies into the one buffer (a move would hand out a new one each time).
+  const char* PutOutput(const std::string& text) {
+    outputLine = text;
+    return outputLine.c_str();
+  }
   TableState tableState;
   bool electrostaticQuads = false;
   bool electrostaticPrisms = false;

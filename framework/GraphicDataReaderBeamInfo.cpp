@@ -2,7 +2,6 @@
 // of the beam-information listing and the 23 one-quantity lines of the
 // plot's beam-information dialog. Both write into the output line.
 #include <cmath>
-#include <cstdio>
 
 #include "GraphicDataReader.h"
 #include "ResFormat.h"
@@ -54,65 +53,62 @@ void PlaneTwiss(float r, float sigma, float sigmaP, float* emittance, float* alp
 
 const char* GraphicDataReader::FormatBeamInfo(int i) {
   if (i < 0 || i >= kBlockLines) return nullptr;
-  const char* format = ResText(kBlockFormats[i]);
+  const int32_t format = kBlockFormats[i];
   const BeamData& b = beam;
   const char* u[kUnitSlots];
   for (int s = 0; s < kUnitSlots; ++s) u[s] = units[s].c_str();
-  char* out = outputLine;
-  const size_t n = sizeof outputLine;
   switch (i) {
     case 1:
-      std::snprintf(out, n, format, Printable(b.x0), u[kUnitX], Printable(b.x0p), u[kUnitXp], Printable(b.y0),
-                    u[kUnitY], Printable(b.y0p), u[kUnitYp]);
+      PutOutput(FormatResText(format, Printable(b.x0), u[kUnitX], Printable(b.x0p), u[kUnitXp], Printable(b.y0),
+                                 u[kUnitY], Printable(b.y0p), u[kUnitYp]));
       break;
     case 2:
-      std::snprintf(out, n, format, Printable(b.sigmaX), u[kUnitX], Printable(b.sigmaXp), u[kUnitXp],
-                    Printable(b.r12));
+      PutOutput(FormatResText(format, Printable(b.sigmaX), u[kUnitX], Printable(b.sigmaXp), u[kUnitXp],
+                                 Printable(b.r12)));
       break;
     case 3:
-      std::snprintf(out, n, format, Printable(b.sigmaY), u[kUnitY], Printable(b.sigmaYp), u[kUnitYp],
-                    Printable(b.r34));
+      PutOutput(FormatResText(format, Printable(b.sigmaY), u[kUnitY], Printable(b.sigmaYp), u[kUnitYp],
+                                 Printable(b.r34)));
       break;
     case 4:
-      std::snprintf(out, n, format, Printable(b.dpp), u[kUnitDpp]);
+      PutOutput(FormatResText(format, Printable(b.dpp), u[kUnitDpp]));
       break;
     case kTwissLine: {
       BeamInfo& t = beamInfo;
       PlaneTwiss(b.r12, b.sigmaX, b.sigmaXp, &t.emittanceX, &t.alphaX, &t.betaX);
       PlaneTwiss(b.r34, b.sigmaY, b.sigmaYp, &t.emittanceY, &t.alphaY, &t.betaY);
-      std::snprintf(out, n, format, Printable(t.alphaX), Printable(t.betaX), u[kUnitZ], Printable(t.alphaY),
-                    Printable(t.betaY), u[kUnitZ]);
+      PutOutput(FormatResText(format, Printable(t.alphaX), Printable(t.betaX), u[kUnitZ], Printable(t.alphaY),
+                                 Printable(t.betaY), u[kUnitZ]));
       break;
     }
     case 9:
-      std::snprintf(out, n, format, Printable(b.R11), Printable(b.R12), Printable(b.R16), Printable(b.R33),
-                    Printable(b.R34), Printable(b.R36));
+      PutOutput(FormatResText(format, Printable(b.R11), Printable(b.R12), Printable(b.R16), Printable(b.R33),
+                                 Printable(b.R34), Printable(b.R36)));
       break;
     case 10:
-      std::snprintf(out, n, format, Printable(b.R21), Printable(b.R22), Printable(b.R26), Printable(b.R43),
-                    Printable(b.R44), Printable(b.R46));
+      PutOutput(FormatResText(format, Printable(b.R21), Printable(b.R22), Printable(b.R26), Printable(b.R43),
+                                 Printable(b.R44), Printable(b.R46)));
       break;
     default:  // headings without values
-      std::snprintf(out, n, "%s", format);
+      PutOutput(ResText(format));
       break;
   }
-  return outputLine;
+  return outputLine.c_str();
 }
 
 const char* GraphicDataReader::GetBeamInfoLine(int i) {
   if (i < 0 || i >= kInfoLines) {
-    std::snprintf(outputLine, sizeof outputLine, " ");
-    return outputLine;
+    PutOutput(" ");
+    return outputLine.c_str();
   }
   const InfoLine& line = kInfoLine[i];
-  const char* format = ResText(kFirstInfoFormat + i);
+  const int32_t format = kFirstInfoFormat + i;
   const double value = Printable(beam.*line.value);
   if (line.unit == kNoUnit)
-    std::snprintf(outputLine, sizeof outputLine, format, value);
+    PutOutput(FormatResText(format, value));
   else if (line.perUnit == kNoUnit)
-    std::snprintf(outputLine, sizeof outputLine, format, value, units[line.unit].c_str());
+    PutOutput(FormatResText(format, value, units[line.unit].c_str()));
   else
-    std::snprintf(outputLine, sizeof outputLine, format, value, units[line.unit].c_str(),
-                  units[line.perUnit].c_str());
-  return outputLine;
+    PutOutput(FormatResText(format, value, units[line.unit].c_str(), units[line.perUnit].c_str()));
+  return outputLine.c_str();
 }

@@ -1,20 +1,15 @@
 #include "ListingWindow.h"
-#include "TextWindowKeys.h"
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "Brush.h"
-#include "ConsolePageLayout.h"
-#include "FileDialogs.h"
 #include "Font.h"
 #include "InputDialog.h"
 #include "ListBox.h"
 #include "ListingText.h"
 #include "LoadResText.h"
 #include "MessagePump.h"
-#include "Printer.h"
 #include "ProfileSettings.h"
 #include "TextFile.h"
 #include "res/TablesIds.h"
@@ -23,9 +18,7 @@
 namespace {
 
 int32_t gLiveListings = 0;
-WNDPROC gSubclassProc = nullptr;
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kOnWhite = RGB(240, 240, 240);
 
 constexpr int32_t kFirstPaintMs = 100;
@@ -51,23 +44,17 @@ int32_t FontSizeOfProfile() {
 }  // namespace
 
 ListingWindow::ListingWindow(int showCommand, const char* title, int x, int y, int width, int height)
-    : Window(showCommand, title, x, y, width, height, nullptr, nullptr, WS_OVERLAPPEDWINDOW) {
+    : TextWindow(showCommand, title, x, y, width, height, nullptr,
+                 ActionIds{kToFile, kToPrinter, kToClipboard, kHome, kEnd}) {
+  std::string texts[5];
+  for (int32_t i = 0; i < 5; ++i) texts[i] = LoadResText(kMenuFile + i, 0);
+  AppendActionItems(texts);
   if (HMENU menu = hwnd ? GetSystemMenu(hwnd, FALSE) : nullptr) {
-    const int32_t ids[] = {kToFile, kToPrinter, kToClipboard, kHome, kEnd};
-    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-    for (int32_t i = 0; i < 5; ++i) {
-      if (i == 3) AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-      const std::string text = LoadResText(kMenuFile + i, 0);
-      AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(ids[i]), text.c_str());
-    }
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     const std::string text = LoadResText(kMenuFontSize, 0);
     AppendMenuA(menu, MF_STRING, kFontSize, text.c_str());
   }
-
-  backgroundColour = GetSysColor(COLOR_WINDOW);
-  if (backgroundColour == kWhite) backgroundColour = kOnWhite;
-  background = new Brush(backgroundColour);
+  MakeBackground(kOnWhite);
 
   font = new Font(LoadResText(kFaceText, 0), static_cast<BYTE>(OEM_CHARSET));
   font->SetPitch(1);
@@ -78,11 +65,7 @@ ListingWindow::ListingWindow(int showCommand, const char* title, int x, int y, i
   if (hwnd) GetClientRect(hwnd, &client);
   listBox = new ListBox(0, this, -1, -1, client.right + 2, client.bottom + 2, "");
   listBox->SetFont(font);
-  if (HWND h = listBox->GetHwnd()) {
-    if (gLiveListings == 0) gSubclassProc = ListBoxProc;
-    oldListProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gSubclassProc)));
-  }
+  SubclassControl(ListBoxProc);
   ++gLiveListings;
   released = 0;
 
@@ -98,14 +81,14 @@ int32_t ListingWindow::LiveCount() { return gLiveListings; }
 
 HWND ListingWindow::GetListHwnd() const { return listBox ? listBox->GetHwnd() : nullptr; }
 
-int32_t ListingWindow::ItemCount() const {
+int32_t ListingWindow::LineCount() const {
   HWND h = GetListHwnd();
   if (!h) return 0;
   const LRESULT count = SendMessageA(h, LB_GETCOUNT, 0, 0);
   return count == LB_ERR ? 0 : static_cast<int32_t>(count);
 }
 
-std::string ListingWindow::ItemText(int32_t index) const {
+std::string ListingWindow::LineText(int32_t index) const {
   HWND h = GetListHwnd();
   if (!h) return std::string();
   const LRESULT length = SendMessageA(h, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
@@ -118,99 +101,46 @@ std::string ListingWindow::ItemText(int32_t index) const {
 
 // ---- handlers ---------------------------------------------------------------
 
-LRESULT ListingWindow::OnPaint(PAINTSTRUCT*) {
-  if (listBox && hwnd && GetActiveWindow() == hwnd) listBox->SetFocus();
-  return 0;
-}
-
 LRESULT ListingWindow::OnDestroy() { return 0; }
 
 LRESULT ListingWindow::OnClose() {
   if (released) return 0;
-  if (HWND h = GetListHwnd()) {
-    RowPanDetach(h);
-    if (oldListProc && IsWindow(h)) SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldListProc));
-  }
+  if (HWND h = GetListHwnd()) RowPanDetach(h);
+  RestoreControlProc();
   // The list box goes first: while it is destroyed it may still ask for
   // its colours and use its font.
   delete listBox;
   listBox = nullptr;
-  delete font;
-  font = nullptr;
-  delete background;
-  background = nullptr;
+  ReleaseDrawingTools();
   --gLiveListings;
   released = 1;
   return 0;
 }
 
-LRESULT ListingWindow::OnKeyDown(int32_t key) { return textwindow::CtrlDown() && textwindow::IsWindowCtrlKey(key) ? 0 : 1; }
-
-LRESULT ListingWindow::OnChar(int32_t code) { return textwindow::CtrlDown() && textwindow::IsWindowCtrlKey(code + 64) ? 0 : 1; }
-
 LRESULT ListingWindow::OnKeyUp(int32_t key) {
-  if (!textwindow::CtrlDown()) return 1;
-  switch (key) {
-    case 'C': CopyToClipboard(); return 0;
-    case 'E': GoEnd(); return 0;
-    case 'F': SaveToFile(); return 0;
-    case 'H': GoHome(); return 0;
-    case 'P': Print(); return 0;
-    case 'S':
-      ChooseFontSize();
-      return released ? 0 : 1;
-    case 'Y': CloseByUser(); return 0;  // this object is gone
-    default: return 1;
+  if (key == 'S' && GetKeyState(VK_CONTROL) < 0) {
+    ChooseFontSize();
+    return released ? 0 : 1;
   }
+  return TextWindow::OnKeyUp(key);
 }
 
 LRESULT ListingWindow::OnSysCommand(int32_t command) {
-  switch (command) {
-    case kToFile: SaveToFile(); return 1;
-    case kToPrinter: Print(); return 1;
-    case kToClipboard: CopyToClipboard(); return 1;
-    case kHome: GoHome(); return 1;
-    case kEnd: GoEnd(); return 1;
-    case kFontSize: ChooseFontSize(); return 1;
-    default: break;
+  if (command == kFontSize) {
+    ChooseFontSize();
+    return 1;
   }
-  // The low four bits of a system command are the system's own.
-  if ((static_cast<UINT>(command) & 0xFFF0) == SC_CLOSE) {
-    CloseByUser();  // this object is gone
-    return 0;
-  }
-  return DefaultProcessing();
+  return TextWindow::OnSysCommand(command);
+}
+
+LRESULT ListingWindow::OnCloseCommand() {
+  CloseByUser();  // this object is gone
+  return 0;
 }
 
 LRESULT ListingWindow::OnSize(int32_t width, int32_t height) {
-  if (HWND h = GetListHwnd(); h && width >= 1) {
-    MoveWindow(h, -1, -1, width + 2, height + 2, TRUE);
-    listBox->SetFocus();
-  }
+  if (width >= 1) FillClient(width, height);
   return DefaultProcessing();
-}
-
-LRESULT ListingWindow::OnCtlColor(HDC dc, HWND control) {
-  if (!background) return DefaultProcessing();
-  if (control && control == GetListHwnd()) ::SetBkColor(dc, backgroundColour);
-  return reinterpret_cast<LRESULT>(background->GetHandle());
-}
-
-LRESULT CALLBACK ListingWindow::ListBoxProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* listing = dynamic_cast<ListingWindow*>(Window::FromHandle(GetParent(h)));
-  WNDPROC old = listing && listing->oldListProc ? listing->oldListProc : textwindow::ClassProcOf("listbox");
-  LRESULT pass = 1;
-  if (listing) {
-    const int32_t code = LOWORD(wParam);
-    switch (message) {
-      case WM_KEYDOWN: pass = listing->OnKeyDown(code); break;
-      case WM_KEYUP: pass = listing->OnKeyUp(code); break;  // Ctrl+Y deletes the window here
-      case WM_CHAR: pass = listing->OnChar(code); break;
-      default: break;
-    }
-  }
-  if (!pass) return 0;
-  return old ? CallWindowProcA(old, h, message, wParam, lParam) : DefWindowProcA(h, message, wParam, lParam);
 }
 
 // ---- closing ----------------------------------------------------------------
@@ -275,7 +205,7 @@ void ListingWindow::GoHome() {
 
 void ListingWindow::GoEnd() {
   HWND h = GetListHwnd();
-  const int32_t count = ItemCount();
+  const int32_t count = LineCount();
   if (h && count > 0) SendMessageA(h, LB_SETTOPINDEX, static_cast<WPARAM>(count - 1), 0);
 }
 
@@ -303,9 +233,9 @@ void ListingWindow::ChooseFontSize() {
 void ListingWindow::CopyToClipboard() {
   if (released) return;
   std::vector<std::string> items;
-  const int32_t count = ItemCount();
+  const int32_t count = LineCount();
   items.reserve(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) items.push_back(ItemText(i));
+  for (int32_t i = 0; i < count; ++i) items.push_back(LineText(i));
   const std::string text = ListingClipboardText(items);
   // Zero-filled: the slack after the text ends it.
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, text.size() + kClipboardSlack);
@@ -324,56 +254,29 @@ void ListingWindow::CopyToClipboard() {
   MessageBeep(0);
 }
 
+void ListingWindow::Refocus() {
+  if (!released) listBox->SetFocus();
+}
+
 void ListingWindow::SaveToFile() {
   if (released) return;
-  // The common dialog makes the chosen folder current; the framework's files
-  // named without a folder must stay where they are.
-  char directory[MAX_PATH] = "";
-  const DWORD kept = GetCurrentDirectoryA(sizeof directory, directory);
   const std::string filter = LoadResText(kSaveFilterText, 0);
   const std::string extension = LoadResText(kSaveExtensionText, 1);
-  std::string chosen;
-  {
-    FileSaveDialog dialog(hwnd, nullptr, filter.c_str(), "", nullptr, extension.c_str());
-    if (dialog.GetResult()) chosen = dialog.GetFileName();
-  }
-  if (kept > 0 && kept < sizeof directory) SetCurrentDirectoryA(directory);
+  const std::string chosen = ChooseSaveFile(filter.c_str(), extension.c_str());
   if (released) return;  // closed meanwhile
   if (!chosen.empty()) {
     std::vector<std::string> items;
-    const int32_t count = ItemCount();
-    for (int32_t i = 0; i < count; ++i) items.push_back(ItemText(i));
+    const int32_t count = LineCount();
+    for (int32_t i = 0; i < count; ++i) items.push_back(LineText(i));
     std::string error;
     if (!textfile::WriteLines(chosen, items, &error)) ReportError(this, "Unable to write %s", chosen.c_str());
   }
-  if (!released) listBox->SetFocus();
+  Refocus();
 }
 
 void ListingWindow::Print() {
   if (released) return;
   const std::string face = LoadResText(kPrintFaceText, 0);
   const std::string document = LoadResText(kDocumentText, 1);
-  Font* printFont = new Font(face.c_str());
-  Printer* printer = new Printer();
-  if (printer->StartJob(document.c_str(), this) && !released) {
-    ConsolePageLayout layout(ItemCount(), printer->Width(), printer->Height());
-    printFont->SetHeight(layout.LineHeight(), printer);
-    printer->SelectFont(printFont);
-    int32_t page = 0;
-    for (const ConsolePageLayout::Placement& placement : layout.Lines()) {
-      if (printer->errorFlag || GetUserAbort() || released) break;
-      if (placement.page != page) {
-        printer->NewPage();
-        printer->SelectFont(printFont);
-        page = placement.page;
-      }
-      const std::string line = ItemText(placement.line);
-      printer->TextOut(layout.LeftMargin(), placement.y, line.c_str());
-    }
-  }
-  // Also after a refused start: it gives the window back its input.
-  printer->EndJob(this);
-  delete printer;
-  delete printFont;
-  if (!released) listBox->SetFocus();
+  PrintLines(face, document);
 }

@@ -1,7 +1,7 @@
 // A long text file, above all the engine's listing, as a list of lines in
-// a fixed-pitch font: a top-level window filled by a list box, with save,
-// print, copy, home, end and the font size in its system menu and as Ctrl
-// keys. It outlives the command that opens it and deletes itself when the
+// a fixed-pitch font: a text window (save, print, copy, home and end in its
+// system menu and as Ctrl keys) filled by a list box, with the font size
+// too in its system menu and as Ctrl+S. It outlives the command that opens it and deletes itself when the
 // user closes it.
 //
 // The creating command holds the window until it calls LetGo: a close that
@@ -13,13 +13,11 @@
 #include <cstdint>
 #include <string>
 
-#include "Window.h"
+#include "TextWindow.h"
 
-class Brush;
-class Font;
 class ListBox;
 
-class ListingWindow : public Window {
+class ListingWindow : public TextWindow {
 public:
   enum : int32_t { kToFile = 105, kToPrinter = 108, kToClipboard = 104, kHome = 7062, kEnd = 7063, kFontSize = 7064 };
 
@@ -28,35 +26,32 @@ public:
   ListingWindow(const ListingWindow&) = delete;
   ListingWindow& operator=(const ListingWindow&) = delete;
 
-  LRESULT OnPaint(PAINTSTRUCT* paint) override;            // 2
   LRESULT OnDestroy() override;                            // 3
   LRESULT OnClose() override;                              // 4
-  // The list box's key messages, from ListBoxProc: 0 swallows, 1 passes on.
-  LRESULT OnKeyDown(int32_t key) override;                 // 9
   LRESULT OnKeyUp(int32_t key) override;                   // 10
-  LRESULT OnChar(int32_t code) override;                   // 11
   LRESULT OnSysCommand(int32_t command) override;          // 18
   LRESULT OnSize(int32_t width, int32_t height) override;  // 20
-  LRESULT OnCtlColor(HDC dc, HWND control) override;       // 22
 
   // Every line of the file as an item; a file that cannot be read adds
   // nothing. Pauses once, after the first screenful, and stops when the
   // window was closed meanwhile.
   void LoadFile(const char* path);
   void AddLine(const char* text);
-  void GoHome();
-  void GoEnd();
+  void GoHome() override;
+  void GoEnd() override;
   void ChooseFontSize();
-  void CopyToClipboard();
-  void SaveToFile();
-  void Print();
+  void CopyToClipboard() override;
+  void SaveToFile() override;
+  void Print() override;
 
   // The creating command is done with the window; deletes it when the user
   // has closed it already.
   void LetGo();
 
-  static LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  WNDPROC GetOldListProc() const { return oldListProc; }
+  static LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return ControlProc(hwnd, message, wParam, lParam);
+  }
+  WNDPROC GetOldListProc() const { return GetOldControlProc(); }
   HWND GetListHwnd() const;
   int32_t GetFontSize() const { return fontSize; }
   int32_t IsReleased() const { return released; }
@@ -64,18 +59,18 @@ public:
   // Listing windows whose list box is alive (program-wide).
   static int32_t LiveCount();
 
-private:
-  int32_t ItemCount() const;
-  std::string ItemText(int32_t index) const;
-  void CloseByUser();  // this object must not be touched after
+protected:
+  HWND ControlHwnd() const override { return GetListHwnd(); }
+  int32_t LineCount() const override;
+  std::string LineText(int32_t index) const override;
+  void CloseByUser() override;  // this object must not be touched after
+  LRESULT OnCloseCommand() override;
+  void Refocus() override;
 
-  Font* font = nullptr;
-  Brush* background = nullptr;
+private:
   int32_t released = 0;
   ListBox* listBox = nullptr;
-  WNDPROC oldListProc = nullptr;
   int32_t fontSize = 0;
-  COLORREF backgroundColour = 0;
   int32_t held = 1;           // the creating command's hold
   int32_t closedWhileHeld = 0;
   int32_t loadPauses = 0;

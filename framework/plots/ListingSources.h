@@ -7,51 +7,41 @@
 #include "PlotSectionReader.h"
 #include "SecondOrderReader.h"
 
-// Each element: its eleven beam-information lines.
-class BeamInfoSource : public ListingSource {
+// The stepping and the title are the reader's own; a source adds the body
+// of the record it stands on.
+template <class Reader>
+class ReaderSource : public ListingSource {
 public:
-  explicit BeamInfoSource(GraphicDataReader& reader) : reader(reader) {}
+  explicit ReaderSource(Reader& reader) : reader(reader) {}
   const char* Next() override { return reader.Next(); }
   const char* Previous() override { return reader.Previous(); }
   const char* NextAtZ(float z) override { return reader.NextAtZ(z); }
   const char* NextWithLabel(const std::string& label) override { return reader.NextWithLabel(label); }
   void Rewind() override { reader.Rewind(); }
   const char* Title() const override { return reader.GetTitle(); }
-  void AddBody(ElementText* text) override;
 
-private:
-  GraphicDataReader& reader;
+protected:
+  Reader& reader;
+};
+
+// Each element: its eleven beam-information lines.
+class BeamInfoSource : public ReaderSource<GraphicDataReader> {
+public:
+  using ReaderSource::ReaderSource;
+  void AddBody(ElementText* text) override;
 };
 
 // Each block: its six sigma lines, then the transform lines it has.
-class SigmaSource : public ListingSource {
+class SigmaSource : public ReaderSource<PlotSectionReader> {
 public:
-  explicit SigmaSource(PlotSectionReader& reader) : reader(reader) {}
-  const char* Next() override { return reader.Next(); }
-  const char* Previous() override { return reader.Previous(); }
-  const char* NextAtZ(float z) override { return reader.NextAtZ(z); }
-  const char* NextWithLabel(const std::string& label) override { return reader.NextWithLabel(label); }
-  void Rewind() override { reader.Rewind(); }
-  const char* Title() const override { return reader.GetTitle(); }
+  using ReaderSource::ReaderSource;
   void AddBody(ElementText* text) override;
-
-private:
-  PlotSectionReader& reader;
 };
 
 // Each record: for every row with terms left, an empty line, the names of
 // its largest terms and their values.
-class TijkSource : public ListingSource {
+class TijkSource : public ReaderSource<SecondOrderReader> {
 public:
-  explicit TijkSource(SecondOrderReader& reader) : reader(reader) {}
-  const char* Next() override { return reader.Next(); }
-  const char* Previous() override { return reader.Previous(); }
-  const char* NextAtZ(float z) override { return reader.NextAtZ(z); }
-  const char* NextWithLabel(const std::string& label) override { return reader.NextWithLabel(label); }
-  void Rewind() override { reader.Rewind(); }
-  const char* Title() const override { return reader.GetTitle(); }
+  using ReaderSource::ReaderSource;
   void AddBody(ElementText* text) override;
-
-private:
-  SecondOrderReader& reader;
 };

@@ -11,6 +11,7 @@
 #include "ConsoleWindow.h"
 #include "GuiDriver.h"
 #include "GuiTest.h"
+#include "TextWindowTestKit.h"
 
 static_assert(KV_CONSOLE_EDITOR, "this test is of the editor's build");
 
@@ -20,23 +21,13 @@ using guitest::Pump;
 
 TEST(ConsoleEditorBuildTest, SystemMenuEntriesHaveTheEditorsIds) {
   ConsoleWindow console(SW_SHOWNORMAL, "Help Information", 30, 30, 400, 300);
-  HMENU menu = GetSystemMenu(console.GetHwnd(), FALSE);
-  const int count = GetMenuItemCount(menu);
-  ASSERT_GE(count, 8);
-  const UINT ids[] = {0, 5001, 5002, 5003, 0, 5004, 5005};
-  const char* const texts[] = {"", "to File\tCtlr+F", "to Printer\tCtrl+P", "to Clipboard\tCtrl+C", "",
-                               "Home\tCtrl+H", "End\tCtrl+E"};
-  for (int i = 0; i < 7; ++i) {
-    const int at = count - 7 + i;
-    if (ids[i] == 0) {
-      EXPECT_TRUE(GetMenuState(menu, at, MF_BYPOSITION) & MF_SEPARATOR) << "entry " << i + 1;
-      continue;
-    }
-    char text[64] = "";
-    GetMenuStringA(menu, at, text, sizeof text, MF_BYPOSITION);
-    EXPECT_EQ(GetMenuItemID(menu, at), ids[i]);
-    EXPECT_STREQ(text, texts[i]);
-  }
+  textwindowtest::ExpectSystemMenuEnds(console.GetHwnd(), {{0, ""},
+                                                           {5001, "to File\tCtlr+F"},
+                                                           {5002, "to Printer\tCtrl+P"},
+                                                           {5003, "to Clipboard\tCtrl+C"},
+                                                           {0, ""},
+                                                           {5004, "Home\tCtrl+H"},
+                                                           {5005, "End\tCtrl+E"}});
   // The framework's ids mean nothing here.
   console.AppendLine("one");
   SendMessageA(console.GetHwnd(), WM_SYSCOMMAND, 5004, 0);
@@ -90,45 +81,21 @@ TEST(ConsoleEditorBuildTest, EditControlPlacementAndOwner) {
   // The help texts go in line by line; the user closes it with Ctrl+Y.
   console->AppendLine("13. Input-Output Options");
   EXPECT_EQ(guitest::TextOf(edit), "13. Input-Output Options\r\n");
-  BYTE state[256];
-  GetKeyboardState(state);
-  state[VK_CONTROL] = 0x80;
-  SetKeyboardState(state);
-  PostMessageA(edit, WM_KEYUP, 'Y', 0xC0000001);
-  Pump();
-  state[VK_CONTROL] = 0;
-  SetKeyboardState(state);
+  textwindowtest::CtrlKeyUp(edit, 'Y');
   EXPECT_EQ(console->IsDestroyed(), 1);
   EXPECT_EQ(console->GetHwnd(), nullptr);
   EXPECT_TRUE(IsWindow(owner.GetHwnd()));
 }
 
-std::string ReadAll(const std::string& path) {
-  std::string text;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buffer[8192];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-  }
-  return text;
-}
-
 TEST(ConsoleEditorBuildTest, PrintsAsTheListingDocument) {
-  const char* file = std::getenv("KV_PRINTER_FILE");
-  ASSERT_NE(file, nullptr) << "no printer in the Wine session";
-  const std::string path = guitest::WindowsPath(file);
+  const std::string path = textwindowtest::PrinterFile();
+  ASSERT_FALSE(path.empty()) << "no printer in the Wine session";
   DeleteFileA(path.c_str());
   ConsoleWindow console(SW_SHOWNORMAL, "Help Information", 30, 30, 300, 200);
   console.AppendLine("OSTREL help");
   SendMessageA(console.GetHwnd(), WM_SYSCOMMAND, ConsoleWindow::kToPrinter, 0);
-  std::string job;
-  for (int i = 0; i < 600 && job.find("%%EOF") == std::string::npos; ++i) {
-    Sleep(100);
-    Pump();
-    job = ReadAll(path);
-  }
-  EXPECT_NE(job.find("%%Title: Listing\n"), std::string::npos);
+  const std::string job = textwindowtest::WaitForJob(path, "Listing");
+  ASSERT_FALSE(job.empty()) << "the job did not reach " << path;
   EXPECT_NE(job.find("%%Pages: 1"), std::string::npos);
 }
 

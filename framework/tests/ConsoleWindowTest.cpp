@@ -15,11 +15,13 @@
 #include "GuiTest.h"
 #include "MemoryBuffer.h"
 #include "Printer.h"
+#include "TextWindowTestKit.h"
 
 namespace {
 
 using guitest::GuiDriver;
 using guitest::Pump;
+using namespace textwindowtest;
 
 std::string EditText(const ConsoleWindow& console) { return guitest::TextOf(console.GetEditHwnd()); }
 
@@ -32,83 +34,6 @@ DWORD Caret(const ConsoleWindow& console) {
 
 void SetCaret(const ConsoleWindow& console, DWORD at) {
   SendMessageA(console.GetEditHwnd(), EM_SETSEL, at, at);
-}
-
-// Holds Ctrl in the thread's key state while the posted key messages are
-// translated and dispatched, as a user's Ctrl+key would come.
-void SetCtrl(bool down) {
-  BYTE state[256];
-  GetKeyboardState(state);
-  state[VK_CONTROL] = down ? 0x80 : 0;
-  SetKeyboardState(state);
-}
-
-LPARAM KeyData(UINT vk, bool up) {
-  LPARAM data = 1 | (static_cast<LPARAM>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC) & 0xFF) << 16);
-  if (up) data |= static_cast<LPARAM>(0xC0000000u);
-  return data;
-}
-
-void CtrlKeyDown(HWND target, UINT vk) {
-  SetCtrl(true);
-  PostMessageA(target, WM_KEYDOWN, vk, KeyData(vk, false));
-  Pump();
-  SetCtrl(false);
-}
-
-void CtrlKeyUp(HWND target, UINT vk) {
-  SetCtrl(true);
-  PostMessageA(target, WM_KEYUP, vk, KeyData(vk, true));
-  Pump();
-  SetCtrl(false);
-}
-
-void CtrlKey(HWND target, UINT vk) {
-  CtrlKeyDown(target, vk);
-  CtrlKeyUp(target, vk);
-}
-
-std::string ClipboardText() {
-  std::string text;
-  if (!OpenClipboard(nullptr)) return "<clipboard busy>";
-  if (HANDLE data = GetClipboardData(CF_TEXT)) {
-    if (const char* p = static_cast<const char*>(GlobalLock(data))) text = p;
-    GlobalUnlock(data);
-  }
-  CloseClipboard();
-  return text;
-}
-
-void SetClipboardText(const std::string& text) {
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  EmptyClipboard();
-  if (!text.empty()) {
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-    std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
-    GlobalUnlock(block);
-    SetClipboardData(CF_TEXT, block);
-  }
-  CloseClipboard();
-}
-
-std::string ReadFileBytes(const std::string& path) {
-  std::string text;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return "<missing>";
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  std::fclose(f);
-  return text;
-}
-
-bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-// Reports of the library objects (a printer that cannot start ...).
-std::vector<std::string> gReports;
-int32_t Capture(const std::string& text, const std::string&) {
-  gReports.push_back(text);
-  return IDOK;
 }
 
 class ConsoleWindowTest : public ::testing::Test {
@@ -136,34 +61,13 @@ protected:
 
 TEST_F(ConsoleWindowTest, SystemMenuHasTheSevenEntriesBelowTheStandardOnes) {
   auto console = Make();
-  HMENU menu = GetSystemMenu(console->GetHwnd(), FALSE);
-  ASSERT_NE(menu, nullptr);
-  const int count = GetMenuItemCount(menu);
-  ASSERT_GE(count, 8);
-  struct Entry {
-    UINT id;  // 0: separator
-    const char* text;
-  };
-  const Entry expected[] = {{0, ""},
-                            {105, "to File\tCtlr+F"},
-                            {108, "to Printer\tCtrl+P"},
-                            {104, "to Clipboard\tCtrl+C"},
-                            {0, ""},
-                            {7062, "Home\tCtrl+H"},
-                            {7063, "End\tCtrl+E"}};
-  const int first = count - 7;
-  EXPECT_NE(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND), 0xFFFFFFFFu) << "the standard entries stay";
-  for (int i = 0; i < 7; ++i) {
-    const UINT state = GetMenuState(menu, first + i, MF_BYPOSITION);
-    if (expected[i].id == 0) {
-      EXPECT_TRUE(state & MF_SEPARATOR) << "entry " << i + 1;
-      continue;
-    }
-    char text[64] = "";
-    GetMenuStringA(menu, first + i, text, sizeof text, MF_BYPOSITION);
-    EXPECT_EQ(GetMenuItemID(menu, first + i), expected[i].id) << "entry " << i + 1;
-    EXPECT_STREQ(text, expected[i].text) << "entry " << i + 1;
-  }
+  ExpectSystemMenuEnds(console->GetHwnd(), {{0, ""},
+                                            {105, "to File\tCtlr+F"},
+                                            {108, "to Printer\tCtrl+P"},
+                                            {104, "to Clipboard\tCtrl+C"},
+                                            {0, ""},
+                                            {7062, "Home\tCtrl+H"},
+                                            {7063, "End\tCtrl+E"}});
 }
 
 TEST_F(ConsoleWindowTest, EditControlFillsTheClientAreaPastItsBorder) {
@@ -178,20 +82,7 @@ TEST_F(ConsoleWindowTest, EditControlFillsTheClientAreaPastItsBorder) {
   EXPECT_GE(SendMessageA(edit, EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE) << "the text limit was not removed";
   EXPECT_NE(GetWindowLongPtrA(edit, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(console->GetOldEditProc()));
 
-  auto expectPlacement = [&](const char* when) {
-    RECT client{};
-    GetClientRect(console->GetHwnd(), &client);
-    RECT r = guitest::RectIn(edit, console->GetHwnd());
-    EXPECT_EQ(r.left, -1) << when;
-    EXPECT_EQ(r.top, -1) << when;
-    EXPECT_EQ(r.right, client.right + 1) << when;
-    EXPECT_EQ(r.bottom, client.bottom + 1) << when;
-  };
-  expectPlacement("created");
-  SetWindowPos(console->GetHwnd(), nullptr, 0, 0, 520, 333, SWP_NOMOVE | SWP_NOZORDER);
-  Pump();
-  expectPlacement("resized");
-  EXPECT_EQ(GetFocus(), edit) << "a resize gives the edit control the focus";
+  ExpectFillsClientPastItsBorder(console->GetHwnd(), edit);
 
   HFONT font = reinterpret_cast<HFONT>(SendMessageA(edit, WM_GETFONT, 0, 0));
   ASSERT_NE(font, nullptr);
@@ -437,7 +328,7 @@ TEST_F(ConsoleWindowTest, CtrlKeysActOnceAtKeyReleaseAndLeaveNoCharacter) {
   SetClipboardText("");
   SendMessageA(edit, EM_SETSEL, 0, 3);
   CtrlKeyDown(edit, 'C');
-  EXPECT_EQ(ClipboardText(), "") << "Ctrl+C acted on key-down";
+  EXPECT_EQ(ClipboardText(), "<no text>") << "Ctrl+C acted on key-down";
   CtrlKeyUp(edit, 'C');
   EXPECT_EQ(ClipboardText(), text);
   EXPECT_EQ(Caret(*console), 10u);
@@ -476,12 +367,6 @@ TEST_F(ConsoleWindowTest, CtrlFOpensTheSaveDialogOnceAndCancelWritesNothing) {
   EXPECT_EQ(guitest::CurrentDirectory(), before);
   EXPECT_EQ(EditText(*console), "kept\r\n");
   EXPECT_EQ(Caret(*console), 6u);
-}
-
-// The file name of the common dialog, in its Explorer or old-style item.
-void TypeFileName(HWND dialog, const std::string& path) {
-  const int kFileNameCombo = 0x47C, kFileNameEdit = 0x480;
-  if (!SetDlgItemTextA(dialog, kFileNameCombo, path.c_str())) SetDlgItemTextA(dialog, kFileNameEdit, path.c_str());
 }
 
 TEST_F(ConsoleWindowTest, SaveWritesTheLinesAndKeepsTheCurrentDirectory) {
@@ -596,23 +481,6 @@ TEST_F(ConsoleWindowTest, SeveralConsolesCloseInAnyOrder) {
 }
 
 // ---- printing -------------------------------------------------------------------
-
-std::string PrinterFile() {
-  const char* file = std::getenv("KV_PRINTER_FILE");
-  return file ? guitest::WindowsPath(file) : std::string();
-}
-
-// The spooler writes after EndDoc: the file is complete once its trailer is.
-std::string WaitForJob(const std::string& path, const std::string& title) {
-  for (int i = 0; i < 600; ++i) {
-    std::string text = ReadFileBytes(path);
-    if (text.find("%%Title: " + title + "\n") != std::string::npos && text.find("%%EOF") != std::string::npos)
-      return text;
-    Sleep(100);
-    Pump();
-  }
-  return std::string();
-}
 
 TEST_F(ConsoleWindowTest, CtrlPPrints55LinesThenThe56thOnASecondPage) {
   const std::string file = PrinterFile();

@@ -45,8 +45,9 @@ TEST(EngineBeamInfo, BlockAtTheBeamAndTheFirstDrift) {
   EXPECT_STREQ(reader.GetBeamInfoLine(13), "R16  =      0.000 mm/% ");
 }
 
-// Along the whole line every text is whole (no value overflows the output
-// line) and the Twiss line agrees with the beam it was made from.
+// Along the whole line every text fits the old 80-byte output line and the Twiss line agrees with the beam it was made from.
+constexpr size_t kOldOutputLine = 79;
+
 TEST(EngineBeamInfo, EveryElementsTextsAreWholeAndConsistent) {
   GraphicDataReader reader("engine_graphic/FOR002.DAT", "", "engine_graphic/FOR001.DAT");
   int elements = 0;
@@ -56,7 +57,7 @@ TEST(EngineBeamInfo, EveryElementsTextsAreWholeAndConsistent) {
     for (int i = 0; i < 11; ++i) {
       const char* line = reader.FormatBeamInfo(i);
       ASSERT_NE(line, nullptr) << at << " line " << i;
-      EXPECT_LT(std::strlen(line), GraphicDataReader::kOutputLength) << at << " line " << i << ": " << line;
+      EXPECT_LT(std::strlen(line), kOldOutputLine) << at << " line " << i << ": " << line;
     }
     const GraphicDataReader::BeamData& b = reader.GetBeam();
     char* end = nullptr;
@@ -69,7 +70,7 @@ TEST(EngineBeamInfo, EveryElementsTextsAreWholeAndConsistent) {
     const GraphicDataReader::BeamInfo& kept = reader.GetBeamInfo();
     EXPECT_NEAR(kept.emittanceX * kept.betaX, s * s, 1e-4 * s * s) << at;
     for (int i = 0; i < 23; ++i)
-      EXPECT_LT(std::strlen(reader.GetBeamInfoLine(i)), GraphicDataReader::kOutputLength) << at << " " << i;
+      EXPECT_LT(std::strlen(reader.GetBeamInfoLine(i)), kOldOutputLine) << at << " " << i;
     EXPECT_EQ(std::string(reader.GetBeamInfoLine(20)).substr(17), " mrad/mm") << at;
   }
   EXPECT_GE(elements, 15);

@@ -1,5 +1,6 @@
 // The beam-information texts on one-record files written byte by byte.
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -123,6 +124,39 @@ TEST_F(BeamInfoTexts, DegenerateEllipsesPrintTheirLimits) {
     Open(kCmMrad, w);
     EXPECT_STREQ(reader->FormatBeamInfo(6), c.line) << c.r12 << " " << c.sx << " " << c.r34 << " " << c.sy;
   }
+}
+
+// A diverging beam prints very wide numbers; its texts stay whole, the
+// last value and unit included.
+TEST_F(BeamInfoTexts, WideValuesKeepTheirTextsWhole) {
+  // Powers of two, exact in a float: 2^66, 2^65 and 2^50.
+  const float huge = 73786976294838206464.0f, half = 36893488147419103232.0f, big = 1125899906842624.0f;
+  std::map<int, float> words = SampleBeam();
+  words[6] = huge;  // z
+  for (int w : {kX0, kX0p, kY0, kY0p, kSx, kSxp, kSy}) words[w] = huge;
+  words[kSyp] = -half;
+  for (int i = 0; i < 12; ++i) words[kR11 + i] = -big;
+  Open(kCmMrad, words);
+  reader->Rewind();
+  const std::string heading = reader->Next();
+  EXPECT_NE(heading.find("z =73786976294838206464.000 m"), std::string::npos) << heading;
+  EXPECT_EQ(heading.substr(heading.size() - 4), "Q1  ") << heading;
+  struct Case {
+    int line;
+    const char* ending;
+  };
+  const Case block[] = {{1, "cm73786976294838206464.000 mrad"},
+                        {2, "73786976294838206464.000 mrad    0.500"},
+                        {3, "-36893488147419103232.000 mrad   -0.250"},
+                        {9, "-1125899906842624.00000-1125899906842624.00000"},
+                        {10, "-1125899906842624.00000-1125899906842624.00000"}};
+  for (const Case& c : block) {
+    const std::string line = reader->FormatBeamInfo(c.line);
+    ASSERT_GE(line.size(), std::strlen(c.ending)) << line;
+    EXPECT_EQ(line.substr(line.size() - std::strlen(c.ending)), c.ending) << "line " << c.line << ": " << line;
+  }
+  EXPECT_EQ(std::strlen(reader->FormatBeamInfo(1)), 13u + 2 * (24 + 3) + 2 * (24 + 5)) << "longer than 80";
+  EXPECT_STREQ(reader->GetBeamInfoLine(22), "R46  =-1125899906842624.000 mrad/% ");
 }
 
 // Each text describes the reader's current element and is rewritten in the

@@ -15,78 +15,13 @@
 #include "GuiTest.h"
 #include "ListingWindow.h"
 #include "Printer.h"
+#include "TextWindowTestKit.h"
 
 namespace {
 
 using guitest::GuiDriver;
 using guitest::Pump;
-
-// Holds Ctrl in the thread's key state while the posted key messages are
-// translated and dispatched, as a user's Ctrl+key would come.
-void SetCtrl(bool down) {
-  BYTE state[256];
-  GetKeyboardState(state);
-  state[VK_CONTROL] = down ? 0x80 : 0;
-  SetKeyboardState(state);
-}
-
-LPARAM KeyData(UINT vk, bool up) {
-  LPARAM data = 1 | (static_cast<LPARAM>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC) & 0xFF) << 16);
-  if (up) data |= static_cast<LPARAM>(0xC0000000u);
-  return data;
-}
-
-void CtrlKeyDown(HWND target, UINT vk) {
-  SetCtrl(true);
-  PostMessageA(target, WM_KEYDOWN, vk, KeyData(vk, false));
-  Pump();
-  SetCtrl(false);
-}
-
-void CtrlKeyUp(HWND target, UINT vk) {
-  SetCtrl(true);
-  PostMessageA(target, WM_KEYUP, vk, KeyData(vk, true));
-  Pump();
-  SetCtrl(false);
-}
-
-void CtrlKey(HWND target, UINT vk) {
-  CtrlKeyDown(target, vk);
-  CtrlKeyUp(target, vk);
-}
-
-std::string ClipboardText() {
-  std::string text;
-  if (!OpenClipboard(nullptr)) return "<clipboard busy>";
-  if (HANDLE data = GetClipboardData(CF_TEXT)) {
-    if (const char* p = static_cast<const char*>(GlobalLock(data))) text = p;
-    GlobalUnlock(data);
-  } else {
-    text = "<no text>";
-  }
-  CloseClipboard();
-  return text;
-}
-
-std::string ReadFileBytes(const std::string& path) {
-  std::string text;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return "<missing>";
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  std::fclose(f);
-  return text;
-}
-
-void WriteFileBytes(const std::string& path, const std::string& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-}
-
-bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+using namespace textwindowtest;
 
 // "line 001" ... "line n", each ended by CR LF.
 std::string NumberedLines(int n) {
@@ -112,12 +47,6 @@ std::string StoredFontSize() {
   char value[64] = "";
   GetPrivateProfileStringA("Vilde", "font_size", "<none>", value, sizeof value, "Kalvinit.ini");
   return value;
-}
-
-std::vector<std::string> gReports;
-int32_t Capture(const std::string& text, const std::string&) {
-  gReports.push_back(text);
-  return IDOK;
 }
 
 class ListingWindowTest : public ::testing::Test {
@@ -160,36 +89,15 @@ protected:
 
 TEST_F(ListingWindowTest, SystemMenuHasItsNineEntriesBelowTheStandardOnes) {
   ListingWindow* w = Make();
-  HMENU menu = GetSystemMenu(w->GetHwnd(), FALSE);
-  ASSERT_NE(menu, nullptr);
-  struct Entry {
-    UINT id;  // 0: separator
-    const char* text;
-  };
-  const Entry expected[] = {{0, ""},
-                            {105, "to File\tCtlr+F"},
-                            {108, "to Printer\tCtrl+P"},
-                            {104, "to Clipboard\tCtrl+C"},
-                            {0, ""},
-                            {7062, "Home\tCtrl+H"},
-                            {7063, "End\tCtrl+E"},
-                            {0, ""},
-                            {7064, "Font Size\tCtrl+S"}};
-  const int count = GetMenuItemCount(menu);
-  ASSERT_GE(count, 10);
-  EXPECT_NE(GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND), 0xFFFFFFFFu) << "the standard entries stay";
-  const int first = count - 9;
-  for (int i = 0; i < 9; ++i) {
-    const UINT state = GetMenuState(menu, first + i, MF_BYPOSITION);
-    if (expected[i].id == 0) {
-      EXPECT_TRUE(state & MF_SEPARATOR) << "entry " << i + 1;
-      continue;
-    }
-    char text[64] = "";
-    GetMenuStringA(menu, first + i, text, sizeof text, MF_BYPOSITION);
-    EXPECT_EQ(GetMenuItemID(menu, first + i), expected[i].id) << "entry " << i + 1;
-    EXPECT_STREQ(text, expected[i].text) << "entry " << i + 1;
-  }
+  ExpectSystemMenuEnds(w->GetHwnd(), {{0, ""},
+                                      {105, "to File\tCtlr+F"},
+                                      {108, "to Printer\tCtrl+P"},
+                                      {104, "to Clipboard\tCtrl+C"},
+                                      {0, ""},
+                                      {7062, "Home\tCtrl+H"},
+                                      {7063, "End\tCtrl+E"},
+                                      {0, ""},
+                                      {7064, "Font Size\tCtrl+S"}});
 }
 
 TEST_F(ListingWindowTest, ListBoxFillsTheClientAreaInTheStoredFontSize) {
@@ -200,20 +108,7 @@ TEST_F(ListingWindowTest, ListBoxFillsTheClientAreaInTheStoredFontSize) {
   EXPECT_EQ(GetParent(list), w->GetHwnd());
   EXPECT_EQ(GetDlgCtrlID(list), 0);
   EXPECT_NE(GetWindowLongPtrA(list, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(w->GetOldListProc()));
-  auto expectPlacement = [&](const char* when) {
-    RECT client{};
-    GetClientRect(w->GetHwnd(), &client);
-    RECT r = guitest::RectIn(list, w->GetHwnd());
-    EXPECT_EQ(r.left, -1) << when;
-    EXPECT_EQ(r.top, -1) << when;
-    EXPECT_EQ(r.right, client.right + 1) << when;
-    EXPECT_EQ(r.bottom, client.bottom + 1) << when;
-  };
-  expectPlacement("created");
-  SetWindowPos(w->GetHwnd(), nullptr, 0, 0, 520, 333, SWP_NOMOVE | SWP_NOZORDER);
-  Pump();
-  expectPlacement("resized");
-  EXPECT_EQ(GetFocus(), list) << "a resize gives the list box the focus";
+  ExpectFillsClientPastItsBorder(w->GetHwnd(), list);
 
   EXPECT_EQ(w->GetFontSize(), 12);
   HFONT font = reinterpret_cast<HFONT>(SendMessageA(list, WM_GETFONT, 0, 0));
@@ -447,12 +342,7 @@ TEST_F(ListingWindowTest, SaveWritesTheLinesAndKeepsTheCurrentDirectory) {
   const std::string target = std::string(before) + "\\listing-saved";
   DeleteFileA((target + ".lis").c_str());
   GuiDriver d;
-  d.WaitDialog("Save file").Do("name the file", [&] {
-    const int kFileNameCombo = 0x47C, kFileNameEdit = 0x480;
-    const std::string path = target + ".lis";
-    if (!SetDlgItemTextA(d.Current(), kFileNameCombo, path.c_str()))
-      SetDlgItemTextA(d.Current(), kFileNameEdit, path.c_str());
-  });
+  d.WaitDialog("Save file").Do("name the file", [&] { TypeFileName(d.Current(), target + ".lis"); });
   d.Command(IDOK).WaitGone();
   d.Start();
   CtrlKey(w->GetListHwnd(), 'F');
@@ -466,23 +356,6 @@ TEST_F(ListingWindowTest, SaveWritesTheLinesAndKeepsTheCurrentDirectory) {
 }
 
 // ---- printing --------------------------------------------------------------------------------------
-
-std::string PrinterFile() {
-  const char* file = std::getenv("KV_PRINTER_FILE");
-  return file ? guitest::WindowsPath(file) : std::string();
-}
-
-// The spooler writes after EndDoc: the file is complete once its trailer is.
-std::string WaitForJob(const std::string& path, const std::string& title) {
-  for (int i = 0; i < 600; ++i) {
-    std::string text = ReadFileBytes(path);
-    if (text.find("%%Title: " + title + "\n") != std::string::npos && text.find("%%EOF") != std::string::npos)
-      return text;
-    Sleep(100);
-    Pump();
-  }
-  return std::string();
-}
 
 TEST_F(ListingWindowTest, CtrlPPrints55LinesThenThe56thOnASecondPage) {
   const std::string file = PrinterFile();
