@@ -171,14 +171,16 @@ int32_t InputDeck::InsertProfileData(const ProfileMonitorData& data, bool dacFor
       if (++quadsListed % 4 == 0) *quadReport += kLineEnd;
     } else if (t == 10 || t == -10) {
       if (ReadLine(cursor, kConstraintCard, &f) < 7) continue;
-      const int32_t i = static_cast<int32_t>(f[1].value);
-      const int32_t j = static_cast<int32_t>(f[2].value);
+      // Whole-number parts compared as floating values: an index beyond
+      // 32 bits is simply no profile monitor.
+      const float i = std::trunc(static_cast<float>(f[1].value));
+      const float j = std::trunc(static_cast<float>(f[2].value));
       const ProfileMonitorData::List* list = nullptr;
       size_t entry = 0;
-      if (i == 1 && j == 1 && horizontal < widthLimit) {
+      if (i == 1.0f && j == 1.0f && horizontal < widthLimit) {
         list = &data.horizontal;
         entry = static_cast<size_t>(horizontal++);
-      } else if (i == 3 && j == 3 && vertical < widthLimit) {
+      } else if (i == 3.0f && j == 3.0f && vertical < widthLimit) {
         list = &data.vertical;
         entry = static_cast<size_t>(vertical++);
       } else {
