@@ -128,6 +128,9 @@ bool FrameworkWindow::RunEngineProcess(int32_t mode) {
     return false;
   }
   SleepPumping(kAfterRunMs);
+  // The user quit while the engine ran: the program ends when this command
+  // returns, so no second run, plot or listing may start now.
+  if (QuitRequested()) return false;
 
   if (std::FILE* f = std::fopen(marker.c_str(), "r")) {
     EngineErrorFlag = 1;

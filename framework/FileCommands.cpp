@@ -143,7 +143,13 @@ void FrameworkWindow::CopyTextFile(const char* commandText) {
     ShowResMessage(kSameFileText);
     return;
   }
-  // The previous destination stays under the name with '2' appended.
+  // The source is read before anything moves: it may be the very file the
+  // old destination's copy replaces (COPY B.DAT2 B.DAT brings a kept
+  // version back, and keeps the present one in its place).
+  std::string copy;
+  const bool sourceRead = textfile::ReadText(source, copy);
+  // The previous destination stays under the name with '2' appended, also
+  // when the copy then fails.
   const std::string kept = destination + "2";
   if (Exists(destination)) {
     std::remove(kept.c_str());
@@ -153,8 +159,7 @@ void FrameworkWindow::CopyTextFile(const char* commandText) {
       return;
     }
   }
-  std::string copy;
-  if (!textfile::ReadText(source, copy)) {
+  if (!sourceRead) {
     ShowResMessage(kNoSourceText);
     return;
   }

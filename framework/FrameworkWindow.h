@@ -43,7 +43,8 @@ public:
   // standard run after a failed graphic run). In-process returns the
   // engine's status (0 done, 1 error in the deck, 2 deck not found); as a
   // process the marker file sets EngineErrorFlag, and the result is false
-  // when the engine could not be started (nothing follows then).
+  // when the engine could not be started or the user quit meanwhile
+  // (nothing follows then).
   int16_t RunEngine(int32_t mode);
   int16_t RunEngineInProcess(int32_t mode);
   bool RunEngineProcess(int32_t mode);

@@ -25,3 +25,5 @@ void SleepPumping(int32_t milliseconds) {
 }
 
 bool QuitRequested() { return gQuit; }
+
+void ForgetQuitRequest() { gQuit = false; }

@@ -14,3 +14,6 @@ void SleepPumping(int32_t milliseconds);
 // True once a quit message has been seen by PumpMessages: a waiting command
 // may stop early.
 bool QuitRequested();
+
+// Forgets a quit that was seen (for tests that go on after one).
+void ForgetQuitRequest();

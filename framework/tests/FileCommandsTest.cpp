@@ -100,6 +100,16 @@ TEST_F(FileCommands, CopyOfAMissingSourceSaysSoAfterMovingTheDestinationAside) {
   EXPECT_EQ(boxes[0].text, "Cannot open destination file.");
 }
 
+TEST_F(FileCommands, CopyFromTheKeptVersionBringsItBackAndKeepsThePresentOne) {
+  Open();
+  Make(Here("B.DAT"), "present\r\n");
+  Make(Here("B.DAT2"), "kept\r\n");
+  auto boxes = fixture::RunAnsweringInfo(window, CMD_COPY_FILE, "COPY B.DAT2 B.DAT");
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(ReadAll(start + "\\B.DAT"), "kept\r\n");
+  EXPECT_EQ(ReadAll(start + "\\B.DAT2"), "present\r\n");
+}
+
 TEST_F(FileCommands, CopyAsksForBothNamesAndACancelEndsIt) {
   Open();
   Make(Here("A.DAT"), "from the dialog\n");
@@ -274,6 +284,105 @@ TEST_F(FileCommands, PrintOfAMissingFileIsAnEmptyJobAndACancelNoJob) {
   EXPECT_TRUE(d.Finish()) << d.Report();
   SleepPumping(1500);
   EXPECT_FALSE(Exists(PrinterFile())) << "a cancelled choice printed";
+}
+
+// ---- the PostScript viewer after a print -----------------------------------------
+
+struct ViewerSearch {
+  HWND found;
+};
+
+BOOL CALLBACK FindViewer(HWND window, LPARAM param) {
+  char name[64] = "";
+  GetClassNameA(window, name, sizeof name);
+  if (std::string(name) == "GlanceWindow" && IsWindowVisible(window)) {
+    reinterpret_cast<ViewerSearch*>(param)->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND WaitForViewer(DWORD ms) {
+  const DWORD until = GetTickCount() + ms;
+  for (;;) {
+    ViewerSearch search{nullptr};
+    EnumWindows(FindViewer, reinterpret_cast<LPARAM>(&search));
+    if (search.found || static_cast<LONG>(GetTickCount() - until) > 0) return search.found;
+    SleepPumping(100);
+  }
+}
+
+// The viewer's text, asked across processes, once it holds the part.
+std::string WaitViewerText(HWND viewer, const std::string& part, DWORD ms) {
+  HWND text = FindWindowExA(viewer, nullptr, "Edit", nullptr);
+  const DWORD until = GetTickCount() + ms;
+  std::string shown;
+  while (text) {
+    DWORD_PTR length = 0, got = 0;
+    SendMessageTimeoutA(text, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length);
+    shown.assign(length + 1, '\0');
+    SendMessageTimeoutA(text, WM_GETTEXT, shown.size(), reinterpret_cast<LPARAM>(&shown[0]), SMTO_ABORTIFHUNG,
+                        5000, &got);
+    shown.resize(got);
+    if (shown.find(part) != std::string::npos || static_cast<LONG>(GetTickCount() - until) > 0) break;
+    SleepPumping(200);
+  }
+  return shown;
+}
+
+void CloseViewer(HWND viewer) {
+  PostMessageA(viewer, WM_CLOSE, 0, 0);
+  for (int i = 0; i < 100 && IsWindow(viewer); ++i) SleepPumping(100);
+  EXPECT_FALSE(IsWindow(viewer)) << "the viewer did not end";
+}
+
+// The windows/Device entry for the test, the session's own back afterwards.
+class DeviceEntryGuard {
+public:
+  DeviceEntryGuard() { GetProfileStringA("windows", "Device", "", saved, sizeof saved); }
+  ~DeviceEntryGuard() { WriteProfileStringA("windows", "Device", saved); }
+  // The same printer and driver, with the viewer's file as the port.
+  void NameViewerFile(const char* port) {
+    std::string entry = saved;
+    const size_t second = entry.find(',', entry.find(',') + 1);
+    entry = entry.substr(0, second) + "," + port;
+    WriteProfileStringA("windows", "Device", entry.c_str());
+  }
+  char saved[256] = "";
+};
+
+TEST_F(FileCommands, PrintStartsTheViewerMaximisedOnlyWhenThePrinterWritesItsFile) {
+  ASSERT_FALSE(PrinterFile().empty());
+  Open();
+  Make(Here("SHORT.TXT"), "one line\r\n");
+  ASSERT_EQ(WaitForViewer(0), nullptr) << "a viewer is open before the test";
+  DeviceEntryGuard device;
+  ASSERT_NE(std::string(device.saved).find(','), std::string::npos) << device.saved;
+
+  // The session's printer writes elsewhere: no viewer.
+  ASSERT_FALSE(PrintJob(window, "PRINT SHORT.TXT").empty());
+  EXPECT_EQ(WaitForViewer(2000), nullptr) << "the viewer started for another printer";
+
+  // The viewer's printer file named as the port, in any case: the job goes
+  // into that file and the viewer shows it.
+  const std::string viewerFile = "c:\\ps810.prn";
+  DeleteFileA(viewerFile.c_str());
+  created.push_back(viewerFile);
+  device.NameViewerFile("C:\\PS810.PRN");
+  window->DispatchCommand(CMD_PRINT_FILE, "PRINT SHORT.TXT");
+  EXPECT_TRUE(IsWindowEnabled(window->GetHwnd()));
+  HWND viewer = WaitForViewer(20000);
+  ASSERT_NE(viewer, nullptr) << "GLANCE did not start after the print";
+  char caption[256] = "";
+  GetWindowTextA(viewer, caption, sizeof caption);
+  EXPECT_EQ(std::string(caption), "GLANCE - " + viewerFile);
+  EXPECT_TRUE(IsZoomed(viewer));
+  // The spooler may finish the file after the viewer started: it is shown
+  // once written.
+  const std::string shown = WaitViewerText(viewer, "Pages: 1\r\n", 30000);
+  EXPECT_NE(shown.find("Title: Output of Data Listing from KALV\r\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Pages: 1\r\n"), std::string::npos) << shown;
+  CloseViewer(viewer);
 }
 
 }  // namespace

@@ -237,6 +237,34 @@ TEST_F(LaunchTest, EngineThatCannotStartIsReportedAndNothingFollows) {
   }
 }
 
+TEST_F(LaunchTest, QuitDuringAFailedGraphicRunStartsNothingMore) {
+  Open();
+  SetEnvironmentVariableA("KV_PROBE_SLEEP", "1500");
+  SetEnvironmentVariableA("KV_PROBE_MARK", "1");
+  GuiDriver driver;
+  driver.Pause(400)
+      .Do("Exit from the menu", [&] { PostMessageA(window->GetHwnd(), WM_COMMAND, CMD_EXIT, 0); })
+      .WaitDialog("Kalvion")
+      .ExpectText(201, "Do You really want to quit ?")
+      .Click(6);
+  driver.Start();
+  window->DispatchCommand(CMD_GRAPHIC_RUN, "");
+  const bool quit = QuitRequested();
+  // What the command left behind: the quit for the program's loop, and any
+  // window a follow-up would have opened.
+  MSG msg;
+  const bool quitQueued = PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
+  ForgetQuitRequest();
+  const HWND info = guitest::FindDialog("Info");
+  EXPECT_TRUE(driver.Finish()) << driver.Report();
+  EXPECT_TRUE(quit);
+  EXPECT_TRUE(quitQueued) << "the program would not end";
+  EXPECT_EQ(info, nullptr) << "a listing followed the quit";
+  std::vector<Record> records = Records();
+  ASSERT_EQ(records.size(), 1u) << "the listing run was started after the quit";
+  EXPECT_EQ(records[0]["cmdline"].substr(0, 10), "KalvNT 00 ");
+}
+
 TEST_F(LaunchTest, GraphicRunFromTheSecondOrderDisplayReopensIt) {
   Open();
   window->secondOrderFlag = 1;  // as the second-order display's New Run sets it
