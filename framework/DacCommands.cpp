@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ConsoleDialogue.h"
 #include "ConsoleWindow.h"
 #include "DacTypeDialog.h"
 #include "DacWire.h"
@@ -41,18 +42,6 @@ constexpr int32_t kTransferredHead = 6312;
 // A device whose value could not be read keeps its card, as an unknown one does.
 const char kNotRead[] = "%-4s not read";
 
-// The framework's console window as the deck dialogue's console.
-class CommandConsole : public DeckChangeConsole {
-public:
-  explicit CommandConsole(ConsoleWindow* window) : window(window) {}
-  void AppendLine(const char* text) override { window->AppendLine(text); }
-  char WaitForAnswer() override { return window->WaitForAnswer(); }
-  void Pause(int32_t milliseconds) override { SleepPumping(milliseconds); }
-
-private:
-  ConsoleWindow* window;
-};
-
 std::string Format(const char* format, const std::string& label) {
   char text[64];
   std::snprintf(text, sizeof text, format, label.c_str());
@@ -64,7 +53,7 @@ std::string Format(const char* format, const std::string& label) {
 // Ask, write, and after a confirmed update a graphic run; the console and
 // the deck are deleted before the run.
 static void AskWriteAndRun(FrameworkWindow& main, ConsoleWindow* console, InputDeck* deck) {
-  CommandConsole answers(console);
+  ConsoleDialogue answers(console);
   const bool confirmed = AskAndWrite(*deck, answers, main.separator);
   delete console;
   delete deck;

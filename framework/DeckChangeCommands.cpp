@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "ConsoleDialogue.h"
 #include "ConsoleWindow.h"
 #include "DeckChangeDialogue.h"
 #include "res/FrameworkIds.h"
@@ -14,31 +15,11 @@
 #include "InputDeck.h"
 #include "InputDialog.h"
 #include "LoadResText.h"
-#include "MessagePump.h"
 #include "ResFormat.h"
 #include "StringTable.h"
 #include "ToolLaunch.h"
 
 namespace {
-
-// The framework's console window as the dialogue's console. The user may
-// close it at any time; its object stays until the command deletes it.
-class ConsoleDialogue : public DeckChangeConsole {
-public:
-  explicit ConsoleDialogue(ConsoleWindow* console) : console(console) {}
-  void AppendLine(const char* text) override {
-    if (!console->IsDestroyed()) console->AppendLine(text);
-  }
-  char WaitForAnswer() override {
-    if (console->IsDestroyed()) return 0;
-    console->Focus();  // the answer is typed into the console
-    return console->WaitForAnswer();
-  }
-  void Pause(int32_t milliseconds) override { SleepPumping(milliseconds); }
-
-private:
-  ConsoleWindow* console;
-};
 
 // A console at a place and size given for small screens.
 std::unique_ptr<ConsoleWindow> OpenConsole(int32_t titleId, int32_t x, int32_t y, int32_t width, int32_t height) {

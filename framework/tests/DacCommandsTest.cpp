@@ -37,11 +37,14 @@ struct Seen {
   std::string console;
   bool typeDialog = false;
   bool closeGreyed = false;
+  bool focused = false;  // the console's text had the keyboard focus at the question
 };
 
 // Runs the command; the type dialog is answered with the button (1 OK, 2
 // Cancel), the console's question with the answer, every box with OK.
-Seen RunCommand(FrameworkWindow* window, int32_t command, const char* consoleTitle, char answer, int typeButton = 1) {
+// Before the button, the type dialog's radio buttons in clicks are clicked.
+Seen RunCommand(FrameworkWindow* window, int32_t command, const char* consoleTitle, char answer, int typeButton = 1,
+                std::vector<int> clicks = {}) {
   Seen seen;
   HWND answeredBox = nullptr;
   bool asked = false, done = false;
@@ -50,6 +53,7 @@ Seen RunCommand(FrameworkWindow* window, int32_t command, const char* consoleTit
     HWND dialog = guitest::FindDialog("Kalvion");
     if (dialog && GetDlgItem(dialog, 7401) && !seen.typeDialog) {
       seen.typeDialog = true;
+      for (int id : clicks) SendMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
       PostMessageA(dialog, WM_COMMAND, static_cast<WPARAM>(typeButton), 0);
     }
     HWND box = nullptr;
@@ -68,6 +72,7 @@ Seen RunCommand(FrameworkWindow* window, int32_t command, const char* consoleTit
       seen.console = guitest::TextOf(edit);
       HMENU menu = GetSystemMenu(console, FALSE);
       seen.closeGreyed = (GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED) != 0;
+      seen.focused = GetFocus() == edit;
       PostMessageA(edit, WM_CHAR, static_cast<WPARAM>(answer), 1);
     }
     return done;
@@ -138,6 +143,30 @@ TEST_F(DacCommandsTest, GetDacsDeclinedOrCancelledChangesNothing) {
   EXPECT_EQ(Deck(), kDeck);
 }
 
+TEST_F(DacCommandsTest, GetDacsReadsTheTypesChosenInTheDialog) {
+  fixture::WriteAll(window->for001Path,
+                    "/bend line/\r\n 0\r\n1. 2.0 1.5 2.0 1.5 5.0 0.05 0.59 /BM/ ;\r\n"
+                    "5.01 0.5 10. 5. /QA/ ;\r\n16. 5. 3.0 ;\r\n4. 2.0 12.0 0.5 /BA/ ;\r\n"
+                    "13. 48. ;\r\n4. 2.0 12.0 0.5 /BB/ ;\r\nSENTINEL\r\nSENTINEL\r\n");
+  fixture::WriteAll(start + "\\DEVICE.LIS", "QA 800\r\nBA 800\r\nBB 800\r\n");
+  // Quadrupoles "no", bends "yes": the mask 8.
+  Seen seen = RunCommand(window, CMD_GET_DACS, "Insert DACs into FOR001.DAT", 'n', 1, {7421, 7404});
+  EXPECT_TRUE(seen.typeDialog);
+  EXPECT_NE(seen.console.find("BA  :    800    4.000 kG\r\n"), std::string::npos) << seen.console;
+  EXPECT_EQ(seen.console.find("QA"), std::string::npos) << seen.console;
+  EXPECT_EQ(seen.console.find("BB"), std::string::npos) << "bends carry angles after '13. 48.'";
+  const std::string log = CrateLog();
+  EXPECT_NE(log.find("GetDac [BA]"), std::string::npos) << log;
+  EXPECT_EQ(log.find("GetDac [QA]"), std::string::npos) << log;
+
+  // Every row "no": the mask 0 ends the command before the devices.
+  DeleteFileA((start + "\\crate.log").c_str());
+  Seen none = RunCommand(window, CMD_GET_DACS, "Insert DACs into FOR001.DAT", 'n', 1, {7421});
+  EXPECT_TRUE(none.typeDialog);
+  EXPECT_TRUE(none.console.empty());
+  EXPECT_EQ(CrateLog(), "");
+}
+
 TEST_F(DacCommandsTest, GetDacsFromTheServer) {
   devicetest::ServerProcess server(start + "\\DEVICE.LIS", start + "\\DEVICE.DAC");
   ASSERT_NE(server.Port(), 0);
@@ -163,6 +192,19 @@ TEST_F(DacCommandsTest, FxyDacPutsSettingsAndWidthsIntoTheDeck) {
   const std::string deck = Deck();
   EXPECT_NE(deck.find("\r\n5.01 0.5 4.567 5. /QA/ ;\r\n"), std::string::npos) << deck;
   EXPECT_NE(deck.find("\r\n-10. 3. 3. 2.5 0.2 /M2/ ;\r\n10. 1. 1. 0. 1000. /M1/ ;\r\n"), std::string::npos) << deck;
+}
+
+TEST_F(DacCommandsTest, FxyDacWithoutCalibrationStillAsksInTheConsole) {
+  fixture::WriteAll(start + "\\QUADS.CAL", "");
+  fixture::WriteAll(start + "\\FOR022.DAT", "800\r\n0\r\n0\r\n0\r\n0\r\n25\r\n0\r\n");
+  Seen seen = RunCommand(window, CMD_FXY_DAC, "Insert DACs and PM-Data into FOR001.DAT", 'n');
+  ASSERT_EQ(seen.boxes.size(), 1u);
+  EXPECT_EQ(seen.boxes[0].text, "QUADS.CAL not found.");
+  EXPECT_EQ(seen.console.find("transferred"), std::string::npos) << seen.console;
+  // The box handed the focus back to the main window; the answer is typed
+  // into the console all the same.
+  EXPECT_TRUE(seen.focused);
+  EXPECT_EQ(Deck(), kDeck);
 }
 
 TEST_F(DacCommandsTest, For022RefusalsOpenNoConsole) {

@@ -179,6 +179,24 @@ TEST_F(InputDeckDacsTest, GaussFieldsAndWidthsGoIntoTheCards) {
   EXPECT_EQ(widths, "M1  =  0.0 mm  M2  =  1.5 mm  ");
 }
 
+TEST_F(InputDeckDacsTest, ProfileMonitorsByTheWholePartsOfTheirIndices) {
+  // Indices far beyond 32 bits are no profile monitor and take no width;
+  // 1.7 and 3.9 count by their whole-number parts.
+  Deck("/t/\n 0\n10. 3e38 1. 2.5 0.1 /BG/ ;\n10. 1. -3e38 2.5 0.1 /BH/ ;\n"
+       "10. 1.7 1.2 2.5 0.1 /M1/ ;\n10. 3.9 3. 2.0 0.2 /M2/ ;\nSENTINEL\n");
+  ProfileMonitorData data = Data();
+  Put(data.horizontal, {4.0, 9.0});
+  Put(data.vertical, {6.0});
+  InputDeck deck(deckFile.path());
+  std::string quads, widths;
+  ASSERT_EQ(deck.InsertGaussFields(data, &quads, &widths), 1);
+  EXPECT_EQ(deck.GetLine(2), "10. 3e38 1. 2.5 0.1 /BG/ ;");
+  EXPECT_EQ(deck.GetLine(3), "10. 1. -3e38 2.5 0.1 /BH/ ;");
+  EXPECT_EQ(deck.GetLine(4), "10. 1.7 1.2 4. 0.1 /M1/ ;");
+  EXPECT_EQ(deck.GetLine(5), "10. 3.9 3. 6. 0.2 /M2/ ;");
+  EXPECT_EQ(widths, "M1  =  4.0 mm  M2  =  6.0 mm  ");
+}
+
 TEST_F(InputDeckDacsTest, DacSettingsGoOnlyToCardsWithACalibration) {
   Deck("/t/\n 0\n5. 0.5 10. 5. /QB/ ;\n5. 0.5 10. 5. /QA/ ;\n-10. 3. 3. 2.0 0.2 /M2/ ;\n"
        "10. 1. 1. 2.5 0.1 /M1/ ;\n");  // no SENTINEL
