@@ -244,6 +244,21 @@ TEST_F(EditorFixture, EnterSavesAndEscapeDoesNothing) {
   EXPECT_EQ(File("FOR001.bak"), textfile::FromWindowsText(kKalvionDeck));
 }
 
+TEST_F(EditorFixture, ReadInTheShortViewShowsTheShortTexts) {
+  Write("FOR001.DAT", " /T/\r\n 0\r\n 13. 48. ;\r\n 16. 96. /E/ ;\r\n 3. 1. /D1/ ;\r\n SENTINEL\r\n");
+  driver.WaitDialog("Kalvion GUI Input Editor")
+      .Click(IDC_SHORT)
+      .Expect("short texts", [&] { return ListItem(2) == "I/O : Bend 2nd parameter means angle"; })
+      .Do("Read", [&] { SendMessageA(Editor(), WM_COMMAND, IDC_READ, 0); })
+      .Expect("the same texts after the load", [&] {
+        return ListCount() == 6 && ListItem(2) == "I/O : Bend 2nd parameter means angle" &&
+               ListItem(3) == "Param : Elect.static quad on : E" && ListItem(4) == "Drift : D1";
+      })
+      .Click(IDC_EXIT)
+      .WaitGone();
+  Run(kDir);
+}
+
 TEST_F(EditorFixture, AboutBoxFromTheSystemMenu) {
   Write("FOR001.DAT", kKalvionDeck);
   driver.WaitDialog("Kalvion GUI Input Editor")
