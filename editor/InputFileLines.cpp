@@ -2,151 +2,14 @@
 
 #include <cstring>
 
+#include "SpecialCardTexts.h"
 #include "TextFile.h"
 
 namespace {
 
-struct CodeText {
-  int32_t code;
-  const char* text;
-};
-
-const CodeText kIoKalvion[] = {
-    {1, "Current beam matrix printing"},   {2, "Suppress beam matrix printing"},
-    {3, "Each beam matrix printing"},      {4, "Current R1 matrix printing"},
-    {5, "Each R1 matrix printing"},        {6, "Suppress R1 matrix printing"},
-    {7, "Suppress Element data printing"}, {8, "Resume Element data printing"},
-    {9, "Misalignment summary table printing"},
-    {12, "Beam line coordinate layout printing"},
-    {24, "Current R2 matrix printing"},    {40, "Bend restore normal options"},
-    {41, "Bend beta1=beta2=bendangle/2"},  {42, "Bend beta1=0, beta2=bendangle"},
-    {43, "Bend beta1=bendangle, beta2=0"}, {47, "Bend 2nd parameter means field"},
-    {48, "Bend 2nd parameter means angle"},
-};
-
-const CodeText kIoZembra[] = {
-    {10, "Parent aperture observation"},
-    {110, "Charged daughter aperture observation"},
-    {210, "Neutral daughter aperture observation"},
-    {11, "Parent aperture non-observation"},
-    {111, "Charged daughter non-aperture observation"},
-    {211, "Neutral daughter non-aperture observation"},
-};
-
-const CodeText kUnitsKalvion[] = {
-    {1, "Horz & vert transverse dimension"}, {2, "Horz & vert divergence dimension"},
-    {3, "Vert transverse beam dim only"},    {4, "Vert beam divergence dim only"},
-    {5, "Pulsed beam length dimension"},     {6, "Momentum spread dimension"},
-    {7, "Angle (bend,rotation) dimension"},  {8, "Longitudinal length dimension"},
-    {9, "Magnetig field dimension"},         {10, "Particle mass dimension"},
-    {11, "Beam momentum dimension"},
-};
-
-const CodeText kUnitsZembra[] = {
-    {1, "Horz & vert transverse dimension"}, {2, "Horz & vert divergence dimension"},
-    {6, "Momentum spread dimension"},        {7, "Angle (bend,rotation) dimension"},
-    {8, "Longitudinal length dimension"},    {9, "Magnetig field dimension"},
-    {10, "Particle mass dimension"},         {11, "Beam momentum dimension"},
-    {12, "Particle energy dimension"},
-};
-
-const CodeText kParamKalvion[] = {
-    {1, "Bend field 2nd deriv"},
-    {3, "Mass (in electron units)"},
-    {4, "Bend horz half-aperture"},
-    {5, "Bend vert half-aperture"},
-    {6, "Cumulative length of system"},
-    {7, "Bend K1 fringing field integral"},
-    {8, "Bend K2 fringing field integral"},
-    {9, "Horz Emit for periodic solution"},
-    {10, "Vert Emit for periodic solution"},
-    {11, "End mark length periodic solution"},
-    {12, "Bend 1/R entrance face"},
-    {13, "Bend 1/R exit face"},
-    {14, "Slits instaed of update"},
-    {15, "Tilt of focal plane"},
-    {16, "x0 of init beam line coord"},
-    {17, "y0 of init beam line coord"},
-    {18, "z0 of init beam line coord"},
-    {19, "theta0 of init beam line coord"},
-    {20, "phi0 of init beam line coord"},
-    {21, "1/R-limit while fitting"},
-    {22, "Max numb of fit iterations"},
-    {25, "Quad I1 fringing field integral"},
-    {26, "Quad I2 fringing field integral"},
-    {27, "Quad I3 fringing field integral"},
-    {29, "Charge (in electron units)"},
-    {31, "Random optimizer on"},
-    {32, "Random optimizer off (def)"},
-    {40, "Extended plate feature for accelerator"},
-    {93, "Elect.static prism off (def)"},
-    {94, "Elect.static prism on"},
-    {95, "Elect.static quad off (def)"},
-    {96, "Elect.static quad on"},
-    {97, "Plasma lens off (def)"},
-    {98, "Plasma lens on"},
-};
-
-const CodeText kParamZembra[] = {
-    {1, "Bend field 2nd derivative "},
-    {3, "Mass (in electron units)"},
-    {4, "Bend horz half-aperture"},
-    {5, "Bend vert half-aperture"},
-    {6, "Redefine z for histogramming"},
-    {7, "Bend K1 fringing field integral"},
-    {8, "Bend K2 fringing field integral"},
-    {9, "Zmax for decay"},
-    {10, "Energy entries on beam card"},
-    {11, "Define p0 (design momentum)"},
-    {12, "Bend 1/R entrance face"},
-    {13, "Bend 1/R exit face"},
-    {20, "Homegeneous beam distribution"},
-    {21, "Binomial horz beam distribution"},
-    {22, "Binomial vert beam distribution"},
-    {23, "Binomial long beam distribution"},
-    {24, "4Vol beam distribution"},
-    {25, "Quad I1 fringing field integral"},
-    {26, "Quad I2 fringing field integral"},
-    {27, "Quad I3 fringing field integral"},
-    {28, "Quad I4 fringing field integral"},
-    {29, "Charge (in electron units)"},
-    {30, "Seed for random generator"},
-    {31, "Use Halton random generator"},
-    {35, "Quad field random-add amplitude"},
-    {36, "Bend's p0 random spread amplitude"},
-    {93, "Elect.static prism off (def)"},
-    {94, "Elect.static prism on"},
-    {95, "Elect.static quad off (def)"},
-    {96, "Elect.static quad on"},
-    {97, "Plasma lens off (def)"},
-    {98, "Plasma lens on"},
-    {100, "Elliptical quad aperture"},
-    {101, "Hyperbolic quad aperture"},
-    {160, "Inverse slit (target)"},
-    {161, "Normal slit (def)"},
-    {162, "Rectangular slit contours"},
-    {163, "Elliptical slit contours (def)"},
-    {165, "Multiple scattering enabled"},
-    {166, "RMS scattering enabled (def)"},
-    {170, "Double sided splitting enabled"},
-    {171, "Normal shifting enabled (def)"},
-    {172, "Single sided splitting enabled"},
-    {177, "Increment for slit dimensions"},
-    {180, "Append beam vector (Pz) on diskfile"},
-    {181, "Append beam vector (Nr) on diskfile"},
-    {190, "Metafile for histogram storage"},
-    {191, "File-output of 3rd order table"},
-    {195, "Suppress entry in loss diagram"},
-    {196, "Inversion of histogram flagging"},
-    {197, "Normal histogram flagging (def)"},
-    {198, "Concatination factor for slits"},
-};
-
-template <size_t N>
-std::string Describe(const char* prefix, const CodeText (&list)[N], int32_t code) {
-  for (const CodeText& entry : list)
-    if (entry.code == code) return std::string(prefix) + entry.text;
-  return std::string(prefix) + "unspecified";
+// Text of a code in the deck kind's list, "unspecified" when it has none.
+std::string Describe(const char* prefix, const char* text) {
+  return std::string(prefix) + (text ? text : "unspecified");
 }
 
 const char* const kTypeNames[61] = {
@@ -511,22 +374,23 @@ std::string InputFileLines::ShortText(int32_t index, int32_t zembra) {
 }
 
 std::string InputFileLines::IoCodeDescription(int32_t code, int32_t zembra) {
-  return zembra ? Describe("I/O : ", kIoZembra, code) : Describe("I/O : ", kIoKalvion, code);
+  return Describe("I/O : ", deck::IoCodeText(code, zembra != 0));
 }
 
 std::string InputFileLines::UnitsCodeDescription(int32_t code, int32_t zembra) {
-  return zembra ? Describe("Units : ", kUnitsZembra, code)
-                : Describe("Units : ", kUnitsKalvion, code);
+  return Describe("Units : ", deck::UnitClassText(code, zembra != 0));
 }
 
 std::string InputFileLines::ParameterCodeDescription(int32_t code, int32_t zembra) {
   if (zembra && code < 0) return "Param : Multipole aberration of quad";
-  return zembra ? Describe("Param : ", kParamZembra, code)
-                : Describe("Param : ", kParamKalvion, code);
+  return Describe("Param : ", deck::SpecialParameterText(code, zembra != 0));
 }
 
 const std::string& InputFileLines::ElementTemplate(int32_t code) {
-  static const CodeText kTemplates[] = {
+  static const struct {
+    int32_t code;
+    const char* text;
+  } kTemplates[] = {
       {1, " 1. .1 10. .1 10. 0. 0. 1. /BEAM/ ;"},
       {2, " 2. 0.0 ;"},
       {3, " 3. 1.0 /D/ ;"},
@@ -566,7 +430,7 @@ const std::string& InputFileLines::ElementTemplate(int32_t code) {
   } else if (code == 50) {
     templateBuffer = zembraFlag ? " 50. 1.0 -10.0 10.0 1.0 ;" : " 50. 1.0 -10.0 10.0 ;";
   } else {
-    for (const CodeText& entry : kTemplates)
+    for (const auto& entry : kTemplates)
       if (entry.code == code) templateBuffer = entry.text;
   }
   return templateBuffer;

@@ -152,8 +152,11 @@ void MainEditorDialog::LoadFile(const char* path) {
   SendMessageA(box, LB_SETHORIZONTALEXTENT, 1000, 0);
 
   SendMessageA(box, WM_SETREDRAW, FALSE, 0);
+  // The short view shows the same texts as after a change to it: the I/O,
+  // units and special-parameter cards with what their code means.
+  const int32_t zembra = model->IsZembraInput();
   for (int32_t i = 0; i < lineCount; ++i) {
-    std::string text = shortView ? model->GetDisplayText(i) : model->GetLine(i);
+    std::string text = shortView ? model->ShortText(i, zembra) : model->GetLine(i);
     SendMessageA(box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
   }
   SendMessageA(box, WM_SETREDRAW, TRUE, 0);

@@ -360,7 +360,17 @@ bool IsTypeButtonEnabled(int32_t id, int32_t zembraFlag) {
   return zembraFlag ? button->zembra : button->kalvion;
 }
 
+namespace {
+// Type codes that the line model names; a card of any other code is a
+// fragment and must not borrow the icon of the kind whose cell its code
+// would reach (28 the limits', 41 the decay's).
+bool IsNamedType(int32_t code) {
+  return (code >= 1 && code <= 30 && code != 28) || (code >= 50 && code <= 53) || code == 60;
+}
+}  // namespace
+
 int32_t TypeIconCell(int32_t kind, int32_t zembraFlag, int32_t updateFlag, bool twoDimSlit) {
+  if (kind > 0 && !IsNamedType(kind)) return 0;
   int32_t cell;
   if (kind == 6 && updateFlag)
     cell = 40;
@@ -368,8 +378,10 @@ int32_t TypeIconCell(int32_t kind, int32_t zembraFlag, int32_t updateFlag, bool 
     cell = 39;
   else if (kind < 50)
     cell = kind + 4;
+  else if (kind == 50)
+    cell = zembraFlag ? 35 : 32;
   else
-    cell = zembraFlag ? kind - 15 : kind - 18;
+    cell = kind - 15;  // the histogram and decay cards have one icon in either mode
   return cell >= 0 && cell < kIconCells ? cell : 0;
 }
 

@@ -44,7 +44,8 @@ const TypeButton* FindTypeButton(int32_t id);
 bool IsTypeButtonEnabled(int32_t id, int32_t zembraFlag);
 
 // Cell of the type-icon bitmaps (50 cells) for a line of the kind. A kind
-// the bitmap has no cell for takes cell 0, the fragment's.
+// the bitmap has no cell for, and a code without a name, take cell 0, the
+// fragment's.
 enum : int32_t { kIconCells = 50 };
 int32_t TypeIconCell(int32_t kind, int32_t zembraFlag, int32_t updateFlag, bool twoDimSlit);
 

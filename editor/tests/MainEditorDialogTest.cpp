@@ -27,6 +27,14 @@ std::string Read(const std::string& path) {
   return textfile::ReadText(path, text) ? text : "<none>";
 }
 
+// Held or released as the keyboard state that the Read and Save commands ask.
+void HoldKey(int key, bool held) {
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[key] = held ? 0x80 : 0;
+  SetKeyboardState(keys);
+}
+
 struct EditorFixture : ::testing::Test {
   EditorFixture() {
     CreateDirectoryA("edtest", nullptr);
@@ -124,21 +132,12 @@ TEST_F(EditorFixture, ReadBackupWithCtrlThenSaveAsks) {
   Write("FOR001.bak", " /Backup/\r\n 0\r\n SENTINEL\r\n");
   // The question runs a nested loop: post the command, then answer.
   driver.WaitDialog("Kalvion GUI Input Editor").Do("Ctrl held while the command runs", [&] {
-    HWND editor = Editor();
-    BYTE keys[256];
-    GetKeyboardState(keys);
-    keys[VK_CONTROL] = 0x80;
-    SetKeyboardState(keys);
-    PostMessageA(editor, WM_COMMAND, IDC_READ, 0);
+    HoldKey(VK_CONTROL, true);
+    PostMessageA(Editor(), WM_COMMAND, IDC_READ, 0);
   });
   driver.WaitDialog("GUI Input Editor")
       .ExpectText(201, "Overwrite current Data ?")
-      .Do("release Ctrl", [] {
-        BYTE keys[256];
-        GetKeyboardState(keys);
-        keys[VK_CONTROL] = 0;
-        SetKeyboardState(keys);
-      })
+      .Do("release Ctrl", [] { HoldKey(VK_CONTROL, false); })
       .Click(6)
       .WaitDialog("Kalvion GUI Input Editor")
       .ExpectText(IDC_STATUS, "Loaded input file is current FOR001.BAK")
@@ -160,19 +159,11 @@ TEST_F(EditorFixture, ReadBackupWithCtrlThenSaveAsks) {
 TEST_F(EditorFixture, ReadOfAMissingBackupGivesAnEmptyList) {
   Write("FOR001.DAT", kKalvionDeck);
   driver.WaitDialog("Kalvion GUI Input Editor").Do("Read with Ctrl", [&] {
-    BYTE keys[256];
-    GetKeyboardState(keys);
-    keys[VK_CONTROL] = 0x80;
-    SetKeyboardState(keys);
+    HoldKey(VK_CONTROL, true);
     PostMessageA(Editor(), WM_COMMAND, IDC_READ, 0);
   });
   driver.WaitDialog("GUI Input Editor")
-      .Do("release Ctrl", [] {
-        BYTE keys[256];
-        GetKeyboardState(keys);
-        keys[VK_CONTROL] = 0;
-        SetKeyboardState(keys);
-      })
+      .Do("release Ctrl", [] { HoldKey(VK_CONTROL, false); })
       .Click(6)
       .WaitDialog("Kalvion GUI Input Editor")
       .ExpectText(IDC_STATUS, "Loaded input file is NONE")
@@ -231,6 +222,59 @@ TEST_F(EditorFixture, MissingDeckEndsWithTheFatalMessage) {
       .Pause(200);
   Run(kDir);
   EXPECT_EQ(File("FOR001.DAT"), "<none>");
+}
+
+TEST_F(EditorFixture, EnterSavesAndEscapeDoesNothing) {
+  Write("FOR001.DAT", kKalvionDeck);
+  driver.WaitDialog("Kalvion GUI Input Editor")
+      .Do("focus on the list", [&] { SetFocus(GetDlgItem(Editor(), IDC_LIST)); })
+      .Key(VK_ESCAPE)
+      .Pause(300)
+      .Expect("Escape neither ends nor changes anything", [&] {
+        return IsWindowVisible(Editor()) &&
+               guitest::ItemText(Editor(), IDC_STATUS) == "Loaded input file is current FOR001.DAT";
+      })
+      .Key(VK_RETURN)
+      .Until("Enter saved without a question", [&] {
+        return guitest::ItemText(Editor(), IDC_STATUS) == "Saved/loaded input file is current FOR001.DAT";
+      })
+      .Click(IDC_EXIT)
+      .WaitGone();
+  Run(kDir);
+  EXPECT_EQ(File("FOR001.bak"), textfile::FromWindowsText(kKalvionDeck));
+}
+
+TEST_F(EditorFixture, ReadInTheShortViewShowsTheShortTexts) {
+  Write("FOR001.DAT", " /T/\r\n 0\r\n 13. 48. ;\r\n 16. 96. /E/ ;\r\n 3. 1. /D1/ ;\r\n SENTINEL\r\n");
+  driver.WaitDialog("Kalvion GUI Input Editor")
+      .Click(IDC_SHORT)
+      .Expect("short texts", [&] { return ListItem(2) == "I/O : Bend 2nd parameter means angle"; })
+      .Do("Read", [&] { SendMessageA(Editor(), WM_COMMAND, IDC_READ, 0); })
+      .Expect("the same texts after the load", [&] {
+        return ListCount() == 6 && ListItem(2) == "I/O : Bend 2nd parameter means angle" &&
+               ListItem(3) == "Param : Elect.static quad on : E" && ListItem(4) == "Drift : D1";
+      })
+      .Click(IDC_EXIT)
+      .WaitGone();
+  Run(kDir);
+}
+
+TEST_F(EditorFixture, AboutBoxFromTheSystemMenu) {
+  Write("FOR001.DAT", kKalvionDeck);
+  driver.WaitDialog("Kalvion GUI Input Editor")
+      .Post(WM_SYSCOMMAND, IDS_ABOUT_ENTRY, 0)
+      .WaitDialog("About this GUI Input Editor")
+      .Expect("the version lines", [] {
+        for (const char* line : {"Version 1.25h of", "GUI Input Editor ", "for Kalvion/Zembra",
+                                 "and MS Windows 9x/NT"})
+          if (!guitest::FindDialogWithText("Static", line)) return false;
+        return true;
+      })
+      .Click(999)
+      .WaitDialog("Kalvion GUI Input Editor")
+      .Click(IDC_EXIT)
+      .WaitGone();
+  Run(kDir);
 }
 
 TEST(EditorLargeDialog, WidthRule) {

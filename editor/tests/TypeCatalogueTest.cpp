@@ -152,8 +152,14 @@ TEST(TypeCatalogue, IconCells) {
       {-4, 0, 0, false, 0}, {-3, 0, 0, false, 1}, {-2, 0, 0, false, 2}, {-1, 0, 0, false, 3},
       {0, 0, 0, false, 4},  {1, 0, 0, false, 5},  {30, 0, 0, false, 34}, {6, 0, 0, false, 10},
       {6, 0, 0, true, 39},  {6, 0, 1, true, 40},  {6, 1, 1, false, 40},  {50, 1, 0, false, 35},
-      {53, 1, 0, false, 38}, {60, 1, 0, false, 45}, {50, 0, 0, false, 32}, {45, 0, 0, false, 49},
+      {53, 1, 0, false, 38}, {60, 1, 0, false, 45}, {50, 0, 0, false, 32}, {29, 1, 0, false, 33},
       {46, 0, 0, false, 0}, {200, 1, 0, false, 0}, {-100, 0, 0, false, 0},
+      // Codes without a name are fragments: the fragment's cell, not a
+      // neighbour's (28 would reach the limits icon, 41 the decay's).
+      {28, 0, 0, false, 0}, {31, 1, 0, false, 0}, {41, 1, 0, false, 0}, {45, 0, 0, false, 0},
+      {55, 1, 0, false, 0},
+      // A histogram or decay card keeps its icon in a Kalvion deck too.
+      {51, 0, 0, false, 36}, {60, 0, 0, false, 45},
   };
   for (const Case& c : cases)
     EXPECT_EQ(TypeIconCell(c.kind, c.zembra, c.update, c.twoDim), c.cell) << c.kind;
