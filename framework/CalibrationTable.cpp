@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "FieldScanner.h"
+#include "NumberScanner.h"
 #include "StringTable.h"
 
 namespace {
@@ -54,8 +55,9 @@ CalibrationTable::Record CalibrationTable::ParseRecord(const char* line) {
     r.label.replace(0, word.size(), word);
     ok = ok && f[1].text.size() <= kFieldLength;
   }
-  if (n >= 3) r.lengthCode = static_cast<int32_t>(f[2].value);
-  if (n >= 4) r.apertureCode = static_cast<int32_t>(f[3].value);
+  // A code beyond 32 bits makes the record unreadable rather than a made-up code.
+  if (n >= 3) ok = numbers::ToInt32(f[2].value, &r.lengthCode) && ok;
+  if (n >= 4) ok = numbers::ToInt32(f[3].value, &r.apertureCode) && ok;
   if (ok) {
     float* p[] = {&r.p1, &r.p2, &r.p3, &r.p4, &r.p5, &r.p6, &r.p7};
     for (int k = 0; k < 7; ++k) *p[k] = static_cast<float>(f[static_cast<size_t>(4 + k)].value);

@@ -19,6 +19,7 @@
 #include "InputDeck.h"
 #include "LoadResText.h"
 #include "MessagePump.h"
+#include "NumberScanner.h"
 #include "ProfileMonitorData.h"
 #include "ResFormat.h"
 #include "StringTable.h"
@@ -90,8 +91,9 @@ void FrameworkWindow::SetDacsFromTable(GraphicDataReader* reader, int32_t kind, 
     std::vector<ScannedField> fields;
     if (ScanFields(row, format, &fields) < 2) continue;  // no value available
     const std::string name = fields[0].text;
-    const int32_t value = static_cast<int32_t>(fields[1].value);
-    if (access.Set(name.c_str(), value) != 0) {
+    int32_t value = 0;
+    // A setting beyond 32 bits is never sent as some other number.
+    if (numbers::ToInt32(fields[1].value, &value) && access.Set(name.c_str(), value) != 0) {
       console->AppendLine(FormatResText(kValueSet, name.c_str(), static_cast<long>(value)).c_str());
     } else {
       console->AppendLine(FormatResText(kValueNotSet, name.c_str()).c_str());

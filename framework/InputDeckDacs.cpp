@@ -7,6 +7,7 @@
 
 #include "DeckLineText.h"
 #include "InputDeck.h"
+#include "NumberScanner.h"
 #include "ProfileMonitorData.h"
 #include "ResFormat.h"
 #include "StringTable.h"
@@ -151,8 +152,9 @@ int32_t InputDeck::InsertProfileData(const ProfileMonitorData& data, bool dacFor
         const int32_t record = MatchingRecord(*quadCalibration, label, length, aperture);
         if (record < 0) continue;  // takes no entry: the next matching card does
         const size_t entry = static_cast<size_t>(quads++);
-        convert = data.quads.defined[entry] &&
-                  quadCalibration->DacToField(static_cast<int32_t>(data.quads.value[entry]), record, &newField);
+        int32_t dac = 0;
+        convert = data.quads.defined[entry] && numbers::ToInt32(data.quads.value[entry], &dac) &&
+                  quadCalibration->DacToField(dac, record, &newField);
       } else {
         const size_t entry = static_cast<size_t>(quads++);
         convert = data.quads.defined[entry];
@@ -171,8 +173,8 @@ int32_t InputDeck::InsertProfileData(const ProfileMonitorData& data, bool dacFor
       if (++quadsListed % 4 == 0) *quadReport += kLineEnd;
     } else if (t == 10 || t == -10) {
       if (ReadLine(cursor, kConstraintCard, &f) < 7) continue;
-      const int32_t i = static_cast<int32_t>(f[1].value);
-      const int32_t j = static_cast<int32_t>(f[2].value);
+      int32_t i = 0, j = 0;
+      if (!numbers::ToInt32(f[1].value, &i) || !numbers::ToInt32(f[2].value, &j)) continue;
       const ProfileMonitorData::List* list = nullptr;
       size_t entry = 0;
       if (i == 1 && j == 1 && horizontal < widthLimit) {

@@ -5,6 +5,7 @@
 
 #include "ElementTypeName.h"
 #include "FieldScanner.h"
+#include "NumberScanner.h"
 #include "ResFormat.h"
 #include "StringTable.h"
 
@@ -184,7 +185,8 @@ void SecondOrderReader::ParseSelection(const std::string& text) {
   n = ScanFields(text, ResText(kSelectionCodes), &codes);
   selectionCount = n > 1 ? n - 1 : 0;
   for (int s = 0; s < selectionCount; ++s) {
-    int32_t c = static_cast<int32_t>(codes[static_cast<size_t>(s) + 1].value);
+    int32_t c = 0;
+    if (!numbers::ToInt32(codes[static_cast<size_t>(s) + 1].value, &c)) c = 0;  // no valid code
     Selection& sel = selection[s];
     sel.row = c / 100;
     sel.j = (c - 100 * sel.row) / 10;

@@ -125,6 +125,23 @@ TEST_F(CommandsFixture, TitlesAndDoubleClicksEditTheLineAsText) {
             " 5. 0.5 5.0 100.0 /QUAD/ ;\n 45. 1.0 ;\n SENTINEL\n SENTINEL\n");
 }
 
+// A SENTINEL is edited as text; Exit then ends at once: no question, nothing
+// written, no backups.
+TEST_F(CommandsFixture, ExitAfterAnEditEndsWithoutSaving) {
+  Start({6});
+  Post(IDC_EDIT).WaitDialog("Edit line").ExpectText(202, " SENTINEL").SetItemText(202, " 3. 7.0 ;").Click(1);
+  Back()
+      .Expect("the sentinel replaced", [&] { return Item(6) == " 3. 7.0 ;"; })
+      .Click(IDC_EXIT)
+      .WaitGone();
+  fixtures::WriteFile(std::string(kDir) + "FOR001.DAT", kDeck);
+  driver.Start();
+  MainEditorDialog dialog(IDD_MAIN_EDITOR, owner, kDir);
+  EXPECT_TRUE(driver.Finish()) << driver.Report();
+  EXPECT_EQ(Deck(), textfile::FromWindowsText(kDeck));
+  EXPECT_EQ(GetFileAttributesA((std::string(kDir) + "FOR001.bak").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 TEST_F(CommandsFixture, TypeButtonInsertsTheComposedElement) {
   Start({3});
   Post(5005)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "ConsoleWindow.h"
 #include "ElementDialog.h"
@@ -211,6 +212,47 @@ TEST(ElementDialogTest, ClickOutsideTheHelpFieldOpensNothing) {
       });
   EXPECT_EQ(RunElement(d, 8002, " 13. 48. ;", "I/O Code"), "(cancel)");
   EXPECT_FALSE(FindWindowA(nullptr, "Help for Typecode 13:"));
+}
+
+// The help field and the rows keep their documented places in dialog
+// units, the same in each dialog that has the field.
+TEST(ElementDialogTest, HelpFieldAndRowsInPlace) {
+  for (int resource : {8002, 8003, 8004}) {
+    SCOPED_TRACE(resource);
+    GuiDriver d;
+    d.WaitDialog("I/O Code")
+        .Do("measure",
+            [&] {
+              HWND dialog = d.Current();
+              // Place and size map to pixels apart, as the dialog's items are made.
+              auto check = [&](int id, RECT place, const char* what) {
+                MapDialogRect(dialog, &place);
+                RECT got = guitest::RectIn(GetDlgItem(dialog, id), dialog);
+                if (got.left != place.left || got.top != place.top || got.right - got.left != place.right ||
+                    got.bottom - got.top != place.bottom)
+                  d.Fail(std::string(what) + " at " + std::to_string(got.left) + "," + std::to_string(got.top) +
+                         " " + std::to_string(got.right - got.left) + "x" + std::to_string(got.bottom - got.top));
+              };
+              check(IDC_ELEMENT_HELP, {7, 25, 52, 12}, "help field");
+              check(IDC_ELEMENT_ICON, {7, 11, 10, 10}, "icon place");
+              for (auto [id, units] : {std::pair<int, LONG>{IDC_ELEMENT_SIGN, 5}, {IDC_ELEMENT_VARY, 30}}) {
+                RECT width{0, 0, units, 0};
+                MapDialogRect(dialog, &width);
+                RECT got = guitest::RectIn(GetDlgItem(dialog, id), dialog);
+                if (got.right - got.left != width.right) d.Fail("sign or vary edit " + std::to_string(id) + " width");
+              }
+              for (int i = 1; i <= resource - 8001; ++i) {
+                const int y = 25 + 15 * (i - 1);
+                check(IDC_ELEMENT_PARAM + i, {64, y, 30, 12}, "parameter edit");
+                RECT label = guitest::RectIn(GetDlgItem(dialog, IDC_ELEMENT_PARAM_LABEL + i), dialog);
+                RECT x8{8, 0, 8, 0};
+                MapDialogRect(dialog, &x8);
+                if (label.left != x8.left) d.Fail("parameter label not at x 8");
+              }
+            })
+        .Click(2);
+    RunElement(d, resource, " 13. 48. ;", "I/O Code");
+  }
 }
 
 TEST(LinesDialogTest, TextIsCutAtTheLimit) {

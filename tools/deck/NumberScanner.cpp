@@ -100,4 +100,11 @@ bool ParseIntegerField(const std::string& text, int32_t* value) {
   return true;
 }
 
+bool ToInt32(double v, int32_t* value) {
+  // Compared before truncating: -2147483648.9 still truncates into range.
+  if (!(v > -2147483649.0 && v < 2147483648.0)) return false;
+  *value = static_cast<int32_t>(v);
+  return true;
+}
+
 }  // namespace numbers

@@ -22,4 +22,9 @@ double NumberValue(const char* text, size_t length);
 // other text or a value beyond 32 bits.
 bool ParseIntegerField(const std::string& text, int32_t* value);
 
+// A scanned value as an integer, truncated toward zero: false (and *value
+// untouched) for NaN, infinities and anything beyond 32 bits, which a plain
+// cast would turn into an arbitrary number.
+bool ToInt32(double v, int32_t* value);
+
 }  // namespace numbers

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "NumberScanner.h"
@@ -78,6 +79,23 @@ TEST(NumberScanner, OneGrammar) {
     if (c.number) {
       EXPECT_DOUBLE_EQ(v, c.value) << c.text;
     }
+  }
+}
+
+TEST(NumberScanner, ToInt32TruncatesOrRefuses) {
+  struct Case { double v; bool ok; int32_t value; } cases[] = {
+      {0, true, 0},           {2.9, true, 2},        {-2.9, true, -2},
+      {2147483647.0, true, INT32_MAX},               {2147483647.9, true, INT32_MAX},
+      {-2147483648.9, true, INT32_MIN},              {2147483648.0, false, 7},
+      {-2147483649.0, false, 7}, {6.66667e14, false, 7}, {1e300, false, 7},
+      {std::numeric_limits<double>::infinity(), false, 7},
+      {-std::numeric_limits<double>::infinity(), false, 7},
+      {std::numeric_limits<double>::quiet_NaN(), false, 7},
+  };
+  for (const auto& c : cases) {
+    int32_t v = 7;
+    EXPECT_EQ(numbers::ToInt32(c.v, &v), c.ok) << c.v;
+    EXPECT_EQ(v, c.value) << c.v;
   }
 }
 
