@@ -112,6 +112,9 @@ LRESULT EllipseWindow::OnSysCommand(int32_t command) {
     PrintToFile();
     return 1;
   }
+  // Close is greyed, but the keyboard's close (Alt+F4) still asks for it:
+  // the window goes only when its command bar quits.
+  if ((command & 0xFFF0) == SC_CLOSE) return 1;
   return DefaultProcessing();
 }
 

@@ -177,6 +177,13 @@ TEST(EllipseWindow, SystemMenuKeysAndClose) {
   EXPECT_EQ(SendMessageA(w.GetHwnd(), WM_KEYDOWN, VK_SHIFT, 0), 1);
   w.AddEllipse(1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, "x");
   UpdateWindow(w.GetHwnd());
+  // The user cannot close it: neither the Close command nor Alt+F4.
+  SendMessageA(w.GetHwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  SendMessageA(w.GetHwnd(), WM_SYSKEYDOWN, VK_F4, 1 << 29);
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  EXPECT_FALSE(w.IsClosed()) << "the drawing stays while its bar runs";
+  EXPECT_TRUE(IsWindowVisible(w.GetHwnd()));
   // WM_CLOSE frees the graphic objects; the window stays and still paints.
   SendMessageA(w.GetHwnd(), WM_CLOSE, 0, 0);
   EXPECT_TRUE(w.IsClosed());
