@@ -212,11 +212,7 @@ void MainEditorDialog::NewDeck() {
   bendAngleFlag = model->IsBendAngleMode();
   linesLost = 0;  // nothing of the new deck was lost on reading
   SetTimer(hwnd, kTimerButtons, 500, nullptr);
-  HWND box = list->GetHwnd();
-  for (int32_t i = 0; i < lineCount; ++i) {
-    const std::string text = shortView ? model->GetDisplayText(i) : model->GetLine(i, 0);
-    SendMessageA(box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-  }
+  FillList();  // the texts of the view in force, as a load or a change of view gives
   SetStatus("Loaded input file is new.");
 }
 

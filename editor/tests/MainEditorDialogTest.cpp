@@ -259,6 +259,31 @@ TEST_F(EditorFixture, ReadInTheShortViewShowsTheShortTexts) {
   Run(kDir);
 }
 
+TEST_F(EditorFixture, NewInTheShortViewShowsTheShortTexts) {
+  Write("FOR001.DAT", kKalvionDeck);
+  std::vector<std::string> afterNew, afterViewChange;
+  auto items = [&](std::vector<std::string>* out) {
+    out->clear();
+    for (int32_t i = 0; i < ListCount(); ++i) out->push_back(ListItem(i));
+  };
+  driver.WaitDialog("Kalvion GUI Input Editor")
+      .Click(IDC_SHORT)
+      .Post(WM_COMMAND, IDC_NEW, 0)
+      .WaitDialog("GUI Input Editor")
+      .Click(6)
+      .WaitDialog("Kalvion GUI Input Editor")
+      .Expect("the new deck listed", [&] { return ListCount() == 9; })
+      .Do("list after New", [&] { items(&afterNew); })
+      .Click(IDC_LONG)
+      .Click(IDC_SHORT)
+      .Do("list after Long and Short", [&] { items(&afterViewChange); })
+      .Click(IDC_EXIT)
+      .WaitGone();
+  Run(kDir);
+  EXPECT_EQ(afterNew, afterViewChange);
+  EXPECT_NE(afterNew.at(2), " 0") << "short texts, not the deck's lines";
+}
+
 TEST_F(EditorFixture, AboutBoxFromTheSystemMenu) {
   Write("FOR001.DAT", kKalvionDeck);
   driver.WaitDialog("Kalvion GUI Input Editor")
