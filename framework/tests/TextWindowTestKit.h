@@ -16,6 +16,7 @@
 #include "GuiDriver.h"
 #include "GuiObject.h"
 #include "GuiTest.h"
+#include "../../winlib/tests/TestFiles.h"
 
 namespace textwindowtest {
 
@@ -80,22 +81,10 @@ inline void SetClipboardText(const std::string& text) {
   CloseClipboard();
 }
 
-inline std::string ReadFileBytes(const std::string& path) {
-  std::string text;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return "<missing>";
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  std::fclose(f);
-  return text;
-}
+inline std::string ReadFileBytes(const std::string& path) { return testfiles::ReadAll(path, "<missing>"); }
 
 inline void WriteFileBytes(const std::string& path, const std::string& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
+  ASSERT_TRUE(testfiles::WriteAll(path, bytes)) << path;
 }
 
 inline bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
