@@ -124,7 +124,12 @@ bool FrameworkWindow::RunEngineProcess(int32_t mode) {
   }
   if (!RunAndWait(line.c_str(), kEngineConsoleTitle, p.x, p.y, p.width, p.height)) {
     // Its files are the previous run's: nothing is shown as if it were new.
-    ShowInfoText(("The engine could not be started:\n" + line).c_str());
+    // The system's reason goes with the command line.
+    const DWORD error = GetLastError();
+    char reason[256] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, reason,
+                   sizeof reason, nullptr);
+    ShowInfoText(("The engine could not be started:\n" + line + "\n" + reason).c_str());
     return false;
   }
   SleepPumping(kAfterRunMs);

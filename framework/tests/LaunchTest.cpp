@@ -212,6 +212,9 @@ TEST_F(LaunchTest, EngineThatCannotStartIsReportedAndNothingFollows) {
     EXPECT_TRUE(driver.Finish()) << driver.Report();
     ASSERT_EQ(infos.size(), 1u);
     EXPECT_EQ(infos[0].rfind("The engine could not be started:\nKalvNT ", 0), 0u) << infos[0];
+    const size_t reason = infos[0].find('\n', infos[0].find('\n') + 1);
+    ASSERT_NE(reason, std::string::npos) << "no reason after the command line: " << infos[0];
+    EXPECT_GT(infos[0].size(), reason + 2) << "the system's reason is empty: " << infos[0];
     EXPECT_EQ(guitest::FindDialog("Info"), nullptr) << "a follow-up came after the failed start";
     EXPECT_EQ(EngineErrorFlag, 0);
   }
