@@ -206,7 +206,6 @@ void MainEditorDialog::FillList() {
 void MainEditorDialog::NewDeck() {
   if (currentName != kNewName && !Ask(kOverwriteData)) return;
   currentName = kNewName;
-  SendMessageA(list->GetHwnd(), LB_RESETCONTENT, 0, 0);
   lineCount = model->NewFileTemplate();
   updateFlag = model->IsUpdateMode();
   bendAngleFlag = model->IsBendAngleMode();

@@ -9,14 +9,12 @@ short tag in a 3 x 5 pixel font (Q quadrupole, B bend, D drift, ...). The
 tile colour groups the kinds: lenses, drifts, beam cards, control cards,
 structure lines. Run from this folder: python3 make_icons.py
 """
-import struct
+import os
+import sys
 
-PALETTE = [
-    (0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128), (0, 128, 128),
-    (192, 192, 192), (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0), (0, 0, 255),
-    (255, 0, 255), (0, 255, 255), (255, 255, 255),
-]
-K, MAROON, GREEN, OLIVE, NAVY, PURPLE, TEAL, FACE, GREY, RED, LIME, YELLOW, BLUE, MAGENTA, CYAN, W = range(16)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "framework", "res"))
+from bmp4 import K, GREEN, OLIVE, PURPLE, FACE, GREY, RED, BLUE, W, write_bmp4  # noqa: E402
+
 
 FONT = {
     "A": ["010", "101", "111", "101", "101"], "B": ["110", "101", "110", "101", "110"],
@@ -71,24 +69,6 @@ def cell(size, tag, colours):
                 if bit == "1":
                     p[y0 + dy][x0 + 4 * i + dx] = ink
     return p
-
-
-def write_bmp4(path, pixels):
-    height, width = len(pixels), len(pixels[0])
-    rows = b""
-    for row in reversed(pixels):
-        data = bytearray()
-        for i in range(0, width, 2):
-            data.append((row[i] << 4) | (row[i + 1] if i + 1 < width else 0))
-        while len(data) % 4:
-            data.append(0)
-        rows += bytes(data)
-    palette = b"".join(struct.pack("<BBBB", b, g, r, 0) for (r, g, b) in PALETTE)
-    offset = 14 + 40 + len(palette)
-    header = struct.pack("<2sIHHI", b"BM", offset + len(rows), 0, 0, offset)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4, 0, len(rows), 2835, 2835, 16, 16)
-    with open(path, "wb") as f:
-        f.write(header + info + palette + rows)
 
 
 for name, size in (("MyIcons.bmp", 15), ("MyIcons2.bmp", 19)):
