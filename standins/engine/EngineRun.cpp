@@ -102,7 +102,7 @@ RunOutcome EngineRun::Run(RunMode mode, const std::string& directory) {
     outcome.status = status;
     outcome.message = message;
     std::string why;
-    if (!textfile::WriteLines(listingPath, listing.Lines(), &why) && status == kRunDone) {
+    if (!textfile::WriteLines(listingPath, listing.Lines(), &why, textfile::Durability::Volatile) && status == kRunDone) {
       outcome.status = kRunDeckError;
       outcome.message = "FOR002.DAT could not be written: " + why;
     }
@@ -166,12 +166,13 @@ RunOutcome EngineRun::Run(RunMode mode, const std::string& directory) {
   std::string graphic = RecordFiles::Graphic(r.line, r.states, r.fit);
   std::string second = RecordFiles::SecondOrder(r.line, r.states, r.line.secondOrder ? &r.terms : nullptr);
   std::string why;
-  if (!textfile::WriteReplacing(listingPath, graphic, &why)) {
+  if (!textfile::WriteReplacing(listingPath, graphic, &why, textfile::Durability::Volatile)) {
     outcome.status = kRunDeckError;
     outcome.message = "FOR002.DAT could not be written: " + why;
     return outcome;
   }
-  if (!textfile::WriteReplacing(ScratchPath(directory, "FOR000.DAT"), second, &why)) {
+  if (!textfile::WriteReplacing(ScratchPath(directory, "FOR000.DAT"), second, &why,
+                                textfile::Durability::Volatile)) {
     outcome.status = kRunDeckError;
     outcome.message = "FOR000.DAT could not be written: " + why;
     return outcome;

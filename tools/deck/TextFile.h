@@ -2,6 +2,7 @@
 // dropped, a 0x1A byte ends the text), write CR LF, and replace a user's file
 // only through a complete temporary copy.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,14 +21,40 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines);
 // Joins lines with CR LF, each line ended.
 std::string ToWindowsText(const std::vector<std::string>& lines);
 
+// What a file was when it was read: a writer that read a file compares this
+// with the file as it is before replacing it, so another program's save is
+// not overwritten unasked.
+struct FileStamp {
+  bool exists = false;
+  int64_t size = 0;
+  int64_t modified = 0;  // in the system's own units (ns natively, 100 ns on Windows)
+  bool operator==(const FileStamp& o) const {
+    return exists == o.exists && size == o.size && modified == o.modified;
+  }
+  bool operator!=(const FileStamp& o) const { return !(*this == o); }
+};
+FileStamp StampOf(const std::string& path);
+
+// True when the file exists and may not be written (its read-only attribute,
+// or no write permission for its owner: root's access() would say yes).
+bool IsReadOnly(const std::string& path);
+
+// Whether a replace waits until the new contents are on the disk. Users'
+// files do; the engine's exchange files, written again on every run, need not.
+enum class Durability { Durable, Volatile };
+
 // Writes the bytes to a temporary file in the target's folder, checks every
-// write and the close, then renames it over the target. On failure the old
-// file is untouched, the temporary file is removed, and the reason is put
-// in *error (when given).
-bool WriteReplacing(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+// write and the close, makes the contents durable, then renames it over the
+// target (and makes the folder's entry durable). A read-only target is
+// refused. Temporary files that earlier writers of the same target left
+// behind (killed before their rename) are removed first. On failure the old
+// file is untouched, the temporary file is removed, and the reason is put in
+// *error (when given).
+bool WriteReplacing(const std::string& path, const std::string& bytes, std::string* error = nullptr,
+                    Durability durability = Durability::Durable);
 
 // Windows text of the lines through WriteReplacing.
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines,
-                std::string* error = nullptr);
+                std::string* error = nullptr, Durability durability = Durability::Durable);
 
 }  // namespace textfile

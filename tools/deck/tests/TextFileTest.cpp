@@ -8,6 +8,15 @@
 #include "NumberScanner.h"
 #include "TextFile.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#include <process.h>
+#define getpid _getpid
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 std::string Slurp(const std::string& path) {
@@ -56,6 +65,78 @@ TEST(WindowsText, FailedReplaceKeepsTheOldFile) {
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(Slurp(path), "old\r\n");
   std::remove(path.c_str());
+}
+
+void SetReadOnly(const std::string& path, bool readOnly) {
+#ifdef _WIN32
+  SetFileAttributesA(path.c_str(), readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
+#else
+  chmod(path.c_str(), readOnly ? 0444 : 0644);
+#endif
+}
+
+bool Exists(const std::string& path) { return textfile::StampOf(path).exists; }
+
+TEST(WindowsText, ReadOnlyTargetIsRefusedAndKept) {
+  std::string path = "textfile_test_readonly.txt";
+  SetReadOnly(path, false);
+  Spit(path, "old\r\n");
+  SetReadOnly(path, true);
+  std::string error;
+  EXPECT_TRUE(textfile::IsReadOnly(path));
+  EXPECT_FALSE(textfile::WriteLines(path, {"new"}, &error));
+  EXPECT_NE(error.find("read-only"), std::string::npos) << error;
+  EXPECT_EQ(Slurp(path), "old\r\n");
+  EXPECT_TRUE(textfile::IsReadOnly(path)) << "the attribute stays";
+  SetReadOnly(path, false);
+  EXPECT_FALSE(textfile::IsReadOnly(path));
+  EXPECT_TRUE(textfile::WriteLines(path, {"new"}, &error)) << error;
+  EXPECT_EQ(Slurp(path), "new\r\n");
+  std::remove(path.c_str());
+}
+
+TEST(WindowsText, LeftoversOfEndedWritersGoAtTheNextSave) {
+  std::string path = "textfile_test_left.txt";
+  std::string own = path + "." + std::to_string(getpid()) + ".99.tmp";
+  struct Case { std::string name; bool removed; } cases[] = {
+      {path + ".99999999.1.tmp", true},   // its writer has ended
+      {path + ".99999998.12.tmp", true},
+      {own, false},                       // a writer still running
+      {path + ".x.1.tmp", false},          // not a temporary name of ours
+      {path + ".99999999.1.tmp.keep", false},
+      {"other_" + path + ".99999999.1.tmp", false},
+  };
+  for (const auto& c : cases) Spit(c.name, "partial");
+  ASSERT_TRUE(textfile::WriteLines(path, {"saved"}));
+  for (const auto& c : cases) {
+    EXPECT_EQ(Exists(c.name), !c.removed) << c.name;
+    std::remove(c.name.c_str());
+  }
+  EXPECT_EQ(Slurp(path), "saved\r\n");
+  std::remove(path.c_str());
+}
+
+TEST(WindowsText, StampTellsAnotherWritersSave) {
+  std::string path = "textfile_test_stamp.txt";
+  std::remove(path.c_str());
+  EXPECT_FALSE(textfile::StampOf(path).exists);
+  Spit(path, "first\r\n");
+  textfile::FileStamp read = textfile::StampOf(path);
+  EXPECT_TRUE(read.exists);
+  EXPECT_EQ(read.size, 7);
+  EXPECT_EQ(read, textfile::StampOf(path));
+  ASSERT_TRUE(textfile::WriteLines(path, {"second"}));
+  EXPECT_NE(read, textfile::StampOf(path));
+  std::remove(path.c_str());
+  EXPECT_NE(read, textfile::StampOf(path));
+}
+
+TEST(WindowsText, FailedWriteSaysWhy) {
+  std::string error;
+  EXPECT_FALSE(textfile::WriteReplacing("no_such_folder/x.txt", "new", &error));
+  EXPECT_NE(error.find("no_such_folder"), std::string::npos) << error;
+  EXPECT_NE(error.find(": "), std::string::npos) << error;
+  EXPECT_GT(error.size(), error.find(": ") + 2) << "a reason follows: " << error;
 }
 
 TEST(WindowsText, UnreadableFileIsReported) {
