@@ -16,7 +16,7 @@
 #include "GuiDriver.h"
 #include "GuiObject.h"
 #include "GuiTest.h"
-#include "../../winlib/tests/TestFiles.h"
+#include "../../../winlib/tests/TestFiles.h"
 
 namespace textwindowtest {
 

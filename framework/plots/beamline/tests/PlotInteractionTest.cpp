@@ -20,7 +20,7 @@
 #include "GuiTest.h"
 #include "MessagePump.h"
 #include "RunFixture.h"
-#include "../../../winlib/tests/TestFiles.h"
+#include "../../../../winlib/tests/TestFiles.h"
 
 using fixtures::TempFile;
 using runfixture::Beam;

@@ -13,7 +13,7 @@
 #include "EllipseWindow.h"
 #include "MemoryDevice.h"
 #include "MetaDevice.h"
-#include "../../../winlib/tests/TestFiles.h"
+#include "../../../../winlib/tests/TestFiles.h"
 
 namespace {
 using namespace ellipsegeometry;

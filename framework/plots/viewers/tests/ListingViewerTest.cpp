@@ -10,7 +10,7 @@
 
 #include "ListingSources.h"
 #include "ListingViewer.h"
-#include "../../../winlib/tests/TestFiles.h"
+#include "../../../../winlib/tests/TestFiles.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "FrameworkWindow.h"
 #include "GuiDriver.h"
 #include "GuiObject.h"
-#include "../plots/tests/RunFixture.h"
+#include "RunFixture.h"
 
 using guitest::FindTopWindow;
 using runfixture::Beam;

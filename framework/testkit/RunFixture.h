@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../../tests/Fixtures.h"
+#include "Fixtures.h"
 
 namespace runfixture {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "../../tests/Fixtures.h"
+#include "Fixtures.h"
 #include "DisplayParameters.h"
 
 using fixtures::TempFile;

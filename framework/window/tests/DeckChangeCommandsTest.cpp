@@ -16,7 +16,7 @@
 #include "StringTable.h"
 #include "ToolLaunch.h"
 #include "res/FrameworkIds.h"
-#include "../../winlib/tests/TestFiles.h"
+#include "../../../winlib/tests/TestFiles.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "EngineEntry.h"
 #include "FrameworkFixture.h"
 #include "RunAndWait.h"
-#include "../plots/tests/RunFixture.h"
+#include "RunFixture.h"
 #include "res/FrameworkIds.h"
 
 namespace {
