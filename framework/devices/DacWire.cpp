@@ -92,8 +92,9 @@ std::string ShownName(const std::string& name) {
   return shown;
 }
 
-// The reply's device and value; false when it names another device.
-DeviceResult NamedValue(const std::string& reply, const std::string& asked) {
+}  // namespace
+
+DeviceResult ReadReplyResult(const std::string& reply, const std::string& asked) {
   DeviceResult result;
   result.outcome = Outcome::NoValue;
   const size_t equals = reply.find('=');
@@ -115,19 +116,13 @@ DeviceResult NamedValue(const std::string& reply, const std::string& asked) {
   return result;
 }
 
-}  // namespace
-
-DeviceResult ReadReplyResult(const std::string& reply, const std::string& asked) {
-  return NamedValue(reply, asked);
-}
-
 DeviceResult WriteReplyResult(const std::string& reply, const std::string& asked, int32_t sent) {
   DeviceResult result;
   if (reply == kWriteError) {
     result.outcome = Outcome::Refused;
     return result;
   }
-  result = NamedValue(reply, asked);
+  result = ReadReplyResult(reply, asked);
   if (result.outcome == Outcome::Done && result.value != sent) result.outcome = Outcome::NoValue;
   result.value = 0;
   return result;

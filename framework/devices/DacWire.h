@@ -67,9 +67,9 @@ DeviceResult WriteReplyResult(const std::string& reply, const std::string& asked
 std::string NotDoneReason(const DeviceResult& result, bool set);
 bool IsDenyReply(const std::string& reply);
 
-// One row of a DAC table: the element label in its four columns, a blank,
-// then the setting. False for a row without label or without a whole
-// 32-bit number after it ("not available").
+// One row of a DAC table: the element label, then the setting as the last
+// word. False for a row without label or without a whole 32-bit number at
+// its end ("not available").
 bool ReadTableRow(const std::string& row, std::string* name, int32_t* value);
 
 // The reply of one exchange as its pieces arrive: Room() bytes may be
