@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (!SameDevice(named, asked) || read.outcome != dacwire::Outcome::Done || read.value != sent))
           __builtin_trap();  // a set nobody acknowledged
         if (set.outcome == dacwire::Outcome::Refused && text != dacwire::kWriteError) __builtin_trap();
-        if (dacwire::NotDoneReason(read, false).size() > 64) __builtin_trap();
+        if (dacwire::NotDoneReason(read, false).size() > 40) __builtin_trap();
       }
       dacwire::IsDenyReply(text);
 

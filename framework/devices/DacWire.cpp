@@ -129,8 +129,8 @@ DeviceResult WriteReplyResult(const std::string& reply, const std::string& asked
 }
 
 std::string NotDoneReason(const DeviceResult& result, bool set) {
-  if (result.outcome == Outcome::OtherDevice) return ": the reply was for " + result.otherName;
-  if (result.outcome == Outcome::NoValue) return set ? ": the reply was no acknowledgement" : ": the reply held no value";
+  if (result.outcome == Outcome::OtherDevice) return " (reply for " + result.otherName + ")";
+  if (result.outcome == Outcome::NoValue) return set ? " (not acknowledged)" : " (no value)";
   return std::string();
 }
 

@@ -63,7 +63,7 @@ DeviceResult ReadReplyResult(const std::string& reply, const std::string& asked)
 // A set is acknowledged by a reply naming the device with the value sent.
 DeviceResult WriteReplyResult(const std::string& reply, const std::string& asked, int32_t sent);
 // What follows "not read" (set false) or "not set" in the console: why the
-// reply was not taken (": the reply was for Q2"), or nothing.
+// reply was not taken (" (reply for Q2)"), or nothing.
 std::string NotDoneReason(const DeviceResult& result, bool set);
 bool IsDenyReply(const std::string& reply);
 

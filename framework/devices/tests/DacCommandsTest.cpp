@@ -86,6 +86,33 @@ Seen RunCommand(FrameworkWindow* window, int32_t command, const char* consoleTit
   return seen;
 }
 
+// The S key of the quadrupole DAC table: what was sent, as the console
+// listed it once it holds the rows.
+std::string SendTableValues(FrameworkWindow* window, size_t rows) {
+  GraphicDataReader reader(window->for002Path, "", window->for001Path);
+  ConsoleWindow* console = new ConsoleWindow(SW_SHOWNORMAL, "Quad DACs", 10, 10, 400, 300);
+  std::string text;
+  bool done = false, keyed = false;
+  guitest::GuiDriver driver(30000);
+  driver.Until("the values listed, then a key typed", [&] {
+    // A box closed as the command shows it (the set loop goes on after it).
+    if (HWND box = guitest::FindDialog(devicetest::kDacCaption)) PostMessageA(box, WM_COMMAND, IDOK, 0);
+    const std::string now = guitest::TextOf(console->GetEditHwnd());
+    if (!keyed && devicetest::Lines(now).size() >= rows) {
+      keyed = true;
+      text = now;
+      PostMessageA(console->GetEditHwnd(), WM_CHAR, 'x', 1);
+    }
+    return done;
+  });
+  driver.Start();
+  window->SetDacsFromTable(&reader, kTableQuadDacs, console);
+  done = true;
+  EXPECT_TRUE(driver.Finish()) << driver.Report();
+  delete console;
+  return text;
+}
+
 class DacCommandsTest : public fixture::FrameworkTest {
 protected:
   void SetUp() override {
@@ -235,26 +262,7 @@ TEST_F(DacCommandsTest, For022RefusalsOpenNoConsole) {
 TEST_F(DacCommandsTest, DacTableValuesAreSentToTheDevices) {
   std::vector<fixture::InfoBox> run = fixture::RunAnsweringInfo(window, CMD_GRAPHIC_RUN);
   ASSERT_EQ(EngineErrorFlag, 0) << "the engine refused the deck";
-  GraphicDataReader reader(window->for002Path, "", window->for001Path);
-  ConsoleWindow* console = new ConsoleWindow(SW_SHOWNORMAL, "Quad DACs", 10, 10, 400, 300);
-  std::string text;
-  bool done = false;
-  guitest::GuiDriver driver(30000);
-  driver.Until("the values listed, then a key typed", [&] {
-    const std::string now = guitest::TextOf(console->GetEditHwnd());
-    if (text.empty() && now.find("Q7") != std::string::npos) {
-      text = now;
-      PostMessageA(console->GetEditHwnd(), WM_CHAR, 'x', 1);
-    }
-    return done;
-  });
-  driver.Start();
-  window->SetDacsFromTable(&reader, kTableQuadDacs, console);
-  done = true;
-  EXPECT_TRUE(driver.Finish()) << driver.Report() << "\n" << CrateLog();
-  std::vector<devicetest::Box> boxes;
-  delete console;
-  EXPECT_TRUE(boxes.empty());
+  const std::string text = SendTableValues(window, 3);
   EXPECT_NE(text.find("QA   set to   1752\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Q7   not set\r\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("QB"), std::string::npos) << "no setting is available for it";
@@ -333,9 +341,9 @@ TEST_F(DacCommandsTest, GetDacsTakesOnlyWhatTheServerSaidOfEachDevice) {
   } cases[] = {
       {"an honest server", Serving(kSupplies, nullptr), {true, true, true}, {}, {}},
       {"a stale extra reply", Serving(kSupplies, AnswerTwice(kSupplies, "RDAC QT1")), {true, false, true},
-       {"QT2  not read: the reply was for QT1"}, {}},
+       {"QT2  not read (reply for QT1)"}, {}},
       {"a reply naming another device", Serving(kSupplies, devicetest::Answer("RDAC QT2", "QT3=500" + nul)),
-       {true, false, true}, {"QT2  not read: the reply was for QT3"}, {}},
+       {true, false, true}, {"QT2  not read (reply for QT3)"}, {}},
       {"an unsolicited reply before the test exchange",
        [](SOCKET s) {
          Peer::Reply(s, "QT1=1234");
@@ -343,20 +351,10 @@ TEST_F(DacCommandsTest, GetDacsTakesOnlyWhatTheServerSaidOfEachDevice) {
        },
        {true, true, true}, {}, {}},
       {"a reply without a value", Serving(kSupplies, devicetest::Answer("RDAC QT1", "garbage" + nul)), {false, true, true},
-       {"QT1  not read: the reply held no value"}, {}},
+       {"QT1  not read (no value)"}, {}},
       {"an empty reply", Serving(kSupplies, devicetest::Answer("RDAC QT3", nul)), {true, true, false},
-       {"QT3  not read: the reply held no value"}, {}},
-      {"a trickling server",
-       Serving(kSupplies,
-               [](SOCKET s, const std::string& r) {
-                 if (r != "RDAC QT1") return false;
-                 const std::string reply = "QT1=1999" + std::string(12, ' ') + std::string(1, '\0');
-                 for (char c : reply) {  // 10 s for the whole reply, unless the client leaves first
-                   if (send(s, &c, 1, 0) != 1) break;
-                   Sleep(500);
-                 }
-                 return true;
-               }),
+       {"QT3  not read (no value)"}, {}},
+      {"a trickling server", Serving(kSupplies, devicetest::Trickle("RDAC QT1", "QT1=1999" + std::string(12, ' '))),
        {false, false, false},
        {"QT1  not read", "QT2  not read", "QT3  not read"},
        {"Timeout Error while receiving data.", "Error while selecting socket.", "Error while selecting socket."}},
@@ -404,33 +402,6 @@ TEST_F(DacCommandsTest, GetDacsTakesOnlyWhatTheServerSaidOfEachDevice) {
 
 namespace {
 
-// The S key of a DAC table against a server: what was sent, as the console
-// listed it.
-std::string SendTableValues(FrameworkWindow* window, size_t rows) {
-  GraphicDataReader reader(window->for002Path, "", window->for001Path);
-  ConsoleWindow* console = new ConsoleWindow(SW_SHOWNORMAL, "Quad DACs", 10, 10, 400, 300);
-  std::string text;
-  bool done = false, keyed = false;
-  guitest::GuiDriver driver(30000);
-  driver.Until("the values listed, then a key typed", [&] {
-    // A box closed as the command shows it (the set loop goes on after it).
-    if (HWND box = guitest::FindDialog(devicetest::kDacCaption)) PostMessageA(box, WM_COMMAND, IDOK, 0);
-    const std::string now = guitest::TextOf(console->GetEditHwnd());
-    if (!keyed && devicetest::Lines(now).size() >= rows) {
-      keyed = true;
-      text = now;
-      PostMessageA(console->GetEditHwnd(), WM_CHAR, 'x', 1);
-    }
-    return done;
-  });
-  driver.Start();
-  window->SetDacsFromTable(&reader, kTableQuadDacs, console);
-  done = true;
-  EXPECT_TRUE(driver.Finish()) << driver.Report();
-  delete console;
-  return text;
-}
-
 TEST_F(DacCommandsTest, DacTableValuesAreSetOnlyWhereTheServerAcknowledgedThem) {
   std::vector<fixture::InfoBox> run = fixture::RunAnsweringInfo(window, CMD_GRAPHIC_RUN);
   ASSERT_EQ(EngineErrorFlag, 0) << "the engine refused the deck";
@@ -446,15 +417,15 @@ TEST_F(DacCommandsTest, DacTableValuesAreSetOnlyWhereTheServerAcknowledgedThem) 
       {"a refusal", devicetest::Answer(qa, "*WDAC* error" + nul),
        {"QA   not set", "Q7   set to    400", "*Q9  set to    400"}},
       {"an empty reply", devicetest::Answer(qa, nul),
-       {"QA   not set: the reply was no acknowledgement", "Q7   set to    400", "*Q9  set to    400"}},
+       {"QA   not set (not acknowledged)", "Q7   set to    400", "*Q9  set to    400"}},
       {"a reply without the value", devicetest::Answer(qa, "garbage" + nul),
-       {"QA   not set: the reply was no acknowledgement", "Q7   set to    400", "*Q9  set to    400"}},
+       {"QA   not set (not acknowledged)", "Q7   set to    400", "*Q9  set to    400"}},
       {"another value acknowledged", devicetest::Answer(qa, "QA=1500" + nul),
-       {"QA   not set: the reply was no acknowledgement", "Q7   set to    400", "*Q9  set to    400"}},
+       {"QA   not set (not acknowledged)", "Q7   set to    400", "*Q9  set to    400"}},
       {"a reply naming another device", devicetest::Answer(qa, "Q7=1752" + nul),
-       {"QA   not set: the reply was for Q7", "Q7   set to    400", "*Q9  set to    400"}},
+       {"QA   not set (reply for Q7)", "Q7   set to    400", "*Q9  set to    400"}},
       {"a stale extra acknowledgement", AnswerTwice(supplies, qa),
-       {"QA   set to   1752", "Q7   not set: the reply was for QA", "*Q9  set to    400"}},
+       {"QA   set to   1752", "Q7   not set (reply for QA)", "*Q9  set to    400"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

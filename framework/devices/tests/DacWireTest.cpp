@@ -142,11 +142,11 @@ TEST(DacWireTest, TheConsoleSaysWhyAReplyWasNotTaken) {
   EXPECT_EQ(dacwire::NotDoneReason(r, false), "") << "no reply: its box said so";
   r.outcome = Outcome::OtherDevice;
   r.otherName = "QT1";
-  EXPECT_EQ(dacwire::NotDoneReason(r, false), ": the reply was for QT1");
-  EXPECT_EQ(dacwire::NotDoneReason(r, true), ": the reply was for QT1");
+  EXPECT_EQ(dacwire::NotDoneReason(r, false), " (reply for QT1)");
+  EXPECT_EQ(dacwire::NotDoneReason(r, true), " (reply for QT1)");
   r.outcome = Outcome::NoValue;
-  EXPECT_EQ(dacwire::NotDoneReason(r, false), ": the reply held no value");
-  EXPECT_EQ(dacwire::NotDoneReason(r, true), ": the reply was no acknowledgement");
+  EXPECT_EQ(dacwire::NotDoneReason(r, false), " (no value)");
+  EXPECT_EQ(dacwire::NotDoneReason(r, true), " (not acknowledged)");
   r.outcome = Outcome::Refused;
   EXPECT_EQ(dacwire::NotDoneReason(r, true), "");
 }

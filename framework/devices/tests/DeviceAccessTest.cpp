@@ -215,32 +215,49 @@ TEST_F(DeviceAccessTest, ReplyInTwoPiecesIsOneReply) {
   EXPECT_EQ(value, 1234);
 }
 
-TEST_F(DeviceAccessTest, SilentServerTimesOutAndTheSocketIsClosed) {
-  Peer peer([](SOCKET s) {
-    Peer::Request(s);
-    Peer::Reply(s, "ok");
-    Peer::UntilClosed(s);  // never answers
-  });
-  Port("127.0.0.1$" + std::to_string(peer.Port()));
-  bool read = true, second = true;
-  int32_t value = -1;
-  DWORD took = 0;
-  std::vector<Box> boxes = devicetest::AnsweringBoxes([&] {
-    DeviceAccess access(*window);
-    ASSERT_TRUE(access.Open(DeviceAccess::Use::Get));
-    const DWORD started = GetTickCount();
-    read = access.Get("Q1", &value);
-    took = GetTickCount() - started;
-    EXPECT_EQ(window->dacSocket, kNoDacSocket);
-    second = access.Get("Q2", &value);
-  });
-  EXPECT_FALSE(read) << "no reply is no reading";
-  EXPECT_FALSE(second);
-  EXPECT_EQ(value, 0);
-  EXPECT_GE(took, 3500u);
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0].text, "Timeout Error while receiving data.");
-  EXPECT_EQ(boxes[1].text, "Error while selecting socket.");
+TEST_F(DeviceAccessTest, AReplyNotCompleteFourSecondsAfterItsRequestTimesOut) {
+  const struct {
+    const char* what;
+    Peer::Script server;
+  } cases[] = {
+      {"a silent server",
+       [](SOCKET s) {
+         Peer::Request(s);
+         Peer::Reply(s, "ok");
+         Peer::UntilClosed(s);  // never answers
+       }},
+      // The whole reply would take 10 s: the bytes that trickle in do not
+      // put the deadline off.
+      {"a trickling server",
+       [](SOCKET s) {
+         devicetest::ServeDevices(s, {}, devicetest::Trickle("RDAC Q1", "Q1=1999" + std::string(13, ' ')));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Peer peer(c.server);
+    Port("127.0.0.1$" + std::to_string(peer.Port()));
+    bool read = true, second = true;
+    int32_t value = -1;
+    DWORD took = 0;
+    std::vector<Box> boxes = devicetest::AnsweringBoxes([&] {
+      DeviceAccess access(*window);
+      ASSERT_TRUE(access.Open(DeviceAccess::Use::Get));
+      const DWORD started = GetTickCount();
+      read = access.Get("Q1", &value);
+      took = GetTickCount() - started;
+      EXPECT_EQ(window->dacSocket, kNoDacSocket);
+      second = access.Get("Q2", &value);
+    });
+    EXPECT_FALSE(read) << "no reply is no reading";
+    EXPECT_FALSE(second);
+    EXPECT_EQ(value, 0);
+    EXPECT_GE(took, 3900u);
+    EXPECT_LT(took, 8000u);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "Timeout Error while receiving data.");
+    EXPECT_EQ(boxes[1].text, "Error while selecting socket.");
+  }
 }
 
 TEST_F(DeviceAccessTest, ClosedConnectionAsksOnceAndThenFailsAtOnce) {
@@ -349,37 +366,6 @@ TEST_F(DeviceServerTest, WhatAnEarlierExchangeLeftUnreadIsDroppedBeforeTheNextRe
   EXPECT_EQ(q1, 1234);
   EXPECT_EQ(q2, 55) << "a reply left over from an earlier exchange was taken";
   EXPECT_EQ(q1Again, 55);
-}
-
-TEST_F(DeviceServerTest, AReplyMustBeCompleteFourSecondsAfterItsRequest) {
-  Peer peer([](SOCKET s) {
-    devicetest::ServeDevices(s, {}, [](SOCKET s, const std::string& r) {
-      if (r != "RDAC Q1") return false;
-      const std::string reply = "Q1=1999" + std::string(13, ' ') + std::string(1, '\0');
-      for (char c : reply) {  // 10 s for the whole reply, unless the client leaves first
-        if (send(s, &c, 1, 0) != 1) break;
-        Sleep(500);
-      }
-      return true;
-    });
-  });
-  Serve(peer);
-  bool read = true;
-  int32_t value = -1;
-  DWORD took = 0;
-  std::vector<Box> boxes = devicetest::AnsweringBoxes([&] {
-    DeviceAccess access(*window);
-    ASSERT_TRUE(access.Open(DeviceAccess::Use::Get));
-    const DWORD started = GetTickCount();
-    read = access.Get("Q1", &value);
-    took = GetTickCount() - started;
-  });
-  EXPECT_FALSE(read);
-  EXPECT_EQ(value, 0);
-  EXPECT_GE(took, 3900u);
-  EXPECT_LT(took, 8000u) << "the deadline was reset by the bytes that trickled in";
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "Timeout Error while receiving data.");
 }
 
 int gTimerCalls = 0;

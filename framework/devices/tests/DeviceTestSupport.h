@@ -218,6 +218,19 @@ inline Fault Answer(const std::string& request, const std::string& bytes) {
   };
 }
 
+// A fault that answers this one request with the reply and its NUL, one
+// byte every half second, until the client leaves.
+inline Fault Trickle(const std::string& request, const std::string& reply) {
+  return [request, reply](SOCKET s, const std::string& r) {
+    if (r != request) return false;
+    for (char c : reply + std::string(1, '\0')) {
+      if (send(s, &c, 1, 0) != 1) break;
+      Sleep(500);
+    }
+    return true;
+  };
+}
+
 // The crate stand-in's log of calls, set for the library through the C
 // runtime both share.
 inline void SetCrateLog(const std::string& path) { _putenv(("KV_CRATE_LOG=" + path).c_str()); }
