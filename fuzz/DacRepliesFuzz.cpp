@@ -1,7 +1,10 @@
 // The DAC server's replies as the client receives them: the input is cut
 // into pieces (each piece's length is its first byte), gathered as the
-// client gathers them, and a complete reply is read as a read, a set and a
-// test reply. The same bytes go to the server stand-in's request cutting and
+// client gathers them, and a complete reply is taken as the client takes a
+// read, a set and a test reply: for the device it names and for another
+// one. A reply is taken for a device only when it names that device and
+// holds a value (a set: the value sent). The same bytes go to the DAC
+// table's row reading, to the server stand-in's request cutting and
 // replies, and, up to its first NUL, to the server-address rule of DevicePort.
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +14,30 @@
 #include "DacRequestHandler.h"
 #include "DacWire.h"
 #include "DeviceTable.h"
+
+namespace {
+
+std::string WithoutTrailingBlanks(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+bool SameDevice(const std::string& a, const std::string& b) { return WithoutTrailingBlanks(a) == WithoutTrailingBlanks(b); }
+
+bool Printable(const std::string& text) {
+  for (unsigned char c : text)
+    if (c < 0x20 || c >= 0x7f) return false;
+  return text.size() <= 19;
+}
+
+// A digit between the first '=' and the next one.
+bool HasDigitAfter(const std::string& text, size_t equals) {
+  for (size_t i = equals + 1; i < text.size() && text[i] != '='; ++i)
+    if (text[i] >= '0' && text[i] <= '9') return true;
+  return false;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
@@ -28,10 +55,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (state == dacwire::ReplyBuffer::State::Complete) {
       const std::string text = reply.Text();
       if (text.size() >= dacwire::kReplySize) __builtin_trap();
-      int32_t value = 0;
-      dacwire::ReadReplyValue(text, &value);
+      const size_t equals = text.find('=');
+      const std::string named = text.substr(0, equals == std::string::npos ? 0 : equals);
+      for (const std::string& asked : {named, std::string("QT2"), named + "  "}) {
+        const dacwire::DeviceResult read = dacwire::ReadReplyResult(text, asked);
+        if (read.outcome == dacwire::Outcome::Done && (equals == std::string::npos || !SameDevice(named, asked)))
+          __builtin_trap();  // a value taken from a reply for another device
+        if (read.outcome != dacwire::Outcome::Done && read.value != 0) __builtin_trap();
+        if (read.outcome == dacwire::Outcome::OtherDevice && (SameDevice(named, asked) || !Printable(read.otherName)))
+          __builtin_trap();
+        if (read.outcome == dacwire::Outcome::Done && !HasDigitAfter(text, equals)) __builtin_trap();
+        const int32_t sent = read.outcome == dacwire::Outcome::Done ? read.value : 1752;
+        const dacwire::DeviceResult set = dacwire::WriteReplyResult(text, asked, sent);
+        if (set.outcome == dacwire::Outcome::Done &&
+            (!SameDevice(named, asked) || read.outcome != dacwire::Outcome::Done || read.value != sent))
+          __builtin_trap();  // a set nobody acknowledged
+        if (set.outcome == dacwire::Outcome::Refused && text != dacwire::kWriteError) __builtin_trap();
+        if (dacwire::NotDoneReason(read, false).size() > 40) __builtin_trap();
+      }
       dacwire::IsDenyReply(text);
-      dacwire::IsWriteRefused(text);
+
+      std::string name;
+      int32_t value = 0;
+      if (dacwire::ReadTableRow(text, &name, &value) &&
+          (name.empty() || text.compare(0, name.size(), name) != 0 || name.find_first_not_of(" \t") == std::string::npos))
+        __builtin_trap();
     }
     reply.Clear();
   }

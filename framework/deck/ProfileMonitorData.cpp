@@ -48,7 +48,9 @@ int32_t ProfileMonitorData::Read(const std::string& path, Form form) {
   const char* format = ResText(form == Form::Dac ? kDacLineFormat : kGaussLineFormat);
   for (int32_t n = 0; n < used; ++n) {
     std::vector<ScannedField> fields;
-    ScanFields(text[static_cast<size_t>(n)], format, &fields);
+    // Whole words only: "1.5" is no DAC value, and taking its "1" would put
+    // a setting into the deck that the file never gave.
+    ScanFields(text[static_cast<size_t>(n)], format, &fields, true);
     std::vector<Target> targets;
     if (n < 3) targets.push_back({&quads, 10 * n, 0, 10});
     if (form == Form::Dac) {

@@ -21,13 +21,18 @@ constexpr uintptr_t kNoDacSocket = ~static_cast<uintptr_t>(0);
 int32_t DacConnect(uintptr_t* socket, const char* host, int32_t port);
 // 1 reply received; 0 nothing sent (empty request) or a failure left open;
 // -1 a failure after which the socket was closed (*socket is then no socket).
-// The reply holds text and NUL; it is empty unless the result is 1.
+// The reply holds text and NUL; it is empty unless the result is 1. What was
+// left unread from earlier exchanges is dropped before the request is sent,
+// and the reply must be complete 40 x 100 ms after it was sent; window
+// messages are served while it is awaited.
 int32_t DacExchange(uintptr_t* socket, const char* request, char (&reply)[dacwire::kReplySize]);
+// Closes the connection and ends its Windows Sockets use (a socket already
+// closed after a failure ended it then).
 int32_t DacClose(uintptr_t* socket);
-// The device's value; *received false when no reply came (the value is
-// then no reading and 0).
-int32_t DacServerRead(uintptr_t* socket, const char* name, bool* received);
-// 1 set, 0 not set (refused, or no reply).
-int32_t DacServerWrite(uintptr_t* socket, const char* name, int32_t value);
+// The device's value when result->outcome is Done; 0 and NoReply when no
+// reply came, OtherDevice or NoValue when the reply was no reading of it.
+int32_t DacServerRead(uintptr_t* socket, const char* name, dacwire::DeviceResult* result);
+// 1 set (acknowledged by the device's name and the value), 0 not set.
+int32_t DacServerWrite(uintptr_t* socket, const char* name, int32_t value, dacwire::DeviceResult* result = nullptr);
 // DEVIO.WAV (current directory) played asynchronously, else the default beep.
 void PlayDeviceAlert();

@@ -37,9 +37,8 @@ constexpr int32_t kNotInDeviceList = 6054;
 constexpr int32_t kDacTaken = 6055;
 constexpr int32_t kValueSet = 6056;
 constexpr int32_t kValueNotSet = 6057;
-constexpr int32_t kTableRowFormat = 6303;
 constexpr int32_t kTransferredHead = 6312;
-// A device whose value could not be read keeps its card, as an unknown one does.
+// A device whose value was not read keeps its card, as an unknown one does.
 const char kNotRead[] = "%-4s not read";
 
 std::string Format(const char* format, const std::string& label) {
@@ -75,17 +74,16 @@ void FrameworkWindow::SetDacsFromTable(GraphicDataReader* reader, int32_t kind, 
   if (!access.Open(DeviceAccess::Use::Set, console)) return;
   reader->Rewind();
   std::string row;
-  const char* format = ResText(kTableRowFormat);
   while (reader->NextTableRow(kind, &row) == 1) {
-    std::vector<ScannedField> fields;
-    if (ScanFields(row, format, &fields) < 2) continue;  // no value available
-    const std::string name = fields[0].text;
+    std::string name;
     int32_t value = 0;
-    // A setting beyond 32 bits is never sent as some other number.
-    if (numbers::ToInt32(fields[1].value, &value) && access.Set(name.c_str(), value) != 0) {
+    if (!dacwire::ReadTableRow(row, &name, &value)) continue;  // no value available
+    dacwire::DeviceResult result;
+    if (access.Set(name.c_str(), value, &result) != 0) {
       console->AppendLine(FormatResText(kValueSet, name.c_str(), static_cast<long>(value)).c_str());
     } else {
-      console->AppendLine(FormatResText(kValueNotSet, name.c_str()).c_str());
+      const std::string line = FormatResText(kValueNotSet, name.c_str()) + dacwire::NotDoneReason(result, true);
+      console->AppendLine(line.c_str());
     }
   }
   console->WaitForAnswer();
@@ -113,8 +111,9 @@ void FrameworkWindow::GetDacs() {
   std::string label;
   while ((found = deck->NextDacElement(mask, &type, &length, &field, &aperture, &label, &message)) == 1) {
     int32_t value = 0;
-    if (!access.Get(label.c_str(), &value)) {
-      console->AppendLine(Format(kNotRead, label).c_str());
+    dacwire::DeviceResult result;
+    if (!access.Get(label.c_str(), &value, &result)) {
+      console->AppendLine((Format(kNotRead, label) + dacwire::NotDoneReason(result, false)).c_str());
     } else if (value == dacwire::kNotInList) {
       console->AppendLine(FormatResText(kNotInDeviceList, label.c_str()).c_str());
     } else {

@@ -73,23 +73,88 @@ std::string WriteRequest(const std::string& name, int32_t value) {
   return request.size() > kRequestMax || HasControlCharacter(name) ? std::string() : request;
 }
 
-bool ReadReplyValue(const std::string& reply, int32_t* value) {
-  *value = 0;
+namespace {
+
+std::string WithoutTrailingBlanks(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// A name from the peer as the console may show it: printable, and short.
+std::string ShownName(const std::string& name) {
+  constexpr size_t kShown = 16;
+  std::string shown;
+  for (size_t i = 0; i < name.size() && i < kShown; ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    shown += c >= 0x20 && c < 0x7f ? static_cast<char>(c) : '?';
+  }
+  if (name.size() > kShown) shown += "...";
+  return shown;
+}
+
+}  // namespace
+
+DeviceResult ReadReplyResult(const std::string& reply, const std::string& asked) {
+  DeviceResult result;
+  result.outcome = Outcome::NoValue;
   const size_t equals = reply.find('=');
-  if (equals == std::string::npos) return true;
+  if (equals == std::string::npos) return result;
+  const std::string name = reply.substr(0, equals);
+  if (WithoutTrailingBlanks(name) != WithoutTrailingBlanks(asked)) {
+    result.outcome = Outcome::OtherDevice;
+    result.otherName = ShownName(name);
+    return result;
+  }
   std::string text = reply.substr(equals + 1);
   const size_t next = text.find('=');
   if (next != std::string::npos) text.resize(next);
   bool digits = false;
   int32_t v = 0;
-  if (!LeadingInteger(text, &v, &digits)) return false;
-  *value = digits ? v : 0;
-  return true;
+  if (!LeadingInteger(text, &v, &digits) || !digits) return result;
+  result.outcome = Outcome::Done;
+  result.value = v;
+  return result;
+}
+
+DeviceResult WriteReplyResult(const std::string& reply, const std::string& asked, int32_t sent) {
+  DeviceResult result;
+  if (reply == kWriteError) {
+    result.outcome = Outcome::Refused;
+    return result;
+  }
+  result = ReadReplyResult(reply, asked);
+  if (result.outcome == Outcome::Done && result.value != sent) result.outcome = Outcome::NoValue;
+  result.value = 0;
+  return result;
+}
+
+std::string NotDoneReason(const DeviceResult& result, bool set) {
+  if (result.outcome == Outcome::OtherDevice) return " (reply for " + result.otherName + ")";
+  if (result.outcome == Outcome::NoValue) return set ? " (not acknowledged)" : " (no value)";
+  return std::string();
 }
 
 bool IsDenyReply(const std::string& reply) { return reply.compare(0, std::strlen(kDenyPrefix), kDenyPrefix) == 0; }
 
-bool IsWriteRefused(const std::string& reply) { return reply == kWriteError; }
+bool ReadTableRow(const std::string& row, std::string* name, int32_t* value) {
+  // The setting is the last word; the label is all before it, so a label
+  // with a blank inside names its own device and not another.
+  const std::string text = WithoutTrailingBlanks(row);
+  const size_t blank = text.find_last_of(" \t");
+  if (blank == std::string::npos) return false;
+  const std::string word = text.substr(blank + 1);
+  bool digits = false;
+  int32_t v = 0;
+  const size_t signs = word[0] == '-' || word[0] == '+' ? 1 : 0;
+  if (word.find_first_not_of("0123456789", signs) != std::string::npos) return false;
+  if (!LeadingInteger(word, &v, &digits) || !digits) return false;
+  std::string label = text.substr(0, blank);
+  while (!label.empty() && (label.back() == ' ' || label.back() == '\t')) label.pop_back();
+  if (label.find_first_not_of(" \t") == std::string::npos) return false;
+  *name = label;
+  *value = v;
+  return true;
+}
 
 ReplyBuffer::State ReplyBuffer::Received(size_t n) {
   count += n < Room() ? n : Room();

@@ -38,13 +38,39 @@ bool IsDottedHost(const std::string& host);
 std::string ReadRequest(const std::string& name);
 std::string WriteRequest(const std::string& name, int32_t value);
 
-// What a read reply gives: the text after the first '=' up to the next '='
-// or the end, as a decimal integer (leading blanks, sign, digits, the rest
-// ignored); 0 when there is no '=' or no digits. False only for a number
-// beyond 32 bits, which is no DAC value.
-bool ReadReplyValue(const std::string& reply, int32_t* value);
+// What a reply said of the device asked: a reply names its device before
+// its first '=' (trailing blanks do not count), and only a reply naming the
+// device asked is taken for it.
+enum class Outcome {
+  Done,         // read (the value), or set and acknowledged
+  NoReply,      // the exchange failed: its box was shown
+  OtherDevice,  // the reply named another device (otherName)
+  NoValue,      // the reply held no value, or did not acknowledge the set
+  Refused,      // "*WDAC* error", or the crate library's 0
+};
+
+struct DeviceResult {
+  Outcome outcome = Outcome::NoReply;
+  int32_t value = 0;      // Done of a read
+  std::string otherName;  // OtherDevice: the name as it may be shown
+};
+
+// A read reply "name=value": the value is the text after the first '=' up
+// to the next '=' or the end, as a decimal integer (leading blanks, sign,
+// digits, the rest ignored). No '=', no digits or a number beyond 32 bits
+// is no value.
+DeviceResult ReadReplyResult(const std::string& reply, const std::string& asked);
+// A set is acknowledged by a reply naming the device with the value sent.
+DeviceResult WriteReplyResult(const std::string& reply, const std::string& asked, int32_t sent);
+// What follows "not read" (set false) or "not set" in the console: why the
+// reply was not taken (" (reply for Q2)"), or nothing.
+std::string NotDoneReason(const DeviceResult& result, bool set);
 bool IsDenyReply(const std::string& reply);
-bool IsWriteRefused(const std::string& reply);
+
+// One row of a DAC table: the element label, then the setting as the last
+// word. False for a row without label or without a whole 32-bit number at
+// its end ("not available").
+bool ReadTableRow(const std::string& row, std::string* name, int32_t* value);
 
 // The reply of one exchange as its pieces arrive: Room() bytes may be
 // received at Space(); Received(n) takes them in. A reply is complete when

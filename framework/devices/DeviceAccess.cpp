@@ -39,9 +39,13 @@ void DeviceAccess::FreeCrateLibrary() {
 }
 
 bool DeviceAccess::OpenCrate(Use use, ConsoleWindow* focusAfterBusy) {
-  window.crateLibrary = LoadLibraryA("BAYLINK32.DLL");
+  // Only from the programs' own folder and the system folder: the current
+  // directory is the user's data folder, and a library put there must never
+  // run.
+  window.crateLibrary =
+      LoadLibraryExA("BAYLINK32.DLL", nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (!window.crateLibrary) {
-    ReportError(&window, "BAYLINK(32).DLL not found.");
+    ReportError(&window, "BAYLINK32.DLL not found.");
     return false;
   }
   HMODULE lib = window.crateLibrary;
@@ -116,27 +120,32 @@ bool DeviceAccess::OpenServer() {
   return true;
 }
 
-int32_t DeviceAccess::Set(const char* name, int32_t value) {
-  if (!open) return 0;
-  if (crate) return setDac(name, value) != 0 ? 1 : 0;
-  uintptr_t socket = window.dacSocket;
-  const int32_t result = DacServerWrite(&socket, name, value);
-  window.dacSocket = socket;
-  return result;
+int32_t DeviceAccess::Set(const char* name, int32_t value, dacwire::DeviceResult* why) {
+  dacwire::DeviceResult result;
+  if (open && crate) {
+    result.outcome = setDac(name, value) != 0 ? dacwire::Outcome::Done : dacwire::Outcome::Refused;
+  } else if (open) {
+    uintptr_t socket = window.dacSocket;
+    DacServerWrite(&socket, name, value, &result);
+    window.dacSocket = socket;
+  }
+  if (why) *why = result;
+  return result.outcome == dacwire::Outcome::Done ? 1 : 0;
 }
 
-bool DeviceAccess::Get(const char* name, int32_t* value) {
-  *value = 0;
-  if (!open) return false;
-  if (crate) {
-    *value = getDac(name);
-    return true;
+bool DeviceAccess::Get(const char* name, int32_t* value, dacwire::DeviceResult* why) {
+  dacwire::DeviceResult result;
+  if (open && crate) {
+    result.outcome = dacwire::Outcome::Done;
+    result.value = getDac(name);
+  } else if (open) {
+    uintptr_t socket = window.dacSocket;
+    DacServerRead(&socket, name, &result);
+    window.dacSocket = socket;
   }
-  uintptr_t socket = window.dacSocket;
-  bool received = false;
-  *value = DacServerRead(&socket, name, &received);
-  window.dacSocket = socket;
-  return received;
+  if (why) *why = result;
+  *value = result.outcome == dacwire::Outcome::Done ? result.value : 0;
+  return result.outcome == dacwire::Outcome::Done;
 }
 
 void DeviceAccess::Close() {

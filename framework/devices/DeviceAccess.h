@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "DacWire.h"
+
 class ConsoleWindow;
 class FrameworkWindow;
 
@@ -21,11 +23,11 @@ public:
   // server address is incomplete): the command ends. focusAfterBusy gets
   // the keyboard focus when the user goes on with a busy crate.
   bool Open(Use use, ConsoleWindow* focusAfterBusy = nullptr);
-  // 1 set, 0 not set.
-  int32_t Set(const char* name, int32_t value);
+  // 1 set, 0 not set; *why says what the supply answered.
+  int32_t Set(const char* name, int32_t value, dacwire::DeviceResult* why = nullptr);
   // The device's value (-77777: not in the device list); false when no
-  // value could be read, so none must be used.
-  bool Get(const char* name, int32_t* value);
+  // value was read, so none must be used (*why says why).
+  bool Get(const char* name, int32_t* value, dacwire::DeviceResult* why = nullptr);
   void Close();
   bool CrateMode() const { return crate; }
 

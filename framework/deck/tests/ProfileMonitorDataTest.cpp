@@ -86,7 +86,9 @@ TEST(ProfileMonitorDataTest, ReadingStopsWhereALineStopsBeingNumbers) {
     double last;
   } cases[] = {
       {"12 13 x 15", 2, 13},      // the first failed conversion ends the line
-      {"1.5 2", 1, 1},            // %d takes "1", then ".5" is no integer
+      {"1.5 2", 0, 0},            // no DAC value, not the "1" of it
+      {"7 12x 9", 1, 7},          // a number must end at a blank
+      {"800,900", 0, 0},
       {"", 0, 0},
       {"5 2147483648 7", 1, 5},   // beyond 32 bits is no DAC value
       {"1 2 3 4 5 6 7 8 9 10 11", 10, 10},
@@ -102,6 +104,16 @@ TEST(ProfileMonitorDataTest, ReadingStopsWhereALineStopsBeingNumbers) {
       EXPECT_EQ(data.quads.value[static_cast<size_t>(c.defined - 1)], c.last) << c.line;
     }
   }
+}
+
+TEST(ProfileMonitorDataTest, GaussFieldsEndAtABlank) {
+  fixtures::TempFile file("FOR022T.DAT", "567.0abc 2.5\r\n1.5 2.5e1\r\n" + Lines(7));
+  ProfileMonitorData data;
+  ASSERT_EQ(data.Read(file.path(), Form::Gauss), 0);
+  EXPECT_FALSE(data.quads.defined[0]) << "567.0abc is no field";
+  EXPECT_FALSE(data.quads.defined[1]);
+  EXPECT_DOUBLE_EQ(data.quads.value[10], 1.5);
+  EXPECT_DOUBLE_EQ(data.quads.value[11], 25.0);
 }
 
 TEST(ProfileMonitorDataTest, OverlongLinesAreAWrongFormat) {

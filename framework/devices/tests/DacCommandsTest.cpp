@@ -41,7 +41,8 @@ struct Seen {
 };
 
 // Runs the command; the type dialog is answered with the button (1 OK, 2
-// Cancel), the console's question with the answer, every box with OK.
+// Cancel), the console's question with the answer, every box with OK (No
+// when it asks).
 // Before the button, the type dialog's radio buttons in clicks are clicked.
 Seen RunCommand(FrameworkWindow* window, int32_t command, const char* consoleTitle, char answer, int typeButton = 1,
                 std::vector<int> clicks = {}) {
@@ -63,7 +64,8 @@ Seen RunCommand(FrameworkWindow* window, int32_t command, const char* consoleTit
     if (box && box != answeredBox) {
       answeredBox = box;
       seen.boxes.push_back({guitest::TextOf(box), devicetest::MessageText(box)});
-      PostMessageA(box, WM_COMMAND, guitest::TextOf(box) == "Info" ? 999 : IDOK, 0);
+      const int button = GetDlgItem(box, IDNO) ? IDNO : guitest::TextOf(box) == "Info" ? 999 : IDOK;
+      PostMessageA(box, WM_COMMAND, static_cast<WPARAM>(button), 0);
     }
     HWND console = guitest::FindTopWindow(nullptr, consoleTitle);
     HWND edit = console ? guitest::FindChild(console, "Edit") : nullptr;
@@ -82,6 +84,33 @@ Seen RunCommand(FrameworkWindow* window, int32_t command, const char* consoleTit
   done = true;
   EXPECT_TRUE(driver.Finish()) << driver.Report();
   return seen;
+}
+
+// The S key of the quadrupole DAC table: what was sent, as the console
+// listed it once it holds the rows.
+std::string SendTableValues(FrameworkWindow* window, size_t rows) {
+  GraphicDataReader reader(window->for002Path, "", window->for001Path);
+  ConsoleWindow* console = new ConsoleWindow(SW_SHOWNORMAL, "Quad DACs", 10, 10, 400, 300);
+  std::string text;
+  bool done = false, keyed = false;
+  guitest::GuiDriver driver(30000);
+  driver.Until("the values listed, then a key typed", [&] {
+    // A box closed as the command shows it (the set loop goes on after it).
+    if (HWND box = guitest::FindDialog(devicetest::kDacCaption)) PostMessageA(box, WM_COMMAND, IDOK, 0);
+    const std::string now = guitest::TextOf(console->GetEditHwnd());
+    if (!keyed && devicetest::Lines(now).size() >= rows) {
+      keyed = true;
+      text = now;
+      PostMessageA(console->GetEditHwnd(), WM_CHAR, 'x', 1);
+    }
+    return done;
+  });
+  driver.Start();
+  window->SetDacsFromTable(&reader, kTableQuadDacs, console);
+  done = true;
+  EXPECT_TRUE(driver.Finish()) << driver.Report();
+  delete console;
+  return text;
 }
 
 class DacCommandsTest : public fixture::FrameworkTest {
@@ -233,26 +262,7 @@ TEST_F(DacCommandsTest, For022RefusalsOpenNoConsole) {
 TEST_F(DacCommandsTest, DacTableValuesAreSentToTheDevices) {
   std::vector<fixture::InfoBox> run = fixture::RunAnsweringInfo(window, CMD_GRAPHIC_RUN);
   ASSERT_EQ(EngineErrorFlag, 0) << "the engine refused the deck";
-  GraphicDataReader reader(window->for002Path, "", window->for001Path);
-  ConsoleWindow* console = new ConsoleWindow(SW_SHOWNORMAL, "Quad DACs", 10, 10, 400, 300);
-  std::string text;
-  bool done = false;
-  guitest::GuiDriver driver(30000);
-  driver.Until("the values listed, then a key typed", [&] {
-    const std::string now = guitest::TextOf(console->GetEditHwnd());
-    if (text.empty() && now.find("Q7") != std::string::npos) {
-      text = now;
-      PostMessageA(console->GetEditHwnd(), WM_CHAR, 'x', 1);
-    }
-    return done;
-  });
-  driver.Start();
-  window->SetDacsFromTable(&reader, kTableQuadDacs, console);
-  done = true;
-  EXPECT_TRUE(driver.Finish()) << driver.Report() << "\n" << CrateLog();
-  std::vector<devicetest::Box> boxes;
-  delete console;
-  EXPECT_TRUE(boxes.empty());
+  const std::string text = SendTableValues(window, 3);
   EXPECT_NE(text.find("QA   set to   1752\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Q7   not set\r\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("QB"), std::string::npos) << "no setting is available for it";
@@ -260,6 +270,170 @@ TEST_F(DacCommandsTest, DacTableValuesAreSentToTheDevices) {
   const std::string log = CrateLog();
   EXPECT_NE(log.find("SetDac [QA] 1752 -> 1"), std::string::npos) << log;
   EXPECT_NE(log.find("FreeCrate"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+using devicetest::Peer;
+
+const char kHostileDeck[] =
+    "/hostile server/\r\n"
+    " 0\r\n"
+    "1. 2.0 1.5 2.0 1.5 5.0 0.05 0.59 /BM/ ;\r\n"
+    "3. 1.0 /D1/ ;\r\n"
+    "5. 0.3 2. 4. /QT1/ ;\r\n"
+    "3. 1.0 /D2/ ;\r\n"
+    "5. 0.3 2. 4. /QT2/ ;\r\n"
+    "5. 0.3 2. 4. /QT3/ ;\r\n"
+    "3. 1.0 /D3/ ;\r\n"
+    "SENTINEL\r\n"
+    "SENTINEL\r\n";
+const devicetest::DeviceValues kSupplies = {{"QT1", 1999}, {"QT2", -900}, {"QT3", 500}};
+// The cards and console lines of the three values, as an honest server gives them.
+const char* const kReadCards[] = {"5. 0.3 9.995 4. /QT1/ ;", "5. 0.3 -4.5 4. /QT2/ ;",
+                                  "5. 0.3 2.5 4. /QT3/ ;"};
+const char* const kReadLines[] = {"QT1 :   1999    9.995 kG", "QT2 :   -900   -4.500 kG", "QT3 :    500    2.500 kG"};
+
+// A server that answers honestly but for the requests its fault takes.
+Peer::Script Serving(const devicetest::DeviceValues& values, devicetest::Fault fault) {
+  return [values, fault](SOCKET s) { devicetest::ServeDevices(s, values, fault); };
+}
+
+// After its honest answer, the same answer once more 0.3 s later, with the
+// answer to the next request behind it.
+devicetest::Fault AnswerTwice(const devicetest::DeviceValues& values, const std::string& request) {
+  return [values, request](SOCKET s, const std::string& r) {
+    if (r != request) return false;
+    const std::string answer = devicetest::HonestReply(values, r) + std::string(1, '\0');
+    Peer::Send(s, answer);
+    Sleep(300);
+    const std::string next = Peer::Request(s);
+    Peer::Send(s, answer + devicetest::HonestReply(values, next) + std::string(1, '\0'));
+    return true;
+  };
+}
+
+std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& head) {
+  std::vector<std::string> lines;
+  for (const std::string& line : devicetest::Lines(text))
+    if (line.compare(0, head.size(), head) == 0) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> DacBoxes(const std::vector<devicetest::Box>& boxes) {
+  std::vector<std::string> texts;
+  for (const devicetest::Box& b : boxes)
+    if (b.caption == devicetest::kDacCaption) texts.push_back(b.text);
+  return texts;
+}
+
+TEST_F(DacCommandsTest, GetDacsTakesOnlyWhatTheServerSaidOfEachDevice) {
+  const std::string nul(1, '\0');
+  const std::string notRead = "not read";
+  const struct {
+    const char* what;
+    Peer::Script server;
+    std::vector<bool> read;         // QT1, QT2, QT3
+    std::vector<std::string> why;   // the console line of each device not read
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"an honest server", Serving(kSupplies, nullptr), {true, true, true}, {}, {}},
+      {"a stale extra reply", Serving(kSupplies, AnswerTwice(kSupplies, "RDAC QT1")), {true, false, true},
+       {"QT2  not read (reply for QT1)"}, {}},
+      {"a reply naming another device", Serving(kSupplies, devicetest::Answer("RDAC QT2", "QT3=500" + nul)),
+       {true, false, true}, {"QT2  not read (reply for QT3)"}, {}},
+      {"an unsolicited reply before the test exchange",
+       [](SOCKET s) {
+         Peer::Reply(s, "QT1=1234");
+         devicetest::ServeDevices(s, kSupplies, nullptr);
+       },
+       {true, true, true}, {}, {}},
+      {"a reply without a value", Serving(kSupplies, devicetest::Answer("RDAC QT1", "garbage" + nul)), {false, true, true},
+       {"QT1  not read (no value)"}, {}},
+      {"an empty reply", Serving(kSupplies, devicetest::Answer("RDAC QT3", nul)), {true, true, false},
+       {"QT3  not read (no value)"}, {}},
+      {"a trickling server", Serving(kSupplies, devicetest::Trickle("RDAC QT1", "QT1=1999" + std::string(12, ' '))),
+       {false, false, false},
+       {"QT1  not read", "QT2  not read", "QT3  not read"},
+       {"Timeout Error while receiving data.", "Error while selecting socket.", "Error while selecting socket."}},
+      {"a server that closes mid-reply",
+       Serving(kSupplies,
+               [](SOCKET s, const std::string& r) {
+                 if (r != "RDAC QT2") return false;
+                 Peer::Send(s, "QT2=12");
+                 shutdown(s, SD_SEND);
+                 return true;
+               }),
+       {true, false, false}, {"QT2  not read", "QT3  not read"},
+       {"Disconnected from server, shall I try to reconnect ?"}},
+      {"an oversized reply", Serving(kSupplies, devicetest::Answer("RDAC QT2", "QT2=" + std::string(3000, '7'))),
+       {true, false, false}, {"QT2  not read", "QT3  not read"},
+       {"Reply of the DAC server longer than 2048 bytes.", "Error while selecting socket."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture::WriteAll(window->for001Path, kHostileDeck);
+    Peer server(c.server);
+    std::strcpy(DevicePort, ("127.0.0.1$" + std::to_string(server.Port())).c_str());
+    Seen seen = RunCommand(window, CMD_GET_DACS, "Insert DACs into FOR001.DAT", 'y');
+
+    std::vector<std::string> lines;
+    std::string deck = kHostileDeck;
+    size_t why = 0;
+    for (size_t i = 0; i < 3; ++i) {
+      if (c.read[i]) {
+        lines.push_back(kReadLines[i]);
+        const std::string card = "5. 0.3 2. 4. /QT" + std::to_string(i + 1) + "/ ;";
+        deck.replace(deck.find(card), card.size(), kReadCards[i]);
+      } else {
+        ASSERT_LT(why, c.why.size());
+        lines.push_back(c.why[why++]);
+      }
+    }
+    EXPECT_EQ(LinesStartingWith(seen.console, "QT"), lines) << seen.console;
+    EXPECT_EQ(Deck(), deck) << "a card changes only where its value was read";
+    EXPECT_EQ(DacBoxes(seen.boxes), c.boxes);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DacCommandsTest, DacTableValuesAreSetOnlyWhereTheServerAcknowledgedThem) {
+  std::vector<fixture::InfoBox> run = fixture::RunAnsweringInfo(window, CMD_GRAPHIC_RUN);
+  ASSERT_EQ(EngineErrorFlag, 0) << "the engine refused the deck";
+  const devicetest::DeviceValues supplies = {{"QA", 0}, {"Q7", 0}, {"*Q9", 0}};
+  const std::string nul(1, '\0');
+  const std::string qa = "WDAC QA 1752";
+  const struct {
+    const char* what;
+    devicetest::Fault fault;
+    std::vector<std::string> lines;  // QA, Q7, *Q9
+  } cases[] = {
+      {"an honest server", nullptr, {"QA   set to   1752", "Q7   set to    400", "*Q9  set to    400"}},
+      {"a refusal", devicetest::Answer(qa, "*WDAC* error" + nul),
+       {"QA   not set", "Q7   set to    400", "*Q9  set to    400"}},
+      {"an empty reply", devicetest::Answer(qa, nul),
+       {"QA   not set (not acknowledged)", "Q7   set to    400", "*Q9  set to    400"}},
+      {"a reply without the value", devicetest::Answer(qa, "garbage" + nul),
+       {"QA   not set (not acknowledged)", "Q7   set to    400", "*Q9  set to    400"}},
+      {"another value acknowledged", devicetest::Answer(qa, "QA=1500" + nul),
+       {"QA   not set (not acknowledged)", "Q7   set to    400", "*Q9  set to    400"}},
+      {"a reply naming another device", devicetest::Answer(qa, "Q7=1752" + nul),
+       {"QA   not set (reply for Q7)", "Q7   set to    400", "*Q9  set to    400"}},
+      {"a stale extra acknowledgement", AnswerTwice(supplies, qa),
+       {"QA   set to   1752", "Q7   not set (reply for QA)", "*Q9  set to    400"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Peer server(Serving(supplies, c.fault));
+    std::strcpy(DevicePort, ("127.0.0.1$" + std::to_string(server.Port())).c_str());
+    const std::string text = SendTableValues(window, c.lines.size());
+    EXPECT_EQ(devicetest::Lines(text), c.lines) << text;
+  }
 }
 
 }  // namespace

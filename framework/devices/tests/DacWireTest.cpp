@@ -69,30 +69,117 @@ TEST(DacWireTest, RequestsAreBoundedAndPrintable) {
   EXPECT_EQ(dacwire::ReadRequest("Q1\nWDAC Q2 5"), "") << "a name must not hold a second request";
 }
 
-TEST(DacWireTest, ReadRepliesGiveTheValueAfterTheFirstEquals) {
+using dacwire::Outcome;
+
+TEST(DacWireTest, AReadReplyIsTakenOnlyForTheDeviceAskedAndOnlyWithAValue) {
   const struct {
     const char* reply;
-    bool ok;
+    const char* asked;
+    Outcome outcome;
     int32_t value;
+    const char* other;
   } cases[] = {
-      {"Q1=1234", true, 1234},     {"Q1=", true, 0},           {"error", true, 0},
-      {"Q1=-77777", true, -77777}, {"Q1= 12=34", true, 12},    {"Q1=56abc", true, 56},
-      {"=7", true, 7},             {"Q1=x5", true, 0},         {"Q1=2147483647", true, 2147483647},
-      {"Q1=-2147483648", true, INT32_MIN},
-      {"Q1=2147483648", false, 0}, {"Q1=99999999999999999999", false, 0},
+      {"Q1=1234", "Q1", Outcome::Done, 1234, ""},
+      {"Q1=-77777", "Q1", Outcome::Done, -77777, ""},
+      {"Q1= 12=34", "Q1", Outcome::Done, 12, ""},
+      {"Q1=56abc", "Q1", Outcome::Done, 56, ""},
+      {"Q1=2147483647", "Q1", Outcome::Done, 2147483647, ""},
+      {"Q1=-2147483648", "Q1", Outcome::Done, INT32_MIN, ""},
+      // Labels arrive padded to four characters; trailing blanks do not count.
+      {"Q1=7", "Q1  ", Outcome::Done, 7, ""},
+      {"Q1  =7", "Q1", Outcome::Done, 7, ""},
+      {"    =-77777", "    ", Outcome::Done, -77777, ""},
+      // No value: nothing is read, not a 0.
+      {"Q1=", "Q1", Outcome::NoValue, 0, ""},
+      {"Q1=x5", "Q1", Outcome::NoValue, 0, ""},
+      {"Q1=-", "Q1", Outcome::NoValue, 0, ""},
+      {"garbage", "Q1", Outcome::NoValue, 0, ""},
+      {"", "Q1", Outcome::NoValue, 0, ""},
+      {"*OK* DAC server", "Q1", Outcome::NoValue, 0, ""},
+      {"Q1=2147483648", "Q1", Outcome::NoValue, 0, ""},
+      {"Q1=99999999999999999999", "Q1", Outcome::NoValue, 0, ""},
+      // Another device's reply is no reading of this one.
+      {"QT1=1999", "QT2", Outcome::OtherDevice, 0, "QT1"},
+      {"q1=5", "Q1", Outcome::OtherDevice, 0, "q1"},
+      {" Q1=5", "Q1", Outcome::OtherDevice, 0, " Q1"},
+      {"=7", "Q1", Outcome::OtherDevice, 0, ""},
+      {"Q1\x01\xff=5", "Q2", Outcome::OtherDevice, 0, "Q1??"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ=5", "Q1", Outcome::OtherDevice, 0, "ABCDEFGHIJKLMNOP..."},
   };
   for (const auto& c : cases) {
-    int32_t value = -1;
-    EXPECT_EQ(dacwire::ReadReplyValue(c.reply, &value), c.ok) << c.reply;
-    if (c.ok) {
-      EXPECT_EQ(value, c.value) << c.reply;
-    }
+    const dacwire::DeviceResult r = dacwire::ReadReplyResult(c.reply, c.asked);
+    EXPECT_EQ(r.outcome, c.outcome) << c.reply;
+    EXPECT_EQ(r.value, c.value) << c.reply;
+    EXPECT_EQ(r.otherName, c.other) << c.reply;
   }
   EXPECT_TRUE(dacwire::IsDenyReply("*DENY* no free connection"));
   EXPECT_FALSE(dacwire::IsDenyReply(" *DENY*"));
-  EXPECT_TRUE(dacwire::IsWriteRefused("*WDAC* error"));
-  EXPECT_FALSE(dacwire::IsWriteRefused("*WDAC* error "));
-  EXPECT_FALSE(dacwire::IsWriteRefused(""));
+}
+
+TEST(DacWireTest, ASetIsDoneOnlyWhenTheSupplyAcknowledgesIt) {
+  const struct {
+    const char* reply;
+    Outcome outcome;
+  } cases[] = {
+      {"QA=1752", Outcome::Done},
+      {"QA  =1752", Outcome::Done},
+      {"*WDAC* error", Outcome::Refused},
+      {"*WDAC* error ", Outcome::NoValue},
+      {"", Outcome::NoValue},
+      {"garbage", Outcome::NoValue},
+      {"QA=", Outcome::NoValue},
+      {"QA=1500", Outcome::NoValue},  // it holds another value than the one sent
+      {"QB=1752", Outcome::OtherDevice},
+  };
+  for (const auto& c : cases) {
+    const dacwire::DeviceResult r = dacwire::WriteReplyResult(c.reply, "QA", 1752);
+    EXPECT_EQ(r.outcome, c.outcome) << c.reply;
+  }
+}
+
+TEST(DacWireTest, TheConsoleSaysWhyAReplyWasNotTaken) {
+  dacwire::DeviceResult r;
+  EXPECT_EQ(dacwire::NotDoneReason(r, false), "") << "no reply: its box said so";
+  r.outcome = Outcome::OtherDevice;
+  r.otherName = "QT1";
+  EXPECT_EQ(dacwire::NotDoneReason(r, false), " (reply for QT1)");
+  EXPECT_EQ(dacwire::NotDoneReason(r, true), " (reply for QT1)");
+  r.outcome = Outcome::NoValue;
+  EXPECT_EQ(dacwire::NotDoneReason(r, false), " (no value)");
+  EXPECT_EQ(dacwire::NotDoneReason(r, true), " (not acknowledged)");
+  r.outcome = Outcome::Refused;
+  EXPECT_EQ(dacwire::NotDoneReason(r, true), "");
+}
+
+TEST(DacWireTest, ATableRowNamesItsLabelAndItsSetting) {
+  const struct {
+    const char* row;
+    bool ok;
+    const char* name;
+    int32_t value;
+  } cases[] = {
+      {"QA      1752", true, "QA", 1752},
+      {"QA       -12", true, "QA", -12},
+      {"Q1   1234567", true, "Q1", 1234567},
+      {"QLNG 2147483647", true, "QLNG", 2147483647},
+      // A label with a blank inside names its own device, not "Q" with 1.
+      {"Q 1     1752", true, "Q 1", 1752},
+      {"QA   not available", false, "", 0},
+      {"        1752", false, "", 0},  // no label: no device to name
+      {"QA   2147483648", false, "", 0},
+      {"QA   17.5", false, "", 0},
+      {"QA   1752x", false, "", 0},
+      {"QA", false, "", 0},
+      {"", false, "", 0},
+  };
+  for (const auto& c : cases) {
+    std::string name;
+    int32_t value = 0;
+    ASSERT_EQ(dacwire::ReadTableRow(c.row, &name, &value), c.ok) << c.row;
+    if (!c.ok) continue;
+    EXPECT_EQ(name, c.name) << c.row;
+    EXPECT_EQ(value, c.value) << c.row;
+  }
 }
 
 // Feeds the pieces as recv would deliver them.

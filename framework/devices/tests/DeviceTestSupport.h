@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 #include <string>
 #include <thread>
 #include <vector>
@@ -142,6 +143,7 @@ public:
   ~Peer() {
     closesocket(listener);  // ends an accept still waiting
     thread.join();
+    WSACleanup();  // balanced, so tests can see the client's own use
   }
   Peer(const Peer&) = delete;
   Peer& operator=(const Peer&) = delete;
@@ -176,6 +178,58 @@ private:
   int port = 0;
   std::thread thread;
 };
+
+// A DAC server of the tests' own that misbehaves on purpose: it answers as
+// our server does from a table of device values, except for the requests
+// that a case's fault answers itself (the fault returns true for those).
+// It ends when the client closes, or after ten seconds without a request.
+using DeviceValues = std::vector<std::pair<std::string, int32_t>>;
+using Fault = std::function<bool(SOCKET, const std::string& request)>;
+
+inline std::string HonestReply(const DeviceValues& values, const std::string& request) {
+  if (request == "test TCP") return "*OK* DAC server";
+  const bool read = request.compare(0, 5, "RDAC ") == 0;
+  const bool write = request.compare(0, 5, "WDAC ") == 0;
+  if (!read && !write) return "*ERROR* unknown request";
+  const size_t blank = request.find_last_of(' ');
+  const std::string name = read ? request.substr(5) : request.substr(5, blank > 5 ? blank - 5 : 0);
+  for (const auto& v : values) {
+    if (v.first != name) continue;
+    return name + "=" + (read ? std::to_string(v.second) : request.substr(blank + 1));
+  }
+  return read ? name + "=-77777" : "*WDAC* error";
+}
+
+inline void ServeDevices(SOCKET s, const DeviceValues& values, const Fault& fault) {
+  for (int requests = 0; requests < 100; ++requests) {
+    const std::string request = Peer::Request(s);
+    if (request == "<closed>") return;
+    if (fault && fault(s, request)) continue;
+    Peer::Reply(s, HonestReply(values, request));
+  }
+}
+
+// A fault that answers this one request with these bytes as they are.
+inline Fault Answer(const std::string& request, const std::string& bytes) {
+  return [request, bytes](SOCKET s, const std::string& r) {
+    if (r != request) return false;
+    Peer::Send(s, bytes);
+    return true;
+  };
+}
+
+// A fault that answers this one request with the reply and its NUL, one
+// byte every half second, until the client leaves.
+inline Fault Trickle(const std::string& request, const std::string& reply) {
+  return [request, reply](SOCKET s, const std::string& r) {
+    if (r != request) return false;
+    for (char c : reply + std::string(1, '\0')) {
+      if (send(s, &c, 1, 0) != 1) break;
+      Sleep(500);
+    }
+    return true;
+  };
+}
 
 // The crate stand-in's log of calls, set for the library through the C
 // runtime both share.
