@@ -25,6 +25,8 @@ double FodoLength(int cells);
 // FOR004.DAT showing z from zmin to zmax, envelopes and dispersions.
 std::string DisplayParameters(double zmin, double zmax);
 
+// The file's bytes as they are; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
 // Writes text as it is (the generators already end lines with CR LF);
 // false when the file cannot be written.
 bool WriteFile(const std::string& path, const std::string& text);

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "BenchInputs.h"
+
 namespace benchrow {
 
 namespace {
@@ -74,13 +76,9 @@ bool AppendRows(const std::string& path, const std::vector<Row>& rows) {
 }
 
 bool ReadRows(const std::string& path, std::vector<Row>* rows) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  std::string text;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  std::fclose(f);
+  // Never empty when it was written: scripts/bench adds a row of its own.
+  const std::string text = benchinputs::ReadFile(path);
+  if (text.empty()) return false;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);

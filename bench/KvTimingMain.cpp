@@ -65,17 +65,6 @@ void Fail(const std::string& text) {
   gFailed = true;
 }
 
-std::string ReadBytes(const std::string& path) {
-  std::string bytes;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return bytes;
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-  std::fclose(f);
-  return bytes;
-}
-
 void AddRow(int order, const std::string& what, double now, const std::string& baseName, double base,
             const std::string& goal, const std::string& detail) {
   benchrow::Row r;
@@ -96,6 +85,16 @@ void RandomPause() {
   static unsigned state = 12345;
   state = state * 1103515245u + 12345u;
   Sleep((state >> 16) % 120);
+}
+
+// A repaint of the program's window and one of the baseline's, each after
+// its pause; false when either was not answered in time.
+bool TimeRepaints(HWND program, HWND bare, int timeoutMs, outside::Repaint* r, outside::Repaint* s) {
+  RandomPause();
+  *r = outside::TimeRepaint(program, timeoutMs);
+  RandomPause();
+  *s = outside::TimeRepaint(bare, timeoutMs);
+  return r->ok && s->ok;
 }
 
 std::string Runs(size_t n) { return "median of " + std::to_string(n) + (n == 1 ? " run" : " runs"); }
@@ -221,11 +220,8 @@ void RunAndAnswerRows(const Folders& f) {
     if (!plot) return Fail("no painted plot after T on the sample deck");
     run.push_back(ms);
     for (int k = 0; k < 3; ++k) {
-      RandomPause();
-      outside::Repaint r = outside::TimeRepaint(plot, 10000);
-      RandomPause();
-      outside::Repaint s = outside::TimeRepaint(b.window, 10000);
-      if (!r.ok || !s.ok) return Fail("a repaint was not answered");
+      outside::Repaint r, s;
+      if (!TimeRepaints(plot, b.window, 10000, &r, &s)) return Fail("a repaint was not answered");
       repaint.push_back(r.total);
       repaintAnswered.push_back(r.answered);
       bareRepaint.push_back(s.total);
@@ -278,11 +274,8 @@ void RepaintRow(const Folders& f, int cells) {
   if (!b.Wait(60000)) return Fail("kvbare showed no window");
   std::vector<double> drawing, answered, total, bareDrawing, bareTotal;
   for (int i = 0; i < gOptions.runs; ++i) {
-    RandomPause();
-    outside::Repaint r = outside::TimeRepaint(plot, 120000);
-    RandomPause();
-    outside::Repaint s = outside::TimeRepaint(b.window, 60000);
-    if (!r.ok || !s.ok) return Fail("a repaint was not answered");
+    outside::Repaint r, s;
+    if (!TimeRepaints(plot, b.window, 120000, &r, &s)) return Fail("a repaint was not answered");
     drawing.push_back(r.drawing);
     answered.push_back(r.answered);
     total.push_back(r.total);
@@ -303,7 +296,7 @@ void RepaintRow(const Folders& f, int cells) {
 void ListingRow(const Folders& f, int lines) {
   const int runs = gOptions.smoke ? 1 : (gOptions.runs + 1) / 2;
   const std::string listingPath = benchinputs::Join(f.listing, "FOR002.DAT");
-  const long bytes = static_cast<long>(ReadBytes(listingPath).size());
+  const long bytes = static_cast<long>(benchinputs::ReadFile(listingPath).size());
   Desk d(f.listing);
   if (!d.WaitMain(60000)) return Fail("KVDESK32 showed no idle main window");
   Bare b("list " + listingPath, f.listing);
@@ -392,8 +385,8 @@ int main(int argc, char** argv) {
   Folders f{work + "\\start", work + "\\sample", work + "\\engine", work + "\\fodo", work + "\\listing"};
   const int cells = gOptions.smoke ? 25 : 2500;
   const int lines = gOptions.smoke ? 600 : 60000;
-  const std::string sampleDeck = ReadBytes(Beside("bench\\FOR001.DAT"));
-  const std::string sampleDisplay = ReadBytes(Beside("bench\\FOR004.DAT"));
+  const std::string sampleDeck = benchinputs::ReadFile(Beside("bench\\FOR001.DAT"));
+  const std::string sampleDisplay = benchinputs::ReadFile(Beside("bench\\FOR004.DAT"));
   if (sampleDeck.empty() || sampleDisplay.empty()) {
     Fail("the sample deck and display parameters are not in " + Beside("bench\\"));
     return 1;

@@ -83,17 +83,6 @@ bool MakeInputs(const std::string& work) {
   return true;
 }
 
-std::string ReadBytes(const std::string& path) {
-  std::string bytes;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return bytes;
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-  std::fclose(f);
-  return bytes;
-}
-
 // --- the benchmarks -------------------------------------------------------------
 
 void DeckRead(benchmark::State& state) {
@@ -116,7 +105,7 @@ void DeckRead(benchmark::State& state) {
 
 void FileBytes(benchmark::State& state, std::string path) {
   for (auto _ : state) {
-    std::string bytes = ReadBytes(path);
+    std::string bytes = benchinputs::ReadFile(path);
     if (bytes.empty()) return state.SkipWithError("cannot read the file");
     benchmark::DoNotOptimize(bytes.data());
   }
@@ -154,6 +143,19 @@ void EngineGraphicRun(benchmark::State& state) {
     if (outcome.status != kalv::kRunDone) return state.SkipWithError("the engine run failed");
   }
   state.counters["bytes_per_element"] = peak / gInputs.elements;
+}
+
+// The engine's share of plain file work: its two record files' bytes
+// written the same way (to other names in the same folder).
+void RecordsWrite(benchmark::State& state) {
+  const std::string graphic = benchinputs::ReadFile(Join(gInputs.fodoFolder, "FOR002.DAT"));
+  const std::string second = benchinputs::ReadFile(Join(gInputs.fodoFolder, "FOR000.DAT"));
+  if (graphic.empty() || second.empty()) return state.SkipWithError("no record files");
+  for (auto _ : state) {
+    if (!textfile::WriteReplacing(Join(gInputs.fodoFolder, "BARE2.DAT"), graphic, nullptr, textfile::Durability::Volatile) ||
+        !textfile::WriteReplacing(Join(gInputs.fodoFolder, "BARE0.DAT"), second, nullptr, textfile::Durability::Volatile))
+      return state.SkipWithError("cannot write");
+  }
 }
 
 // The bound of first-order tracking: one 6x6 product per element.
@@ -344,6 +346,7 @@ int main(int argc, char** argv) {
   const std::string secondData = Join(gInputs.secondFolder, "FOR000.DAT");
   const std::vector<Pair> pairs = {
       {6, "engine", EngineGraphicRun, "products", MatrixProducts, "within 20x of the matrix bound, under 500 bytes per element"},
+      {6, "records_write", RecordsWrite, "", nullptr, "-"},
       {8, "deck_read", DeckRead, "deck_bytes", [deckPath](benchmark::State& s) { FileBytes(s, deckPath); }, "-"},
       {9, "deck_write", DeckWrite, "deck_write_bare", DeckWriteBaseline, "-"},
       {10, "graphic_data_file", GraphicDataFile, "graphic_bytes", [fodoData](benchmark::State& s) { FileBytes(s, fodoData); }, "-"},
@@ -369,10 +372,14 @@ int main(int argc, char** argv) {
     }
   }
   auto ms = [&](const char* name) { return reporter.results[name].ms; };
+  // Rows only for what ran (a --benchmark_filter may leave some out).
+  auto ran = [&](const char* name) { return reporter.results.count(name) > 0; };
   const char* how = gSmoke ? "one run (smoke)" : "median of 5 repetitions";
   std::vector<benchrow::Row> rows;
-  auto add = [&](int order, const std::string& what, double now, const std::string& baseName, double base,
-                 const std::string& goal, const std::string& detail) {
+  auto add = [&](int order, const char* figure, const std::string& what, const std::string& baseName,
+                 const char* baseline, const std::string& goal, const std::string& detail) {
+    if (!ran(figure) || !ran(baseline)) return;
+    const double now = ms(figure), base = ms(baseline);
     benchrow::Row r;
     r.order = order;
     r.what = what;
@@ -384,7 +391,7 @@ int main(int argc, char** argv) {
     rows.push_back(r);
   };
 
-  {
+  if (ran("engine") && ran("products")) {
     const Result& e = reporter.results["engine"];
     const double perElement = e.ms * 1e3 / gInputs.elements;
     benchrow::Row r;
@@ -395,27 +402,28 @@ int main(int argc, char** argv) {
     r.baseline = products + " 6x6 matrix products: " + benchrow::Milliseconds(ms("products"));
     r.ratio = benchrow::Ratio(e.ms, ms("products"));
     r.goal = "within 20x of the matrix bound, under 500 bytes per element";
-    r.detail = std::string("whole graphic run: deck read, fit check, tracking, FOR002.DAT and FOR000.DAT written; "
-                           "bytes: peak heap of one run; ") + how;
+    r.detail = "whole graphic run: deck read, fit check, tracking, FOR002.DAT and FOR000.DAT written (their bytes "
+               "written alone: " + benchrow::Milliseconds(ms("records_write")) + "); bytes: peak heap of one run; " + how;
     rows.push_back(r);
   }
-  add(8, "deck read, " + cards + "-card deck (keyword editor's reader)", ms("deck_read"), "reading the file's bytes",
-      ms("deck_bytes"), "-", "");
-  add(9, "deck write, " + cards + "-card deck (canonical form, replace helper)", ms("deck_write"),
-      "the same bytes through the replace helper", ms("deck_write_bare"), "-", "durable writes");
-  add(10, "graphic data file (" + elements + " records): open, walk every record", ms("graphic_data_file"),
-      "reading the file's bytes", ms("graphic_bytes"), "-", "GraphicDataReader, a label search that finds none");
-  add(11, "listing plot section (" + lines + " lines): open, walk every block", ms("listing_plot_section"),
-      "reading the file's bytes", ms("listing_bytes"), "-", "PlotSectionReader, a label search that finds none");
-  add(12, "second-order file (" + elements + " records): open, walk every record", ms("second_order_file"),
-      "reading the file's bytes", ms("second_bytes"), "-", "SecondOrderReader, a label search that finds none");
-  add(13, "envelope samplers, whole line shown (" + elements + " elements, " + std::to_string(gSizes.plotPoints) +
-              " intervals)", ms("samplers_whole_line"), "reading the run's bytes", ms("graphic_bytes"), "-",
-      "EnvelopeDataSet: envelopes, centroids and rays");
-  add(14, "envelope samplers, a tenth of the line shown", ms("samplers_tenth_visible"), "reading the run's bytes",
-      ms("graphic_bytes"), "-", "the same with ZMAX at a tenth of the line");
-  add(15, "plot walks of one paint (outlines, slits, drift labels, constraints)", ms("plot_walks"),
-      "reading the run's bytes", ms("graphic_bytes"), "-", "EnvelopeDataSet, whole line");
+  add(8, "deck_read", "deck read, " + cards + "-card deck (keyword editor's reader)", "reading the file's bytes",
+      "deck_bytes", "-", "");
+  add(9, "deck_write", "deck write, " + cards + "-card deck (canonical form, replace helper)",
+      "the same bytes through the replace helper", "deck_write_bare", "-", "durable writes");
+  add(10, "graphic_data_file", "graphic data file (" + elements + " records): open, walk every record",
+      "reading the file's bytes", "graphic_bytes", "-", "GraphicDataReader, a label search that finds none");
+  add(11, "listing_plot_section", "listing plot section (" + lines + " lines): open, walk every block",
+      "reading the file's bytes", "listing_bytes", "-", "PlotSectionReader, a label search that finds none");
+  add(12, "second_order_file", "second-order file (" + elements + " records): open, walk every record",
+      "reading the file's bytes", "second_bytes", "-", "SecondOrderReader, a label search that finds none");
+  add(13, "samplers_whole_line",
+      "envelope samplers, whole line shown (" + elements + " elements, " + std::to_string(gSizes.plotPoints) +
+          " intervals)",
+      "reading the run's bytes", "graphic_bytes", "-", "EnvelopeDataSet: envelopes, centroids and rays");
+  add(14, "samplers_tenth_visible", "envelope samplers, a tenth of the line shown", "reading the run's bytes",
+      "graphic_bytes", "-", "the same with ZMAX at a tenth of the line");
+  add(15, "plot_walks", "plot walks of one paint (outlines, slits, drift labels, constraints)",
+      "reading the run's bytes", "graphic_bytes", "-", "EnvelopeDataSet, whole line");
 
   std::fputs("\n", stdout);
   std::fputs(benchrow::Table(rows).c_str(), stdout);
