@@ -1,6 +1,8 @@
 #include "BeamLine.h"
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace kalv {
 
@@ -136,14 +138,15 @@ bool BeamLine::IsVariable(int type, size_t i) {
   }
 }
 
-bool BeamLine::Build(const std::vector<DeckCard>& in, DeckError& error) {
-  cards = in;
+bool BeamLine::Build(std::vector<DeckCard> in, DeckError& error) {
+  cards = std::move(in);
   elements.clear();
   contexts.clear();
   secondOrder = false;
 
   // Repeat blocks: '9. N ;' ... '9. 0. ;' repeats what lies between N times.
   std::vector<int> flat;
+  flat.reserve(cards.size());
   std::vector<std::pair<size_t, int>> open;  // start in flat, count
   std::vector<int> openCard;
   for (size_t ci = 0; ci < cards.size(); ++ci) {
@@ -174,6 +177,7 @@ bool BeamLine::Build(const std::vector<DeckCard>& in, DeckError& error) {
   // The state of each element and the checks of each card against it.
   LineContext ctx;
   contexts.push_back(ctx);
+  elements.reserve(flat.size());
   bool beamSeen = false;
   for (int ci : flat) {
     const DeckCard& c = cards[static_cast<size_t>(ci)];
@@ -194,8 +198,12 @@ bool BeamLine::Build(const std::vector<DeckCard>& in, DeckError& error) {
     if (!beamSeen && c.type == 10)
       return Fail(error, c, "a fit constraint before the beam card");
 
+    // Only I/O, units and special-parameter cards change the state: the
+    // others read it and get no copy of it.
     bool changed = false;
-    LineContext next = ctx;
+    std::optional<LineContext> copy;
+    if (c.type == 13 || c.type == 15 || c.type == 16) copy.emplace(ctx);
+    LineContext& next = copy ? *copy : ctx;
     switch (c.type) {
       case 1: {
         beamSeen = true;

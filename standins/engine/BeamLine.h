@@ -39,9 +39,10 @@ struct LineElement {
 
 class BeamLine {
  public:
-  // Lays out the cards; false with *error naming the card when they do not
-  // form a beam line the engine can run.
-  bool Build(const std::vector<DeckCard>& cards, DeckError& error);
+  // Lays out the cards (taken over: pass them moved when they are not
+  // needed after); false with *error naming the card when they do not form
+  // a beam line the engine can run.
+  bool Build(std::vector<DeckCard> cards, DeckError& error);
 
   std::vector<DeckCard> cards;
   std::vector<LineElement> elements;

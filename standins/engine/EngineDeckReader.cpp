@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 #include "NumberScanner.h"
 #include "TextFile.h"
@@ -21,7 +22,13 @@ std::string FirstWord(const std::string& line) {
   return line.substr(b, e - b);
 }
 
-bool IsSentinel(const std::string& line) { return FirstWord(line) == "SENTINEL"; }
+bool IsSentinel(const std::string& line) {
+  static const char kWord[] = "SENTINEL";
+  const size_t n = sizeof kWord - 1;
+  size_t b = 0;
+  while (b < line.size() && IsBlank(line[b])) ++b;
+  return line.compare(b, n, kWord) == 0 && (b + n == line.size() || IsBlank(line[b + n]));
+}
 
 bool IsBlankLine(const std::string& line) {
   for (char c : line) {
@@ -108,6 +115,12 @@ class CardScanner {
   // Reads cards from line index `from` up to the section's SENTINEL line.
   // Returns the index of the SENTINEL line, or -1 on error.
   int ScanSection(size_t from, std::vector<DeckCard>& cards) {
+    // Room for every card at once (each ends with a ';'), so that a long
+    // line is never copied while its cards are read.
+    size_t ends = 0;
+    for (size_t li = from; li < lines_.size() && !IsSentinel(lines_[li]); ++li)
+      for (char c : lines_[li]) ends += c == ';';
+    cards.reserve(cards.size() + ends);
     for (size_t li = from; li < lines_.size(); ++li) {
       const std::string& line = lines_[li];
       if (IsSentinel(line)) {
@@ -143,7 +156,7 @@ class CardScanner {
       if (c == ';') {
         if (!open_) { Fail(lineNo, "';' without a card"); return false; }
         if (!CloseCard(lineNo)) return false;
-        cards.push_back(card_);
+        cards.push_back(std::move(card_));
         open_ = false;
         ++i;
         continue;
@@ -177,6 +190,7 @@ class CardScanner {
           Fail(lineNo, "type code " + std::to_string(card_.type) + " is no element of an optics deck");
           return false;
         }
+        card_.values.reserve(static_cast<size_t>(max));
         continue;
       }
       double v = 0;
@@ -217,18 +231,17 @@ class CardScanner {
   bool CloseCard(int lineNo) {
     int max = EngineDeckReader::MaxValues(card_.type);
     size_t n = card_.values.size();
-    const std::string what = "the type-" + std::to_string(card_.type) + " card of line " +
-                             std::to_string(card_.line);
+    auto what = [this] { return "the type-" + std::to_string(card_.type) + " card of line " + std::to_string(card_.line); };
     // Two types take a longer form when a marker value is 0.
     bool longForm = (card_.type == 1 && n == 8 && card_.values[7] == 0.0) ||
                     (card_.type == 14 && n == 29 && card_.values[7] == 0.0);
     if (static_cast<int>(n) > max && !longForm) {
-      Fail(lineNo, what + " holds " + std::to_string(n) + " values, at most " +
+      Fail(lineNo, what() + " holds " + std::to_string(n) + " values, at most " +
                        std::to_string(max) + " (missing ';'?)");
       return false;
     }
     if (card_.type == 15 && card_.unitName.empty()) {
-      Fail(lineNo, what + " names no unit (/NAME/)");
+      Fail(lineNo, what() + " names no unit (/NAME/)");
       return false;
     }
     card_.vary.resize(card_.values.size() > card_.vary.size() ? card_.values.size() : card_.vary.size(), 0);
@@ -289,7 +302,7 @@ bool EngineDeckReader::Parse(const std::vector<std::string>& lines, Deck& deck, 
   CardScanner scanner(lines, error);
   int sentinel = scanner.ScanSection(2, basic.cards);
   if (sentinel < 0) return false;
-  deck.sections.push_back(basic);
+  deck.sections.push_back(std::move(basic));
 
   size_t li = static_cast<size_t>(sentinel) + 1;
   for (;;) {
@@ -317,7 +330,7 @@ bool EngineDeckReader::Parse(const std::vector<std::string>& lines, Deck& deck, 
     CardScanner fitScanner(lines, error);
     sentinel = fitScanner.ScanSection(li + 1, fit.cards);
     if (sentinel < 0) return false;
-    deck.sections.push_back(fit);
+    deck.sections.push_back(std::move(fit));
     li = static_cast<size_t>(sentinel) + 1;
   }
 }

@@ -66,6 +66,61 @@ struct SequenceRun {
 
 bool IsPlotMarked(const std::string& title) { return title.find("*PLOT*") != std::string::npos; }
 
+class NoSink : public TrackSink {
+ public:
+  void Element(size_t, const ElementState&, const SecondOrderTerms*) override {}
+};
+
+// A graphic run without its listing, which nobody reads after a run that
+// went well: the sequences run as in the listed run, the plotted one
+// writing its records while it is tracked, so that no element's state is
+// kept. False, with the deck's cards as read again, when a sequence fails:
+// the listed run then repeats it and shows where.
+bool GraphicRunUnlisted(Deck& deck, const std::vector<size_t>& toRun, size_t plotted, std::string& graphic,
+                        std::string& second) {
+  // A deck of one sequence lends its cards to the run and gets them back
+  // (as read: the fit's changes undone) when it fails, instead of a copy.
+  std::vector<DeckCard>& deckCards = deck.sections[0].cards;
+  const bool lent = toRun.size() == 1;
+  std::vector<DeckCard> basic;
+  if (!lent) basic = deckCards;
+  DeckError error;
+  for (size_t si : toRun) {
+    std::vector<DeckCard> cards, extra;
+    if (lent) cards = std::move(deckCards);
+    else cards = basic;
+    if (si > 0 && !ApplyFitSequence(deck.sections[si], cards, extra, error)) return false;
+    cards.insert(cards.end(), extra.begin(), extra.end());
+    BeamLine line;
+    FitResult fit;
+    bool ok = line.Build(std::move(cards), error) && Fitter().Fit(line, fit, error);
+    if (ok) {
+      const bool secondOrder = line.secondOrder;
+      if (si == plotted) {
+        RecordWriter records(line, fit, secondOrder);
+        ok = Tracker().Run(line, secondOrder, records, error);
+        graphic = std::move(records.Graphic());
+        second = std::move(records.SecondOrder());
+      } else {
+        NoSink none;
+        ok = Tracker().Run(line, secondOrder, none, error);
+      }
+    }
+    if (lent) {
+      if (ok) return true;
+      for (const FitParameter& p : fit.parameters)
+        for (size_t m = 0; m < p.cards.size(); ++m)
+          line.cards[static_cast<size_t>(p.cards[m])].values[static_cast<size_t>(p.values[m])] = p.start[m];
+      deckCards = std::move(line.cards);
+      return false;
+    }
+    if (!ok) return false;
+    // Fitted values and the sequence's updates carry on to the next sequence.
+    for (size_t i = 0; i < basic.size(); ++i) basic[i] = line.cards[i];
+  }
+  return true;
+}
+
 const char* ModeText(RunMode mode) {
   switch (mode) {
     case RunMode::Graphic: return "graphic run";
@@ -122,9 +177,6 @@ RunOutcome EngineRun::Run(RunMode mode, const std::string& directory) {
     return finishWithListing(kRunDeckError, "line " + std::to_string(error.line) + ": " + error.message);
   }
 
-  report.Banner(title, ModeText(mode), &deck);
-  report.DeckEcho(deck.lines, deck.lines.size());
-
   // The sequences to run and the one whose result is plotted: the one whose
   // title carries "*PLOT*", else the last one run.
   std::vector<size_t> toRun = {0};
@@ -133,6 +185,16 @@ RunOutcome EngineRun::Run(RunMode mode, const std::string& directory) {
   size_t plotted = toRun.back();
   for (size_t i : toRun)
     if (IsPlotMarked(deck.sections[i].title)) { plotted = i; break; }
+
+  if (mode == RunMode::Graphic) {
+    std::string graphic, second;
+    if (GraphicRunUnlisted(deck, toRun, plotted, graphic, second))
+      return WriteRecords(directory, graphic, second);
+    // It failed: the run again, listed (the same deck gives the same results).
+  }
+
+  report.Banner(title, ModeText(mode), &deck);
+  report.DeckEcho(deck.lines, deck.lines.size());
 
   std::vector<DeckCard> basic = deck.sections[0].cards;
   std::unique_ptr<SequenceRun> plottedRun;
@@ -146,7 +208,7 @@ RunOutcome EngineRun::Run(RunMode mode, const std::string& directory) {
     if (si > 0 && !ApplyFitSequence(section, cards, extra, error)) return fail(error);
     cards.insert(cards.end(), extra.begin(), extra.end());
     std::unique_ptr<SequenceRun> run(new SequenceRun);
-    if (!run->line.Build(cards, error)) return fail(error);
+    if (!run->line.Build(std::move(cards), error)) return fail(error);
     report.SequenceHeading(static_cast<int>(si) + 1, section, si == plotted, run->line.outputUnits);
     if (!Fitter().Fit(run->line, run->fit, error)) return fail(error);
     bool second = run->line.secondOrder;
@@ -163,10 +225,15 @@ RunOutcome EngineRun::Run(RunMode mode, const std::string& directory) {
   if (mode != RunMode::Graphic) return finishWithListing(kRunDone, std::string());
 
   SequenceRun& r = *plottedRun;
-  std::string graphic = RecordFiles::Graphic(r.line, r.states, r.fit);
-  std::string second = RecordFiles::SecondOrder(r.line, r.states, r.line.secondOrder ? &r.terms : nullptr);
+  return WriteRecords(directory, RecordFiles::Graphic(r.line, r.states, r.fit),
+                      RecordFiles::SecondOrder(r.line, r.states, r.line.secondOrder ? &r.terms : nullptr));
+}
+
+RunOutcome EngineRun::WriteRecords(const std::string& directory, const std::string& graphic,
+                                   const std::string& second) {
+  RunOutcome outcome;
   std::string why;
-  if (!textfile::WriteReplacing(listingPath, graphic, &why, textfile::Durability::Volatile)) {
+  if (!textfile::WriteReplacing(ScratchPath(directory, "FOR002.DAT"), graphic, &why, textfile::Durability::Volatile)) {
     outcome.status = kRunDeckError;
     outcome.message = "FOR002.DAT could not be written: " + why;
     return outcome;
@@ -175,7 +242,6 @@ RunOutcome EngineRun::Run(RunMode mode, const std::string& directory) {
                                 textfile::Durability::Volatile)) {
     outcome.status = kRunDeckError;
     outcome.message = "FOR000.DAT could not be written: " + why;
-    return outcome;
   }
   return outcome;
 }

@@ -28,6 +28,10 @@ class EngineRun {
   static std::string ScratchPath(const std::string& directory, const std::string& name);
 
  private:
+  // The graphic run's files, through the replace helper.
+  static RunOutcome WriteRecords(const std::string& directory, const std::string& graphic,
+                                 const std::string& second);
+
   DeckSource& source_;
 };
 

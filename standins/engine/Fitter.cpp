@@ -19,20 +19,36 @@ void SetOffsets(BeamLine& line, const std::vector<FitParameter>& params, const s
   }
 }
 
+// The residuals of the active constraints as the run reaches them; the
+// states themselves are not kept.
+class ResidualSink : public TrackSink {
+ public:
+  ResidualSink(const BeamLine& line, std::vector<double>& r) : line_(line), r_(r) {}
+  void Element(size_t ei, const ElementState& s, const SecondOrderTerms*) override {
+    if (!s.constraint || !finite_) return;
+    const DeckCard& c = line_.cards[static_cast<size_t>(line_.elements[ei].card)];
+    double v = (s.reached - c.Value(2)) / c.Value(3);
+    if (!std::isfinite(v)) {
+      finite_ = false;
+      return;
+    }
+    r_.push_back(v);
+  }
+  bool Finite() const { return finite_; }
+
+ private:
+  const BeamLine& line_;
+  std::vector<double>& r_;
+  bool finite_ = true;
+};
+
 // Residuals of the active constraints; false when the line gives no result.
 bool Residuals(const BeamLine& line, std::vector<double>& r) {
-  std::vector<ElementState> states;
   DeckError error;
   r.clear();
-  if (!Tracker().Run(line, false, states, nullptr, error)) return false;
-  for (size_t ei = 0; ei < line.elements.size(); ++ei) {
-    if (!states[ei].constraint) continue;
-    const DeckCard& c = line.cards[static_cast<size_t>(line.elements[ei].card)];
-    double v = (states[ei].reached - c.Value(2)) / c.Value(3);
-    if (!std::isfinite(v)) return false;
-    r.push_back(v);
-  }
-  return true;
+  ResidualSink sink(line, r);
+  if (!Tracker().Run(line, false, sink, error)) return false;
+  return sink.Finite();
 }
 
 double Chi2(const std::vector<double>& r) {
@@ -133,10 +149,22 @@ bool Fitter::Fit(BeamLine& line, FitResult& result, DeckError& error) const {
     }
   }
 
+  // Nothing to fit or to measure in a first-order line: tracking it here
+  // would only repeat the run that follows, which meets any fault of the
+  // line at the same element with the same words.
+  bool measured = false;
+  for (const LineElement& e : line.elements) {
+    const DeckCard& c = line.cards[static_cast<size_t>(e.card)];
+    if (c.type == 10 && !c.switchedOff) measured = true;
+  }
+  if (params.empty() && !measured && !line.secondOrder) return true;
+
   std::vector<double> r;
   if (!Residuals(line, r)) {
-    std::vector<ElementState> states;
-    Tracker().Run(line, false, states, nullptr, error);
+    // Run again for the reason (a residual that is no number leaves none).
+    std::vector<double> ignored;
+    ResidualSink sink(line, ignored);
+    Tracker().Run(line, false, sink, error);
     return false;
   }
   result.constraints = static_cast<int>(r.size());

@@ -35,7 +35,9 @@ struct FitResult {
 class Fitter {
  public:
   // Fits line.cards in place. False with *error when the line cannot be
-  // computed even at its starting values.
+  // computed even at its starting values. A first-order line without varied
+  // values and active constraints is not tracked here: the caller's own run
+  // of it is the same run and finds the same faults.
   bool Fit(BeamLine& line, FitResult& result, DeckError& error) const;
 };
 

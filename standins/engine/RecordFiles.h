@@ -14,6 +14,25 @@
 
 namespace kalv {
 
+// Both files of a run written record by record as the tracking reports its
+// elements, so that no element's state needs to be kept.
+class RecordWriter : public TrackSink {
+ public:
+  // The headers; with secondOrder the second-order file gets its records,
+  // else it stays a header.
+  RecordWriter(const BeamLine& line, const FitResult& fit, bool secondOrder);
+  void Element(size_t ei, const ElementState& state, const SecondOrderTerms* terms) override;
+  std::string& Graphic() { return graphic_; }
+  std::string& SecondOrder() { return second_; }
+
+ private:
+  const BeamLine& line_;
+  const FitResult& fit_;
+  bool secondOrder_;
+  double length_, angle_, coordinate_[6];  // the output units' sizes
+  std::string graphic_, second_;
+};
+
 class RecordFiles {
  public:
   static constexpr int kGraphicHeader = 50;   // 48 bytes and the trailer

@@ -237,10 +237,34 @@ double Tracker::ConstraintValue(int i, int j, const ElementState& s, const UnitS
   return s.r1[a][5] * f(5) / f(a);
 }
 
+namespace {
+
+class KeepingSink : public TrackSink {
+ public:
+  KeepingSink(std::vector<ElementState>& states, std::vector<SecondOrderTerms>* terms)
+      : states_(states), terms_(terms) {}
+  void Element(size_t ei, const ElementState& state, const SecondOrderTerms* terms) override {
+    states_[ei] = state;
+    if (terms_ && terms) (*terms_)[ei] = *terms;
+  }
+
+ private:
+  std::vector<ElementState>& states_;
+  std::vector<SecondOrderTerms>* terms_;
+};
+
+}  // namespace
+
 bool Tracker::Run(const BeamLine& line, bool secondOrder, std::vector<ElementState>& states,
                   std::vector<SecondOrderTerms>* terms, DeckError& error) const {
   states.assign(line.elements.size(), ElementState());
   if (terms) terms->assign(line.elements.size(), SecondOrderTerms{});
+  KeepingSink sink(states, terms);
+  return Run(line, secondOrder, sink, error);
+}
+
+bool Tracker::Run(const BeamLine& line, bool secondOrder, TrackSink& sink, DeckError& error) const {
+  SecondOrderTerms t{};
   ElementState s;
   s.r1 = s.r2 = Matrix6::Identity();
   TpsMap map = TpsMap::Identity();
@@ -336,13 +360,14 @@ bool Tracker::Run(const BeamLine& line, bool secondOrder, std::vector<ElementSta
             return Fail(error, c, "the energy would fall to the rest mass or below");
         }
         Matrix6 r = m.FirstOrder();
-        s.sigma = r.Sandwich(s.sigma);
+        const LeftFactor transfer(r);
+        s.sigma = transfer.Sandwich(s.sigma);
         double cen[6] = {};
         for (int i = 0; i < 6; ++i)
           for (int j = 0; j < 6; ++j) cen[i] += r[i][j] * s.centroid[j];
         for (int i = 0; i < 6; ++i) s.centroid[i] = cen[i];
-        s.r1 = r * s.r1;
-        s.r2 = r * s.r2;
+        s.r1 = transfer * s.r1;
+        s.r2 = transfer * s.r2;
         if (secondOrder) m.ApplySecondOrder(map);
         if (m.kind == ModelKind::Accelerator || m.kind == ModelKind::RfCavity) {
           double p1 = m.ExitMomentum();
@@ -381,12 +406,11 @@ bool Tracker::Run(const BeamLine& line, bool secondOrder, std::vector<ElementSta
     for (int k = 0; k < 3; ++k) s.floor[k] = frame.pos[k];
     s.theta = frame.Theta();
     s.phi = frame.Phi();
-    states[ei] = s;
-    if (terms && secondOrder) {
-      SecondOrderTerms& t = (*terms)[ei];
+    if (secondOrder) {
       for (int i = 0; i < 6; ++i)
         for (int q = 0; q < 21; ++q) t[static_cast<size_t>(i * 21 + q)] = map.v[i].QuadraticAt(q);
     }
+    sink.Element(ei, s, secondOrder ? &t : nullptr);
   }
   return true;
 }

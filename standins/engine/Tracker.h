@@ -30,10 +30,23 @@ struct ElementState {
 // Second-order terms T_ijk of one element, standard units, rows 0-5.
 using SecondOrderTerms = std::array<double, 6 * 21>;
 
+// What a run hands on after each element, in line order. The state is the
+// run's own, valid during the call only.
+class TrackSink {
+ public:
+  virtual ~TrackSink() = default;
+  // terms: the element's second-order terms when the run computes them.
+  virtual void Element(size_t ei, const ElementState& state, const SecondOrderTerms* terms) = 0;
+};
+
 class Tracker {
  public:
   // False with *error set when an element cannot be computed (energy below
-  // the rest mass, a result that is not finite).
+  // the rest mass, a result that is not finite); the sink has then seen the
+  // elements before it.
+  bool Run(const BeamLine& line, bool secondOrder, TrackSink& sink, DeckError& error) const;
+  // The same keeping every state (and with second order every element's
+  // terms), as the listing needs them.
   bool Run(const BeamLine& line, bool secondOrder, std::vector<ElementState>& states,
            std::vector<SecondOrderTerms>* terms, DeckError& error) const;
 

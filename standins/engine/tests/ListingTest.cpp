@@ -151,6 +151,53 @@ TEST_F(ScratchDirectory, DeckErrorEndsTheListingWithWhatAndWhere) {
   EXPECT_EQ(text.find("/LAST/"), std::string::npos);
 }
 
+// A graphic run that fails leaves the listing of the failure in FOR002.DAT:
+// the same listing a standard run gives (but for the run's name), whether
+// the deck breaks when the line is laid out, in its fit, in a later fit
+// sequence or while it is tracked, in first or in second order.
+TEST_F(ScratchDirectory, AFailedGraphicRunListsWhatTheStandardRunLists) {
+  const char* const kBeam = "1. 2 1.5 2 1.5 5 0.05 0.59 /BM/ ;\n";
+  struct Case {
+    const char* what;
+    std::string deck;
+  } cases[] = {
+      {"layout", std::string("/L/\n 0\n") + kBeam + "3. 1. ;\n5. 0.5 2.0 0. /QZ/ ;\nSENTINEL\nSENTINEL\n"},
+      {"tracking, nothing fitted",
+       std::string("/T/\n 0\n") + kBeam + "3. 1. /D1/ ;\n5. 1.0 -30.0 1.0 /Q1/ ;\n3. 1. ;\n5. 1.0 -30.0 1.0 /Q2/ ;\n"
+       "3. 1. ;\n5. 1.0 -30.0 1.0 /Q3/ ;\n3. 1. ;\n5. 1.0 -30.0 1.0 /Q4/ ;\n3. 1. ;\n5. 1.0 -30.0 1.0 /Q5/ ;\n"
+       "3. 1. ;\n5. 1.0 -30.0 1.0 /Q6/ ;\n3. 1. ;\n5. 1.0 -30.0 1.0 /Q7/ ;\n3. 1. ;\n5. 1.0 -30.0 1.0 /Q8/ ;\n"
+       "SENTINEL\nSENTINEL\n"},
+      {"second order after a fit",
+       std::string("/S/\n 0\n17. ;\n") + kBeam + "3. 1.5 /D1/ ;\n5.01 0.3 4.1 50. /Q1/ ;\n3. 1. ;\n"
+       "10. 1. 1. 0.8 0.01 /W1/ ;\n18. 0.2 1E307 5.0 /SX/ ;\n3. 1. ;\nSENTINEL\nSENTINEL\n"},
+      {"a fit sequence naming no element",
+       std::string("/F/\n 0\n") + kBeam + "3. 1. /D1/ ;\nSENTINEL\n -1\n3.1 1.0 /NO/ ;\nSENTINEL\nSENTINEL\n"},
+      {"a constraint that reaches no number",
+       std::string("/C/\n 0\n") + kBeam + "3. 1. ;\n10. 1. 1. 1E300 1E-300 ;\nSENTINEL\nSENTINEL\n"},
+  };
+  // Without the lines naming the run, which differ.
+  auto body = [](const std::vector<std::string>& lines) {
+    std::vector<std::string> kept;
+    for (const std::string& l : lines)
+      if (l.find("graphic run") == std::string::npos && l.find("standard run") == std::string::npos) kept.push_back(l);
+    return kept;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Deck(c.deck);
+    RunOutcome standard = Run(RunMode::Standard);
+    std::vector<std::string> listed = ListingLines();
+    ASSERT_EQ(standard.status, kRunDeckError);
+    RunOutcome graphic = Run(RunMode::Graphic);
+    EXPECT_EQ(graphic.status, standard.status);
+    EXPECT_EQ(graphic.message, standard.message);
+    std::vector<std::string> failed = ListingLines();
+    EXPECT_EQ(failed.size(), listed.size());
+    EXPECT_EQ(body(failed), body(listed));
+    EXPECT_NE(Slurp(dir_ + "FOR002.DAT").find("*** ERROR IN FOR001.DAT ***"), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace test
 }  // namespace kalv

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "ElementModel.h"
 
@@ -55,6 +57,47 @@ ElementModel Bend(double L, double rho, double n, double brho) {
   m.field = brho / rho;
   m.n = n;
   return m;
+}
+
+// Products pass over the zero terms of their left factor: an infinite term
+// it would multiply stays out of the sum (0 * inf would be no number), and
+// the sums run from zero in column order, whichever form of the product.
+TEST(Matrix6, ProductsPassOverZeroTermsOfTheLeftFactor) {
+  Matrix6 a, b, s;
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 6; ++j) {
+      a[i][j] = (i + j) % 4 == 0 ? 0.0 : 0.1 * (i + 1) - 0.07 * j;
+      b[i][j] = 1.0 / (1.0 + i + 2.0 * j);
+      s[i][j] = s[j][i] = 0.3 / (1.0 + i + j);
+    }
+  for (int i = 0; i < 6; ++i) a[i][3] = 0.0;  // the zero column under b's infinite row
+  a[0][3] = -0.0;
+  for (int j = 0; j < 6; ++j) b[3][j] = std::numeric_limits<double>::infinity();
+  auto plain = [](const Matrix6& l, const Matrix6& r) {
+    Matrix6 p;
+    for (int i = 0; i < 6; ++i)
+      for (int j = 0; j < 6; ++j) {
+        double sum = 0.0;
+        for (int k = 0; k < 6; ++k)
+          if (l[i][k] != 0.0) sum += l[i][k] * r[k][j];
+        p[i][j] = sum;
+      }
+    return p;
+  };
+  auto same = [](const Matrix6& x, const Matrix6& y) {
+    for (int i = 0; i < 6; ++i)
+      for (int j = 0; j < 6; ++j)
+        if (std::memcmp(&x[i][j], &y[i][j], sizeof(double)) != 0) return false;
+    return true;
+  };
+  Matrix6 p = a * b;
+  EXPECT_TRUE(p.AllFinite());
+  EXPECT_TRUE(same(p, plain(a, b)));
+  EXPECT_TRUE(same(LeftFactor(a) * b, p));
+  a[2][3] = 1e-300;  // no longer zero: the infinite row counts
+  EXPECT_FALSE(std::isfinite((a * b)[2][0]));
+  EXPECT_TRUE(same(a.Sandwich(s), plain(plain(a, s), a.Transposed())));
+  EXPECT_TRUE(same(a.TimesTransposed(s), plain(a, s.Transposed())));
 }
 
 TEST(FirstOrder, DriftGrowsTheBeamAsTheSumOfSquares) {
