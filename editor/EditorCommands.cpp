@@ -13,6 +13,33 @@ const char kTooManyLines[] = "Too many lines selected!";
 const char kEditModeError[] = "OSTREL: Edit mode error";
 const char kNoRoom[] = "No room for more lines: the input holds at most 1000 !";
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string Trimmed(const std::string& text) {
+  size_t first = 0;
+  while (first < text.size() && IsBlank(text[first])) ++first;
+  size_t last = text.size();
+  while (last > first && IsBlank(text[last - 1])) --last;
+  return text.substr(first, last - first);
+}
+
+bool IsContinuation(const std::string& line) { return line.compare(0, 2, "_(") == 0; }
+
+// A line that can be part of a card: not empty, no title, comment,
+// SENTINEL or lone integer (indicator, ray count).
+bool IsCardText(const std::string& line) {
+  const std::string text = Trimmed(line);
+  if (text.empty() || text == "SENTINEL") return false;
+  const char c = text[0];
+  if (c == '/' || c == '\'' || c == '"' || c == '(' || IsContinuation(text)) return false;
+  size_t at = c == '+' || c == '-' ? 1 : 0;
+  if (at < text.size() && text.find_first_not_of("0123456789", at) == std::string::npos) return false;
+  return true;
+}
+
+// A card line whose card goes on: no ';' on it.
+bool IsOpenCard(const std::string& line) { return IsCardText(line) && line.find(';') == std::string::npos; }
+
 std::string Cut(const std::string& line) {
   return line.size() > EditorCommands::kLineLength ? line.substr(0, EditorCommands::kLineLength) : line;
 }
@@ -164,10 +191,41 @@ EditorNotice EditorCommands::JoinLines(const Selection& selection, std::string* 
 }
 
 void EditorCommands::ReplaceLines(const Selection& selection, const std::string& text) {
+  std::string joined;
+  const bool unchanged = !JoinLines(selection, &joined) && text == joined;
   list.ClearSelection();
+  if (unchanged) {
+    for (int32_t i : selection) list.Select(i, true);
+    return;
+  }
   std::vector<std::string> pieces = SplitLines(text);
   for (size_t k = 0; k < pieces.size() && k < selection.size(); ++k) {
     ReplaceLine(selection[k], pieces[k]);
     list.Select(selection[k], true);
   }
+}
+
+EditorCommands::Selection EditorCommands::CardLines(int32_t index) {
+  if (index < 0 || index >= lineCount || !IsCardText(store.Line(index))) return {index};
+  // Back over open card lines (and the comments split off them) to the
+  // card's first line.
+  int32_t first = index;
+  for (int32_t j = index - 1; j >= 0; --j) {
+    const std::string line = store.Line(j);
+    if (IsContinuation(line)) continue;
+    if (!IsOpenCard(line)) break;
+    first = j;
+  }
+  // On from the first line to the one that closes the card.
+  int32_t last = first;
+  while (IsOpenCard(store.Line(last))) {
+    int32_t next = last + 1;
+    while (next < lineCount && IsContinuation(store.Line(next))) ++next;
+    if (next >= lineCount || !IsCardText(store.Line(next))) break;
+    last = next;
+  }
+  if (last < index) last = index;  // a lone open line before the index's own
+  Selection lines;
+  for (int32_t i = first; i <= last; ++i) lines.push_back(i);
+  return lines;
 }

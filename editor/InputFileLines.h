@@ -73,6 +73,10 @@ public:
   // replace helper. Nothing happens for count <= 0 (true). False when the
   // file could not be written; the old file is then unchanged.
   bool WriteInputFile(const std::string& path, int32_t count, std::string* error = nullptr);
+  // The file lines that the first count slots make: a continuation joined
+  // to the line before it, or, where no line of its own precedes it, its
+  // comment on a line of its own.
+  std::vector<std::string> LinesToWrite(int32_t count) const;
 
   int32_t IsZembraInput() const { return zembraFlag; }
   int32_t IsUpdateMode() const { return updateFlag; }
