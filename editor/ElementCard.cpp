@@ -10,6 +10,9 @@ constexpr size_t kUnitNameToken = 2;
 bool IsQuote(char c) { return c == '/' || c == '\'' || c == '"'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// Blank-separated tokens; a quoted name (label, unit) begins a token of its
+// own even where no blank parts it from the token before ("2./B1/", "1.0/D1/"),
+// as the deck's readers take it, so an edited label never becomes a second.
 std::vector<std::string> Tokens(const std::string& text) {
   std::vector<std::string> out;
   size_t i = 0;
@@ -17,7 +20,12 @@ std::vector<std::string> Tokens(const std::string& text) {
     while (i < text.size() && IsBlank(text[i])) ++i;
     if (i >= text.size()) break;
     size_t start = i;
-    while (i < text.size() && !IsBlank(text[i])) ++i;
+    if (IsQuote(text[i])) {
+      ++i;
+      while (i < text.size() && !IsBlank(text[i])) ++i;
+    } else {
+      while (i < text.size() && !IsBlank(text[i]) && !IsQuote(text[i])) ++i;
+    }
     out.push_back(text.substr(start, i - start));
   }
   return out;

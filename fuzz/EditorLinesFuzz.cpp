@@ -65,6 +65,16 @@ void Exercise(InputFileLines& model) {
   model.ElectrostaticPrismModeAt(count);
 }
 
+// KV_FUZZ_TRANSCRIPT=1 tells each edit made (for replaying a finding).
+bool Transcript() {
+  static const bool on = std::getenv("KV_FUZZ_TRANSCRIPT") != nullptr;
+  return on;
+}
+
+void Tell(const char* what, int32_t line, const std::string& text = "") {
+  if (Transcript()) std::fprintf(stderr, "edit: %s at line %d %s\n", what, static_cast<int>(line), text.c_str());
+}
+
 // The list box as the commands see it: nothing to show.
 class NoList : public EditorListView {
 public:
@@ -126,45 +136,68 @@ public:
   void Run(EditBytes& in) {
     for (int step = 0; step < 24 && in.More() && lineCount > 0; ++step) {
       const uint8_t op = in.Next() % 6;
-      const int32_t i = static_cast<int32_t>(in.Next() % static_cast<uint32_t>(lineCount));
+      // Each edit picks among the lines it can be made on, so few bytes reach
+      // every kind of line.
       switch (op) {
-        case 0: OkUnchanged(i); break;
-        case 1: OkWithAValue(i, in); break;
-        case 2: OkWithALabel(i, in); break;
-        case 3: CopyAndPasteComment(i, static_cast<int32_t>(in.Next() % static_cast<uint32_t>(lineCount))); break;
-        case 4: DeleteComment(i); break;
-        case 5: InsertElement(i, in); break;
+        case 0: OkUnchanged(Pick(in, [](int32_t) { return true; })); break;
+        case 1: OkWithAValue(Pick(in, [this](int32_t i) { return FreeValues(Kind(i)); }), in); break;
+        case 2: OkWithALabel(Pick(in, [this](int32_t i) { return FreeValues(Kind(i)); }), in); break;
+        case 3: {
+          const int32_t from = Pick(in, [this](int32_t i) { return Kind(i) == InputFileLines::kComment; });
+          // Between cards: no reader takes a comment inside a card.
+          const int32_t after = Pick(in, [this](int32_t i) {
+            return (Kind(i) > 0 || Kind(i) == InputFileLines::kComment) && BetweenCards(i);
+          });
+          CopyAndPasteComment(from, after);
+          break;
+        }
+        case 4: DeleteComment(Pick(in, [this](int32_t i) { return Kind(i) == InputFileLines::kComment; })); break;
+        case 5: InsertElement(Pick(in, [this](int32_t i) { return Kind(i) > 0; }), in); break;
       }
     }
   }
 
 private:
-  int32_t Kind(int32_t i, std::string* display = nullptr) {
+  // One of the lines that pass the test (by the next byte), or -1.
+  template <class Test>
+  int32_t Pick(EditBytes& in, Test test) {
+    std::vector<int32_t> lines;
+    for (int32_t i = 0; i < lineCount; ++i)
+      if (test(i)) lines.push_back(i);
+    const uint8_t b = in.Next();
+    return lines.empty() ? -1 : lines[b % lines.size()];
+  }
+  int32_t Kind(int32_t i) {
     std::string text;
-    int32_t kind = model->ClassifyLine(model->GetLine(i), text, model->ElectrostaticQuadModeAt(i),
-                                       model->ElectrostaticPrismModeAt(i));
-    if (display) *display = text;
-    return kind;
+    return model->ClassifyLine(model->GetLine(i), text, 0, 0);
   }
   int32_t Fields(int32_t kind) {
     return DialogChoice(kind, model->IsUpdateMode(), model->IsZembraInput(), ParameterCount(kind));
   }
-  // The basic sequence's card lines: after the indicator, before the first
+  // Whether a card ends at line i (or before the comments there): the last
+  // line at or before it that is no comment holds its card's ';'.
+  bool BetweenCards(int32_t i) {
+    while (i >= 0 && Kind(i) == InputFileLines::kComment) --i;
+    return i < 0 || Kind(i) <= 0 || model->GetLine(i).find(';') != std::string::npos;
+  }
+  // The basic sequence's lines: after the indicator, before the first
   // SENTINEL.
   bool InBasicSequence(int32_t i) {
     if (i < 2) return false;
     for (int32_t j = 0; j <= i; ++j)
-      if (Kind(j) == InputFileLines::kSentinel) return false;
+      if (model->GetLine(j).find("SENTINEL") != std::string::npos) return false;
     return true;
   }
 
   // Edit, then OK with nothing changed: the element dialog, the line dialog
   // of a card over several lines, or the raw-line dialog.
   void OkUnchanged(int32_t i) {
+    if (i < 0) return;
     const EditorCommands::Selection card = commands.CardLines(i);
     if (card.size() >= 2) {
       std::string joined;
       if (!commands.JoinLines(card, &joined)) commands.ReplaceLines(card, joined);
+      Tell("OK on the lines of a card", i);
       return;
     }
     const std::string line = model->GetLine(i);
@@ -175,12 +208,15 @@ private:
       const std::string composed = split.Compose(shown, shown);
       Check(composed == line, "OK without a change altered \"" + line + "\" to \"" + composed + "\"");
       if (!composed.empty()) commands.ReplaceLine(i, composed);
+      Tell("OK in the element dialog", i);
     } else if (kind <= 0) {
       commands.ReplaceLine(i, line);
+      Tell("OK in the raw-line dialog", i);
     }
   }
 
   void OkWithAValue(int32_t i, EditBytes& in) {
+    if (i < 0) return;
     if (commands.CardLines(i).size() != 1) return;
     const int32_t kind = Kind(i);
     if (!FreeValues(kind) || !InBasicSequence(i)) return;
@@ -195,6 +231,7 @@ private:
   }
 
   void OkWithALabel(int32_t i, EditBytes& in) {
+    if (i < 0) return;
     if (commands.CardLines(i).size() != 1) return;
     const int32_t kind = Kind(i);
     if (!FreeValues(kind) || !InBasicSequence(i)) return;
@@ -209,29 +246,35 @@ private:
     if (line.size() > EditorCommands::kLineLength) return;  // the editor would cut it: no user's plain edit
     commands.ReplaceLine(i, line);
     origin[static_cast<size_t>(i)] = -1;
+    Tell("changed", i, line);
   }
 
   // A comment (a line of its own or one split off a card) copied, pasted
   // after a card or comment line of the basic sequence.
   void CopyAndPasteComment(int32_t from, int32_t after) {
+    if (from < 0 || after < 0) return;
     if (Kind(from) != InputFileLines::kComment || !InBasicSequence(from) || !InBasicSequence(after)) return;
     const int32_t afterKind = Kind(after);
     if (afterKind <= 0 && afterKind != InputFileLines::kComment) return;
     if (commands.Copy({from})) return;
     if (commands.Paste({after}, false)) return;
     origin.insert(origin.begin() + after + 1, -1);
+    Tell("comment pasted after", after, model->GetLine(from));
   }
 
   void DeleteComment(int32_t i) {
+    if (i < 0) return;
     // A comment of its own line; one split off a card is part of its line.
     const std::string line = model->GetLine(i);
     if (Kind(i) != InputFileLines::kComment || line.compare(0, 2, "_(") == 0) return;
     if (commands.Delete({i}, false)) return;
     origin.erase(origin.begin() + i);
+    Tell("comment deleted", i);
   }
 
   // A type button with the line selected (After): its template, OK.
   void InsertElement(int32_t i, EditBytes& in) {
+    if (i < 0) return;
     if (!InBasicSequence(i) || Kind(i) <= 0 || commands.CardLines(i).back() != i) return;
     // The line after must not be a continuation of line i.
     if (i + 1 < lineCount && model->GetLine(i + 1).compare(0, 2, "_(") == 0) return;
@@ -241,6 +284,7 @@ private:
     if (card.empty() || commands.RoomFor(1)) return;
     commands.InsertLine(i + 1, card);
     origin.insert(origin.begin() + i + 1, -1);
+    Tell("inserted after", i, card);
   }
 
   ModelLineStore store;
@@ -254,11 +298,19 @@ private:
 };
 
 // Does the deck read in both readers, with room left for the edits?
-bool ReadsWhole(const std::string& bytes) { return fuzz::DeckReadsBack(bytes, nullptr); }
+bool ReadsWhole(const std::string& bytes) {
+  std::string why;
+  const bool reads = fuzz::DeckReadsBack(bytes, &why);
+  if (!reads && Transcript()) std::fprintf(stderr, "%s", why.c_str());
+  return reads;
+}
 
 void EditAndWrite(const std::string& deck, const std::string& edits) {
   fuzz::FuzzScratch& scratch = fuzz::FuzzScratch::Get();
-  if (!ReadsWhole(deck)) return;
+  if (!ReadsWhole(deck)) {
+    if (Transcript()) std::fprintf(stderr, "the deck does not read: no edits\n");
+    return;
+  }
   scratch.Write("FOR001.DAT", deck);
   InputFileLines* model = new InputFileLines(scratch.PathOf("FOR001.DAT"));
   if (model->LinesLostOnReading() != 0 || model->LineCount() == 0) {

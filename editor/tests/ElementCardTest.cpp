@@ -35,6 +35,9 @@ TEST(ElementCardTest, SplitsCardsIntoTheirFields) {
       {" 3. 1.0 'D1/x ; ", 1, 3, 1, "", {"1.0"}, "D1", '\'', '/'},
       {" 3. 1.0 /D1/ ;; ", 1, 3, 1, "", {"1.0", "/D1/", ";"}, "", '/', '/'},
       {" 3 1.0 ;", 1, 3, 1, "", {"1.0"}, "", '/', '/'},
+      // A label glued to the token before it is the label all the same.
+      {" 2./B1/ ;", 1, 2, 1, "", {}, "B1", '/', '/'},
+      {" 3. 1.0/D1/ ;", 1, 3, 1, "", {"1.0"}, "D1", '/', '/'},
       {"\t 3.0\t2.5 ;", 1, 3, 0, "0", {"2.5"}, "", '/', '/'},
       {" x. 1.0 ;", 1, 0, 1, "", {"1.0"}, "", '/', '/'},
       {" -2147483648. 1.0 ;", 1, 0, 1, "", {"1.0"}, "", '/', '/'},
@@ -158,6 +161,8 @@ TEST(ElementCardTest, EditedFieldsChangeOnlyTheirValues) {
       {"an untouched code token stays as written", " +3.0 1.0 ; rest", 1,
        [](ElementFields& f) { f.values[0] = "2.0"; }, " +3.0 2.0 ; rest"},
       {"a card without its ';' gets one", " 3. 1.0", 1, [](ElementFields& f) { f.values[0] = "2.0"; }, " 3. 2.0 ;"},
+      {"a glued label edited stays the one label", " 2./B1/ ;", 1, [](ElementFields& f) { f.label = "C3"; },
+       " 2. /C3/ ;"},
   };
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.what);
