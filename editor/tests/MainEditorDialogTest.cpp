@@ -38,8 +38,11 @@ void HoldKey(int key, bool held) {
 struct EditorFixture : ::testing::Test {
   EditorFixture() {
     CreateDirectoryA("edtest", nullptr);
-    for (const char* name : {"FOR001.DAT", "FOR001.bak", "FOR001.bk2", "OTHER.DAT"})
+    // A read-only file an earlier run left goes too.
+    for (const char* name : {"FOR001.DAT", "FOR001.bak", "FOR001.bk2", "OTHER.DAT"}) {
+      SetFileAttributesA((std::string(kDir) + name).c_str(), FILE_ATTRIBUTE_NORMAL);
       DeleteFileA((std::string(kDir) + name).c_str());
+    }
     owner = new Window(SW_HIDE, "Ostrel", 0, 0, 328, 286, nullptr, nullptr, WS_OVERLAPPEDWINDOW);
   }
   ~EditorFixture() override { delete owner; }
