@@ -1,5 +1,7 @@
 #include "EditorCommands.h"
 
+#include "InputFileLines.h"
+
 namespace {
 const char kNoElement[] = "No Element Selected !";
 const char kNoPosition[] = "No Position Selected !";
@@ -13,29 +15,9 @@ const char kTooManyLines[] = "Too many lines selected!";
 const char kEditModeError[] = "OSTREL: Edit mode error";
 const char kNoRoom[] = "No room for more lines: the input holds at most 1000 !";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string Trimmed(const std::string& text) {
-  size_t first = 0;
-  while (first < text.size() && IsBlank(text[first])) ++first;
-  size_t last = text.size();
-  while (last > first && IsBlank(text[last - 1])) --last;
-  return text.substr(first, last - first);
-}
-
 bool IsContinuation(const std::string& line) { return line.compare(0, 2, "_(") == 0; }
 
-// A line that can be part of a card: not empty, no title, comment,
-// SENTINEL or lone integer (indicator, ray count).
-bool IsCardText(const std::string& line) {
-  const std::string text = Trimmed(line);
-  if (text.empty() || text == "SENTINEL") return false;
-  const char c = text[0];
-  if (c == '/' || c == '\'' || c == '"' || c == '(' || IsContinuation(text)) return false;
-  size_t at = c == '+' || c == '-' ? 1 : 0;
-  if (at < text.size() && text.find_first_not_of("0123456789", at) == std::string::npos) return false;
-  return true;
-}
+bool IsCardText(const std::string& line) { return InputFileLines::IsCardLine(line); }
 
 // A card line whose card goes on: no ';' on it.
 bool IsOpenCard(const std::string& line) { return IsCardText(line) && line.find(';') == std::string::npos; }

@@ -320,6 +320,13 @@ int32_t InputFileLines::ClassifyLine(const std::string& lineText, std::string& d
   return code;
 }
 
+bool InputFileLines::IsCardLine(const std::string& lineText) {
+  const std::string line = Trimmed(lineText);
+  int32_t whole = 0;
+  return !line.empty() && line != "SENTINEL" && !IsQuote(line[0]) && line[0] != '(' &&
+         !IsContinuationSlot(line) && !IsWholeInteger(line, &whole);
+}
+
 int32_t InputFileLines::TypeFromShortName(const std::string& text) {
   static const struct {
     const char* word;

@@ -51,6 +51,10 @@ public:
   // electrostatic names of codes 5 and 4.
   int32_t ClassifyLine(const std::string& line, std::string& display, int32_t quadArg = 0,
                        int32_t prismArg = 0);
+  // Whether a line can be part of a card, as the deck's readers take one:
+  // not empty, no title, comment, SENTINEL or lone integer (indicator, ray
+  // count). Needs no mode: a card's first line or one it goes on over.
+  static bool IsCardLine(const std::string& line);
   // The kind that a display text or short-view text stands for.
   static int32_t TypeFromShortName(const std::string& text);
   // The card's label (text up to its last ';', last of its first 20 tokens,

@@ -140,8 +140,8 @@ public:
       // every kind of line.
       switch (op) {
         case 0: OkUnchanged(Pick(in, [](int32_t) { return true; })); break;
-        case 1: OkWithAValue(Pick(in, [this](int32_t i) { return FreeValues(Kind(i)); }), in); break;
-        case 2: OkWithALabel(Pick(in, [this](int32_t i) { return FreeValues(Kind(i)); }), in); break;
+        case 1:
+        case 2: OkWithAChange(Pick(in, [this](int32_t i) { return FreeValues(Kind(i)); }), in, op == 2); break;
         case 3: {
           const int32_t from = Pick(in, [this](int32_t i) { return Kind(i) == InputFileLines::kComment; });
           // Between cards: no reader takes a comment inside a card.
@@ -215,30 +215,22 @@ private:
     }
   }
 
-  void OkWithAValue(int32_t i, EditBytes& in) {
-    if (i < 0) return;
-    if (commands.CardLines(i).size() != 1) return;
-    const int32_t kind = Kind(i);
-    if (!FreeValues(kind) || !InBasicSequence(i)) return;
-    ElementCard split = ElementCard::Split(model->GetLine(i));
-    ElementFields shown = split.Fields(static_cast<size_t>(Fields(kind)));
-    if (shown.values.empty()) return;
-    ElementFields edited = shown;
-    const size_t field = in.Next() % shown.values.size();
-    if (shown.values[field].empty()) return;  // a value typed into an empty field may pass the type's count
-    edited.values[field] = TypedNumber(in);
-    Replace(i, split.Compose(shown, edited));
-  }
-
-  void OkWithALabel(int32_t i, EditBytes& in) {
-    if (i < 0) return;
-    if (commands.CardLines(i).size() != 1) return;
+  // Edit of a one-line card of plain numbers, a field changed, OK.
+  void OkWithAChange(int32_t i, EditBytes& in, bool label) {
+    if (i < 0 || commands.CardLines(i).size() != 1) return;
     const int32_t kind = Kind(i);
     if (!FreeValues(kind) || !InBasicSequence(i)) return;
     ElementCard split = ElementCard::Split(model->GetLine(i));
     ElementFields shown = split.Fields(static_cast<size_t>(Fields(kind)));
     ElementFields edited = shown;
-    edited.label = TypedLabel(in);
+    if (label) {
+      edited.label = TypedLabel(in);
+    } else {
+      if (shown.values.empty()) return;
+      const size_t field = in.Next() % shown.values.size();
+      if (shown.values[field].empty()) return;  // a value typed into an empty field may pass the type's count
+      edited.values[field] = TypedNumber(in);
+    }
     Replace(i, split.Compose(shown, edited));
   }
 
