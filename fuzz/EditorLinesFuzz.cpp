@@ -289,18 +289,15 @@ private:
   std::vector<int32_t> origin;
 };
 
-// Does the deck read in both readers, with room left for the edits?
-bool ReadsWhole(const std::string& bytes) {
-  std::string why;
-  const bool reads = fuzz::DeckReadsBack(bytes, &why);
-  if (!reads && Transcript()) std::fprintf(stderr, "%s", why.c_str());
-  return reads;
-}
-
 void EditAndWrite(const std::string& deck, const std::string& edits) {
   fuzz::FuzzScratch& scratch = fuzz::FuzzScratch::Get();
-  if (!ReadsWhole(deck)) {
-    if (Transcript()) std::fprintf(stderr, "the deck does not read: no edits\n");
+  // The property holds for a deck both readers read, and read alike.
+  if (!fuzz::ReadersAgree(deck)) {
+    if (Transcript()) {
+      std::string why;
+      if (fuzz::DeckReadsBack(deck, &why)) why = "the readers see it differently";
+      std::fprintf(stderr, "no edits: %s\n", why.c_str());
+    }
     return;
   }
   scratch.Write("FOR001.DAT", deck);
@@ -317,13 +314,12 @@ void EditAndWrite(const std::string& deck, const std::string& edits) {
   session.Run(in);
 
   const std::string written = textfile::ToWindowsText(model->LinesToWrite(session.LineCount()));
-  std::string why;
-  Check(fuzz::DeckReadsBack(written, &why), "the written deck does not read:\n" + why + written);
+  fuzz::RequireReadsBack("editor_lines", deck, written);
   for (int32_t i = 0; i < session.LineCount(); ++i) {
     const int32_t from = session.Origins()[static_cast<size_t>(i)];
-    if (from >= 0)
-      Check(model->GetLine(i) == read[static_cast<size_t>(from)],
-            "an untouched line changed: \"" + read[static_cast<size_t>(from)] + "\"");
+    if (from >= 0 && model->GetLine(i) != read[static_cast<size_t>(from)])
+      fuzz::PropertyFails("editor_lines", "an untouched line changed: \"" + read[static_cast<size_t>(from)] + "\"",
+                          deck, written);
   }
   // With nothing but unchanged OKs the deck is written byte for byte.
   bool untouched = session.LineCount() == static_cast<int32_t>(read.size());
@@ -332,7 +328,7 @@ void EditAndWrite(const std::string& deck, const std::string& edits) {
     std::vector<std::string> in1, in2;
     in1 = textfile::SplitLines(textfile::FromWindowsText(deck));
     in2 = textfile::SplitLines(textfile::FromWindowsText(written));
-    Check(in1 == in2, "unchanged OKs changed the deck");
+    if (in1 != in2) fuzz::PropertyFails("editor_lines", "unchanged OKs changed the deck", deck, written);
   }
   delete model;
 }
