@@ -19,8 +19,7 @@ bool IsContinuation(const std::string& line) { return line.compare(0, 2, "_(") =
 
 bool IsCardText(const std::string& line) { return InputFileLines::IsCardLine(line); }
 
-// A card line whose card goes on: no ';' on it.
-bool IsOpenCard(const std::string& line) { return IsCardText(line) && line.find(';') == std::string::npos; }
+bool IsOpenCard(const std::string& line) { return InputFileLines::IsOpenCardLine(line); }
 
 std::string Cut(const std::string& line) {
   return line.size() > EditorCommands::kLineLength ? line.substr(0, EditorCommands::kLineLength) : line;

@@ -86,7 +86,7 @@ public:
   void ReplaceLines(const Selection& selection, const std::string& text);
 
   // The lines of the card that line index belongs to: a card whose line
-  // holds no ';' goes on over the next lines (as the keyword editor writes
+  // holds no ';' (or begins a card after it) goes on over the next lines (as the keyword editor writes
   // a long matrix row) up to the line with its ';'. The line alone when it
   // is no card or the card holds one line; continuation slots between the
   // lines are part of it.

@@ -327,6 +327,12 @@ bool InputFileLines::IsCardLine(const std::string& lineText) {
          !IsContinuationSlot(line) && !IsWholeInteger(line, &whole);
 }
 
+bool InputFileLines::IsOpenCardLine(const std::string& line) {
+  if (!IsCardLine(line)) return false;
+  const size_t semicolon = line.rfind(';');
+  return semicolon == std::string::npos || !Trimmed(line.substr(semicolon + 1)).empty();
+}
+
 int32_t InputFileLines::TypeFromShortName(const std::string& text) {
   static const struct {
     const char* word;

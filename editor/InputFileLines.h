@@ -55,6 +55,9 @@ public:
   // not empty, no title, comment, SENTINEL or lone integer (indicator, ray
   // count). Needs no mode: a card's first line or one it goes on over.
   static bool IsCardLine(const std::string& line);
+  // A card line whose (last) card goes on over the next line: no ';' on it,
+  // or a card begun after its last ';'.
+  static bool IsOpenCardLine(const std::string& line);
   // The kind that a display text or short-view text stands for.
   static int32_t TypeFromShortName(const std::string& text);
   // The card's label (text up to its last ';', last of its first 20 tokens,

@@ -178,7 +178,7 @@ private:
   // line at or before it that is no comment holds its card's ';'.
   bool BetweenCards(int32_t i) {
     while (i >= 0 && Kind(i) == InputFileLines::kComment) --i;
-    return i < 0 || Kind(i) <= 0 || model->GetLine(i).find(';') != std::string::npos;
+    return i < 0 || !InputFileLines::IsOpenCardLine(model->GetLine(i));
   }
   // The basic sequence's lines: after the indicator, before the first
   // SENTINEL.
@@ -348,7 +348,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool whole = model.LinesLostOnReading() == 0;
 
   scratch.Remove("OUT.DAT");
-  Check(model.WriteInputFile(scratch.PathOf("OUT.DAT"), model.LineCount()));
+  // What WriteInputFile writes, without waiting for the disk on every input.
+  Check(textfile::WriteLines(scratch.PathOf("OUT.DAT"), model.LinesToWrite(model.LineCount()), nullptr,
+                             textfile::Durability::Volatile));
   if (whole && model.LineCount() > 0) {
     // Written back, the deck reads as the same lines.
     std::vector<std::string> in, out;

@@ -289,6 +289,8 @@ TEST_F(EditorCommandsTest, CardOverSeveralLinesIsFoundFromAnyOfItsLines) {
       " /*PLOT*/",                                 // 11
       " 1. 2. 3.",                                 // 12: ends before a comment line
       "(c)",                                       // 13
+      " 3. 1.0 ; 1",                               // 14: a card begun after the ';'
+      " 2. 3. 4. 5. 6. 7. 8. /B/ ;",               // 15
   };
   Load(static_cast<int32_t>(deck.size()));
   for (size_t i = 0; i < deck.size(); ++i) store.lines[i] = deck[i];
@@ -300,6 +302,7 @@ TEST_F(EditorCommandsTest, CardOverSeveralLinesIsFoundFromAnyOfItsLines) {
     Lines card;
   } alone[] = {{0, {0}}, {1, {1}}, {4, {4}}, {7, {7}}, {8, {8}}, {9, {9}}, {10, {10}}, {11, {11}}, {12, {12}}, {13, {13}}};
   for (const auto& c : alone) EXPECT_EQ(commands.CardLines(c.index), c.card) << "line " << c.index;
+  EXPECT_EQ(commands.CardLines(15), (Lines{14, 15}));
 }
 
 TEST_F(EditorCommandsTest, TooManyLinesForOneEdit) {
