@@ -11,8 +11,9 @@ bool IsQuote(char c) { return c == '/' || c == '\'' || c == '"'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Blank-separated tokens; a quoted name (label, unit) begins a token of its
-// own even where no blank parts it from the token before ("2./B1/", "1.0/D1/"),
-// as the deck's readers take it, so an edited label never becomes a second.
+// own even where no blank parts it from the token before ("2./B1/", "1.0/D1/")
+// and holds the blanks between its quotes, as the deck's readers take it, so
+// an edit never makes a second label or breaks one.
 std::vector<std::string> Tokens(const std::string& text) {
   std::vector<std::string> out;
   size_t i = 0;
@@ -21,7 +22,10 @@ std::vector<std::string> Tokens(const std::string& text) {
     if (i >= text.size()) break;
     size_t start = i;
     if (IsQuote(text[i])) {
-      ++i;
+      // Up to the closing quote, blanks and all (the readers take "/1 .B/"
+      // as one label), then on to the next blank.
+      size_t close = text.find(text[i], i + 1);
+      i = close == std::string::npos ? i + 1 : close + 1;
       while (i < text.size() && !IsBlank(text[i])) ++i;
     } else {
       while (i < text.size() && !IsBlank(text[i]) && !IsQuote(text[i])) ++i;

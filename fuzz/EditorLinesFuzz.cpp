@@ -135,6 +135,7 @@ public:
 
   void Run(EditBytes& in) {
     for (int step = 0; step < 24 && in.More() && lineCount > 0; ++step) {
+      Survey();
       const uint8_t op = in.Next() % 6;
       // Each edit picks among the lines it can be made on, so few bytes reach
       // every kind of line.
@@ -167,26 +168,30 @@ private:
     const uint8_t b = in.Next();
     return lines.empty() ? -1 : lines[b % lines.size()];
   }
-  int32_t Kind(int32_t i) {
-    std::string text;
-    return model->ClassifyLine(model->GetLine(i), text, 0, 0);
+  // The lines as a step finds them (one pass, so a long deck stays fast):
+  // each line's kind, where the basic sequence ends, and whether a card ends
+  // at the line (or before the comments there).
+  void Survey() {
+    kinds.assign(static_cast<size_t>(lineCount), 0);
+    between.assign(static_cast<size_t>(lineCount), false);
+    firstSentinel = lineCount;
+    bool closed = true;
+    for (int32_t i = 0; i < lineCount; ++i) {
+      const std::string line = model->GetLine(i);
+      std::string text;
+      kinds[static_cast<size_t>(i)] = model->ClassifyLine(line, text, 0, 0);
+      if (firstSentinel == lineCount && line.find("SENTINEL") != std::string::npos) firstSentinel = i;
+      if (kinds[static_cast<size_t>(i)] != InputFileLines::kComment) closed = !InputFileLines::IsOpenCardLine(line);
+      between[static_cast<size_t>(i)] = closed;
+    }
   }
-  int32_t Fields(int32_t kind) {
-    return DialogChoice(kind, model->IsUpdateMode(), model->IsZembraInput(), ParameterCount(kind));
-  }
-  // Whether a card ends at line i (or before the comments there): the last
-  // line at or before it that is no comment holds its card's ';'.
-  bool BetweenCards(int32_t i) {
-    while (i >= 0 && Kind(i) == InputFileLines::kComment) --i;
-    return i < 0 || !InputFileLines::IsOpenCardLine(model->GetLine(i));
-  }
+  int32_t Kind(int32_t i) const { return kinds[static_cast<size_t>(i)]; }
+  bool BetweenCards(int32_t i) const { return between[static_cast<size_t>(i)]; }
   // The basic sequence's lines: after the indicator, before the first
   // SENTINEL.
-  bool InBasicSequence(int32_t i) {
-    if (i < 2) return false;
-    for (int32_t j = 0; j <= i; ++j)
-      if (model->GetLine(j).find("SENTINEL") != std::string::npos) return false;
-    return true;
+  bool InBasicSequence(int32_t i) const { return i >= 2 && i < firstSentinel; }
+  int32_t Fields(int32_t kind) {
+    return DialogChoice(kind, model->IsUpdateMode(), model->IsZembraInput(), ParameterCount(kind));
   }
 
   // Edit, then OK with nothing changed: the element dialog, the line dialog
@@ -287,6 +292,9 @@ private:
   std::vector<std::string> buffer;
   EditorCommands commands;
   std::vector<int32_t> origin;
+  std::vector<int32_t> kinds;
+  std::vector<bool> between;
+  int32_t firstSentinel = 0;
 };
 
 void EditAndWrite(const std::string& deck, const std::string& edits) {

@@ -38,6 +38,7 @@ TEST(ElementCardTest, SplitsCardsIntoTheirFields) {
       // A label glued to the token before it is the label all the same.
       {" 2./B1/ ;", 1, 2, 1, "", {}, "B1", '/', '/'},
       {" 3. 1.0/D1/ ;", 1, 3, 1, "", {"1.0"}, "D1", '/', '/'},
+      {" 4. 1.6 9.74 0 /1 .B/;", 1, 4, 1, "", {"1.6", "9.74", "0"}, "1 .B", '/', '/'},
       {"\t 3.0\t2.5 ;", 1, 3, 0, "0", {"2.5"}, "", '/', '/'},
       {" x. 1.0 ;", 1, 0, 1, "", {"1.0"}, "", '/', '/'},
       {" -2147483648. 1.0 ;", 1, 0, 1, "", {"1.0"}, "", '/', '/'},
@@ -163,6 +164,8 @@ TEST(ElementCardTest, EditedFieldsChangeOnlyTheirValues) {
       {"a card without its ';' gets one", " 3. 1.0", 1, [](ElementFields& f) { f.values[0] = "2.0"; }, " 3. 2.0 ;"},
       {"a glued label edited stays the one label", " 2./B1/ ;", 1, [](ElementFields& f) { f.label = "C3"; },
        " 2. /C3/ ;"},
+      {"a label with a blank stays whole", " 4. 1.6 9.74 0 /1 .B/;", 3, [](ElementFields& f) { f.values[0] = "0.35"; },
+       " 4. 0.35 9.74 0 /1 .B/ ;"},
   };
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.what);
