@@ -144,7 +144,12 @@ public:
         case 1:
         case 2: OkWithAChange(Pick(in, [this](int32_t i) { return FreeValues(Kind(i)); }), in, op == 2); break;
         case 3: {
-          const int32_t from = Pick(in, [this](int32_t i) { return Kind(i) == InputFileLines::kComment; });
+          // A comment closed on its line: one the user left open (" ; (note")
+          // is taken in by the readers only at the end of a card line.
+          const int32_t from = Pick(in, [this](int32_t i) {
+            const std::string line = model->GetLine(i);
+            return Kind(i) == InputFileLines::kComment && line.find(')') != std::string::npos;
+          });
           // Between cards: no reader takes a comment inside a card.
           const int32_t after = Pick(in, [this](int32_t i) {
             return (Kind(i) > 0 || Kind(i) == InputFileLines::kComment) && BetweenCards(i);
