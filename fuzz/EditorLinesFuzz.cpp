@@ -281,7 +281,10 @@ private:
     // The line after must not be a continuation of line i.
     if (i + 1 < lineCount && model->GetLine(i + 1).compare(0, 2, "_(") == 0) return;
     const TypeButton& button = TypeButtons[in.Next() % 34];
-    if (!IsTypeButtonEnabled(button.id, model->IsZembraInput())) return;
+    // The engine reads Kalvion decks only, so the deck is one, though the
+    // editor may take a lone integer among its first lines for a ray count
+    // and offer the Zembra types too; those would not read.
+    if (!IsTypeButtonEnabled(button.id, model->IsZembraInput()) || !IsTypeButtonEnabled(button.id, 0)) return;
     const std::string card = model->ElementTemplate(button.typeCode);
     if (card.empty() || commands.RoomFor(1)) return;
     commands.InsertLine(i + 1, card);
