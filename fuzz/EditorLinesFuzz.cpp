@@ -268,7 +268,9 @@ private:
     if (i < 0) return;
     // A comment of its own line; one split off a card is part of its line.
     const std::string line = model->GetLine(i);
-    if (Kind(i) != InputFileLines::kComment || line.compare(0, 2, "_(") == 0) return;
+    // Only between the cards: the first line is the title to the readers
+    // whatever it holds, "(" or not.
+    if (Kind(i) != InputFileLines::kComment || line.compare(0, 2, "_(") == 0 || !InBasicSequence(i)) return;
     if (commands.Delete({i}, false)) return;
     origin.erase(origin.begin() + i);
     Tell("comment deleted", i);
