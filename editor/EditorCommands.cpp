@@ -1,5 +1,7 @@
 #include "EditorCommands.h"
 
+#include "InputFileLines.h"
+
 namespace {
 const char kNoElement[] = "No Element Selected !";
 const char kNoPosition[] = "No Position Selected !";
@@ -12,6 +14,12 @@ const char kBufferEmpty[] = "Paste buffer is empty !";
 const char kTooManyLines[] = "Too many lines selected!";
 const char kEditModeError[] = "OSTREL: Edit mode error";
 const char kNoRoom[] = "No room for more lines: the input holds at most 1000 !";
+
+bool IsContinuation(const std::string& line) { return line.compare(0, 2, "_(") == 0; }
+
+bool IsCardText(const std::string& line) { return InputFileLines::IsCardLine(line); }
+
+bool IsOpenCard(const std::string& line) { return InputFileLines::IsOpenCardLine(line); }
 
 std::string Cut(const std::string& line) {
   return line.size() > EditorCommands::kLineLength ? line.substr(0, EditorCommands::kLineLength) : line;
@@ -164,10 +172,41 @@ EditorNotice EditorCommands::JoinLines(const Selection& selection, std::string* 
 }
 
 void EditorCommands::ReplaceLines(const Selection& selection, const std::string& text) {
+  std::string joined;
+  const bool unchanged = !JoinLines(selection, &joined) && text == joined;
   list.ClearSelection();
+  if (unchanged) {
+    for (int32_t i : selection) list.Select(i, true);
+    return;
+  }
   std::vector<std::string> pieces = SplitLines(text);
   for (size_t k = 0; k < pieces.size() && k < selection.size(); ++k) {
     ReplaceLine(selection[k], pieces[k]);
     list.Select(selection[k], true);
   }
+}
+
+EditorCommands::Selection EditorCommands::CardLines(int32_t index) {
+  if (index < 0 || index >= lineCount || !IsCardText(store.Line(index))) return {index};
+  // Back over open card lines (and the comments split off them) to the
+  // card's first line.
+  int32_t first = index;
+  for (int32_t j = index - 1; j >= 0; --j) {
+    const std::string line = store.Line(j);
+    if (IsContinuation(line)) continue;
+    if (!IsOpenCard(line)) break;
+    first = j;
+  }
+  // On from the first line to the one that closes the card.
+  int32_t last = first;
+  while (IsOpenCard(store.Line(last))) {
+    int32_t next = last + 1;
+    while (next < lineCount && IsContinuation(store.Line(next))) ++next;
+    if (next >= lineCount || !IsCardText(store.Line(next))) break;
+    last = next;
+  }
+  if (last < index) last = index;  // a lone open line before the index's own
+  Selection lines;
+  for (int32_t i = first; i <= last; ++i) lines.push_back(i);
+  return lines;
 }

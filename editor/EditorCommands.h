@@ -81,7 +81,16 @@ public:
   // too many for one edit.
   EditorNotice JoinLines(const Selection& selection, std::string* joined);
   // The k-th non-empty line of the text replaces the k-th selected line.
+  // The text exactly as JoinLines gave it changes nothing (a selected empty
+  // line would otherwise shift the lines below it up).
   void ReplaceLines(const Selection& selection, const std::string& text);
+
+  // The lines of the card that line index belongs to: a card whose line
+  // holds no ';' (or begins a card after it) goes on over the next lines (as the keyword editor writes
+  // a long matrix row) up to the line with its ';'. The line alone when it
+  // is no card or the card holds one line; continuation slots between the
+  // lines are part of it.
+  Selection CardLines(int32_t index);
 
   const std::vector<std::string>& CopyBuffer() const { return copyBuffer; }
   // The list item's text of a line in the current view.

@@ -4,6 +4,7 @@
 // three characters replaced by "bak" and "bk2").
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
 
 struct EditorPaths {
@@ -22,27 +23,22 @@ struct EditorPaths {
 // The file name after the last backslash (or slash) of a path.
 std::string BareFileName(const std::string& path);
 
-// The save of the deck with its two backups: the second backup is removed,
-// the backup becomes the second backup, the deck becomes the backup, and
-// write() makes the new deck (nothing is written for no lines, so the deck
-// is then only moved away). The removals and moves may fail unnoticed, as
-// on a first save; when write() fails, the deck is moved back from the
-// backup so the file the framework reads is never lost. Returns write()'s
-// result (true without lines).
-template <class Writer>
-bool SaveWithBackups(const EditorPaths& paths, int lineCount, Writer write);
+// Replaces a file through a complete temporary copy, running beforeRename
+// once that copy is safe (textfile::WriteReplacing; tests put in their own).
+using DeckReplacer = std::function<bool(const std::string& path, const std::string& bytes,
+                                        const std::function<bool(std::string*)>& beforeRename,
+                                        std::string* error)>;
 
-bool RemovePath(const std::string& path);
-bool RenamePath(const std::string& from, const std::string& to);
+// The save of the deck with its two backups. The new deck goes to its
+// temporary file first; only when that is complete are the backups kept,
+// by copies (the backup as the second backup, the deck as the backup), and
+// only then is the new deck renamed into place. So a complete deck exists at
+// every moment, and the backups never move without a new deck. No bytes, a
+// read-only deck, or a backup that cannot be made: false with the reason in
+// *error, the deck and its backups as they were (a second backup already
+// copied holds what the backup holds).
+bool SaveWithBackups(const EditorPaths& paths, const std::string& bytes, std::string* error,
+                     const DeckReplacer& replace = nullptr);
 
-template <class Writer>
-bool SaveWithBackups(const EditorPaths& paths, int lineCount, Writer write) {
-  RemovePath(paths.secondBackupPath);
-  RenamePath(paths.backupPath, paths.secondBackupPath);
-  RemovePath(paths.backupPath);  // still there only when that move failed
-  bool moved = RenamePath(paths.deckPath, paths.backupPath);
-  if (lineCount <= 0) return true;
-  if (write(paths.deckPath)) return true;
-  if (moved) RenamePath(paths.backupPath, paths.deckPath);
-  return false;
-}
+// What the question before overwriting a deck another program saved says.
+extern const char kChangedByAnotherProgram[];

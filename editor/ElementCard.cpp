@@ -10,6 +10,10 @@ constexpr size_t kUnitNameToken = 2;
 bool IsQuote(char c) { return c == '/' || c == '\'' || c == '"'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// Blank-separated tokens; a quoted name (label, unit) begins a token of its
+// own even where no blank parts it from the token before ("2./B1/", "1.0/D1/")
+// and holds the blanks between its quotes, as the deck's readers take it, so
+// an edit never makes a second label or breaks one.
 std::vector<std::string> Tokens(const std::string& text) {
   std::vector<std::string> out;
   size_t i = 0;
@@ -17,7 +21,15 @@ std::vector<std::string> Tokens(const std::string& text) {
     while (i < text.size() && IsBlank(text[i])) ++i;
     if (i >= text.size()) break;
     size_t start = i;
-    while (i < text.size() && !IsBlank(text[i])) ++i;
+    if (IsQuote(text[i])) {
+      // Up to the closing quote, blanks and all (the readers take "/1 .B/"
+      // as one label), then on to the next blank.
+      size_t close = text.find(text[i], i + 1);
+      i = close == std::string::npos ? i + 1 : close + 1;
+      while (i < text.size() && !IsBlank(text[i])) ++i;
+    } else {
+      while (i < text.size() && !IsBlank(text[i]) && !IsQuote(text[i])) ++i;
+    }
     out.push_back(text.substr(start, i - start));
   }
   return out;
@@ -27,11 +39,16 @@ std::vector<std::string> Tokens(const std::string& text) {
 
 ElementCard ElementCard::Split(const std::string& line) {
   ElementCard card;
+  card.line = line;
   if (line.empty()) return card;
 
   std::string text = line;
   size_t semicolon = text.rfind(';');
-  if (semicolon != std::string::npos) text.erase(semicolon);
+  if (semicolon != std::string::npos) {
+    card.closed = true;
+    card.afterCard = text.substr(semicolon + 1);
+    text.erase(semicolon);
+  }
 
   while (static_cast<size_t>(card.leadingBlanks) < text.size() && text[card.leadingBlanks] == ' ')
     ++card.leadingBlanks;
@@ -39,22 +56,19 @@ ElementCard ElementCard::Split(const std::string& line) {
   std::vector<std::string> tokens = Tokens(text);
   if (tokens.empty()) return card;
 
-  // The label is the card's last token, even past the tokens the dialog
-  // keeps, so a card with surplus values does not lose its label.
+  // The label is the card's last token.
   if (tokens.size() > 1 && IsQuote(tokens.back()[0])) {
     const std::string& last = tokens.back();
+    card.labelToken = last;
     card.labelQuote = last[0];
-    std::string body = last.substr(1, kTokenLength - 1);
-    size_t end = 0;
-    while (end < body.size() && !IsQuote(body[end])) ++end;
-    card.label = body.substr(0, end);
+    size_t end = 1;
+    while (end < last.size() && !IsQuote(last[end])) ++end;
+    card.label = last.substr(1, end - 1);
     tokens.pop_back();
   }
-  if (tokens.size() > kMaxTokens) tokens.resize(kMaxTokens);
-  for (std::string& token : tokens)
-    if (token.size() > kTokenLength) token.resize(kTokenLength);
 
   const std::string& code = tokens[0];
+  card.codeToken = code;
   size_t point = code.find('.');
   std::string number = code.substr(0, point);
   int32_t value = 0;
@@ -64,7 +78,8 @@ ElementCard ElementCard::Split(const std::string& line) {
   card.typeCode = value < 0 ? (value == INT32_MIN ? 0 : -value) : value;
   if (point != std::string::npos) card.varyDigits = code.substr(point + 1);
 
-  card.parameters.assign(tokens.begin() + 1, tokens.end());
+  card.tokens.assign(tokens.begin() + 1, tokens.end());
+  card.parameters = card.tokens;
 
   if (card.typeCode == kUnitsCode && card.parameters.size() >= kUnitNameToken) {
     std::string& unit = card.parameters[kUnitNameToken - 1];
@@ -84,19 +99,47 @@ const std::string& ElementCard::Parameter(size_t i) const {
   return i >= 1 && i <= parameters.size() ? parameters[i - 1] : kNone;
 }
 
-std::string ElementCard::Compose(const std::string& signText, size_t parameterCount) const {
+ElementFields ElementCard::Fields(size_t valueFields) const {
+  ElementFields fields;
+  fields.sign = sign < 0 ? "-" : "";
+  fields.vary = varyDigits;
+  for (size_t i = 1; i <= valueFields; ++i) fields.values.push_back(Parameter(i));
+  fields.label = label;
+  return fields;
+}
+
+std::string ElementCard::Compose(const ElementFields& shown, const ElementFields& edited) const {
+  if (edited == shown) return line;
+
   std::string out(static_cast<size_t>(leadingBlanks), ' ');
-  int64_t code = signText == "-" ? -static_cast<int64_t>(typeCode) : typeCode;
-  out += std::to_string(code) + "." + varyDigits + " ";
-  for (size_t i = 1; i <= parameterCount; ++i) {
-    const std::string& value = Parameter(i);
-    if (value.empty()) continue;
-    if (typeCode == kUnitsCode && i == kUnitNameToken)
-      out += std::string(1, unitQuote) + value + unitQuote + " ";
-    else
-      out += value + " ";
+  if (edited.sign == shown.sign && edited.vary == shown.vary && !codeToken.empty()) {
+    out += codeToken;
+  } else {
+    int64_t code = edited.sign == "-" ? -static_cast<int64_t>(typeCode) : typeCode;
+    out += std::to_string(code) + "." + edited.vary;
   }
-  if (!label.empty()) out += std::string(1, labelQuote) + label + labelQuote + " ";
+  out += " ";
+
+  const size_t count = edited.values.size() > tokens.size() ? edited.values.size() : tokens.size();
+  for (size_t i = 0; i < count; ++i) {
+    std::string token;
+    const bool inField = i < edited.values.size();
+    if (!inField || (i < shown.values.size() && edited.values[i] == shown.values[i])) {
+      if (i < tokens.size()) token = tokens[i];
+    } else {
+      token = edited.values[i];
+      if (!token.empty() && typeCode == kUnitsCode && i + 1 == kUnitNameToken)
+        token = std::string(1, unitQuote) + token + unitQuote;
+    }
+    if (!token.empty()) out += token + " ";
+  }
+
+  if (edited.label == shown.label) {
+    if (!labelToken.empty()) out += labelToken + " ";
+  } else if (!edited.label.empty()) {
+    out += std::string(1, labelQuote) + edited.label + labelQuote + " ";
+  }
   out += ";";
+  if (closed) out += afterCard;
   return out;
 }

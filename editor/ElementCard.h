@@ -7,27 +7,50 @@
 #include <string>
 #include <vector>
 
-struct ElementCard {
-  static constexpr size_t kMaxTokens = 20;   // code token and parameters
-  static constexpr size_t kTokenLength = 20;
+// What an element dialog shows of a card, or holds when it is closed.
+struct ElementFields {
+  std::string sign;                 // "-" negates the code
+  std::string vary;
+  std::vector<std::string> values;  // the dialog's value fields, field i at i - 1
+  std::string label;
+  bool operator==(const ElementFields& o) const {
+    return sign == o.sign && vary == o.vary && values == o.values && label == o.label;
+  }
+  bool operator!=(const ElementFields& o) const { return !(*this == o); }
+};
 
+struct ElementCard {
   int32_t typeCode = 0;   // absolute value; 0 for an empty or unreadable card
   int32_t sign = 1;       // -1 when the code was negative
   int32_t leadingBlanks = 0;
   std::string varyDigits;               // what follows the code's point
-  std::vector<std::string> parameters;  // values in card order (token 1 on)
+  std::vector<std::string> parameters;  // values in card order (token 1 on); a unit name without quotes
   std::string label;                    // without its quotes
   char labelQuote = '/';
   char unitQuote = '/';                 // of a units card's name
 
-  // The card's fields: cut at its last ';', blank-separated tokens.
+  // The card's fields: cut at its last ';', blank-separated tokens. Every
+  // token is kept whole, however many and however long.
   static ElementCard Split(const std::string& line);
 
-  // The card again from the fields: the sign text "-" negates the code;
-  // parameters 1 to count that are not empty, a units card's name in its
-  // quote; the label in its quote; ";".
-  std::string Compose(const std::string& signText, size_t parameterCount) const;
+  // The fields a dialog with that many value fields shows.
+  ElementFields Fields(size_t valueFields) const;
+
+  // The card again from what the dialog showed and what it holds at OK.
+  // Nothing changed: the line exactly as it was. Otherwise a field the user
+  // left alone keeps its token as it stood, a value the dialog has no field
+  // for stays in its place, a cleared field drops its value, an edited
+  // units name goes in the name's quote and an edited label in the label's.
+  std::string Compose(const ElementFields& shown, const ElementFields& edited) const;
 
   // Parameter i from 1, empty beyond the card's values.
   const std::string& Parameter(size_t i) const;
+
+private:
+  std::string line;                 // as given
+  std::string codeToken;            // token 0 as it stood
+  std::vector<std::string> tokens;  // the value tokens as they stood
+  std::string labelToken;           // as it stood, empty without a label
+  bool closed = false;              // the line holds a ';'
+  std::string afterCard;            // what followed the last ';'
 };

@@ -17,10 +17,12 @@ constexpr int32_t kIoCode = 13;
 constexpr int32_t kUnitsCode = 15;
 constexpr int32_t kSpecialCode = 16;
 
+// Fields are read back whole: a value or label cut on reading would change
+// the card though nobody touched it.
 constexpr int kSignLength = 4;
-constexpr int kVaryLength = 39;
-constexpr int kValueLength = 20;  // a whole token, so OK without a change keeps it
-constexpr int kLabelLength = 19;
+constexpr int kVaryLength = 256;
+constexpr int kValueLength = 256;
+constexpr int kLabelLength = 256;
 constexpr int32_t kLabelLimit = 4;
 constexpr int32_t kUnitNameLimit = 4;
 
@@ -125,6 +127,10 @@ LRESULT ElementDialog::OnInitDialog() {
   labelEdit->SetText(card.label.c_str());
   labelEdit->LimitText(kLabelLimit);
 
+  // What the fields show, as the controls give it back: OK compares with it.
+  shown = ReadFields();
+  edited = shown;
+
   StringEdit* first = count >= 1 ? parameterEdits[0] : nullptr;
   if (!first) return 1;
   const int32_t end = GetWindowTextLengthA(first->GetHwnd());
@@ -133,22 +139,25 @@ LRESULT ElementDialog::OnInitDialog() {
   return 0;
 }
 
-void ElementDialog::ReadFields() {
-  signText = ItemText(hwnd, IDC_ELEMENT_SIGN, kSignLength);
-  card.varyDigits = ItemText(hwnd, IDC_ELEMENT_VARY, kVaryLength);
-  const int32_t count = ParameterCount(card.typeCode);
-  card.parameters.assign(static_cast<size_t>(count), std::string());
-  for (int32_t i = 1; i <= count; ++i)
-    if (GetDlgItem(hwnd, IDC_ELEMENT_PARAM + i))
-      card.parameters[static_cast<size_t>(i - 1)] = ItemText(hwnd, IDC_ELEMENT_PARAM + i, kValueLength);
-  card.label = ItemText(hwnd, IDC_ELEMENT_LABEL, kLabelLength);
+ElementFields ElementDialog::ReadFields() const {
+  ElementFields fields;
+  fields.sign = ItemText(hwnd, IDC_ELEMENT_SIGN, kSignLength);
+  fields.vary = ItemText(hwnd, IDC_ELEMENT_VARY, kVaryLength);
+  // The value fields the resource has, in order; the card's values past
+  // them are no field of this dialog.
+  for (StringEdit* edit : parameterEdits) {
+    if (!edit) break;
+    fields.values.push_back(ItemText(hwnd, GetDlgCtrlID(edit->GetHwnd()), kValueLength));
+  }
+  fields.label = ItemText(hwnd, IDC_ELEMENT_LABEL, kLabelLength);
+  return fields;
 }
 
 LRESULT ElementDialog::OnCommand(int32_t id, int32_t) {
   switch (id) {
     case 1:
     case 6:
-      if (card.typeCode != 0) ReadFields();
+      if (card.typeCode != 0) edited = ReadFields();
       CloseHelpWindow(card.typeCode);
       result = 1;
       Close();
@@ -172,7 +181,7 @@ const char* ElementDialog::ComposeLine() {
     line.clear();
     return line.c_str();
   }
-  line = card.Compose(signText, static_cast<size_t>(ParameterCount(card.typeCode)));
+  line = card.Compose(shown, edited);
   return line.c_str();
 }
 

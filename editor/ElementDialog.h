@@ -41,7 +41,7 @@ public:
 
 private:
   bool HasHelpPage() const;
-  void ReadFields();
+  ElementFields ReadFields() const;
   int32_t IconCell() const;
 
   HWND ownerHandle = nullptr;
@@ -49,7 +49,8 @@ private:
   int32_t updateFlag, bendAngleFlag, zembraFlag, elstatQuadFlag, elstatPrismFlag;
   ConsoleWindow* helpConsole = nullptr;
   ElementCard card;
-  std::string signText;
+  ElementFields shown;   // as the dialog opened
+  ElementFields edited;  // as it was closed with OK
   std::string line;  // the card as passed in, later the composed card
   StaticText* note = nullptr;
   StringEdit* signEdit = nullptr;

@@ -91,6 +91,15 @@ std::string Cut(const std::string& text, size_t most) {
   return text.size() > most ? text.substr(0, most) : text;
 }
 
+bool IsContinuationSlot(const std::string& slot) { return slot.compare(0, 2, "_(") == 0; }
+
+// A comment line or a continuation: reading never puts a continuation
+// after one, so a continuation there came by an edit.
+bool IsCommentSlot(const std::string& slot) {
+  size_t first = slot.find_first_not_of(' ');
+  return first != std::string::npos && (slot[first] == '(' || slot.compare(first, 2, "_(") == 0);
+}
+
 std::string Trimmed(const std::string& text) {
   size_t first = 0;
   while (first < text.size() && IsBlank(text[first])) ++first;
@@ -311,6 +320,19 @@ int32_t InputFileLines::ClassifyLine(const std::string& lineText, std::string& d
   return code;
 }
 
+bool InputFileLines::IsCardLine(const std::string& lineText) {
+  const std::string line = Trimmed(lineText);
+  int32_t whole = 0;
+  return !line.empty() && line != "SENTINEL" && !IsQuote(line[0]) && line[0] != '(' &&
+         !IsContinuationSlot(line) && !IsWholeInteger(line, &whole);
+}
+
+bool InputFileLines::IsOpenCardLine(const std::string& line) {
+  if (!IsCardLine(line)) return false;
+  const size_t semicolon = line.rfind(';');
+  return semicolon == std::string::npos || !Trimmed(line.substr(semicolon + 1)).empty();
+}
+
 int32_t InputFileLines::TypeFromShortName(const std::string& text) {
   static const struct {
     const char* word;
@@ -456,22 +478,31 @@ int32_t InputFileLines::NewFileTemplate() {
   return count;
 }
 
-bool InputFileLines::WriteInputFile(const std::string& path, int32_t count, std::string* error) {
-  if (count <= 0) return true;
-  if (count > kSlotCount) count = kSlotCount;
+std::vector<std::string> InputFileLines::LinesToWrite(int32_t count) const {
   std::vector<std::string> lines;
+  if (count <= 0) return lines;
+  if (count > kSlotCount) count = kSlotCount;
   lines.reserve(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {
     std::string text = slots[i];
     // Only "_(" marks a continuation: reading never makes another slot that
     // begins so, while a deck line of its own may well begin with '_'.
-    if (i + 1 < count && slots[i + 1].compare(0, 2, "_(") == 0) {
+    if (i + 1 < count && IsContinuationSlot(slots[i + 1]) && !IsCommentSlot(text)) {
       text += slots[i + 1].substr(1);
       ++i;
+    } else if (IsContinuationSlot(text)) {
+      // A continuation with no line to go to (first, or after a comment,
+      // where a paste can put it): a comment line of its own.
+      text.erase(0, 1);
     }
     lines.push_back(text);
   }
-  return textfile::WriteLines(path, lines, error);
+  return lines;
+}
+
+bool InputFileLines::WriteInputFile(const std::string& path, int32_t count, std::string* error) {
+  if (count <= 0) return true;
+  return textfile::WriteLines(path, LinesToWrite(count), error);
 }
 
 int32_t InputFileLines::ElectrostaticModeAt(int32_t n, int32_t on, int32_t off) {

@@ -51,6 +51,13 @@ public:
   // electrostatic names of codes 5 and 4.
   int32_t ClassifyLine(const std::string& line, std::string& display, int32_t quadArg = 0,
                        int32_t prismArg = 0);
+  // Whether a line can be part of a card, as the deck's readers take one:
+  // not empty, no title, comment, SENTINEL or lone integer (indicator, ray
+  // count). Needs no mode: a card's first line or one it goes on over.
+  static bool IsCardLine(const std::string& line);
+  // A card line whose (last) card goes on over the next line: no ';' on it,
+  // or a card begun after its last ';'.
+  static bool IsOpenCardLine(const std::string& line);
   // The kind that a display text or short-view text stands for.
   static int32_t TypeFromShortName(const std::string& text);
   // The card's label (text up to its last ';', last of its first 20 tokens,
@@ -73,6 +80,10 @@ public:
   // replace helper. Nothing happens for count <= 0 (true). False when the
   // file could not be written; the old file is then unchanged.
   bool WriteInputFile(const std::string& path, int32_t count, std::string* error = nullptr);
+  // The file lines that the first count slots make: a continuation joined
+  // to the line before it, or, where no line of its own precedes it, its
+  // comment on a line of its own.
+  std::vector<std::string> LinesToWrite(int32_t count) const;
 
   int32_t IsZembraInput() const { return zembraFlag; }
   int32_t IsUpdateMode() const { return updateFlag; }

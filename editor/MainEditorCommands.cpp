@@ -5,6 +5,7 @@
 // wires it to the buttons, the dialogs and the messages.
 #include <cstdio>
 
+#include "ColorButton.h"
 #include "ElementDialog.h"
 #include "ElementDialogIds.h"
 #include "InputDialog.h"
@@ -53,6 +54,22 @@ bool MainEditorDialog::Show(const EditorNotice& notice) {
 }
 
 LRESULT MainEditorDialog::EditCommand(int32_t id, int32_t code) {
+  const LRESULT handled = RunEditCommand(id, code);
+  FollowModelFlags();
+  return handled;
+}
+
+void MainEditorDialog::FollowModelFlags() {
+  if (!model) return;
+  const int32_t update = model->IsUpdateMode();
+  bendAngleFlag = model->IsBendAngleMode();
+  if (update == updateFlag) return;
+  updateFlag = update;
+  // The type buttons say what they insert now.
+  if (slitButton) slitButton->SetText(updateFlag ? "Update" : "Slit");
+}
+
+LRESULT MainEditorDialog::RunEditCommand(int32_t id, int32_t code) {
   switch (id) {
     case IDC_BEFORE:
     case IDC_AFTER:
@@ -99,9 +116,13 @@ void MainEditorDialog::InsertElement(int32_t typeCode) {
     return;
   // Refused before the dialog opens, so nothing typed is lost.
   if (Show(lines.RoomFor(1))) return;
+  // The template and the dialog in the mode the lines are in now: a card
+  // inserted or edited since the load may have changed it.
+  FollowModelFlags();
   const std::string card = model->ElementTemplate(typeCode);
   std::string display;
   model->ClassifyLine(card, display, 0, 0);
+  FollowModelFlags();
   const int32_t fields = DialogChoice(typeCode, updateFlag, zembraFlag, ParameterCount(typeCode));
   elementDialog = new ElementDialog(IDD_ELEMENT_FIRST + fields, this, card.c_str(), display.c_str(), updateFlag,
                                     bendAngleFlag, zembraFlag, 0, 0);
@@ -138,12 +159,20 @@ void MainEditorDialog::EditSelected() {
     return;
   }
   const int32_t index = selection[0];
+  // A card over several lines is edited as a whole, as text: one line of
+  // it in an element dialog would become a card of its own.
+  const EditorCommands::Selection card = lines.CardLines(index);
+  if (card.size() >= 2) {
+    EditLines(static_cast<int32_t>(card.size()), card.data());
+    return;
+  }
   const int32_t elstatQuad = model->ElectrostaticQuadModeAt(index);
   const int32_t elstatPrism = model->ElectrostaticPrismModeAt(index);
   const std::string line = model->GetLine(index, 0);
   std::string display;
   const int32_t kind = model->ClassifyLine(line, display, elstatQuad, elstatPrism);
   lastKind = kind;
+  FollowModelFlags();
   if (kind <= 0) {
     EditRawLine(index);
     return;
@@ -225,6 +254,5 @@ void MainEditorDialog::ChangeView(int32_t shortFlag) {
   if (shortButton) shortButton->SetCheck(shortFlag ? 1 : 0);
   for (int32_t i : selection) SendMessageA(box, LB_SETSEL, TRUE, i);
   if (top != LB_ERR) SendMessageA(box, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
-  updateFlag = model->IsUpdateMode();
-  bendAngleFlag = model->IsBendAngleMode();
+  FollowModelFlags();
 }

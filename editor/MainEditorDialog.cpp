@@ -15,6 +15,7 @@
 #include "ListBox.h"
 #include "MessageDialog.h"
 #include "RadioButton.h"
+#include "TextFile.h"
 #include "TypeCatalogue.h"
 #include "Window.h"
 #include "huepad32.h"
@@ -143,6 +144,9 @@ void MainEditorDialog::LoadFile(const char* path) {
   const int32_t oldCount = lineCount;
   SendMessageA(box, LB_RESETCONTENT, 0, 0);
   delete model;
+  // The deck's stamp before it is read: a save by another program after
+  // this moment shows at the editor's own save.
+  if (std::string(path) == paths.deckPath) deckStamp = textfile::StampOf(path);
   model = new InputFileLines(path);
 
   lineCount = model->LineCount();
@@ -217,13 +221,18 @@ void MainEditorDialog::ReadCommand() {
 
 void MainEditorDialog::SaveCommand() {
   if (!model) return;
+  if (lineCount <= 0) {
+    // Nothing would be written, and the backups must not move without a deck.
+    Inform("The list holds no lines: there is nothing to save. No file was changed.");
+    return;
+  }
   if (KeyHeld(VK_MENU)) {
     FileSaveDialog save(hwnd, paths.prefix.c_str(), kFileFilter, "*.dat", nullptr);
     if (!save.GetResult()) return;
     const std::string chosen = save.GetFileName();
     const std::string name = BareFileName(chosen);
     std::string error;
-    if (lineCount > 0 && !model->WriteInputFile(chosen, lineCount, &error)) {
+    if (!model->WriteInputFile(chosen, lineCount, &error)) {
       ReportWriteFailure(chosen, error);
       return;
     }
@@ -237,14 +246,16 @@ void MainEditorDialog::SaveCommand() {
     // Writing the list back over the deck it came from would cut the deck.
     if (!Ask("Lines were cut or left out on reading. Save Input to FOR001.DAT ?")) return;
   }
+  // Another program's save since the deck was read is not lost unasked;
+  // No keeps that deck as it is.
+  if (textfile::StampOf(paths.deckPath) != deckStamp && !Ask(kChangedByAnotherProgram)) return;
   std::string error;
-  bool written = SaveWithBackups(paths, lineCount, [&](const std::string& path) {
-    return model->WriteInputFile(path, lineCount, &error);
-  });
-  if (!written) {
+  const std::string bytes = textfile::ToWindowsText(model->LinesToWrite(lineCount));
+  if (!SaveWithBackups(paths, bytes, &error)) {
     ReportWriteFailure(paths.deckPath, error);
     return;
   }
+  deckStamp = textfile::StampOf(paths.deckPath);
   linesLost = 0;
   SetStatus("Saved/loaded input file is current FOR001.DAT");
   currentName = kDeckName;
@@ -299,6 +310,7 @@ LRESULT MainEditorDialog::OnDrawItem(WPARAM, LPARAM lParam) {
   } else if (model) {
     std::string display;
     kind = model->ClassifyLine(text, display);
+    FollowModelFlags();  // the drawing classifies too
   }
   lastKind = kind;
   bool twoDim;

@@ -16,6 +16,7 @@
 #include "ListBoxView.h"
 #include "ModalDialog.h"
 #include "ModelLineStore.h"
+#include "TextFile.h"
 
 class ColorButton;
 class ConsoleWindow;
@@ -50,6 +51,9 @@ public:
   // The edit commands (MainEditorCommands.cpp): every id that OnCommand
   // does not handle itself.
   LRESULT EditCommand(int32_t id, int32_t code);
+  // The update and bend-angle flags as the model has them now (every
+  // classification can change them), the Slit button's caption with them.
+  void FollowModelFlags();
   void EditLines(int32_t count, const int32_t* indices);
   void EditRawLine(int32_t index);
 
@@ -72,6 +76,7 @@ private:
   // The edit commands' parts (MainEditorCommands.cpp).
   EditorCommands& Commands();
   bool Show(const EditorNotice& notice);  // true when there was one
+  LRESULT RunEditCommand(int32_t id, int32_t code);
   void InsertElement(int32_t typeCode);
   void InsertTypedLines();
   void EditSelected();
@@ -94,6 +99,7 @@ private:
   int32_t lineCount = 0;
   int32_t shortView = 0;
   int32_t insertBefore = 0;
+  // The model's flags as last followed (FollowModelFlags).
   int32_t bendAngleFlag = 0;
   int32_t updateFlag = 0;
   ElementDialog* elementDialog = nullptr;
@@ -110,6 +116,8 @@ private:
   // File lines the loaded model could not hold whole; saving it back over
   // the deck it came from asks first.
   int32_t linesLost = 0;
+  // FOR001.DAT as the editor last read or wrote it.
+  textfile::FileStamp deckStamp;
   char tipText[128] = {0};
   // The line commands over the model and the list, made at the first one.
   std::unique_ptr<ModelLineStore> lineStore;

@@ -4,9 +4,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "EditorCommands.h"
 #include "ElementDialogIds.h"
 #include "Fixtures.h"
 #include "GuiDriver.h"
@@ -37,6 +39,41 @@ struct CommandsFixture : ::testing::Test {
   std::string Deck() {
     std::string text;
     return textfile::ReadText(std::string(kDir) + "FOR001.DAT", text) ? text : "<none>";
+  }
+  // The deck's bytes as they are on the disk.
+  std::string DeckBytes() {
+    std::string bytes;
+    std::FILE* f = std::fopen((std::string(kDir) + "FOR001.DAT").c_str(), "rb");
+    if (!f) return "<none>";
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+    std::fclose(f);
+    return bytes;
+  }
+  // The newest dialog over the editor.
+  HWND NestedDialog() {
+    HWND top = guitest::FindTopWindow("#32770", nullptr);
+    return top && top != editor ? top : nullptr;
+  }
+  // Each line selected alone, Edit, and its dialog closed with OK and no
+  // change; the deck is then saved. Element dialogs end with item 1, the
+  // line dialog of a card over several lines with its own OK.
+  void EditEachUnchanged(const std::vector<int>& lines, const char* caption) {
+    for (int i : lines) {
+      driver.Do("select line " + std::to_string(i), [this, i] {
+        SendMessageA(List(), LB_SETSEL, FALSE, -1);
+        SendMessageA(List(), LB_SETSEL, TRUE, i);
+      });
+      Post(IDC_EDIT).WaitFor("the dialog of line " + std::to_string(i), [this] { return NestedDialog(); });
+      driver.Do("OK", [this, i] {
+        HWND dialog = driver.Current();
+        const int ok = GetDlgItem(dialog, IDC_LINES_TEXT) && GetDlgItem(dialog, IDC_LINES_OK) ? IDC_LINES_OK : 1;
+        if (!GetDlgItem(dialog, ok)) driver.Fail("line " + std::to_string(i) + ": no OK in " + guitest::TextOf(dialog));
+        PostMessageA(GetDlgItem(dialog, ok), BM_CLICK, 0, 0);
+      });
+      driver.WaitDialog(caption);
+    }
   }
   HWND List() { return GetDlgItem(editor, IDC_LIST); }
   int32_t Count() { return static_cast<int32_t>(SendMessageA(List(), LB_GETCOUNT, 0, 0)); }
@@ -101,6 +138,128 @@ TEST_F(CommandsFixture, EditOfAnElementOpensItsDialog) {
   EXPECT_EQ(Deck(),
             " /Test beam line/\n 0\n 1. .1 10. .1 10. 0. 0. 1. /BEAM/ ;\n 3. 1.0 ;\n"
             " 5.01 0.5 -4.25 100.0 /QUAD/ ;\n 45. 1.0 ;\n SENTINEL\n SENTINEL\n");
+}
+
+// Every element type's dialog closed with OK and nothing changed leaves its
+// card byte for byte: values the dialog has no field for (the update
+// dialog's slit values, the third value of a Kalvion special card, a 28.
+// card's, the fourth of a Kalvion limits card) stay, and a card over several
+// lines goes to the line dialog whole.
+const std::string kKalvionTable =
+    " /Every type (Kalvion)/\r\n 0\r\n"
+    " 1. .1 10. .1 10. 0. 0. 1. /BEAM/ ;\r\n"
+    " 1. .1 10. .1 10. 0. 0. 1. .5 /ADD/ ;\r\n"
+    " 2. 10.0 ;\r\n 3.  1.0   /D1/ ;\r\n 4.01 1.0 10.0 0.0 /BEND/ ;\r\n 5. 0.5 5.0 100.0 /Q1/ ;\r\n"
+    " 6. 1. 8.0 3. 6.0 /SL1/ ;\r\n 7. 0. 0. 0. 0. 0. 0. ;\r\n 8. 0.1 1.0 0.1 1.0 0.1 1.0 15. ;\r\n 9. 1.0 ;\r\n"
+    " -10. 1.0 1.0 10.0 0.1 /FIT/ ;\r\n 11. 0.01 0.001 ;\r\n"
+    " 12. 0. 0. 0. 0. 0. 0. 0. 0. 0. 0. 0. 0. 0. 0. 0. /CORR/ ;\r\n 13. 48. ;\r\n"
+    " 14. 1.0 0. 0. 0. 0. 0. 1.0 ;\r\n 15. 8.0 /MM/ 0.001 ;\r\n 16. 5. 2.5 0.5 ;\r\n 17. ;\r\n"
+    " 18. 0.5 1.0 100.0 /SEXT/ ;\r\n 19. 1.0 10.0 /SOLO/ ;\r\n 20. 180.0 ;\r\n 21. 1.0 1.0 /WIEN/ ;\r\n"
+    " 22. 0.05 0.2 0.0 0.0 /SPAC/ ;\r\n 23. 0.5 200.0 200.0 /CAVI/ ;\r\n 24. 1. 1. 1. ;\r\n"
+    " 25. 1. 1. 4. 2. ;\r\n 26. 0.2 2.0 50.0 /OCTO/ ;\r\n 27. 0.1 0.0 0.0 /SEPA/ ;\r\n 28. 1. 2. 3. ;\r\n"
+    " 29. 0.3 20.0 20.0 25.0 25.0 10.0 300.0 ;\r\n 30. 589. 1. 350. 1.27 200. 1.76 100. 2.87 10. 17.8 0. ;\r\n"
+    " 50. 1.0 -10.0 10.0 1.0 ;\r\n 51. 1.0 -10.0 10.0 1.0 ;\r\n 52. 3.0 -10.0 10.0 1.0 ;\r\n 53.1 ;\r\n"
+    "60.0 0.13957 0.10566 0.0 26.0 /DCAY/ ;\r\n"
+    "14.000000 1.0 0.0 0.0 0.0 0.0 0.0 1.0 0.0\r\n 0.1 0.2 0.3 0.4 0.5 0.6\r\n 0.1 0.2 0.3 0.4 0.5\r\n"
+    " 0.1 0.2 0.3 0.4\r\n 0.1 0.2 0.3\r\n 0.1 0.2\r\n 0.7 /ROW/ ;\r\n"
+    " 3. 1.0 ; (a comment)\r\n 5.01 0.5 5.0\r\n SENTINEL\r\n SENTINEL\r\n";
+
+const std::string kZembraTable =
+    " /Every type (Zembra)/\r\n 10000\r\n 1. 1. 1. 1. 1. 1. 1. 1. 1. /BEAM/ ;\r\n"
+    " 16. 165. ;\r\n 6. 1. 5.0 ;\r\n 1. 0.1 0.2 0.3 0.4 0.5 0.6 0.7 1. /MS/ ;\r\n 3. 1.0 ;\r\n"
+    " 6. 1. 8.0 3. 6.0 /SL1/ ;\r\n 16. -3. 0.1 0.2 ;\r\n 17. 3. ;\r\n 26. 0.2 2.0 50.0 /OCTO/ ;\r\n"
+    " 27. 0.1 0.0 0.0 /SEPA/ ;\r\n 28. 1000. 2. ;\r\n 29. 0.3 20.0 20.0 25.0 25.0 10.0 300.0 ;\r\n"
+    " 30. 589. 1. 350. 1.27 200. 1.76 100. 2.87 10. 17.8 1. ;\r\n 50.1 1.0 -10.0 10.0 1.0 ;\r\n"
+    "51. 1.0 -10.0 10.0 1.0 ;\r\n52. 3.0 -10.0 10.0 1.0 ;\r\n53.1 ;\r\n60.0 0.13957 0.10566 0.0 26.0 /DCAY/ ;\r\n"
+    " SENTINEL\r\n SENTINEL\r\n";
+
+// Every slot between the indicator and the last two SENTINELs edited with
+// no change; the list and the saved deck are then what they were.
+void ExpectUnchangedOks(CommandsFixture& f, const std::string& deck, const char* caption) {
+  InputFileLines* slots = nullptr;
+  std::vector<std::string> before, after;
+  auto items = [&f](std::vector<std::string>* out) {
+    out->clear();
+    for (int32_t i = 0; i < f.Count(); ++i) out->push_back(f.Item(i));
+  };
+  f.driver.WaitDialog(caption).Do("the list before", [&] {
+    f.editor = f.driver.Current();
+    items(&before);
+  });
+  fixtures::WriteFile("edcmds\\TABLE.DAT", deck);
+  slots = new InputFileLines("edcmds\\TABLE.DAT");
+  std::vector<int> cards;
+  for (int i = 2; i < slots->LineCount() - 2; ++i) cards.push_back(i);
+  delete slots;
+  f.EditEachUnchanged(cards, caption);
+  f.driver.Do("the list after", [&] { items(&after); });
+  f.Run(deck);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(f.DeckBytes(), deck);
+}
+
+TEST_F(CommandsFixture, OkWithoutAChangeKeepsEveryKalvionCard) { ExpectUnchangedOks(*this, kKalvionTable, kKalvion); }
+
+TEST_F(CommandsFixture, OkWithoutAChangeKeepsEveryZembraCard) {
+  ExpectUnchangedOks(*this, kZembraTable, "Zembra GUI Input Editor");
+}
+
+// Any line of a card that goes on over several lines opens the line dialog
+// with the whole card, so an edit keeps it one card.
+TEST_F(CommandsFixture, CardOverSeveralLinesIsEditedWhole) {
+  const std::string deck =
+      " /Row/\r\n 0\r\n14. 1.0 0.0 0.0 0.0 0.0 0.0 1.0 0.0\r\n 0.1 0.2 0.3 0.4 0.5 0.6\r\n"
+      " 0.1 0.2 0.3 0.4 0.5\r\n 0.1 0.2 0.3 0.4\r\n 0.1 0.2 0.3\r\n 0.1 0.2\r\n 0.7 /ROW/ ;\r\n"
+      " SENTINEL\r\n SENTINEL\r\n";
+  Start({4});
+  Post(IDC_EDIT)
+      .WaitDialog("Edit multiple lines.")
+      .ExpectText(IDC_LINES_TEXT,
+                  "14. 1.0 0.0 0.0 0.0 0.0 0.0 1.0 0.0\r\n 0.1 0.2 0.3 0.4 0.5 0.6\r\n 0.1 0.2 0.3 0.4 0.5\r\n"
+                  " 0.1 0.2 0.3 0.4\r\n 0.1 0.2 0.3\r\n 0.1 0.2\r\n 0.7 /ROW/ ;\r\n")
+      .SetItemText(IDC_LINES_TEXT,
+                   "14. 2.0 0.0 0.0 0.0 0.0 0.0 1.0 0.0\r\n 0.1 0.2 0.3 0.4 0.5 0.6\r\n 0.1 0.2 0.3 0.4 0.5\r\n"
+                   " 0.1 0.2 0.3 0.4\r\n 0.1 0.2 0.3\r\n 0.1 0.2\r\n 0.7 /ROW/ ;\r\n")
+      .Click(IDC_LINES_OK);
+  Back().Expect("the card's lines selected", [&] { return Selected() == std::vector<int>{2, 3, 4, 5, 6, 7, 8}; });
+  Run(deck);
+  std::string edited = deck;
+  edited.replace(edited.find("14. 1.0"), 7, "14. 2.0");
+  EXPECT_EQ(DeckBytes(), edited);
+}
+
+// A "16. 14." card inserted with the Special button makes 6. a slit at once:
+// the Slit button says so, and opens the slit's dialog on the slit template,
+// whose values all reach the line.
+TEST_F(CommandsFixture, TypeButtonsFollowTheCurrentUpdateFlag) {
+  Start({3});
+  driver.Until("buttons set", [&] { return guitest::ItemText(editor, IDC_TYPE_SLIT) == "Update"; });
+  Post(5016).WaitDialog("Special Parameter").SetItemText(IDC_ELEMENT_PARAM + 1, "14.").Click(1);
+  Back()
+      .Expect("the switch inserted", [&] { return Item(4) == " 16. 14. 100.0 ;"; })
+      .ExpectText(IDC_TYPE_SLIT, "Slit");
+  Post(IDC_TYPE_SLIT)
+      .WaitFor("the slit's dialog", [this] { return NestedDialog(); })
+      .Expect("four fields", [&] { return GetDlgItem(driver.Current(), IDC_ELEMENT_PARAM + 4) != nullptr; })
+      .ExpectText(IDC_ELEMENT_PARAM + 3, "3.0")
+      .ExpectText(IDC_ELEMENT_PARAM_LABEL + 3, "[ 3 ]")
+      .Click(1);
+  Back().Expect("the slit whole", [&] { return Item(5) == " 6. 1.0 50.0 3.0 50.0 /SLIT/ ;"; });
+  Run();
+  EXPECT_EQ(Deck(),
+            " /Test beam line/\n 0\n 1. .1 10. .1 10. 0. 0. 1. /BEAM/ ;\n 3. 1.0 ;\n 16. 14. 100.0 ;\n"
+            " 6. 1.0 50.0 3.0 50.0 /SLIT/ ;\n 5. 0.5 5.0 100.0 /QUAD/ ;\n 45. 1.0 ;\n SENTINEL\n SENTINEL\n");
+}
+
+// A card's comment copied and pasted after it (so after a comment) is saved
+// as a comment line of its own.
+TEST_F(CommandsFixture, PastedCommentAfterACommentIsSavedAsACommentLine) {
+  const std::string deck = " /C/\r\n 0\r\n 3. 1.0 ; (c1)\r\n SENTINEL\r\n SENTINEL\r\n";
+  Start({3});
+  driver.Expect("the comment's slot", [&] { return Item(3) == "_(c1)"; }).Click(IDC_COPY).Click(IDC_PASTE);
+  driver.Expect("pasted after it", [&] { return Count() == 7 && Item(4) == "_(c1)"; });
+  Run(deck);
+  EXPECT_EQ(DeckBytes(), " /C/\r\n 0\r\n 3. 1.0 ; (c1)\r\n(c1)\r\n SENTINEL\r\n SENTINEL\r\n");
 }
 
 TEST_F(CommandsFixture, TitlesAndDoubleClicksEditTheLineAsText) {

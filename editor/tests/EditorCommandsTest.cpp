@@ -255,6 +255,56 @@ TEST_F(EditorCommandsTest, SeveralLinesAreEditedAsOneText) {
   EXPECT_EQ(list.Selected(), std::vector<int32_t>{0});
 }
 
+// The text given back as it was shown changes nothing, also where a
+// selected line is empty (its piece would be skipped and the lines below
+// shift up).
+TEST_F(EditorCommandsTest, UnchangedTextOfSeveralLinesChangesNothing) {
+  Load(4);
+  store.lines[1] = "";
+  std::string joined;
+  ASSERT_FALSE(commands.JoinLines({0, 1, 2}, &joined));
+  Select({0, 1, 2});
+  commands.ReplaceLines({0, 1, 2}, joined);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"L0", "", "L2", "L3"}));
+  EXPECT_EQ(list.Selected(), (std::vector<int32_t>{0, 1, 2}));
+}
+
+// A card whose line has no ';' goes on over the next lines up to the one
+// with its ';' (the keyword editor's long matrix row); from any of its lines
+// the whole card is found. Comments split off its lines belong to it (a
+// comment itself is edited alone, as text).
+TEST_F(EditorCommandsTest, CardOverSeveralLinesIsFoundFromAnyOfItsLines) {
+  const std::vector<std::string> deck = {
+      " /T/",                                      // 0
+      " 0",                                        // 1
+      "14.000000 1.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0", // 2
+      " 0.1 0.2 0.3 0.4 0.5 0.6 ",                 // 3
+      "_(note)",                                   // 4
+      " 1.1 1.2 1.3 1.4 1.5",                      // 5
+      " 2.0 /ROW/ ;",                              // 6
+      " 3. 1.0 ;",                                 // 7
+      " 3. 1.0",                                   // 8: no ';' before SENTINEL
+      " SENTINEL",                                 // 9
+      " 5. 0.5 5.0 100.0",                         // 10: ends before the title
+      " /*PLOT*/",                                 // 11
+      " 1. 2. 3.",                                 // 12: ends before a comment line
+      "(c)",                                       // 13
+      " 3. 1.0 ; 1",                               // 14: a card begun after the ';'
+      " 2. 3. 4. 5. 6. 7. 8. /B/ ;",               // 15
+  };
+  Load(static_cast<int32_t>(deck.size()));
+  for (size_t i = 0; i < deck.size(); ++i) store.lines[i] = deck[i];
+  using Lines = EditorCommands::Selection;
+  const Lines row = {2, 3, 4, 5, 6};
+  for (int32_t i : {2, 3, 5, 6}) EXPECT_EQ(commands.CardLines(i), row) << "line " << i;
+  const struct {
+    int32_t index;
+    Lines card;
+  } alone[] = {{0, {0}}, {1, {1}}, {4, {4}}, {7, {7}}, {8, {8}}, {9, {9}}, {10, {10}}, {11, {11}}, {12, {12}}, {13, {13}}};
+  for (const auto& c : alone) EXPECT_EQ(commands.CardLines(c.index), c.card) << "line " << c.index;
+  EXPECT_EQ(commands.CardLines(15), (Lines{14, 15}));
+}
+
 TEST_F(EditorCommandsTest, TooManyLinesForOneEdit) {
   Load(10);
   // Eight lines of 118 characters: 7 * 120 + 118 = 958 > 950 before the eighth.

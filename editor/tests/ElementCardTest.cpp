@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ TEST(ElementCardTest, SplitsCardsIntoTheirFields) {
       {" 3. 1.0 'D1/x ; ", 1, 3, 1, "", {"1.0"}, "D1", '\'', '/'},
       {" 3. 1.0 /D1/ ;; ", 1, 3, 1, "", {"1.0", "/D1/", ";"}, "", '/', '/'},
       {" 3 1.0 ;", 1, 3, 1, "", {"1.0"}, "", '/', '/'},
+      // A label glued to the token before it is the label all the same.
+      {" 2./B1/ ;", 1, 2, 1, "", {}, "B1", '/', '/'},
+      {" 3. 1.0/D1/ ;", 1, 3, 1, "", {"1.0"}, "D1", '/', '/'},
+      {" 4. 1.6 9.74 0 /1 .B/;", 1, 4, 1, "", {"1.6", "9.74", "0"}, "1 .B", '/', '/'},
       {"\t 3.0\t2.5 ;", 1, 3, 0, "0", {"2.5"}, "", '/', '/'},
       {" x. 1.0 ;", 1, 0, 1, "", {"1.0"}, "", '/', '/'},
       {" -2147483648. 1.0 ;", 1, 0, 1, "", {"1.0"}, "", '/', '/'},
@@ -54,75 +59,121 @@ TEST(ElementCardTest, SplitsCardsIntoTheirFields) {
   }
 }
 
-TEST(ElementCardTest, LongTokensAndSurplusValuesAreCut) {
+TEST(ElementCardTest, LongTokensAndSurplusValuesAreKeptWhole) {
   std::string line = " 3. 1.2345678901234567890123 /ABCDEFGHIJKLMNOPQRSTUVWXYZ/ ;";
   ElementCard card = ElementCard::Split(line);
   ASSERT_EQ(card.parameters.size(), 1u);
-  EXPECT_EQ(card.parameters[0], "1.234567890123456789");
-  EXPECT_EQ(card.label, "ABCDEFGHIJKLMNOPQRS");
+  EXPECT_EQ(card.parameters[0], "1.2345678901234567890123");
+  EXPECT_EQ(card.label, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 
-  // 25 values: the code and 19 values stay, and the label at the end too.
+  // A 30-field matrix row on one line: every value stays, also when the
+  // dialog's seven fields are edited.
   line = " 14.";
-  for (int i = 1; i <= 25; ++i) line += " " + std::to_string(i) + ".";
+  for (int i = 1; i <= 29; ++i) line += " " + std::to_string(i) + ".";
   line += " /ROW/ ;";
   card = ElementCard::Split(line);
-  ASSERT_EQ(card.parameters.size(), 19u);
-  EXPECT_EQ(card.parameters.back(), "19.");
+  ASSERT_EQ(card.parameters.size(), 29u);
+  EXPECT_EQ(card.parameters.back(), "29.");
   EXPECT_EQ(card.label, "ROW");
-  EXPECT_EQ(card.Compose("", 7), " 14. 1. 2. 3. 4. 5. 6. 7. /ROW/ ;");
+  ElementFields shown = card.Fields(7);
+  ElementFields edited = shown;
+  edited.values[0] = "1.5";
+  std::string expected = " 14. 1.5";
+  for (int i = 2; i <= 29; ++i) expected += " " + std::to_string(i) + ".";
+  EXPECT_EQ(card.Compose(shown, edited), expected + " /ROW/ ;");
 }
 
-struct ComposeCase {
-  const char* line;
-  size_t count;  // parameters the type handles
-  const char* composed;
-};
-
-TEST(ElementCardTest, ComposesTheCardUnchangedFromItsOwnFields) {
-  const ComposeCase cases[] = {
-      {" 5. 0.5 5.0 100.0 /QUAD/ ;", 3, " 5. 0.5 5.0 100.0 /QUAD/ ;"},
-      {" -10. 1.0 1.0 10.0 0.1 /FIT/ ;", 4, " -10. 1.0 1.0 10.0 0.1 /FIT/ ;"},
-      {"  5.01 0.5 5.0 100.0 ;", 3, "  5.01 0.5 5.0 100.0 ;"},
-      {" 15. 1.0 /MM/ 0.1 ;", 3, " 15. 1.0 /MM/ 0.1 ;"},
-      {" 15. 1.0 'MM' 0.1 \"U\" ;", 3, " 15. 1.0 'MM' 0.1 \"U\" ;"},
-      {" 4. 1.0 10.0 0.0 \"BEND\" ;", 3, " 4. 1.0 10.0 0.0 \"BEND\" ;"},
-      {"53.1 ;", 0, "53.1 ;"},
-      {"60.0 0.13957 0.10566 0.0 26.0 /DCAY/ ;", 4, "60.0 0.13957 0.10566 0.0 26.0 /DCAY/ ;"},
-      // Canonical spacing, values beyond the type's count dropped.
-      {"   3.   1.0    7.0   /D/;", 1, "   3. 1.0 /D/ ;"},
-      {" 16. 5. 4.0 9.9 ;", 2, " 16. 5. 4.0 ;"},
-      {" 6. 0. 1. ;", 4, " 6. 0. 1. ;"},
+// OK with no field changed gives the line byte for byte, whatever the
+// dialog has fields for: the fields are those of each type's dialog.
+TEST(ElementCardTest, UnchangedFieldsGiveTheLineAsItWas) {
+  const struct {
+    const char* line;
+    size_t fields;
+  } cases[] = {
+      {" 5. 0.5 5.0 100.0 /QUAD/ ;", 3},
+      {" -10. 1.0 1.0 10.0 0.1 /FIT/ ;", 4},
+      {"  5.01 0.5 5.0 100.0 ;", 3},
+      {" 15. 1.0 /MM/ 0.1 ;", 3},
+      {" 15. 1.0 'MM' 0.1 \"U\" ;", 3},
+      {" 15. 8.0 MM 0.001 ;", 3},
+      {"53.1 ;", 0},
+      {"60.0 0.13957 0.10566 0.0 26.0 /DCAY/ ;", 4},
+      {"   3.   1.0    7.0   /D/;", 1},
+      {" 16. 5. 4.0 9.9 ;", 2},
+      {" 6. 1. 8.0 3. 6.0 /SL1/ ;", 2},  // a slit card in the update dialog
+      {" 28. 1. 2. 3. ;", 0},
+      {" 50. 1.0 -10.0 10.0 1.0 ;", 3},
+      {" +3. 1.0 ;", 1},
+      {" 3. 1.0 ;  ", 1},
+      {" 3. 1.0", 1},
+      {" 5. 0.5 5.0", 3},
+      {" 1. .1 10. .1 10. 0. 0. 1. 0. /ADD/ ;", 8},
   };
-  for (const ComposeCase& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     ElementCard card = ElementCard::Split(c.line);
-    EXPECT_EQ(card.Compose(card.sign < 0 ? "-" : "", c.count), c.composed);
+    EXPECT_EQ(card.Compose(card.Fields(c.fields), card.Fields(c.fields)), c.line);
   }
 }
 
-TEST(ElementCardTest, ComposesFromEditedFields) {
-  ElementCard card = ElementCard::Split(" -10. 1.0 1.0 10.0 0.1 /FIT/ ;");
-  // Only exactly "-" negates.
-  EXPECT_EQ(card.Compose("", 4), " 10. 1.0 1.0 10.0 0.1 /FIT/ ;");
-  EXPECT_EQ(card.Compose("--", 4), " 10. 1.0 1.0 10.0 0.1 /FIT/ ;");
-  EXPECT_EQ(card.Compose(" -", 4), " 10. 1.0 1.0 10.0 0.1 /FIT/ ;");
+struct EditCase {
+  const char* what;
+  const char* line;
+  size_t fields;
+  std::function<void(ElementFields&)> edit;
+  const char* composed;
+};
 
-  card = ElementCard::Split(" 5. 0.5 5.0 100.0 /QUAD/ ;");
-  card.parameters[1].clear();  // a cleared field drops its value
-  card.label.clear();
-  card.varyDigits = "010";
-  EXPECT_EQ(card.Compose("-", 3), " -5.010 0.5 100.0 ;");
-
-  // A units card gets its name quoted even when it had no quote.
-  card = ElementCard::Split(" 15. 8.0 MM 0.001 ;");
-  EXPECT_EQ(card.Compose("", 3), " 15. 8.0 /MM/ 0.001 ;");
-  // Fields that the card lacked, filled in the dialog.
-  card = ElementCard::Split(" 15. 8.0 ;");
-  card.parameters.resize(3);
-  card.parameters[1] = "CM";
-  card.parameters[2] = "0.01";
-  card.label = "U";
-  EXPECT_EQ(card.Compose("", 3), " 15. 8.0 /CM/ 0.01 /U/ ;");
+TEST(ElementCardTest, EditedFieldsChangeOnlyTheirValues) {
+  const EditCase cases[] = {
+      {"only exactly \"-\" negates", " -10. 1.0 1.0 10.0 0.1 /FIT/ ;", 4, [](ElementFields& f) { f.sign = ""; },
+       " 10. 1.0 1.0 10.0 0.1 /FIT/ ;"},
+      {"\"--\" is no sign", " -10. 1.0 1.0 10.0 0.1 /FIT/ ;", 4, [](ElementFields& f) { f.sign = "--"; },
+       " 10. 1.0 1.0 10.0 0.1 /FIT/ ;"},
+      {"a cleared field drops its value", " 5. 0.5 5.0 100.0 /QUAD/ ;", 3,
+       [](ElementFields& f) {
+         f.values[1].clear();
+         f.label.clear();
+         f.vary = "010";
+         f.sign = "-";
+       },
+       " -5.010 0.5 100.0 ;"},
+      {"an edited unit name gets its quote", " 15. 8.0 MM 0.001 ;", 3, [](ElementFields& f) { f.values[1] = "CM"; },
+       " 15. 8.0 /CM/ 0.001 ;"},
+      {"an untouched unit name keeps its own form", " 15. 8.0 MM 0.001 ;", 3,
+       [](ElementFields& f) { f.values[2] = "0.01"; }, " 15. 8.0 MM 0.01 ;"},
+      {"fields the card lacked", " 15. 8.0 ;", 3,
+       [](ElementFields& f) {
+         f.values[1] = "CM";
+         f.values[2] = "0.01";
+         f.label = "U";
+       },
+       " 15. 8.0 /CM/ 0.01 /U/ ;"},
+      {"the update dialog keeps the slit's vertical values", " 6. 1. 8.0 3. 6.0 /SL1/ ;", 2,
+       [](ElementFields& f) { f.values[1] = "9.0"; }, " 6. 1. 9.0 3. 6.0 /SL1/ ;"},
+      {"the Kalvion special dialog keeps a third value", " 16. 5. 4.0 9.9 ;", 2,
+       [](ElementFields& f) { f.values[1] = "4.5"; }, " 16. 5. 4.5 9.9 ;"},
+      {"a card with no fields keeps its values", " 28. 1. 2. ;", 0, [](ElementFields& f) { f.label = "R"; },
+       " 28. 1. 2. /R/ ;"},
+      {"the fourth value of a Kalvion limits card", " 50. 1.0 -10.0 10.0 1.0 ;", 3,
+       [](ElementFields& f) { f.values[0] = "2.0"; }, " 50. 2.0 -10.0 10.0 1.0 ;"},
+      {"a label in double quotes keeps them", " 4. 1.0 10.0 0.0 \"BEND\" ;", 3,
+       [](ElementFields& f) { f.label = "B2"; }, " 4. 1.0 10.0 0.0 \"B2\" ;"},
+      {"an untouched code token stays as written", " +3.0 1.0 ; rest", 1,
+       [](ElementFields& f) { f.values[0] = "2.0"; }, " +3.0 2.0 ; rest"},
+      {"a card without its ';' gets one", " 3. 1.0", 1, [](ElementFields& f) { f.values[0] = "2.0"; }, " 3. 2.0 ;"},
+      {"a glued label edited stays the one label", " 2./B1/ ;", 1, [](ElementFields& f) { f.label = "C3"; },
+       " 2. /C3/ ;"},
+      {"a label with a blank stays whole", " 4. 1.6 9.74 0 /1 .B/;", 3, [](ElementFields& f) { f.values[0] = "0.35"; },
+       " 4. 0.35 9.74 0 /1 .B/ ;"},
+  };
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ElementCard card = ElementCard::Split(c.line);
+    ElementFields edited = card.Fields(c.fields);
+    c.edit(edited);
+    EXPECT_EQ(card.Compose(card.Fields(c.fields), edited), c.composed);
+  }
 }
 
 }  // namespace

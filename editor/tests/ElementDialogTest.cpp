@@ -90,14 +90,19 @@ TEST(ElementDialogTest, EditedFieldsComposeTheCard) {
       {"a cleared field drops its value", 8004, " 5. 0.5 5.0 100.0 /QUAD/ ;", "Quadrupole : QUAD", {},
        [](GuiDriver& d) { d.SetItemText(IDC_ELEMENT_PARAM + 2, "").SetItemText(IDC_ELEMENT_LABEL, "Q2"); },
        " 5. 0.5 100.0 /Q2/ ;"},
-      {"Kalvion special card shows two fields and drops the third value", 8003, " 16. 5. 4.0 9.9 ;",
+      {"Kalvion special card shows two fields and keeps the third value", 8003, " 16. 5. 4.0 9.9 ;",
        "Special Parameter", {},
        [](GuiDriver& d) {
-         d.ExpectText(IDC_ELEMENT_PARAM_LABEL + 1, "Code digit  *").Expect("help field shown", [&d] {
-           return IsWindowVisible(GetDlgItem(d.Current(), IDC_ELEMENT_HELP)) != FALSE;
-         });
+         d.ExpectText(IDC_ELEMENT_PARAM_LABEL + 1, "Code digit  *")
+             .Expect("help field shown",
+                     [&d] { return IsWindowVisible(GetDlgItem(d.Current(), IDC_ELEMENT_HELP)) != FALSE; })
+             .SetItemText(IDC_ELEMENT_PARAM + 2, "4.5");
        },
-       " 16. 5. 4.0 ;"},
+       " 16. 5. 4.5 9.9 ;"},
+      {"the update dialog keeps a slit's vertical values", 8003, " 6. 1. 8.0 3. 6.0 /SL1/ ;", "Update Rx : SL1", {},
+       [](GuiDriver& d) { d.SetItemText(IDC_ELEMENT_PARAM + 1, "3."); }, " 6. 3. 8.0 3. 6.0 /SL1/ ;"},
+      {"OK with no change keeps the card's own spacing", 8002, "  3.   1.0   /D1/ ;", "Drift : D1", {},
+       [](GuiDriver&) {}, "  3.   1.0   /D1/ ;"},
       {"bend angle label", 8004, " 4. 1.0 10.0 0.0 /BEND/ ;", "Bending Magnet : BEND", {1, 1, 0, 0, 0},
        [](GuiDriver& d) {
          d.ExpectText(IDC_ELEMENT_PARAM_LABEL + 1, "Leff").ExpectText(IDC_ELEMENT_PARAM_LABEL + 2, "Angle");

@@ -141,6 +141,27 @@ TEST(InputFileLinesReading, RayCountOnlyAmongTheFirstLines) {
   EXPECT_EQ(late.lines.GetDisplayText(7), "INDICATOR");
   EXPECT_FALSE(late.lines.IsZembraInput());
   EXPECT_TRUE(late.lines.IsUpdateMode());
+
+  // The last line that can hold the ray count is at index 5.
+  Model fifth({" /Z/", " (a)", " (b)", " (c)", " (d)", "500", " 3. 1. ;", " SENTINEL"});
+  EXPECT_EQ(fifth.lines.GetDisplayText(5), "Number of Rays");
+  EXPECT_TRUE(fifth.lines.IsZembraInput());
+  EXPECT_FALSE(fifth.lines.IsUpdateMode());
+  Model sixth({" /K/", " (a)", " (b)", " (c)", " (d)", " (e)", "500", " 3. 1. ;", " SENTINEL"});
+  EXPECT_EQ(sixth.lines.GetDisplayText(6), "INDICATOR");
+  EXPECT_FALSE(sixth.lines.IsZembraInput());
+}
+
+TEST(InputFileLinesReading, NinthValueOfABeamCardMarksAnAddition) {
+  Model m({" /T/", " 0",
+           " 1. .1 10. .1 10. 0. 0. 1. .5 /A1/ ;",   // a value that begins with '.'
+           " 1. .1 10. .1 10. 0. 0. 1. 2 /A2/ ;",    // an integer
+           " 1. .1 10. .1 10. 0. 0. 1. /B1/ ;",      // eight numbers and the label
+           " 1. .1 10. .1 10. 0. 0. 1. x /B2/ ;"});  // a ninth token that is no number
+  EXPECT_EQ(m.lines.GetDisplayText(2), "Add to Beam : A1");
+  EXPECT_EQ(m.lines.GetDisplayText(3), "Add to Beam : A2");
+  EXPECT_EQ(m.lines.GetDisplayText(4), "Beam : B1");
+  EXPECT_EQ(m.lines.GetDisplayText(5), "Beam : B2");
 }
 
 TEST(InputFileLinesReading, SlitsAfterTheUpdateSwitch) {
@@ -181,6 +202,20 @@ TEST(InputFileLinesReading, ContinuationsAreJoinedOnWriting) {
   TempFile out("LINES.OUT");
   ASSERT_TRUE(m.lines.WriteInputFile(out.path(), m.lines.LineCount()));
   EXPECT_EQ(ReadBytes(out.path()), textfile::ToWindowsText(deck));
+}
+
+// A copied continuation pasted where no card line precedes it (after a
+// comment line, after another continuation, at the top) is written as a
+// comment line of its own, not as a "_(" line that no reader takes.
+TEST(InputFileLinesWriting, PastedContinuationBecomesACommentLine) {
+  Model m({" /T/", " 0", " 3. 1.0 ; (c1)", "(c2)", " SENTINEL"});
+  ASSERT_EQ(m.lines.GetLine(3), "_(c1)");
+  const std::vector<std::string> edited = {"_(c1)", " /T/", " 0", " 3. 1.0 ; ", "_(c1)", "_(c1)",
+                                           "(c2)", "_(c1)", " SENTINEL"};
+  for (size_t i = 0; i < edited.size(); ++i) m.lines.SetLine(edited[i], static_cast<int32_t>(i));
+  EXPECT_EQ(m.lines.LinesToWrite(static_cast<int32_t>(edited.size())),
+            (std::vector<std::string>{"(c1)", " /T/", " 0", " 3. 1.0 ; (c1)", "(c1)", "(c2)", "(c1)",
+                                      " SENTINEL"}));
 }
 
 TEST(InputFileLinesWriting, NothingIsWrittenForNoLines) {

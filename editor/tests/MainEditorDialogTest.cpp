@@ -38,8 +38,11 @@ void HoldKey(int key, bool held) {
 struct EditorFixture : ::testing::Test {
   EditorFixture() {
     CreateDirectoryA("edtest", nullptr);
-    for (const char* name : {"FOR001.DAT", "FOR001.bak", "FOR001.bk2", "OTHER.DAT"})
+    // A read-only file an earlier run left goes too.
+    for (const char* name : {"FOR001.DAT", "FOR001.bak", "FOR001.bk2", "OTHER.DAT"}) {
+      SetFileAttributesA((std::string(kDir) + name).c_str(), FILE_ATTRIBUTE_NORMAL);
       DeleteFileA((std::string(kDir) + name).c_str());
+    }
     owner = new Window(SW_HIDE, "Ostrel", 0, 0, 328, 286, nullptr, nullptr, WS_OVERLAPPEDWINDOW);
   }
   ~EditorFixture() override { delete owner; }
@@ -99,6 +102,94 @@ TEST_F(EditorFixture, LoadsTheDeckAndSavesWithTwoBackups) {
   EXPECT_EQ(File("FOR001.DAT"), textfile::FromWindowsText(kKalvionDeck));
   EXPECT_EQ(File("FOR001.bak"), textfile::FromWindowsText(kKalvionDeck));
   EXPECT_EQ(File("FOR001.bk2"), "old backup\n");
+}
+
+// An empty list is never saved: the deck and both backups stay, however
+// often Save is pressed.
+TEST_F(EditorFixture, SaveOfAnEmptyListIsRefused) {
+  Write("FOR001.DAT", kKalvionDeck);
+  Write("FOR001.bak", "old backup\r\n");
+  Write("FOR001.bk2", "older backup\r\n");
+  driver.WaitDialog("Kalvion GUI Input Editor").Do("select every line", [&] {
+    SendDlgItemMessageA(Editor(), IDC_LIST, LB_SETSEL, TRUE, -1);
+  });
+  driver.Click(IDC_DELETE).Expect("the list is empty", [&] { return ListCount() == 0; });
+  for (int save = 0; save < 3; ++save) {
+    driver.Do("Save", [&] { PostMessageA(Editor(), WM_COMMAND, IDC_SAVE, 0); })
+        .WaitDialog("Ostrel Info")
+        .ExpectText(201, "The list holds no lines: there is nothing to save. No file was changed.")
+        .Click(999)
+        .WaitDialog("Kalvion GUI Input Editor");
+  }
+  driver.ExpectText(IDC_STATUS, "Loaded input file is current FOR001.DAT").Click(IDC_EXIT).WaitGone();
+  Run(kDir);
+  EXPECT_EQ(File("FOR001.DAT"), textfile::FromWindowsText(kKalvionDeck));
+  EXPECT_EQ(File("FOR001.bak"), "old backup\n");
+  EXPECT_EQ(File("FOR001.bk2"), "older backup\n");
+}
+
+// A read-only deck is refused with the system's reason and left as it was,
+// read-only, its backups unmoved.
+TEST_F(EditorFixture, ReadOnlyDeckIsRefusedAndKept) {
+  Write("FOR001.DAT", kKalvionDeck);
+  Write("FOR001.bak", "old backup\r\n");
+  const std::string deck = std::string(kDir) + "FOR001.DAT";
+  SetFileAttributesA(deck.c_str(), FILE_ATTRIBUTE_READONLY);
+  driver.WaitDialog("Kalvion GUI Input Editor")
+      .Do("Save", [&] { PostMessageA(Editor(), WM_COMMAND, IDC_SAVE, 0); })
+      .WaitFor("the error box", [] { return guitest::FindDialog("OSTREL: Save error"); })
+      .Expect("says why", [&] {
+        return guitest::FindDialogWithText("Static", deck + " is read-only") != nullptr;
+      })
+      .Key(VK_RETURN)
+      .WaitDialog("Kalvion GUI Input Editor")
+      .ExpectText(IDC_STATUS, "Loaded input file is current FOR001.DAT")
+      .Click(IDC_EXIT)
+      .WaitGone();
+  Run(kDir);
+  EXPECT_NE(GetFileAttributesA(deck.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+  SetFileAttributesA(deck.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(File("FOR001.DAT"), textfile::FromWindowsText(kKalvionDeck));
+  EXPECT_EQ(File("FOR001.bak"), "old backup\n");
+  EXPECT_EQ(File("FOR001.bk2"), "<none>");
+}
+
+// Another program saves the deck while the editor holds it: Save asks, No
+// keeps that program's deck (and the backups), Yes overwrites it; after the
+// editor's own save a further Save asks nothing.
+TEST_F(EditorFixture, SaveAsksBeforeOverwritingAnotherProgramsDeck) {
+  Write("FOR001.DAT", kKalvionDeck);
+  Write("FOR001.bak", "old backup\r\n");
+  const std::string other = " /A new title/\r\n 0\r\n SENTINEL\r\n SENTINEL\r\n";
+  auto save = [&] { PostMessageA(Editor(), WM_COMMAND, IDC_SAVE, 0); };
+  driver.WaitDialog("Kalvion GUI Input Editor")
+      .Do("another program saves", [&] { Write("FOR001.DAT", other); })
+      .Do("Save", save)
+      .WaitDialog("GUI Input Editor")
+      .ExpectText(201, "FOR001.DAT was changed by another program since it was read. Overwrite it ?")
+      .Click(7)
+      .WaitDialog("Kalvion GUI Input Editor")
+      .ExpectText(IDC_STATUS, "Loaded input file is current FOR001.DAT")
+      .Expect("No kept the other deck", [&] {
+        return File("FOR001.DAT") == textfile::FromWindowsText(other) && File("FOR001.bak") == "old backup\n";
+      })
+      .Do("Save again", save)
+      .WaitDialog("GUI Input Editor")
+      .Click(6)
+      .WaitDialog("Kalvion GUI Input Editor")
+      .ExpectText(IDC_STATUS, "Saved/loaded input file is current FOR001.DAT")
+      .Expect("Yes overwrote it, the other deck is the backup", [&] {
+        return File("FOR001.DAT") == textfile::FromWindowsText(kKalvionDeck) &&
+               File("FOR001.bak") == textfile::FromWindowsText(other);
+      })
+      .Do("Save once more", save)
+      .Pause(300)
+      .Expect("no question after its own save", [&] { return guitest::FindDialog("GUI Input Editor") == nullptr; })
+      .Click(IDC_EXIT)
+      .WaitGone();
+  Run(kDir);
+  EXPECT_EQ(File("FOR001.DAT"), textfile::FromWindowsText(kKalvionDeck));
+  EXPECT_EQ(File("FOR001.bk2"), textfile::FromWindowsText(other));
 }
 
 TEST_F(EditorFixture, ZembraDeckSetsCaptionAndButtons) {

@@ -277,6 +277,12 @@ bool IsReadOnly(const std::string& path) {
 
 bool WriteReplacing(const std::string& path, const std::string& bytes, std::string* error,
                     Durability durability) {
+  return WriteReplacing(path, bytes, nullptr, error, durability);
+}
+
+bool WriteReplacing(const std::string& path, const std::string& bytes,
+                    const std::function<bool(std::string* why)>& beforeRename, std::string* error,
+                    Durability durability) {
   if (IsReadOnly(path)) {
     SetError(error, path + " is read-only");
     return false;
@@ -284,6 +290,14 @@ bool WriteReplacing(const std::string& path, const std::string& bytes, std::stri
   RemoveLeftovers(path);
   std::string temp = TempNameFor(path);
   if (!WriteTemporary(temp, bytes, durability, error)) return false;
+  if (beforeRename) {
+    std::string why;
+    if (!beforeRename(&why)) {
+      SetError(error, why);
+      std::remove(temp.c_str());
+      return false;
+    }
+  }
   ClearReasons();
   if (!RenameOver(temp, path)) {
     SetError(error, "cannot replace " + path + ": " + SystemReason(errno));

@@ -3,6 +3,7 @@
 // only through a complete temporary copy.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,14 @@ enum class Durability { Durable, Volatile };
 // file is untouched, the temporary file is removed, and the reason is put in
 // *error (when given).
 bool WriteReplacing(const std::string& path, const std::string& bytes, std::string* error = nullptr,
+                    Durability durability = Durability::Durable);
+
+// The same with a step between the complete (durable) temporary file and
+// the rename, for a writer that keeps backups: it runs only once the new
+// contents are safe, and when it returns false (its reason in *why) the
+// temporary file is removed and the target left as it was.
+bool WriteReplacing(const std::string& path, const std::string& bytes,
+                    const std::function<bool(std::string* why)>& beforeRename, std::string* error = nullptr,
                     Durability durability = Durability::Durable);
 
 // Windows text of the lines through WriteReplacing.

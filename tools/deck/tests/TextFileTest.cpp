@@ -95,6 +95,26 @@ TEST(WindowsText, ReadOnlyTargetIsRefusedAndKept) {
   std::remove(path.c_str());
 }
 
+// The step before the rename sees the old target whole and the new
+// contents complete; refused, the target stays and no temporary is left.
+TEST(WindowsText, StepBeforeTheRename) {
+  std::string path = "textfile_test_step.txt";
+  Spit(path, "old\r\n");
+  std::string seen;
+  std::string error;
+  EXPECT_FALSE(textfile::WriteReplacing(path, "new\r\n", [&](std::string* why) {
+    seen = Slurp(path);
+    *why = "no backup";
+    return false;
+  }, &error));
+  EXPECT_EQ(seen, "old\r\n");
+  EXPECT_EQ(error, "no backup");
+  EXPECT_EQ(Slurp(path), "old\r\n");
+  EXPECT_TRUE(textfile::WriteReplacing(path, "new\r\n", [](std::string*) { return true; }, &error)) << error;
+  EXPECT_EQ(Slurp(path), "new\r\n");
+  std::remove(path.c_str());
+}
+
 TEST(WindowsText, LeftoversOfEndedWritersGoAtTheNextSave) {
   std::string path = "textfile_test_left.txt";
   std::string own = path + "." + std::to_string(getpid()) + ".99.tmp";
