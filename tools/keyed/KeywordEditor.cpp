@@ -117,12 +117,6 @@ bool BeginsWith(const std::string& answer, const char* prefix) {
 
 bool Is(const std::string& answer, const char* word) { return deck::TrimRight(answer) == word; }
 
-bool LabelIsWritable(const std::string& label) {
-  for (char c : label) {
-    if (deck::IsDelimiter(c) || c == ';' || c == '(') return false;
-  }
-  return true;
-}
 }  // namespace
 
 void KeywordEditor::SetUpKeywordTable() {
@@ -248,7 +242,7 @@ void KeywordEditor::ListAndEdit(int32_t type, const std::string& answer) {
     if (code.i3 == 0) {
       std::string label = deck::PadRight(code.entries, 4);
       // A delimiter, ';' or '(' in a label would make the deck unreadable.
-      if (!LabelIsWritable(label)) {
+      if (!deck::IsWritableLabel(label)) {
         Print(" Wrong input format, try again");
         continue;
       }
@@ -292,11 +286,17 @@ void KeywordEditor::EditTitle() {
   Print(" ");
   Print(" Title is now :");
   Print(" " + deck::TrimRight(deck_.title));
-  Print(" Enter new title (D = as is) :");
-  std::string answer = ReadAnswer(132, false);
-  std::string trimmed = deck::TrimRight(answer);
-  if (trimmed.empty() || trimmed == "D") return;
-  deck_.title = trimmed;
+  for (;;) {
+    Print(" Enter new title (D = as is) :");
+    std::string trimmed = deck::TrimRight(ReadAnswer(132, false));
+    if (trimmed.empty() || trimmed == "D") return;
+    // The title is written between delimiters: one of them must be free.
+    if (deck::CanBeDelimited(trimmed)) {
+      deck_.title = trimmed;
+      return;
+    }
+    Print(" A title may not hold all of / ' \" # $ =, try again");
+  }
 }
 
 void KeywordEditor::EditRayCount() {

@@ -103,7 +103,11 @@ TEST(ValueForm, IntegersVaryDigitsAndLabels) {
   EXPECT_EQ(deck::FormatLabel("    "), "");
   EXPECT_EQ(deck::FormatLabel(" Q1 "), "/ Q1/");
   EXPECT_EQ(deck::FormatLabel("P/10"), "'P/10'");
-  EXPECT_EQ(deck::Delimited("a/b'c"), "#a/b'c#");
+  // The engine's own delimiters (/ ' ") are tried before # $ =.
+  EXPECT_EQ(deck::Delimited("a/b'c"), "\"a/b'c\"");
+  EXPECT_EQ(deck::Delimited("a/b'c\"d"), "#a/b'c\"d#");
+  EXPECT_TRUE(deck::CanBeDelimited("a/b'c#d$e\"g"));
+  EXPECT_FALSE(deck::CanBeDelimited("a/b'c#d$e=f\"g"));
 }
 
 TEST(CharacterSet, VaryCodes) {
