@@ -62,6 +62,7 @@ void KeywordEditor::LoadInputFile() {
   }
   std::fclose(probe);
   std::vector<std::string> lines;
+  guard_.Take(path_);
   if (!textfile::ReadLines(path_, lines)) {
     Print(" FOR001.DAT read error");
     throw ProgramExit{1};
@@ -85,6 +86,9 @@ void KeywordEditor::SaveInputFile() {
   Prompt(" Updating FOR001.DAT [Y/N] ? ");
   std::string answer = ReadAnswer(1);
   if (answer[0] == 'N' || answer[0] == 'n') throw ProgramExit{0};
+  // Another program's save since the deck was read: kept, as after a No,
+  // unless the user says otherwise.
+  if (!guard_.MayReplace(in_, out_)) throw ProgramExit{0};
   std::string error;
   if (!textfile::WriteLines(path_, deck::WriteDeckLines(deck_), &error)) {
     Print(" FOR001.DAT not written: " + error);

@@ -10,6 +10,7 @@
 #include "CalibrationRecord.h"
 #include "Deck.h"
 #include "InputCode.h"
+#include "OverwriteGuard.h"
 
 namespace keyed {
 
@@ -68,6 +69,7 @@ class KeywordEditor {
   std::istream& in_;
   std::ostream& out_;
   std::string path_;
+  textfile::OverwriteGuard guard_;
   deck::Deck deck_;
   std::vector<std::string> keywords_;  // by type code 0 to 30
 

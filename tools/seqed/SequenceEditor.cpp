@@ -8,6 +8,7 @@
 
 #include "DeckLine.h"
 #include "MakeUpdateCard.h"
+#include "CharacterSet.h"
 #include "ParseCode.h"
 #include "TextFile.h"
 
@@ -76,6 +77,7 @@ int SequenceEditor::FailStart(const char* message) {
 int SequenceEditor::Run(const std::string& deckPath) {
   path_ = deckPath;
   std::vector<std::string> lines;
+  guard_.Take(path_);
   if (!textfile::ReadLines(path_, lines)) return FailStart(" Beamline input_file (FOR001.DAT) not found.");
   switch (table_.Load(lines)) {
     case SequenceTable::LoadResult::kOk: break;
@@ -171,7 +173,8 @@ void SequenceEditor::Print(const std::string& command) {
   CommandCode code = ParseCode(text);
   if (code.error) return Nonsense();
   int n = table_.SectionCount();
-  if (!code.comma && code.nr == 0) {
+  // P alone prints them all; "P0" names no sequence.
+  if (IsBlank(text)) {
     NoFitSequenceNote();
     for (int k = 2; k <= n - 1; ++k) PrintSection(k);
   } else if (code.nr < 1 || code.nr > n - 1) {
@@ -246,7 +249,7 @@ void SequenceEditor::NewSequence(int after) {
   std::vector<std::string> section{" -1"};
   bool full = false;
   for (int list = 1; list <= 4 && !full; ++list) {
-    for (int count = 0;; ++count) {
+    for (int count = 0;;) {
       if (count == kMaxLabels) {
         Say(" No room for more labels in this list.");
         break;
@@ -256,9 +259,20 @@ void SequenceEditor::NewSequence(int after) {
         full = true;
         break;
       }
-      std::string label = Ask(kLabelPrompts[list - 1], kLabelWidth);
-      if (IsBlank(label)) break;
+      std::string label = TrimRight(Ask(kLabelPrompts[list - 1], SequenceTable::kWidth));
+      if (label.empty()) break;
+      // The label goes between slashes into an update card that the engine
+      // and KEYED32 must read back: checked as KEYED32 checks typed labels.
+      if (label.size() > kLabelWidth) {
+        Say(" Label longer than 4 characters, try again");
+        continue;
+      }
+      if (!deck::IsWritableLabel(label)) {
+        Say(" A label may not hold / ' \" # $ = ; or (, try again");
+        continue;
+      }
       section.push_back(MakeUpdateCard(list, label));
+      ++count;
       --room;
     }
   }
@@ -348,6 +362,8 @@ bool SequenceEditor::Write() {
     std::string text = TrimRight(line.substr(0, kTitleEnd));
     written.push_back(text.empty() ? " " : text);
   }
+  // Another program's save since the deck was read is kept unless the user says otherwise.
+  if (!guard_.MayReplace(in_, out_)) return false;
   std::string error;
   if (!writer_(path_, written, &error)) {
     Say(" FOR001.DAT not modified: " + error);

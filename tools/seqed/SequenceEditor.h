@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "OverwriteGuard.h"
 #include "SequenceTable.h"
 
 namespace seqed {
@@ -61,6 +62,7 @@ class SequenceEditor {
   std::ostream& out_;
   Writer writer_;
   std::string path_;
+  textfile::OverwriteGuard guard_;
   SequenceTable table_;
 };
 
