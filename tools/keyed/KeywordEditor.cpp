@@ -1,5 +1,6 @@
 #include "KeywordEditor.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <istream>
@@ -252,12 +253,14 @@ void KeywordEditor::ListAndEdit(int32_t type, const std::string& answer) {
       }
       for (int32_t line = code.i1; line <= code.i2; ++line) {
         deck_.elements[shown[line - 1]].card.label = label;
+        edits_.elements.insert(shown[line - 1]);
       }
     } else if (type == 15 && code.i3 == 2) {
       std::string name = deck::PadRight(code.entries, 4);
       for (int32_t line = code.i1; line <= code.i2; ++line) {
         deck::Card& card = deck_.elements[shown[line - 1]].card;
         if (!card.hasUnitName) continue;  // only an existing name is edited
+        edits_.elements.insert(shown[line - 1]);
         for (size_t k = 0; k < 4; ++k) {
           if (name[k] != ' ') card.unitName[k] = name[k];
         }
@@ -270,6 +273,7 @@ void KeywordEditor::ListAndEdit(int32_t type, const std::string& answer) {
       }
       for (int32_t line = code.i1; line <= code.i2; ++line) {
         deck::Card& card = deck_.elements[shown[line - 1]].card;
+        edits_.elements.insert(shown[line - 1]);
         for (size_t k = 0; k < values.size(); ++k) {
           size_t position = static_cast<size_t>(code.i3) + k;
           size_t field = position + 1;
@@ -297,6 +301,7 @@ void KeywordEditor::EditTitle() {
     // The title is written between delimiters: one of them must be free.
     if (deck::CanBeDelimited(trimmed)) {
       deck_.title = trimmed;
+      edits_.title = true;
       return;
     }
     Print(" A title may not hold all of / ' \" # $ =, try again");
@@ -320,7 +325,10 @@ void KeywordEditor::EditRayCount() {
       Print(" Wrong input format, try again");
       continue;
     }
-    if (rays != 0) deck_.rayCount = rays;
+    if (rays != 0) {
+      deck_.rayCount = rays;
+      edits_.rayCount = true;
+    }
     return;
   }
 }
@@ -430,8 +438,16 @@ void KeywordEditor::CalibrationCommand(const std::string& answer) {
       }
       dac = static_cast<float>(value);
     }
+    // A setting beyond the record's range (or a record that divides by
+    // zero) gives no field that the deck can hold.
+    float field = deck::ExcitationToField(magnet.record, dac);
+    if (!std::isfinite(field)) {
+      Print(" Wrong input format, try again");
+      continue;
+    }
     deck::Card& card = deck_.elements[magnet.element].card;
-    card.values[2] = deck::ExcitationToField(magnet.record, dac);
+    card.values[2] = field;
+    edits_.elements.insert(magnet.element);
     ++changes;
   }
   if (changes == 0) return;

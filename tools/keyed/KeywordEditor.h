@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <iosfwd>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,16 @@ class KeywordEditor {
   // The directory prefix: the argument's first 40 characters with trailing
   // blanks cut; empty without an argument or when it begins with a blank.
   static std::string DirectoryPrefix(int argc, char** argv);
+
+  // What the user's answers changed: the elements (by index in the deck)
+  // that an accepted input code or setting reached, the title, the ray
+  // count. Everything else is written back as it was read.
+  struct Edits {
+    std::set<size_t> elements;
+    bool title = false;
+    bool rayCount = false;
+  };
+  const Edits& Changed() const { return edits_; }
 
  private:
   void LoadInputFile();
@@ -72,6 +83,7 @@ class KeywordEditor {
   textfile::OverwriteGuard guard_;
   deck::Deck deck_;
   std::vector<std::string> keywords_;  // by type code 0 to 30
+  Edits edits_;
 
   // Calibration state.
   bool calibrationLoaded_ = false;

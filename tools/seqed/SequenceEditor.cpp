@@ -283,6 +283,10 @@ void SequenceEditor::NewSequence(int after) {
     }
     std::string line = Ask(kLinePrompt, SequenceTable::kWidth);
     if (IsBlank(line)) break;
+    if (!TypedLineFits(line)) {
+      --count;
+      continue;
+    }
     section.push_back(line);
     --room;
   }
@@ -292,8 +296,12 @@ void SequenceEditor::NewSequence(int after) {
 }
 
 void SequenceEditor::InsertLines(int section, int after) {
-  // Nothing goes in front of the basic sequence: its title must stay line 1.
-  if (after > table_.Length(section) - 1 || (section == 1 && after == 0)) return LineNotAllowed(after);
+  // The head of a section (the basic sequence's title and indicator, a fit
+  // sequence's title and indicator) stays in front: the readers find it
+  // there. Only a title may go in front of an untitled fit sequence.
+  int head = HeadLength(section);
+  bool titleSlot = section > 1 && head == 1 && after == 0;
+  if (after > table_.Length(section) - 1 || (after < head && !titleSlot)) return LineNotAllowed(after);
   int inserted = 0;
   for (;;) {
     if (table_.LineCount() >= SequenceTable::kMaxLines) {
@@ -302,6 +310,14 @@ void SequenceEditor::InsertLines(int section, int after) {
     }
     std::string line = Ask(kLinePrompt, SequenceTable::kWidth);
     if (IsBlank(line)) break;
+    if (!TypedLineFits(line)) continue;
+    if (after + inserted < HeadLength(section)) {
+      size_t first = line.find_first_not_of(' ');
+      if (inserted > 0 || line[first] != '/') {
+        Say(" Only a title line (/.../) may stand before the indicator, try again");
+        continue;
+      }
+    }
     table_.InsertLine(section, after + inserted, line);
     ++inserted;
   }
@@ -310,11 +326,22 @@ void SequenceEditor::InsertLines(int section, int after) {
 }
 
 void SequenceEditor::DeleteLines(int section, int from, int count) {
-  // The whole range is checked before anything goes.
+  // The whole range is checked before anything goes; a section's indicator
+  // (and the basic sequence's title) cannot go: a sequence goes whole (-NR).
   if (from + count - 1 >= table_.Length(section)) return LineNotAllowed(from);
+  int head = HeadLength(section);
+  int keptFrom = section == 1 ? 1 : head;
+  if (from <= head && from + count - 1 >= keptFrom) return LineNotAllowed(from < keptFrom ? keptFrom : from);
   for (int i = 0; i < count; ++i) table_.DeleteLine(section, from);
   NoFitSequenceNote();
   PrintWindow(section, from - 1);
+}
+
+bool SequenceEditor::TypedLineFits(const std::string& line) {
+  if (!SequenceTable::IsSentinel(line)) return true;
+  // It would end the sequence in the deck, though not in the table.
+  Say(" SENTINEL lines are set by the program, try again");
+  return false;
 }
 
 bool SequenceEditor::Write() {
@@ -401,6 +428,10 @@ void SequenceEditor::Nonsense() { Say(" Input doesn't make sense, try again or c
 void SequenceEditor::SequenceNotAllowed(int number) { Say(" Sequence #" + Num(number, 3) + " not allowed"); }
 
 void SequenceEditor::LineNotAllowed(int number) { Say(" Line #" + Num(number, 3) + " not allowed"); }
+
+int SequenceEditor::HeadLength(int section) const {
+  return section == 1 ? 2 : IndicatorLine(section) - table_.First(section) + 1;
+}
 
 int SequenceEditor::IndicatorLine(int section) const {
   int first = table_.First(section);
