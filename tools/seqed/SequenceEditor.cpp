@@ -364,7 +364,10 @@ bool SequenceEditor::Write() {
     title = TitleLineForWriting(plotted);
   }
   if (title) {
-    if (MarkTitle(lines[title - 1], TitleColumn(lines[title - 1]))) ++cautions;
+    // A second mark of a deck that held two stays the one mark.
+    std::string& line = lines[title - 1];
+    int column = TitleColumn(line);
+    if (line.compare(column, 6, "*PLOT*") != 0 && MarkTitle(line, column)) ++cautions;
     ReportDeactivated();
   } else if (plotted != 1) {
     // The deck must stay readable by this program.

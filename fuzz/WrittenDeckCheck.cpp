@@ -1,0 +1,94 @@
+#include "WrittenDeckCheck.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "DeckReader.h"
+#include "DeckSource.h"
+#include "EngineDeckReader.h"
+#include "FuzzScratch.h"
+#include "TextFile.h"
+
+namespace fuzz {
+
+namespace {
+void Say(std::string* why, const std::string& text) {
+  if (why) *why = text;
+}
+}  // namespace
+
+bool ReadsInDeckLibrary(const std::string& deckBytes, std::string* why) {
+  std::vector<std::string> lines = textfile::SplitLines(textfile::FromWindowsText(deckBytes));
+  deck::Deck deck;
+  deck::DeckReadResult result = deck::ReadDeck(lines, deck::DeckReaderLimits(), &deck);
+  if (result.status != deck::DeckReadResult::Ok) {
+    std::string where = result.status == deck::DeckReadResult::EndOfFile
+                            ? "end of file before the SENTINEL"
+                            : "scan error in line " + std::to_string(result.stop.line + 1) + " column " +
+                                  std::to_string(result.stop.column);
+    Say(why, "deck library: " + where);
+    return false;
+  }
+  if (deck.flushed) {
+    Say(why, "deck library: cards flushed from line " +
+                 std::to_string(lines.size() - deck.flushedTail.size() + 1));
+    return false;
+  }
+  std::vector<deck::FitSequence> sequences;
+  deck::FitSequenceReadResult fits = deck::ReadFitSequences(deck.trailingLines, &sequences);
+  if (fits.status != deck::FitSequenceReadResult::Ok) {
+    size_t first = lines.size() - deck.trailingLines.size();
+    Say(why, std::string("deck library, fit sequences: ") +
+                 (fits.status == deck::FitSequenceReadResult::EndOfFile
+                      ? "end of file before the closing SENTINEL"
+                      : "scan error in line " + std::to_string(first + fits.stop.line + 1) + " column " +
+                            std::to_string(fits.stop.column)));
+    return false;
+  }
+  return true;
+}
+
+bool ReadsInEngine(const std::string& deckBytes, std::string* why) {
+  // Through the file, as a run reads FOR001.DAT.
+  FuzzScratch& scratch = FuzzScratch::Get();
+  scratch.Write("READBACK.DAT", deckBytes);
+  kalv::EngineDeckReader reader;
+  kalv::DeckSource& source = reader;
+  kalv::Deck deck;
+  kalv::DeckError error;
+  kalv::DeckSource::Result result = source.Read(scratch.PathOf("READBACK.DAT"), deck, error);
+  scratch.Remove("READBACK.DAT");
+  if (result == kalv::DeckSource::Result::Read) return true;
+  Say(why, result == kalv::DeckSource::Result::NotFound
+               ? std::string("engine: deck not found")
+               : "engine: line " + std::to_string(error.line) + ": " + error.message);
+  return false;
+}
+
+bool DeckReadsBack(const std::string& deckBytes, std::string* why) {
+  return ReadsInDeckLibrary(deckBytes, why) && ReadsInEngine(deckBytes, why);
+}
+
+void PropertyFails(const std::string& program, const std::string& what, const std::string& before,
+                   const std::string& after) {
+  // fwrite: a fuzzed deck may hold NUL bytes.
+  std::fprintf(stderr, "%s: %s\n==== deck before ====\n", program.c_str(), what.c_str());
+  std::fwrite(before.data(), 1, before.size(), stderr);
+  std::fprintf(stderr, "\n==== deck written ====\n");
+  std::fwrite(after.data(), 1, after.size(), stderr);
+  std::fprintf(stderr, "\n====\n");
+  std::abort();
+}
+
+void RequireReadsBack(const std::string& program, const std::string& before, const std::string& after,
+                      Readers readers) {
+  bool library = ReadsInDeckLibrary(before, nullptr);
+  bool engine = ReadsInEngine(before, nullptr);
+  if (readers == Readers::Both) library = engine = library && engine;
+  std::string why;
+  if ((library && !ReadsInDeckLibrary(after, &why)) || (engine && !ReadsInEngine(after, &why)))
+    PropertyFails(program, "the written deck no longer reads: " + why, before, after);
+}
+
+}  // namespace fuzz
