@@ -1,9 +1,10 @@
 // FLIPL32 on a fuzzed FOR001.DAT: it reads the deck, is told yes, reverses
 // the beam line and writes it; the written deck is reversed once more.
 //
-// The property, for each run: a deck that read without error in both
-// readers (the deck library's, the engine's) is written so that it reads
-// again in both (WrittenDeckCheck); and, read by the engine, the cards that the
+// The property, for each run: a deck that both readers (the deck
+// library's, the engine's) read alike is written so that it reads again in
+// both (WrittenDeckCheck); and, read by the engine, of a deck with one card
+// to a line (the form the rules are made for), the cards that the
 // inversion's rules keep are all still there with their values and labels,
 // whatever their new order: every card but the beam and I/O cards, the
 // updates and tolerances, the bend settings that move behind the bends, and
@@ -29,7 +30,7 @@ void RunOnce(const std::string& path) {
   fuzz::ScriptedConsole console([](const std::string&) { return std::string("Y"); }, 4);
   flipl::InversionMain(path, console.in(), console.out(),
                        [](const std::string& p, const std::vector<std::string>& lines, std::string* error) {
-                         return textfile::WriteLines(p, lines, error);
+                         return textfile::WriteLines(p, lines, error, textfile::Durability::Volatile);
                        });
 }
 
@@ -61,9 +62,31 @@ std::map<std::string, int> KeptCards(const kalv::Deck& deck) {
   return kept;
 }
 
+// One card to a line (or one card over several), the form the inversion
+// works on: no card begins behind a ';' on its line.
+bool OneCardPerLine(const std::string& bytes) {
+  for (const std::string& line : textfile::SplitLines(textfile::FromWindowsText(bytes))) {
+    if (line.find("SENTINEL") != std::string::npos) break;
+    char closing = 0;
+    bool ended = false;
+    for (char c : line) {
+      if (closing) {
+        if (c == closing) closing = 0;
+      } else if (c == '(' || c == '<') {
+        closing = c == '(' ? ')' : '>';
+      } else if (c == ';') {
+        ended = true;
+      } else if (ended && c != ' ' && c != '\t') {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 void CheckKept(const std::string& before, const std::string& after) {
   kalv::Deck in, out;
-  if (!ReadByEngine(before, &in)) return;
+  if (!ReadByEngine(before, &in) || !OneCardPerLine(before)) return;
   auto fail = [&](const std::string& what) { fuzz::PropertyFails("FLIPL32", what, before, after); };
   if (!ReadByEngine(after, &out)) fail("the written deck does not read");
   std::map<std::string, int> a = KeptCards(in), b = KeptCards(out);

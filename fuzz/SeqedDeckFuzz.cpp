@@ -4,14 +4,13 @@
 // new sequences get come from the lines behind a =LABELS= line (a blank
 // one ends a list), or else from the plan.
 //
-// The property: a deck that read without error in both readers (the deck
-// library's, the engine's) is written so that it reads again in both
-// (WrittenDeckCheck);
-// the basic sequence, which no command of the plan names, is written as it
-// was read (its title but for the *PLOT* mark); and every line of the fit
-// sequences is a line that was read (an indicator maybe switched, the mark
-// moved), one the plan typed, an update card of a label it gave, or one of
-// the lines that frame a new sequence.
+// The property: a deck that both readers (the deck library's, the
+// engine's) read alike is written so that it reads again in both
+// (WrittenDeckCheck); the basic sequence, which no command of the plan
+// names, is written as it was read (its title but for the *PLOT* mark); and
+// every line of the fit sequences is a line that was read (an indicator
+// maybe switched, the mark moved), one the plan typed, an update card of a
+// label it gave, or one of the lines that frame a new sequence.
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -89,8 +88,13 @@ void CheckKept(const std::string& before, const std::string& after, const std::v
   std::set<std::string> known;
   for (const auto& line : in) known.insert(Compared(line));
   for (const auto& line : kTyped) known.insert(Compared(line));
-  for (int list = 1; list <= 4; ++list)
-    for (const auto& label : labels) known.insert(Compared(seqed::MakeUpdateCard(list, label)));
+  for (int list = 1; list <= 4; ++list) {
+    for (std::string label : labels) {
+      // As the program takes an answer: one CR before the line end dropped.
+      if (!label.empty() && label.back() == '\r') label.pop_back();
+      known.insert(Compared(seqed::MakeUpdateCard(list, TrimRight(label))));
+    }
+  }
   for (const char* frame : {" -1", " SENTINEL", " /*PLOT*/"}) known.insert(Compared(frame));
   for (size_t i = basic + 1; i < out.size(); ++i) {
     if (!known.count(Compared(out[i]))) fail("line " + std::to_string(i + 1) + " of a fit sequence came from nowhere");
@@ -123,7 +127,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::ScriptedConsole console(answer);
   seqed::SequenceEditor editor(console.in(), console.out(),
                                [](const std::string& path, const std::vector<std::string>& lines,
-                                  std::string* error) { return textfile::WriteLines(path, lines, error); });
+                                  std::string* error) {
+                                 return textfile::WriteLines(path, lines, error, textfile::Durability::Volatile);
+                               });
   editor.Run(scratch.PathOf("FOR001.DAT"));
 
   std::string written = scratch.Read("FOR001.DAT");

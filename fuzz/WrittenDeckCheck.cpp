@@ -16,9 +16,10 @@ namespace {
 void Say(std::string* why, const std::string& text) {
   if (why) *why = text;
 }
-}  // namespace
 
-bool ReadsInDeckLibrary(const std::string& deckBytes, std::string* why) {
+// What the deck library read: the basic sequence's cards and the number of
+// fit sequences; false (with the reason) when it did not read.
+bool LibraryShape(const std::string& deckBytes, size_t* cards, size_t* fits, std::string* why) {
   std::vector<std::string> lines = textfile::SplitLines(textfile::FromWindowsText(deckBytes));
   deck::Deck deck;
   deck::DeckReadResult result = deck::ReadDeck(lines, deck::DeckReaderLimits(), &deck);
@@ -36,21 +37,23 @@ bool ReadsInDeckLibrary(const std::string& deckBytes, std::string* why) {
     return false;
   }
   std::vector<deck::FitSequence> sequences;
-  deck::FitSequenceReadResult fits = deck::ReadFitSequences(deck.trailingLines, &sequences);
-  if (fits.status != deck::FitSequenceReadResult::Ok) {
+  deck::FitSequenceReadResult read = deck::ReadFitSequences(deck.trailingLines, &sequences);
+  if (read.status != deck::FitSequenceReadResult::Ok) {
     size_t first = lines.size() - deck.trailingLines.size();
     Say(why, std::string("deck library, fit sequences: ") +
-                 (fits.status == deck::FitSequenceReadResult::EndOfFile
+                 (read.status == deck::FitSequenceReadResult::EndOfFile
                       ? "end of file before the closing SENTINEL"
-                      : "scan error in line " + std::to_string(first + fits.stop.line + 1) + " column " +
-                            std::to_string(fits.stop.column)));
+                      : "scan error in line " + std::to_string(first + read.stop.line + 1) + " column " +
+                            std::to_string(read.stop.column)));
     return false;
   }
+  *cards = deck.elements.size();
+  *fits = sequences.size();
   return true;
 }
 
-bool ReadsInEngine(const std::string& deckBytes, std::string* why) {
-  // Through the file, as a run reads FOR001.DAT.
+// The same of the engine stand-in's reading, through the file as a run reads FOR001.DAT.
+bool EngineShape(const std::string& deckBytes, size_t* cards, size_t* fits, std::string* why) {
   FuzzScratch& scratch = FuzzScratch::Get();
   scratch.Write("READBACK.DAT", deckBytes);
   kalv::EngineDeckReader reader;
@@ -59,11 +62,33 @@ bool ReadsInEngine(const std::string& deckBytes, std::string* why) {
   kalv::DeckError error;
   kalv::DeckSource::Result result = source.Read(scratch.PathOf("READBACK.DAT"), deck, error);
   scratch.Remove("READBACK.DAT");
-  if (result == kalv::DeckSource::Result::Read) return true;
-  Say(why, result == kalv::DeckSource::Result::NotFound
-               ? std::string("engine: deck not found")
-               : "engine: line " + std::to_string(error.line) + ": " + error.message);
-  return false;
+  if (result != kalv::DeckSource::Result::Read) {
+    Say(why, result == kalv::DeckSource::Result::NotFound
+                 ? std::string("engine: deck not found")
+                 : "engine: line " + std::to_string(error.line) + ": " + error.message);
+    return false;
+  }
+  *cards = deck.sections[0].cards.size();
+  *fits = deck.sections.size() - 1;
+  return true;
+}
+
+}  // namespace
+
+bool ReadsInDeckLibrary(const std::string& deckBytes, std::string* why) {
+  size_t cards = 0, fits = 0;
+  return LibraryShape(deckBytes, &cards, &fits, why);
+}
+
+bool ReadsInEngine(const std::string& deckBytes, std::string* why) {
+  size_t cards = 0, fits = 0;
+  return EngineShape(deckBytes, &cards, &fits, why);
+}
+
+bool ReadersAgree(const std::string& deckBytes) {
+  size_t cards[2] = {0, 0}, fits[2] = {0, 0};
+  return LibraryShape(deckBytes, &cards[0], &fits[0], nullptr) &&
+         EngineShape(deckBytes, &cards[1], &fits[1], nullptr) && cards[0] == cards[1] && fits[0] == fits[1];
 }
 
 bool DeckReadsBack(const std::string& deckBytes, std::string* why) {
@@ -83,9 +108,8 @@ void PropertyFails(const std::string& program, const std::string& what, const st
 
 void RequireReadsBack(const std::string& program, const std::string& before, const std::string& after,
                       Readers readers) {
-  bool library = ReadsInDeckLibrary(before, nullptr);
-  bool engine = ReadsInEngine(before, nullptr);
-  if (readers == Readers::Both) library = engine = library && engine;
+  bool engine = ReadersAgree(before);
+  bool library = readers == Readers::LibraryAlone ? ReadsInDeckLibrary(before, nullptr) : engine;
   std::string why;
   if ((library && !ReadsInDeckLibrary(after, &why)) || (engine && !ReadsInEngine(after, &why)))
     PropertyFails(program, "the written deck no longer reads: " + why, before, after);

@@ -18,14 +18,18 @@ bool ReadsInEngine(const std::string& deckBytes, std::string* why);
 // Both of them; *why (when given) says which one failed and where.
 bool DeckReadsBack(const std::string& deckBytes, std::string* why);
 
-// The property: a deck that read without error is written so that it
-// reads again. Each: every reader that took the deck before takes it as
-// written (for a writer built on the deck library, whose own reading is the
-// measure). Both: when both readers took it before, both take it as written
-// (for the line-oriented writers, whose idea of a line, a card or a SENTINEL
-// is neither reader's where the two disagree). On a violation prints both
-// decks and the reason, and aborts (a finding); `program` names the writer.
-enum class Readers { Each, Both };
+// Both read the deck and see it alike: the same number of cards in the
+// basic sequence and of fit sequences. Where they do not (a whole deck on
+// its title line, a line that merely begins with S, which the deck library
+// takes for the SENTINEL), a writer cannot answer to both.
+bool ReadersAgree(const std::string& deckBytes);
+
+// The property: a deck that both readers read alike is written so that it
+// reads again in both. With LibraryAlone, a deck that the deck library read
+// is held to read again there whatever the engine made of it (for KEYED32,
+// whose own reading that is). On a violation prints both decks and the
+// reason, and aborts (a finding); `program` names the writer.
+enum class Readers { Both, LibraryAlone };
 void RequireReadsBack(const std::string& program, const std::string& before, const std::string& after,
                       Readers readers = Readers::Both);
 
