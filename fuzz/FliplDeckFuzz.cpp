@@ -1,15 +1,16 @@
 // FLIPL32 on a fuzzed FOR001.DAT: it reads the deck, is told yes, reverses
 // the beam line and writes it; the written deck is reversed once more.
 //
-// The property, for each run: a deck that both readers (the deck
-// library's, the engine's) read alike is written so that it reads again in
-// both (WrittenDeckCheck); and, read by the engine, of a deck with one card
-// to a line (the form the rules are made for), the cards that the
-// inversion's rules keep are all still there with their values and labels,
-// whatever their new order: every card but the beam and I/O cards, the
-// updates and tolerances, the bend settings that move behind the bends, and
-// the 180-degree rotations that come and go; drifts may hand on their labels
-// and shifts change the sign of their second and fourth values.
+// The property, for each run on a deck with one card to a line (or a card
+// over several lines: the form the rules are made for): a deck that both
+// readers (the deck library's, the engine's) read alike is written so that
+// it reads again in both (WrittenDeckCheck); and, read by the engine, the
+// cards that the inversion's rules keep are all still there with their
+// values and labels, whatever their new order: every card but the beam and
+// I/O cards, the updates and tolerances, the bend settings that move behind
+// the bends, and the 180-degree rotations that come and go; drifts may hand
+// on their labels and shifts change the sign of their second and fourth
+// values.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -86,7 +87,7 @@ bool OneCardPerLine(const std::string& bytes) {
 
 void CheckKept(const std::string& before, const std::string& after) {
   kalv::Deck in, out;
-  if (!ReadByEngine(before, &in) || !OneCardPerLine(before)) return;
+  if (!ReadByEngine(before, &in)) return;
   auto fail = [&](const std::string& what) { fuzz::PropertyFails("FLIPL32", what, before, after); };
   if (!ReadByEngine(after, &out)) fail("the written deck does not read");
   std::map<std::string, int> a = KeptCards(in), b = KeptCards(out);
@@ -114,8 +115,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RunOnce(scratch.PathOf("FOR001.DAT"));
     std::string written = scratch.Read("FOR001.DAT");
     if (written == before) break;
-    fuzz::RequireReadsBack("FLIPL32", before, written);
-    CheckKept(before, written);
+    // Its rules take a line for a card (or a card over several lines):
+    // cards that share a line are outside them.
+    if (OneCardPerLine(before)) {
+      fuzz::RequireReadsBack("FLIPL32", before, written);
+      CheckKept(before, written);
+    }
     before = written;
   }
   return 0;

@@ -120,7 +120,8 @@ void CheckKept(const keyed::KeywordEditor::Edits& edits, const std::string& befo
       fail(which + ": type changed");
     if (a.comments != b.comments) fail(which + ": comments changed");
     if (edits.elements.count(e)) {
-      if (a.card.FieldCount() != b.card.FieldCount()) fail(which + ": edited, field count changed");
+      // A Zembra card may come back shorter (a 6. card whose fourth field became 0).
+      if (b.card.FieldCount() > a.card.FieldCount()) fail(which + ": edited, fields added");
       continue;
     }
     if (CanonicalCard(a.card) != CanonicalCard(b.card)) fail(which + ": changed, though no answer touched it");
