@@ -65,7 +65,7 @@ std::string TrimRight(const std::string& text) {
 // indicator -9 read as -1, cut where a title's moving mark may have cut it.
 std::string Compared(std::string line) {
   size_t mark = line.find("*PLOT*");
-  if (mark != std::string::npos && mark < 11) line.erase(mark, 6);
+  if (mark != std::string::npos && mark < 10) line.erase(mark, 6);  // columns 1 to 10, as the program looks
   line = TrimRight(line.substr(0, 120));
   size_t first = line.find_first_not_of(' ');
   if (first != std::string::npos && line.compare(first, 2, "-9") == 0 &&

@@ -97,12 +97,23 @@ bool DeckReadsBack(const std::string& deckBytes, std::string* why) {
 
 void PropertyFails(const std::string& program, const std::string& what, const std::string& before,
                    const std::string& after) {
-  // fwrite: a fuzzed deck may hold NUL bytes.
-  std::fprintf(stderr, "%s: %s\n==== deck before ====\n", program.c_str(), what.c_str());
-  std::fwrite(before.data(), 1, before.size(), stderr);
-  std::fprintf(stderr, "\n==== deck written ====\n");
-  std::fwrite(after.data(), 1, after.size(), stderr);
-  std::fprintf(stderr, "\n====\n");
+  // Bytes a fuzzed deck may hold that are no text are shown escaped, so
+  // that the log stays text.
+  auto shown = [](const std::string& bytes) {
+    std::string text;
+    for (unsigned char c : bytes) {
+      if (c == '\n' || (c >= 0x20 && c < 0x7f)) {
+        text += static_cast<char>(c);
+      } else if (c != '\r') {
+        char code[8];
+        std::snprintf(code, sizeof code, "\\x%02x", c);
+        text += code;
+      }
+    }
+    return text;
+  };
+  std::fprintf(stderr, "%s: %s\n==== deck before ====\n%s\n==== deck written ====\n%s\n====\n",
+               program.c_str(), what.c_str(), shown(before).c_str(), shown(after).c_str());
   std::abort();
 }
 
