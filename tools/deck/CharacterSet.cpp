@@ -48,7 +48,15 @@ bool IsWritableLabel(const std::string& label) {
   for (char c : label) {
     if (IsDelimiter(c) || c == ';' || c == '(') return false;
   }
-  return true;
+  return !HoldsControlCharacter(label);
+}
+
+bool HoldsControlCharacter(const std::string& text, bool tabAllowed) {
+  for (char c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if ((u < 0x20 || u == 0x7f) && !(tabAllowed && c == '\t')) return true;
+  }
+  return false;
 }
 
 std::string Delimited(const std::string& text) {

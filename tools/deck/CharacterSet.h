@@ -31,8 +31,13 @@ char ChooseDelimiter(const std::string& text);
 // False when the text holds all six delimiters: no delimiter can enclose it.
 bool CanBeDelimited(const std::string& text);
 
-// A typed label that every reader takes back: no delimiter, ';' or '('.
+// A typed label that every reader takes back: no delimiter, ';', '(' or
+// control character.
 bool IsWritableLabel(const std::string& label);
+
+// True when the text holds a control character (a tab too, unless allowed):
+// typed into the deck, Ctrl-Z would end its text there.
+bool HoldsControlCharacter(const std::string& text, bool tabAllowed = false);
 
 // The text between delimiters, written so that the deck reads it back the same.
 std::string Delimited(const std::string& text);

@@ -30,7 +30,10 @@ bool StartsWithTypeField(const std::string& text) {
   size_t i = text[0] == '-' ? 1 : 0;
   size_t digits = i;
   while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-  if (i == digits || i >= text.size() || text[i] != '.') return false;
+  if (i == digits) return false;
+  // The point may be left out ('3 1.0 ;'): the readers take the code alone.
+  if (i == text.size() || text[i] == ' ') return true;
+  if (text[i] != '.') return false;
   for (++i; i < text.size() && text[i] != ' '; ++i) {
     char c = text[i];
     if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '-')) return false;

@@ -299,12 +299,15 @@ void KeywordEditor::EditTitle() {
     std::string trimmed = deck::TrimRight(ReadAnswer(132, false));
     if (trimmed.empty() || trimmed == "D") return;
     // The title is written between delimiters: one of them must be free.
-    if (deck::CanBeDelimited(trimmed)) {
+    if (deck::HoldsControlCharacter(trimmed, true)) {
+      Print(" A title may not hold control characters, try again");
+    } else if (!deck::CanBeDelimited(trimmed)) {
+      Print(" A title may not hold all of / ' \" # $ =, try again");
+    } else {
       deck_.title = trimmed;
       edits_.title = true;
       return;
     }
-    Print(" A title may not hold all of / ' \" # $ =, try again");
   }
 }
 

@@ -268,7 +268,7 @@ void SequenceEditor::NewSequence(int after) {
         continue;
       }
       if (!deck::IsWritableLabel(label)) {
-        Say(" A label may not hold / ' \" # $ = ; or (, try again");
+        Say(" A label may not hold / ' \" # $ = ; ( or control characters, try again");
         continue;
       }
       section.push_back(MakeUpdateCard(list, label));
@@ -338,6 +338,11 @@ void SequenceEditor::DeleteLines(int section, int from, int count) {
 }
 
 bool SequenceEditor::TypedLineFits(const std::string& line) {
+  if (deck::HoldsControlCharacter(line, true)) {
+    // Ctrl-Z would end the deck's text there; the others no reader takes.
+    Say(" A line may not hold control characters, try again");
+    return false;
+  }
   if (!SequenceTable::IsSentinel(line)) return true;
   // It would end the sequence in the deck, though not in the table.
   Say(" SENTINEL lines are set by the program, try again");
