@@ -61,11 +61,12 @@ std::string TrimRight(const std::string& text) {
   return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
 
-// A line as compared: without the first *PLOT* of its first columns, the
+// A line as compared: without the *PLOT* marks of its first columns, the
 // indicator -9 read as -1, cut where a title's moving mark may have cut it.
 std::string Compared(std::string line) {
-  size_t mark = line.find("*PLOT*");
-  if (mark != std::string::npos && mark < 10) line.erase(mark, 6);  // columns 1 to 10, as the program looks
+  // Marks that start in columns 1 to 10, where the program takes and puts
+  // them (one taken away can bring the next one there).
+  for (size_t mark; (mark = line.find("*PLOT*")) != std::string::npos && mark < 10;) line.erase(mark, 6);
   line = TrimRight(line.substr(0, 120));
   size_t first = line.find_first_not_of(' ');
   if (first != std::string::npos && line.compare(first, 2, "-9") == 0 &&
