@@ -4,7 +4,12 @@
 
 namespace seqed {
 
-bool SequenceTable::IsSentinel(const std::string& line) { return HoldsStartingIn(line, "SENTINEL", 1, 10); }
+bool SequenceTable::IsSentinel(const std::string& line) {
+  // The word itself, behind blanks only: '  5.SENTINEL' is a card with
+  // letters for vary digits to the engine and to KEYED32.
+  size_t first = line.find_first_not_of(' ');
+  return first != std::string::npos && first < 10 && line.compare(first, 8, "SENTINEL") == 0;
+}
 
 SequenceTable::LoadResult SequenceTable::Load(const std::vector<std::string>& fileLines) {
   lines_.clear();

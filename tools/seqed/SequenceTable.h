@@ -47,7 +47,8 @@ class SequenceTable {
   // four lines of a section; false when there is none.
   bool RemovePlotMark();
 
-  // A SENTINEL line holds the word starting in one of columns 1 to 10.
+  // A SENTINEL line holds the word, behind blanks only, starting in one of
+  // columns 1 to 10.
   static bool IsSentinel(const std::string& line);
 
  private:
