@@ -8,7 +8,7 @@
 #include "TextFile.h"
 
 InputDeck::InputDeck(const std::string& deckPath)
-    : TextFileBuffer(deckPath, LastLine::Delivered), path(deckPath) {
+    : DeckReadStamp(deckPath), TextFileBuffer(deckPath, LastLine::Delivered), path(deckPath) {
   // Whole lines, so that a line the operations do not touch is written
   // back as it was read, however long it is.
   std::string line;
@@ -112,5 +112,8 @@ bool InputDeck::WriteDeck(std::string* error) {
     if (error) *error = "the deck could not be read";
     return false;
   }
-  return textfile::WriteLines(path, lines, error);
+  if (!textfile::WriteLines(path, lines, error)) return false;
+  // The file on disk is now this deck's own.
+  readStamp = textfile::StampOf(path);
+  return true;
 }

@@ -8,10 +8,13 @@
 #include "ResFormat.h"
 #include "StringTable.h"
 
+namespace {
+bool IsNumberToken(const std::string& token) { return numbers::ScanNumber(token.data(), token.size(), 0) != 0; }
+}  // namespace
+
 bool InputDeck::IsBeamCard(int32_t index, std::vector<ScannedField>* fields) const {
   if (ReadLine(index, 6305, fields) < 9) return false;
-  const std::string& ninth = (*fields)[8].text;
-  return numbers::ScanNumber(ninth.data(), ninth.size(), 0) == 0;
+  return !IsNumberToken((*fields)[8].text);
 }
 
 float InputDeck::FindMomentum() {
@@ -85,8 +88,11 @@ int32_t InputDeck::ScaleFieldsByBrho(std::string* report) {
     float oldField = read > 2 ? static_cast<float>(f[2].value) : 0.0f;
     float newField = oldField * scaleRatio;
     // A card of another shape ends the scaling: a later card could be a
-    // fit sequence's update card or the rest of a card over lines.
-    if (read != numbersRead + 1 || !std::isfinite(newField)) {
+    // fit sequence's update card or the rest of a card over lines. A label
+    // token that is a number is one value more than the card's shape: the
+    // rebuild would drop it and the label behind it.
+    if (read != numbersRead + 1 || IsNumberToken(f[static_cast<size_t>(numbersRead)].text) ||
+        !std::isfinite(newField)) {
       scalingEnded = true;
       return 0;
     }

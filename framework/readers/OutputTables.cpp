@@ -1,6 +1,8 @@
 #include "OutputTables.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "GraphicDataReader.h"
 
@@ -31,13 +33,20 @@ std::vector<std::string> OutputFileLines(GraphicDataReader& reader, int32_t kind
   return lines;
 }
 
-bool AppendLinesToFile(const std::string& path, const std::vector<std::string>& lines) {
+bool AppendLinesToFile(const std::string& path, const std::vector<std::string>& lines, std::string* error) {
+  errno = 0;
   std::FILE* file = std::fopen(path.c_str(), "ab");
-  if (!file) return false;
-  bool ok = true;
-  for (const std::string& line : lines) {
-    if (std::fwrite(line.data(), 1, line.size(), file) != line.size() || std::fputs("\r\n", file) == EOF) ok = false;
+  if (!file) {
+    if (error) *error = "cannot open " + path + ": " + std::strerror(errno);
+    return false;
   }
-  if (std::fclose(file) != 0) ok = false;
-  return ok;
+  int failure = 0;
+  for (const std::string& line : lines) {
+    if (std::fwrite(line.data(), 1, line.size(), file) != line.size() || std::fputs("\r\n", file) == EOF) {
+      if (failure == 0) failure = errno != 0 ? errno : EIO;
+    }
+  }
+  if (std::fclose(file) != 0 && failure == 0) failure = errno != 0 ? errno : EIO;
+  if (failure != 0 && error) *error = "cannot write " + path + ": " + std::strerror(failure);
+  return failure == 0;
 }

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "ListingSources.h"
 #include "ListingViewer.h"
 #include "../../../../winlib/tests/TestFiles.h"
@@ -197,7 +200,7 @@ TEST(ListingViewerEcho, FileThatCannotBeOpened) {
   std::FILE* f = OpenEchoFile(console, nullptr, "no_such_folder/INFO.DAT", kTitle, first);
   EXPECT_EQ(f, nullptr);
   ASSERT_EQ(console.lines.size(), 1u);
-  EXPECT_EQ(console.lines[0], "no_such_folder/INFO.DAT cannot be written.");
+  EXPECT_EQ(console.lines[0], std::string("no_such_folder/INFO.DAT cannot be written: ") + std::strerror(ENOENT));
   EXPECT_EQ(first, 1) << "the title is still to come";
 }
 
