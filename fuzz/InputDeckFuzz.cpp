@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "DeckChangeDialogue.h"
 #include "FuzzScratch.h"
 #include "InputDeck.h"
@@ -56,6 +58,15 @@ void CheckReadsBack(bool inputReads, const std::string& written) {
   }
 }
 }  // namespace
+
+// Every deck write waits for the disk (the replace helper syncs it); a
+// scratch folder in memory makes that wait nothing and keeps the target fast.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  struct stat shm {};
+  const char* tmp = std::getenv("TMPDIR");
+  if ((!tmp || !*tmp) && stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode)) setenv("TMPDIR", "/dev/shm", 1);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FuzzScratch& scratch = fuzz::FuzzScratch::Get();

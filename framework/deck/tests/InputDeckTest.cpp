@@ -51,6 +51,12 @@ std::vector<std::string> RunAll(InputDeck& deck, int32_t kind) {
   return reports;
 }
 
+// Decks whose beam card holds p = 0.5 on their beam card: scaled to 1.
+void ScaleToDoubleMomentum(InputDeck& deck) {
+  deck.FindMomentum();
+  deck.SetNewMomentum(1.0f);
+}
+
 // --- number-to-text -------------------------------------------------------
 
 TEST(DeckLineText, TrimsFormattedNumbers) {
@@ -379,8 +385,7 @@ TEST(InputDeckBrho, OnlyCardsReadWholeAreScaled) {
     const std::string tail = "\n5. 0.2 10.0 5.0 /Q1/ ;\nSENTINEL\nSENTINEL\n";
     TempFile file("deck_brho_shape.dat", head + c.card + tail);
     InputDeck deck(file.path());
-    deck.FindMomentum();
-    deck.SetNewMomentum(1.0f);
+    ScaleToDoubleMomentum(deck);
     std::vector<std::string> reports = RunAll(deck, 3);
     ASSERT_EQ(2u, reports.size()) << c.why;
     EXPECT_EQ("5. 0.2 6. 5. /Q0/ ;", deck.GetLine(3)) << c.why;
@@ -430,8 +435,7 @@ TEST(DeckChangeDialogue, WritesOnlyOnYes) {
   for (const auto& c : cases) {
     TempFile file("deck_dialogue.dat", content);
     InputDeck deck(file.path());
-    deck.FindMomentum();
-    deck.SetNewMomentum(1.0f);
+    ScaleToDoubleMomentum(deck);
     FakeConsole console;
     console.answer = c.answer;
     EXPECT_EQ(c.written, ListAskAndWrite(deck, 3, console, "+")) << int(c.answer);
@@ -509,8 +513,7 @@ TEST(DeckChangeDialogue, AnotherProgramsSaveIsOverwrittenOnlyWhenAsked) {
   for (const Case& c : cases) {
     TempFile file("deck_two_writers.dat", kAskedDeck);
     InputDeck deck(file.path());
-    deck.FindMomentum();
-    deck.SetNewMomentum(1.0f);
+    ScaleToDoubleMomentum(deck);
     ScriptedConsole console;
     console.answers = {'y', c.second};
     console.meanwhile = [&](size_t wait) {
@@ -535,8 +538,7 @@ TEST(DeckChangeDialogue, AnotherProgramsSaveIsOverwrittenOnlyWhenAsked) {
   // The deck as it was read: one question only.
   TempFile file("deck_one_writer.dat", kAskedDeck);
   InputDeck deck(file.path());
-  deck.FindMomentum();
-  deck.SetNewMomentum(1.0f);
+  ScaleToDoubleMomentum(deck);
   ScriptedConsole console;
   console.answers = {'Y'};
   EXPECT_TRUE(ListAskAndWrite(deck, 3, console, " "));
@@ -549,8 +551,7 @@ TEST(DeckChangeDialogue, AnotherProgramsSaveIsOverwrittenOnlyWhenAsked) {
 TEST(DeckChangeDialogue, ReadOnlyDeckIsRefusedAndTheReasonWaitsForAKey) {
   TempFile file("deck_read_only.dat", kAskedDeck);
   InputDeck deck(file.path());
-  deck.FindMomentum();
-  deck.SetNewMomentum(1.0f);
+  ScaleToDoubleMomentum(deck);
   MakeReadOnly(file.path(), true);
   ScriptedConsole console;
   console.answers = {'Y', 'x'};
