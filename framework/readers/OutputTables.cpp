@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "GraphicDataReader.h"
+#include "TextFile.h"
 
 namespace {
 const OutputTableInfo kTables[kOutputTableCount] = {
@@ -34,6 +35,11 @@ std::vector<std::string> OutputFileLines(GraphicDataReader& reader, int32_t kind
 }
 
 bool AppendLinesToFile(const std::string& path, const std::vector<std::string>& lines, std::string* error) {
+  // Refused as a replace would be (a program run as root may open it all the same).
+  if (textfile::IsReadOnly(path)) {
+    if (error) *error = path + " is read-only";
+    return false;
+  }
   errno = 0;
   std::FILE* file = std::fopen(path.c_str(), "ab");
   if (!file) {

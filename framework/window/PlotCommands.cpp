@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "Application.h"
 #include "BeamLinePlotWindow.h"
 #include "DeckChangeDialogue.h"
 #include "DisplayParameters.h"
 #include "DisplayParametersDialog.h"
 #include "ElementInfoDialog.h"
-#include "FileBytes.h"
 #include "EnvelopeDataSet.h"
+#include "FileBytes.h"
 #include "FrameworkGlobals.h"
 #include "FrameworkWindow.h"
 #include "InputDeck.h"

@@ -7,6 +7,7 @@
 #include "NumberScanner.h"
 #include "ResFormat.h"
 #include "StringTable.h"
+#include "TextFile.h"
 
 namespace {
 constexpr int32_t kBof = 6241;
@@ -60,7 +61,8 @@ std::FILE* OpenEchoFile(ViewerConsole& console, std::FILE* echo, const char* nam
   if (!console.Ask(FormatResText(kOpenQuestion, name))) return nullptr;
   // Binary append: the lines carry their own CR LF; earlier contents stay.
   errno = 0;
-  std::FILE* file = std::fopen(name, "ab");
+  std::FILE* file = textfile::IsReadOnly(name) ? nullptr : std::fopen(name, "ab");
+  if (!file && errno == 0) errno = EACCES;  // read-only, also for a program run as root
   if (!file) {
     console.AppendLine(FormatResText(kCannotWrite, name, std::strerror(errno)));
     return nullptr;

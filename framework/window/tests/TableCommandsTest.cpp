@@ -127,7 +127,7 @@ TEST_F(TableCommandsTest, FIntoAReadOnlyOutputFileSaysWhy) {
   const bool finished = d.Finish();
   SetFileAttributesA(output.c_str(), FILE_ATTRIBUTE_NORMAL);
   ASSERT_TRUE(finished) << d.Report();
-  EXPECT_EQ(info.rfind("OUTPUT.DAT not written: cannot open OUTPUT.DAT: ", 0), 0u) << info;
+  EXPECT_EQ(info, "OUTPUT.DAT not written: OUTPUT.DAT is read-only");
   EXPECT_EQ(fixture::ReadAll(output), "kept\r\n");
   DeleteFileA(output.c_str());
 }
