@@ -1,13 +1,12 @@
 // The framework's deck editor on a fuzzed deck: every change kind on a fresh
 // object, with output rows from the input behind a "=ROWS=" line (each row
 // offered to all three tables), the element lookup, and the rewrite, which
-// must read back as the very lines the editor holds. Whenever the deck read
-// without error in the deck library's and the engine's readers, the written
-// deck must too, and a line that is no card of the kinds the operation
-// changes must be written as it was read.
+// must read back as the very lines the editor holds. A deck that both the
+// deck library's and the engine's readers read alike must be written so that
+// it reads again in both (WrittenDeckCheck), and a line that is no card of
+// the kinds the operation changes must be written as it was read.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
@@ -33,6 +32,8 @@ std::vector<std::string> Split(const std::string& text) {
   return rows;
 }
 
+const char kProgram[] = "the framework's deck editor";
+
 void Check(bool condition) {
   if (!condition) std::abort();
 }
@@ -46,15 +47,6 @@ bool MayChange(int32_t kind, int32_t type) {
     case 1: return type == 1 || type == 12 || type == 14;
     case 2: return type == 3 || type == 4 || type == 18 || type == 19;
     default: return type == 1 || type == 4 || type == 18 || type == 19;
-  }
-}
-
-void CheckReadsBack(bool inputReads, const std::string& written) {
-  if (!inputReads) return;
-  std::string why;
-  if (!fuzz::DeckReadsBack(written, &why)) {
-    std::fprintf(stderr, "written deck does not read back:\n%s--- written:\n%s\n", why.c_str(), written.c_str());
-    std::abort();
   }
 }
 }  // namespace
@@ -79,8 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::vector<std::string> rows = Split(rowsText);
   const std::string path = scratch.PathOf("FOR001.DAT");
-
-  const bool inputReads = fuzz::DeckReadsBack(input, nullptr);
 
   for (int32_t kind = 0; kind < InputDeck::kChangeKinds; ++kind) {
     scratch.Write("FOR001.DAT", input);
@@ -108,14 +98,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const std::string& line = deck.GetLine(i);
       if (line == read[static_cast<size_t>(i)]) continue;
       const int32_t type = InputDeck::CardType(read[static_cast<size_t>(i)]);
-      Check(MayChange(kind, type));
-      Check(InputDeck::CardType(line) == type);
+      if (!MayChange(kind, type) || InputDeck::CardType(line) != type)
+        fuzz::PropertyFails(kProgram, "change kind " + std::to_string(kind) + " changed line " + std::to_string(i + 1) +
+                                          ", a card it does not touch: " + line,
+                            input, input);
     }
     Check(deck.WriteDeck());
     InputDeck again(path);
     Check(again.GetLineCount() == count);
     for (int32_t i = 0; i < count; ++i) Check(again.GetLine(i) == deck.GetLine(i));
-    CheckReadsBack(inputReads, scratch.Read("FOR001.DAT"));
+    fuzz::RequireReadsBack(kProgram, input, scratch.Read("FOR001.DAT"));
   }
 
   // The plot's element dialog's road: one field at once, with another
@@ -132,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string onDisk = scratch.Read("FOR001.DAT");
     if (change == FieldChange::Written) {
       Check(!otherSaves);
-      CheckReadsBack(inputReads, onDisk);
+      fuzz::RequireReadsBack(kProgram, input, onDisk);
     } else {
       Check(change != FieldChange::NotWritten);
       Check(onDisk == (otherSaves ? input + "\n" : input));

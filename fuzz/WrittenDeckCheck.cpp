@@ -1,8 +1,9 @@
 #include "WrittenDeckCheck.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
-#include "Deck.h"
 #include "DeckReader.h"
 #include "DeckSource.h"
 #include "EngineDeckReader.h"
@@ -11,36 +12,118 @@
 
 namespace fuzz {
 
-bool DeckReadsBack(const std::string& deckBytes, std::string* why) {
-  std::string reasons;
+namespace {
+void Say(std::string* why, const std::string& text) {
+  if (why) *why = text;
+}
 
-  const std::vector<std::string> lines = textfile::SplitLines(textfile::FromWindowsText(deckBytes));
-  deck::Deck parsed;
-  deck::DeckReadResult result = deck::ReadDeck(lines, deck::DeckReaderLimits{}, &parsed);
+// What the deck library read: the basic sequence's cards and the number of
+// fit sequences; false (with the reason) when it did not read.
+bool LibraryShape(const std::string& deckBytes, size_t* cards, size_t* fits, std::string* why) {
+  std::vector<std::string> lines = textfile::SplitLines(textfile::FromWindowsText(deckBytes));
+  deck::Deck deck;
+  deck::DeckReadResult result = deck::ReadDeck(lines, deck::DeckReaderLimits(), &deck);
   if (result.status != deck::DeckReadResult::Ok) {
-    reasons += result.status == deck::DeckReadResult::ScanError ? "deck library: scan error" : "deck library: end of file";
-    for (const std::string& message : result.messages) reasons += "\n  " + message;
-    reasons += "\n";
+    std::string where = result.status == deck::DeckReadResult::EndOfFile
+                            ? "end of file before the SENTINEL"
+                            : "scan error in line " + std::to_string(result.stop.line + 1) + " column " +
+                                  std::to_string(result.stop.column);
+    Say(why, "deck library: " + where);
+    return false;
   }
+  if (deck.flushed) {
+    Say(why, "deck library: cards flushed from line " +
+                 std::to_string(lines.size() - deck.flushedTail.size() + 1));
+    return false;
+  }
+  std::vector<deck::FitSequence> sequences;
+  deck::FitSequenceReadResult read = deck::ReadFitSequences(deck.trailingLines, &sequences);
+  if (read.status != deck::FitSequenceReadResult::Ok) {
+    size_t first = lines.size() - deck.trailingLines.size();
+    Say(why, std::string("deck library, fit sequences: ") +
+                 (read.status == deck::FitSequenceReadResult::EndOfFile
+                      ? "end of file before the closing SENTINEL"
+                      : "scan error in line " + std::to_string(first + read.stop.line + 1) + " column " +
+                            std::to_string(read.stop.column)));
+    return false;
+  }
+  *cards = deck.elements.size();
+  *fits = sequences.size();
+  return true;
+}
 
-  // The engine reads its deck from a file, as it does in a run.
-  const FuzzScratch& scratch = FuzzScratch::Get();
-  scratch.Write("WRITTEN.DAT", deckBytes);
-  kalv::EngineDeckReader engine;
-  kalv::DeckSource& source = engine;
-  kalv::Deck engineDeck;
+// The same of the engine stand-in's reading, through the file as a run reads FOR001.DAT.
+bool EngineShape(const std::string& deckBytes, size_t* cards, size_t* fits, std::string* why) {
+  FuzzScratch& scratch = FuzzScratch::Get();
+  scratch.Write("READBACK.DAT", deckBytes);
+  kalv::EngineDeckReader reader;
+  kalv::DeckSource& source = reader;
+  kalv::Deck deck;
   kalv::DeckError error;
-  kalv::DeckSource::Result read = source.Read(scratch.PathOf("WRITTEN.DAT"), engineDeck, error);
-  scratch.Remove("WRITTEN.DAT");
-  if (read != kalv::DeckSource::Result::Read) {
-    reasons += "engine: " + std::string(read == kalv::DeckSource::Result::NotFound ? "not found" : "error");
-    if (error.line > 0) reasons += " in line " + std::to_string(error.line);
-    if (!error.message.empty()) reasons += ": " + error.message;
-    reasons += "\n";
+  kalv::DeckSource::Result result = source.Read(scratch.PathOf("READBACK.DAT"), deck, error);
+  scratch.Remove("READBACK.DAT");
+  if (result != kalv::DeckSource::Result::Read) {
+    Say(why, result == kalv::DeckSource::Result::NotFound
+                 ? std::string("engine: deck not found")
+                 : "engine: line " + std::to_string(error.line) + ": " + error.message);
+    return false;
   }
+  *cards = deck.sections[0].cards.size();
+  *fits = deck.sections.size() - 1;
+  return true;
+}
 
-  if (why) *why = reasons;
-  return reasons.empty();
+}  // namespace
+
+bool ReadsInDeckLibrary(const std::string& deckBytes, std::string* why) {
+  size_t cards = 0, fits = 0;
+  return LibraryShape(deckBytes, &cards, &fits, why);
+}
+
+bool ReadsInEngine(const std::string& deckBytes, std::string* why) {
+  size_t cards = 0, fits = 0;
+  return EngineShape(deckBytes, &cards, &fits, why);
+}
+
+bool ReadersAgree(const std::string& deckBytes) {
+  size_t cards[2] = {0, 0}, fits[2] = {0, 0};
+  return LibraryShape(deckBytes, &cards[0], &fits[0], nullptr) &&
+         EngineShape(deckBytes, &cards[1], &fits[1], nullptr) && cards[0] == cards[1] && fits[0] == fits[1];
+}
+
+bool DeckReadsBack(const std::string& deckBytes, std::string* why) {
+  return ReadsInDeckLibrary(deckBytes, why) && ReadsInEngine(deckBytes, why);
+}
+
+void PropertyFails(const std::string& program, const std::string& what, const std::string& before,
+                   const std::string& after) {
+  // Bytes a fuzzed deck may hold that are no text are shown escaped, so
+  // that the log stays text.
+  auto shown = [](const std::string& bytes) {
+    std::string text;
+    for (unsigned char c : bytes) {
+      if (c == '\n' || (c >= 0x20 && c < 0x7f)) {
+        text += static_cast<char>(c);
+      } else if (c != '\r') {
+        char code[8];
+        std::snprintf(code, sizeof code, "\\x%02x", c);
+        text += code;
+      }
+    }
+    return text;
+  };
+  std::fprintf(stderr, "%s: %s\n==== deck before ====\n%s\n==== deck written ====\n%s\n====\n",
+               program.c_str(), what.c_str(), shown(before).c_str(), shown(after).c_str());
+  std::abort();
+}
+
+void RequireReadsBack(const std::string& program, const std::string& before, const std::string& after,
+                      Readers readers) {
+  bool engine = ReadersAgree(before);
+  bool library = readers == Readers::LibraryAlone ? ReadsInDeckLibrary(before, nullptr) : engine;
+  std::string why;
+  if ((library && !ReadsInDeckLibrary(after, &why)) || (engine && !ReadsInEngine(after, &why)))
+    PropertyFails(program, "the written deck no longer reads: " + why, before, after);
 }
 
 }  // namespace fuzz
