@@ -115,8 +115,13 @@ public:
   // The first field of a rebuilt card: the type field as it stood, vary
   // digits and all.
   static void StartCard(std::string& text, const ScannedField& typeField);
+  // Whether the line closes its card: a ';' outside comments in
+  // parentheses. A card whose ';' stands on a later line goes on there.
+  static bool ClosesCard(const std::string& line);
   // Puts a rebuilt card in place of line index. False, with the line
-  // unchanged and a report of why in *report, when the card is too long.
+  // unchanged and a report of why in *report, when the card is too long or
+  // would end otherwise than the line did (closed here while its rest
+  // follows on the next line, or the reverse).
   bool ReplaceLine(int32_t index, const std::string& text, std::string* report);
 
 private:

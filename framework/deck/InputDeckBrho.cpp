@@ -49,17 +49,23 @@ int32_t InputDeck::ScaleFieldsByBrho(std::string* report) {
         ++cursor;
         return 1;
       }
-      oldMomentum = old;
-      scaleRatio = ratio;
       std::string text;
       StartCard(text, f[0]);
       for (int i = 1; i < 7; ++i) AppendDeckValueFormat(text, ResText(6091), static_cast<float>(f[static_cast<size_t>(i)].value));
       AppendDeckValueFormat(text, ResText(6091), newMomentum);
       EndDeckLine(text, CardLabel(f[8].text));
-      if (ReplaceLine(cursor, text, report)) {
-        ++changeCount;
-        *report = text;
+      // A beam card that cannot take the new momentum (too long, or over
+      // two lines) ends the scaling: fields scaled to a momentum the deck
+      // does not hold would be wrong.
+      if (!ReplaceLine(cursor, text, report)) {
+        scalingEnded = true;
+        ++cursor;
+        return 1;
       }
+      oldMomentum = old;
+      scaleRatio = ratio;
+      ++changeCount;
+      *report = text;
       ++cursor;
       return 1;
     }
@@ -87,12 +93,13 @@ int32_t InputDeck::ScaleFieldsByBrho(std::string* report) {
     int read = ReadLine(cursor, numbersRead == 4 ? 6078 : 6077, &f);
     float oldField = read > 2 ? static_cast<float>(f[2].value) : 0.0f;
     float newField = oldField * scaleRatio;
-    // A card of another shape ends the scaling: a later card could be a
-    // fit sequence's update card or the rest of a card over lines. A label
+    // A card of another shape, or one that goes on over the next line, ends
+    // the scaling: a later card could be a fit sequence's update card or the
+    // rest of a card over lines. A label
     // token that is a number is one value more than the card's shape: the
     // rebuild would drop it and the label behind it.
     if (read != numbersRead + 1 || IsNumberToken(f[static_cast<size_t>(numbersRead)].text) ||
-        !std::isfinite(newField)) {
+        !ClosesCard(lines[static_cast<size_t>(cursor)]) || !std::isfinite(newField)) {
       scalingEnded = true;
       return 0;
     }

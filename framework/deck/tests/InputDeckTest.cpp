@@ -243,11 +243,13 @@ TEST(InputDeckCarryOver, BeamValuesGoIntoTheHeadCards) {
       "1.1 0.15 -0.25 1. 0.4 7.5 0.1 1.2 /BM/ ;",
       "12. 0.5 0.2 0.3 0.4 0.5 -0.5 0.7 0.8 0.9 0.1 0.2 0.3 0.4 0.5 0.6 ;",
       "14. 0. 0. 0. 0. 0. 1.25 1. 0",
-      "14. 1. 2. 3. 4. 5. 2.5 2. /M2/ ;"};
+      // Its semicolon is not on its line: it is not closed there.
+      std::string(ResText(6330)) + "14. 1 2 3 4 5 6 2. /M2/"};
   EXPECT_EQ(expected, reports);
   EXPECT_EQ(reports[9], deck.GetLine(2));
   EXPECT_EQ("  0.0 0.0 ;", deck.GetLine(5));
   EXPECT_EQ("14. 1 2 3 4 5 6 3. ;", deck.GetLine(6));
+  EXPECT_EQ("14. 1 2 3 4 5 6 2. /M2/", deck.GetLine(7));
 }
 
 TEST(InputDeckCarryOver, BeamCardKeepsItsVaryDigitsAndClosingToken) {
@@ -379,6 +381,7 @@ TEST(InputDeckBrho, OnlyCardsReadWholeAreScaled) {
       {"19. 1. -1.5", "a solenoid with three fields"},
       {"5. 0.2 10.0 5.0 6.0 /QX/ ;", "one value more than the shape"},
       {"19. 1. -1.5 2.5 /SX/ ;", "a solenoid with a value more"},
+      {"5. 0.2 10.0 5.0 /QX/\n ;", "its semicolon on the next line"},
   };
   for (const Case& c : cases) {
     const std::string head = "/t/\n 0\n1. 0 0 0 0 0 0 0.5 /B/ ;\n5. 0.2 3.0 5.0 /Q0/ ;\n";
@@ -394,6 +397,37 @@ TEST(InputDeckBrho, OnlyCardsReadWholeAreScaled) {
       EXPECT_EQ(cardLines[i], deck.GetLine(4 + static_cast<int32_t>(i))) << c.why;
     EXPECT_EQ("5. 0.2 10.0 5.0 /Q1/ ;", deck.GetLine(4 + static_cast<int32_t>(cardLines.size()))) << c.why;
   }
+}
+
+// A card whose semicolon stands on the next line is never closed on its
+// first line by a rebuild: the lone ';' left below would be a stray card
+// that neither the keyword editor nor the engine reads.
+TEST(InputDeckChanges, CardsOverTwoLinesAreLeftWhole) {
+  const std::string content =
+      "/t/\n 0\n1. 2.0 1.5 2.0 1.5 5.0 0.05 0.59 /BM/\n;3. 1.5 /D1/ ;\n5. 0.2 10.0 5.0 /Q1/\n ;\n"
+      "SENTINEL\nSENTINEL\n";
+  const std::vector<std::string> asRead = textfile::SplitLines(content);
+  const std::string notChanged = ResText(6330);
+  EXPECT_EQ("Card over several lines, not changed: ", notChanged);
+
+  TempFile file("deck_two_lines.dat", content);
+  InputDeck brho(file.path());
+  EXPECT_FLOAT_EQ(0.59f, brho.FindMomentum());
+  brho.SetNewMomentum(1.18f);
+  EXPECT_EQ(std::vector<std::string>{notChanged + asRead[2]}, RunAll(brho, 3)) << "the scaling ends at the beam card";
+
+  Rows rows;
+  rows.quads = {QuadRow("*QUAD*", "Q1", 12.3456)};
+  rows.beam = {"x 0.150 cm", "p 1.5 GeV/c"};
+  for (int32_t kind : {0, 1}) {
+    InputDeck deck(file.path());
+    deck.SetOutputRows(rows.Source());
+    std::vector<std::string> reports = RunAll(deck, kind);
+    ASSERT_FALSE(reports.empty()) << kind;
+    EXPECT_EQ(notChanged + (kind == 0 ? asRead[4] : asRead[2]), reports.back()) << kind;
+    for (int32_t i = 0; i < deck.GetLineCount(); ++i) EXPECT_EQ(asRead[static_cast<size_t>(i)], deck.GetLine(i)) << kind;
+  }
+  for (int32_t i = 0; i < brho.GetLineCount(); ++i) EXPECT_EQ(asRead[static_cast<size_t>(i)], brho.GetLine(i));
 }
 
 TEST(InputDeckChanges, UnknownKindAndOverlongCard) {
