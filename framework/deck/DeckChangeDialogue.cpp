@@ -34,7 +34,9 @@ bool AskAndWrite(InputDeck& deck, DeckChangeConsole& console, const char* separa
   if (!IsYes(console.WaitForAnswer())) return false;
   console.AppendLine(separator);
   if (MustAskBeforeOverwrite(deck)) {
+    // Two lines, as the console tools ask: the question fits the window.
     console.AppendLine(ResText(6324));
+    console.AppendLine(ResText(6331));
     const bool overwrite = IsYes(console.WaitForAnswer());
     console.AppendLine(separator);
     if (!overwrite) {

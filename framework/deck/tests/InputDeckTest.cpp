@@ -536,8 +536,9 @@ struct ScriptedConsole : DeckChangeConsole {
 // waits: the framework asks before it overwrites that save, and anything
 // but Y keeps it.
 TEST(DeckChangeDialogue, AnotherProgramsSaveIsOverwrittenOnlyWhenAsked) {
-  const std::string question = ResText(6324);
-  EXPECT_EQ("FOR001.DAT was changed by another program since it was read. Overwrite it [Y/N] ?", question);
+  const std::string changed = ResText(6324), question = ResText(6331);
+  EXPECT_EQ("FOR001.DAT was changed by another program since it was read.", changed);
+  EXPECT_EQ("Overwrite it [Y/N] ?", question);
   struct Case {
     char second;
     bool removed;  // the other program removed the deck instead
@@ -561,7 +562,7 @@ TEST(DeckChangeDialogue, AnotherProgramsSaveIsOverwrittenOnlyWhenAsked) {
     ASSERT_EQ(2u, console.waits);
     std::vector<std::string> expected = {"1. 0. 0. 0. 0. 0. 0. 1. /B/ ;",
                                          "Changing field of *QUAD*  /Q1  / from  10.0000 to  20.0000 kG",
-                                         "Updating FOR001.DAT [Y/N] ?", " ", question, " ",
+                                         "Updating FOR001.DAT [Y/N] ?", " ", changed, question, " ",
                                          c.written ? "Writing new FOR001.DAT"
                                                    : "FOR001.DAT not written: the other program's deck is kept."};
     EXPECT_EQ(expected, console.lines) << c.second;

@@ -252,7 +252,7 @@ TEST_F(DeckCommands, AnotherProgramsSaveWhileTheQuestionWaitsIsKeptUnlessOverwri
         })
         .Until("the second question", [&] {
           asked = guitest::TextOf(FindWindowExA(Console("Bero Scaling"), nullptr, "Edit", nullptr));
-          return asked.find(ResText(6324)) != std::string::npos;
+          return asked.find("Overwrite it [Y/N] ?") != std::string::npos;
         })
         .Do("answer", [overwrite] {
           PostMessageA(FindWindowExA(Console("Bero Scaling"), nullptr, "Edit", nullptr), WM_CHAR,
@@ -260,7 +260,8 @@ TEST_F(DeckCommands, AnotherProgramsSaveWhileTheQuestionWaitsIsKeptUnlessOverwri
         })
         .WaitFor("console gone", [] { return Console("Bero Scaling") ? nullptr : GetDesktopWindow(); });
     EXPECT_TRUE(Run(CMD_BRHO_SCALING, d)) << overwrite << "\n" << d.Report();
-    EXPECT_NE(asked.find("FOR001.DAT was changed by another program since it was read. Overwrite it [Y/N] ?"),
+    EXPECT_NE(asked.find("Y \r\nFOR001.DAT was changed by another program since it was read.\r\n"
+                         "Overwrite it [Y/N] ?\r\n"),
               std::string::npos)
         << asked;
     if (overwrite[0] == 'N')
