@@ -103,24 +103,19 @@ TEST_F(FileCommands, CopyToADestinationThatCannotBeWrittenSaysWhy) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text.find("Cannot open destination file.\ncannot create "), 0u) << boxes[0].text;
 
+  // The destination, then its kept copy, read-only: neither is touched.
   Make(Here("B.DAT"), "old\r\n");
   Make(Here("B.DAT2"), "older\r\n");
-  ASSERT_TRUE(SetFileAttributesA((start + "\\B.DAT").c_str(), FILE_ATTRIBUTE_READONLY));
-  boxes = fixture::RunAnsweringInfo(window, CMD_COPY_FILE, "COPY A.DAT B.DAT");
-  SetFileAttributesA((start + "\\B.DAT").c_str(), FILE_ATTRIBUTE_NORMAL);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].text.find("B.DAT is read-only"), std::string::npos) << boxes[0].text;
-  EXPECT_EQ(ReadAll(start + "\\B.DAT"), "old\r\n");
-  EXPECT_EQ(ReadAll(start + "\\B.DAT2"), "older\r\n");
-
-  // The kept copy cannot be written: the destination is not touched.
-  ASSERT_TRUE(SetFileAttributesA((start + "\\B.DAT2").c_str(), FILE_ATTRIBUTE_READONLY));
-  boxes = fixture::RunAnsweringInfo(window, CMD_COPY_FILE, "COPY A.DAT B.DAT");
-  SetFileAttributesA((start + "\\B.DAT2").c_str(), FILE_ATTRIBUTE_NORMAL);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].text.find("B.DAT2 is read-only"), std::string::npos) << boxes[0].text;
-  EXPECT_EQ(ReadAll(start + "\\B.DAT"), "old\r\n");
-  EXPECT_EQ(ReadAll(start + "\\B.DAT2"), "older\r\n");
+  for (const char* readOnly : {"B.DAT", "B.DAT2"}) {
+    const std::string path = start + "\\" + readOnly;
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    boxes = fixture::RunAnsweringInfo(window, CMD_COPY_FILE, "COPY A.DAT B.DAT");
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_EQ(boxes.size(), 1u) << readOnly;
+    EXPECT_NE(boxes[0].text.find(std::string(readOnly) + " is read-only"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(ReadAll(start + "\\B.DAT"), "old\r\n") << readOnly;
+    EXPECT_EQ(ReadAll(start + "\\B.DAT2"), "older\r\n") << readOnly;
+  }
 }
 
 TEST_F(FileCommands, CopyFromTheKeptVersionBringsItBackAndKeepsThePresentOne) {
