@@ -125,15 +125,18 @@ HGLOBAL StringEdit::GetAllText() {
   return block;
 }
 
-bool StringEdit::SaveFile(const char* path) {
+bool StringEdit::SaveFile(const char* path, std::string* error) {
   if (binding.bound || !path) return false;
   HGLOBAL block = GetAllText();
-  if (!block) return false;
+  if (!block) {
+    if (error) *error = "no memory for the text";
+    return false;
+  }
   const char* text = static_cast<const char*>(GlobalLock(block));
   std::string bytes = text ? text : "";
   GlobalUnlock(block);
   GlobalFree(block);
-  return textfile::WriteReplacing(path, bytes);
+  return textfile::WriteReplacing(path, bytes, error);
 }
 
 void StringEdit::SetTextFromBuffer(HLOCAL memory, int32_t) {

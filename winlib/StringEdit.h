@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "ControlBinding.h"
 #include "GuiObject.h"
@@ -46,8 +47,9 @@ public:
   // in a moveable global block that the caller frees (null when none).
   HGLOBAL GetAllText();
   // Child only: GetAllText into the file (replaced whole). False when the
-  // file could not be written; the old file is then untouched.
-  bool SaveFile(const char* path);
+  // file could not be written (the reason in *error, when given); the old
+  // file is then untouched.
+  bool SaveFile(const char* path, std::string* error = nullptr);
   // Child only: the buffer's text replaces the whole text, at most 50000
   // characters and cut in the caller's block by 2000 more while the control
   // refuses it; a control that refuses even the shortest cut gets no text.

@@ -31,5 +31,7 @@ std::vector<std::string> GatherTableRows(GraphicDataReader& reader, int32_t kind
 std::vector<std::string> OutputFileLines(GraphicDataReader& reader, int32_t kind, const std::string& title);
 
 // Appends the lines, each ended by CR LF, to the file (created when
-// missing). False when it cannot be opened or a write fails.
-bool AppendLinesToFile(const std::string& path, const std::vector<std::string>& lines);
+// missing). False when it cannot be opened or a write fails, with the
+// system's reason in *error (when given).
+bool AppendLinesToFile(const std::string& path, const std::vector<std::string>& lines,
+                       std::string* error = nullptr);

@@ -245,8 +245,9 @@ void ConsoleWindow::SaveToFile() {
   if (!edit) return;
   const std::string chosen = ChooseSaveFile(kSaveFilter, kSaveExtension);
   if (!edit) return;  // closed meanwhile
-  if (!chosen.empty() && !edit->SaveFile(chosen.c_str()))
-    ReportError(this, "Unable to write %s", chosen.c_str());
+  std::string error;
+  if (!chosen.empty() && !edit->SaveFile(chosen.c_str(), &error))
+    ReportError(this, "Unable to write %s: %s", chosen.c_str(), error.c_str());
   Refocus();
 }
 

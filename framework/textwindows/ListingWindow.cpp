@@ -269,7 +269,8 @@ void ListingWindow::SaveToFile() {
     const int32_t count = LineCount();
     for (int32_t i = 0; i < count; ++i) items.push_back(LineText(i));
     std::string error;
-    if (!textfile::WriteLines(chosen, items, &error)) ReportError(this, "Unable to write %s", chosen.c_str());
+    if (!textfile::WriteLines(chosen, items, &error))
+      ReportError(this, "Unable to write %s: %s", chosen.c_str(), error.c_str());
   }
   Refocus();
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "FileBytes.h"
 #include "FileDialogs.h"
 #include "Font.h"
 #include "FrameworkGlobals.h"
@@ -64,6 +65,11 @@ std::string FullPath(const std::string& path) {
 }
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The destination's message with the reason below it.
+void NotWritten(const std::string& reason) {
+  ShowInfoText((std::string(LoadResText(kNoDestinationText, 0)) + "\n" + reason).c_str());
+}
 }  // namespace
 
 int32_t FrameworkWindow::AskPrintLineWidth() {
@@ -143,23 +149,12 @@ void FrameworkWindow::CopyTextFile(const char* commandText) {
     ShowResMessage(kSameFileText);
     return;
   }
-  // The source is read before anything moves: it may be the very file the
-  // old destination's copy replaces (COPY B.DAT2 B.DAT brings a kept
-  // version back, and keeps the present one in its place).
+  // Nothing moves before the source is read whole: it may be the very file
+  // the old destination's copy replaces (COPY B.DAT2 B.DAT brings a kept
+  // version back, and keeps the present one in its place), and a source
+  // that cannot be read must cost neither the destination nor its copy.
   std::string copy;
-  const bool sourceRead = textfile::ReadText(source, copy);
-  // The previous destination stays under the name with '2' appended, also
-  // when the copy then fails.
-  const std::string kept = destination + "2";
-  if (Exists(destination)) {
-    std::remove(kept.c_str());
-    if (std::rename(destination.c_str(), kept.c_str()) != 0) {
-      // Writing now would lose the old contents without their copy.
-      ShowResMessage(kNoDestinationText);
-      return;
-    }
-  }
-  if (!sourceRead) {
+  if (!textfile::ReadText(source, copy)) {
     ShowResMessage(kNoSourceText);
     return;
   }
@@ -169,7 +164,23 @@ void FrameworkWindow::CopyTextFile(const char* commandText) {
     if (c == '\n') bytes += '\r';
     bytes += c;
   }
-  if (!textfile::WriteReplacing(destination, bytes)) ShowResMessage(kNoDestinationText);
+  std::string error;
+  if (textfile::IsReadOnly(destination)) {
+    NotWritten(destination + " is read-only");
+    return;
+  }
+  // The previous destination stays under the name with '2' appended, also
+  // when the copy then fails. It is copied, not moved, so a complete file
+  // of the destination's name exists at every moment.
+  if (Exists(destination)) {
+    std::string old;
+    if (!ReadFileBytes(destination, &old, &error) || !textfile::WriteReplacing(destination + "2", old, &error)) {
+      // Writing now would lose the old contents without their copy.
+      NotWritten(error);
+      return;
+    }
+  }
+  if (!textfile::WriteReplacing(destination, bytes, &error)) NotWritten(error);
 }
 
 void FrameworkWindow::DeleteNamedFile(const char* text) {

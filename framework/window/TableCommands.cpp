@@ -11,6 +11,7 @@
 #include "MemoryBuffer.h"
 #include "OutputFileReader.h"
 #include "OutputTables.h"
+#include "ResFormat.h"
 #include "ToolLaunch.h"
 
 namespace {
@@ -25,6 +26,7 @@ constexpr int32_t kListingWidth = 640, kListingHeight = 480;
 constexpr int32_t kTableBufferSize = 3000;
 
 const char kOutputFile[] = "OUTPUT.DAT";
+constexpr int32_t kFileNotWrittenText = 6328;
 
 int32_t Scaled(int32_t size) { return size * toollaunch::SizeFactor(ScreenWidth()) / 4; }
 
@@ -101,5 +103,8 @@ void FrameworkWindow::ShowOutputTable(int32_t kind) {
 
 void FrameworkWindow::AppendTableToFile(GraphicDataReader* reader, int32_t kind, const char* title) {
   if (!reader) return;
-  AppendLinesToFile(kOutputFile, OutputFileLines(*reader, kind, title ? title : ""));
+  std::string error;
+  // A table the user asked to keep and that did not reach the file is said.
+  if (!AppendLinesToFile(kOutputFile, OutputFileLines(*reader, kind, title ? title : ""), &error))
+    ShowInfoText(FormatResText(kFileNotWrittenText, kOutputFile, error.c_str()).c_str());
 }

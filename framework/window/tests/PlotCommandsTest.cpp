@@ -137,6 +137,43 @@ TEST_F(PlotCommands, DisplayParametersShowTheDefaultsAndOnlyOkWrites) {
   EXPECT_FLOAT_EQ(p.Get(DP::ZMAX), 25.0f);
 }
 
+// Writes of the plot commands that fail say why: the display parameters
+// into a read-only FOR004.DAT, a saved run whose name cannot be replaced.
+TEST_F(PlotCommands, FailedWritesOfDisplayParametersAndSavedRunsSayWhy) {
+  WriteDisplay();
+  const std::string before = ReadAll(window->for004Path);
+  ASSERT_TRUE(SetFileAttributesA(window->for004Path, FILE_ATTRIBUTE_READONLY));
+  std::string info;
+  {
+    guitest::GuiDriver d;
+    d.WaitDialog("Display Parameters")
+        .SetItemText(7102, "25")
+        .Click(IDOK)
+        .WaitDialog("Info")
+        .Do("read", [&] { info = guitest::ItemText(d.Current(), 201); })
+        .Click(999)
+        .WaitGone();
+    d.Start();
+    window->DispatchCommand(CMD_DISPLAY_PARAMETERS, "D");
+    EXPECT_TRUE(d.Finish()) << d.Report();
+  }
+  SetFileAttributesA(window->for004Path, FILE_ATTRIBUTE_NORMAL);
+  const std::string path = window->for004Path;
+  EXPECT_EQ(path + " not written: " + path + " is read-only", info);
+  EXPECT_EQ(before, ReadAll(window->for004Path));
+
+  // A folder where the first saved run would go: the run is not claimed saved.
+  WriteAll(window->for002Path, "run");
+  WriteAll(window->for000Path, "second order");
+  const std::string save0 = SavedName(window->save0Path, 0);
+  ASSERT_TRUE(CreateDirectoryA(save0.c_str(), nullptr));
+  auto boxes = fixture::RunAnsweringInfo(window, CMD_SAVE_RUN, "SAVE");
+  RemoveDirectoryA(save0.c_str());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text.rfind(save0 + " not written: cannot replace " + save0 + ": ", 0), 0u) << boxes[0].text;
+  EXPECT_EQ(ReadAll(SavedName(window->keep0Path, 0)), "second order") << "the other kind is still saved";
+}
+
 TEST_F(PlotCommands, SaveRunTakesTheFirstFreeDigitOfEachKind) {
   // No run: nothing is saved.
   window->DispatchCommand(CMD_SAVE_RUN, "SAVE");
@@ -196,6 +233,33 @@ TEST_F(PlotCommands, NewRunWithANewFieldChangesTheDeckSavesTheRunAndRunsAgain) {
   EXPECT_EQ(ReadAll(SavedName(window->save0Path, 0)), firstRun) << "the run before is kept";
   EXPECT_TRUE(Exists(SavedName(window->keep0Path, 0)));
   EXPECT_NE(ReadAll(window->for002Path), firstRun) << "the engine ran on the changed deck";
+}
+
+// The element dialog's new field into a read-only deck: the Info box says
+// why it was not written, and the deck stays as it was.
+TEST_F(PlotCommands, ANewFieldIntoAReadOnlyDeckSaysWhyAndLeavesTheDeck) {
+  WriteDisplay();
+  GraphicRun();
+  const std::string before = ReadAll(window->for001Path);
+  ASSERT_TRUE(SetFileAttributesA(window->for001Path, FILE_ATTRIBUTE_READONLY));
+  std::string info;
+  guitest::GuiDriver d(90000);
+  ClickQ1(d, "9.5", 0);
+  d.WaitDialog("Info")
+      .Do("read", [&] { info = guitest::ItemText(d.Current(), 201); })
+      .Click(999)
+      .WaitWindow(nullptr, "Short line")
+      .Post(WM_KEYDOWN, VK_RETURN, 0)
+      .WaitGone();
+  d.Start();
+  window->DispatchCommand(CMD_REDRAW, "R");
+  const bool finished = d.Finish();
+  const DWORD attributes = GetFileAttributesA(window->for001Path);
+  SetFileAttributesA(window->for001Path, FILE_ATTRIBUTE_NORMAL);
+  EXPECT_TRUE(finished) << d.Report();
+  EXPECT_EQ("FOR001.DAT not written: " + std::string(window->for001Path) + " is read-only", info);
+  EXPECT_EQ(before, ReadAll(window->for001Path));
+  EXPECT_NE(attributes & FILE_ATTRIBUTE_READONLY, 0u);
 }
 
 TEST_F(PlotCommands, NewReferenceDeletesTheSavedRunsAndRunsAgain) {

@@ -106,6 +106,32 @@ TEST_F(TableCommandsTest, TableShowsItsRowsAndFAppendsThemToTheOutputFile) {
   EXPECT_TRUE(fixture::gErrors.empty());
 }
 
+// F with an output file that cannot be written: said, with the reason.
+TEST_F(TableCommandsTest, FIntoAReadOnlyOutputFileSaysWhy) {
+  Run(kQuads);
+  fixture::WriteAll(output, "kept\r\n");
+  ASSERT_TRUE(SetFileAttributesA(output.c_str(), FILE_ATTRIBUTE_READONLY));
+  std::string info;
+  GuiDriver d;
+  d.WaitWindow("My Window", kQuadTitle)
+      .Until("the rows", [&d] {
+        HWND edit = guitest::FindChild(d.Current(), "Edit");
+        return edit && !guitest::TextOf(edit).empty();
+      })
+      .Do("answer", [&d] { PostMessageA(guitest::FindChild(d.Current(), "Edit"), WM_CHAR, 'F', 1); })
+      .WaitDialog("Info")
+      .Do("read", [&] { info = guitest::ItemText(d.Current(), 201); })
+      .Click(999);
+  d.Start();
+  window->DispatchCommand(CMD_TABLE_QUADS, "");
+  const bool finished = d.Finish();
+  SetFileAttributesA(output.c_str(), FILE_ATTRIBUTE_NORMAL);
+  ASSERT_TRUE(finished) << d.Report();
+  EXPECT_EQ(info, "OUTPUT.DAT not written: OUTPUT.DAT is read-only");
+  EXPECT_EQ(fixture::ReadAll(output), "kept\r\n");
+  DeleteFileA(output.c_str());
+}
+
 TEST_F(TableCommandsTest, TableWithoutRowsSaysSoAndAnAnswerAppendsNothing) {
   Run(kQuads);
   std::string text;

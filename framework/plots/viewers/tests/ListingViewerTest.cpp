@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
 #include "ListingSources.h"
 #include "ListingViewer.h"
 #include "../../../../winlib/tests/TestFiles.h"
@@ -197,8 +202,21 @@ TEST(ListingViewerEcho, FileThatCannotBeOpened) {
   std::FILE* f = OpenEchoFile(console, nullptr, "no_such_folder/INFO.DAT", kTitle, first);
   EXPECT_EQ(f, nullptr);
   ASSERT_EQ(console.lines.size(), 1u);
-  EXPECT_EQ(console.lines[0], "no_such_folder/INFO.DAT cannot be written.");
+  EXPECT_EQ(console.lines[0], std::string("no_such_folder/INFO.DAT cannot be written: ") + std::strerror(ENOENT));
   EXPECT_EQ(first, 1) << "the title is still to come";
+
+  // A read-only echo file is not appended to, also by a program run as root.
+  const char* readOnly = "viewer_read_only.dat";
+  WriteAll(readOnly, "kept\r\n");
+  namespace fs = std::filesystem;
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  console.answers = {true};
+  f = OpenEchoFile(console, nullptr, readOnly, kTitle, first);
+  fs::permissions(readOnly, fs::perms::owner_all);
+  EXPECT_EQ(f, nullptr);
+  EXPECT_EQ(console.lines.back(), std::string(readOnly) + " cannot be written: " + std::strerror(EACCES));
+  EXPECT_EQ(ReadAll(readOnly), "kept\r\n");
+  std::remove(readOnly);
 }
 
 TEST(SigmaViewer, BlocksWithAndWithoutTransform) {
