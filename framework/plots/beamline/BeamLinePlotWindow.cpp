@@ -838,6 +838,9 @@ void BeamLinePlotWindow::DrawSecondOrder() {
   output->SelectFont(headerFont);
   if (V(DP::APLAB) != 0.0f && keyCode != 999) {
     std::string tmax = FormatResText(kTmaxFormat, Printable(reference));
-    Text(plotgeometry::TmaxX(W, headerEnd, charWidth), topMargin, tmax.c_str());
+    SIZE extent{};
+    if (metafile || !GetTextExtentPoint32A(output->GetHDC(), tmax.c_str(), static_cast<int>(tmax.size()), &extent))
+      extent.cx = 0;
+    Text(plotgeometry::TmaxX(W, headerEnd, charWidth, extent.cx), topMargin, tmax.c_str());
   }
 }

@@ -73,6 +73,11 @@ TEST(PlotGeometry, TmaxStandsClearOfTheHeader) {
   EXPECT_EQ(pg::TmaxX(700, 500, 8), 600) << "a header that ends in time: six sevenths";
   EXPECT_EQ(pg::TmaxX(700, 650, 8), 658) << "a wider header: one character past it";
   EXPECT_EQ(pg::TmaxX(700, 0, 8), 600) << "no extent known";
+  // The text stays whole: it ends before the right margin (width / 300 + 1).
+  EXPECT_EQ(pg::TmaxX(792, 500, 8, 117), 792 - 3 - 117) << "six sevenths would cut it";
+  EXPECT_EQ(pg::TmaxX(700, 650, 8, 100), 700 - 3 - 100) << "whole before clear of the header";
+  EXPECT_EQ(pg::TmaxX(700, 0, 8, 90), 600) << "room enough";
+  EXPECT_EQ(pg::TmaxX(50, 0, 8, 90), 0) << "narrower than the text: from the left edge";
 }
 
 }  // namespace
