@@ -102,9 +102,10 @@ RunOutcome EngineRun::Run(RunMode mode, const std::string& directory) {
     outcome.status = status;
     outcome.message = message;
     std::string why;
-    if (!textfile::WriteLines(listingPath, listing.Lines(), &why, textfile::Durability::Volatile) && status == kRunDone) {
-      outcome.status = kRunDeckError;
-      outcome.message = "FOR002.DAT could not be written: " + why;
+    if (!textfile::WriteLines(listingPath, listing.Lines(), &why, textfile::Durability::Volatile) &&
+        status != kRunDeckNotFound) {
+      outcome.status = kRunNotWritten;
+      outcome.message = listingPath + " could not be written: " + why;
     }
     return outcome;
   };
@@ -167,14 +168,14 @@ RunOutcome EngineRun::Run(RunMode mode, const std::string& directory) {
   std::string second = RecordFiles::SecondOrder(r.line, r.states, r.line.secondOrder ? &r.terms : nullptr);
   std::string why;
   if (!textfile::WriteReplacing(listingPath, graphic, &why, textfile::Durability::Volatile)) {
-    outcome.status = kRunDeckError;
-    outcome.message = "FOR002.DAT could not be written: " + why;
+    outcome.status = kRunNotWritten;
+    outcome.message = listingPath + " could not be written: " + why;
     return outcome;
   }
-  if (!textfile::WriteReplacing(ScratchPath(directory, "FOR000.DAT"), second, &why,
-                                textfile::Durability::Volatile)) {
-    outcome.status = kRunDeckError;
-    outcome.message = "FOR000.DAT could not be written: " + why;
+  const std::string secondPath = ScratchPath(directory, "FOR000.DAT");
+  if (!textfile::WriteReplacing(secondPath, second, &why, textfile::Durability::Volatile)) {
+    outcome.status = kRunNotWritten;
+    outcome.message = secondPath + " could not be written: " + why;
     return outcome;
   }
   return outcome;

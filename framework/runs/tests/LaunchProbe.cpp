@@ -2,8 +2,9 @@
 // engine's console command, an editor): appends to the file named by
 // KV_PROBE_LOG what it was given (command line, current directory, every
 // start-up record field) and what its console became, then waits
-// KV_PROBE_SLEEP ms, leaves ERROR.KLV when KV_PROBE_MARK is set, and ends
-// with the exit code KV_PROBE_EXIT.
+// KV_PROBE_SLEEP ms, leaves ERROR.KLV when KV_PROBE_MARK is set, copies
+// the file KV_PROBE_WRITE_FROM to KV_PROBE_WRITE (the results an engine
+// writes), and ends with the exit code KV_PROBE_EXIT.
 #include <windows.h>
 
 #include <cstdio>
@@ -76,6 +77,8 @@ int main() {
       std::fclose(f);
     }
   }
+  const std::string to = Env("KV_PROBE_WRITE"), from = Env("KV_PROBE_WRITE_FROM");
+  if (!to.empty() && !from.empty()) CopyFileA(from.c_str(), to.c_str(), FALSE);
   const std::string exitCode = Env("KV_PROBE_EXIT");
   return exitCode.empty() ? 0 : std::atoi(exitCode.c_str());
 }
