@@ -68,15 +68,13 @@ static void AskWriteAndRun(FrameworkWindow& main, ConsoleWindow* console, InputD
   }
 }
 
-void FrameworkWindow::SetDacsFromTable(GraphicDataReader* reader, int32_t kind, ConsoleWindow* console) {
+void FrameworkWindow::SetDacsFromTable(const std::vector<std::string>& rows, int32_t kind, ConsoleWindow* console) {
   if (kind != kTableQuadDacs && kind != kTableBendDacs) return;
   console->Focus();
   DeviceAccess access(*this);
   if (!access.Open(DeviceAccess::Use::Set, console)) return;
-  reader->Rewind();
-  std::string row;
   const char* format = ResText(kTableRowFormat);
-  while (reader->NextTableRow(kind, &row) == 1) {
+  for (const std::string& row : rows) {
     std::vector<ScannedField> fields;
     if (ScanFields(row, format, &fields) < 2) continue;  // no value available
     const std::string name = fields[0].text;

@@ -1,6 +1,8 @@
 #include "OutputTables.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "GraphicDataReader.h"
 
@@ -24,20 +26,30 @@ std::vector<std::string> GatherTableRows(GraphicDataReader& reader, int32_t kind
   return rows;
 }
 
-std::vector<std::string> OutputFileLines(GraphicDataReader& reader, int32_t kind, const std::string& title) {
-  std::vector<std::string> lines = {"", reader.GetTitle(), title, ""};
-  reader.Rewind();
-  for (std::string& row : GatherTableRows(reader, kind)) lines.push_back(std::move(row));
+std::vector<std::string> OutputFileLines(const std::string& runTitle, const std::string& title,
+                                         const std::vector<std::string>& rows) {
+  std::vector<std::string> lines = {"", runTitle, title, ""};
+  lines.insert(lines.end(), rows.begin(), rows.end());
   return lines;
 }
 
-bool AppendLinesToFile(const std::string& path, const std::vector<std::string>& lines) {
+bool AppendLinesToFile(const std::string& path, const std::vector<std::string>& lines, std::string* why) {
+  auto fail = [why]() {
+    if (why) *why = std::strerror(errno);
+    return false;
+  };
+  errno = 0;
   std::FILE* file = std::fopen(path.c_str(), "ab");
-  if (!file) return false;
+  if (!file) return fail();
   bool ok = true;
   for (const std::string& line : lines) {
     if (std::fwrite(line.data(), 1, line.size(), file) != line.size() || std::fputs("\r\n", file) == EOF) ok = false;
   }
-  if (std::fclose(file) != 0) ok = false;
-  return ok;
+  if (!ok) {
+    fail();
+    std::fclose(file);
+    return false;
+  }
+  if (std::fclose(file) != 0) return fail();
+  return true;
 }

@@ -78,7 +78,20 @@ int main() {
     }
   }
   const std::string to = Env("KV_PROBE_WRITE"), from = Env("KV_PROBE_WRITE_FROM");
-  if (!to.empty() && !from.empty()) CopyFileA(from.c_str(), to.c_str(), FALSE);
+  if (!to.empty() && !from.empty()) {
+    // Written anew, as an engine writes (a copy would keep the source's time).
+    std::string bytes;
+    if (FILE* in = std::fopen(from.c_str(), "rb")) {
+      char chunk[4096];
+      size_t n;
+      while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) bytes.append(chunk, n);
+      std::fclose(in);
+    }
+    if (FILE* out = std::fopen(to.c_str(), "wb")) {
+      std::fwrite(bytes.data(), 1, bytes.size(), out);
+      std::fclose(out);
+    }
+  }
   const std::string exitCode = Env("KV_PROBE_EXIT");
   return exitCode.empty() ? 0 : std::atoi(exitCode.c_str());
 }

@@ -260,11 +260,13 @@ CurvePixels DrawnCurves(HWND hwnd) {
   CurvePixels c;
   auto* plot = dynamic_cast<BeamLinePlotWindow*>(Window::FromHandle(hwnd));
   if (!plot) return c;
-  MemoryDevice device(plot->Width(), plot->Height());
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  MemoryDevice device(client.right, client.bottom);
   BeamLinePlotWindow::Output o;
   o.device = &device;
-  o.width = plot->Width();
-  o.height = plot->Height();
+  o.width = client.right;
+  o.height = client.bottom;
   o.colourMode = true;
   plot->DrawTo(o, 1);
   for (int y = 0; y < o.height; ++y)

@@ -223,7 +223,9 @@ TEST(PlotDrawing, TmaxStandsWholeAtEveryWindowSize) {
   std::memcpy(values, DP::kDefaults, sizeof values);
   for (const Size& size : kSizes) {
     BeamLinePlotWindow plot(SW_HIDE, "plot", 0, 0, size.width, size.height, nullptr, &set, &second, values, 1, 1, 1);
-    const int32_t w = plot.Width(), h = plot.Height();
+    RECT client{};
+    GetClientRect(plot.GetHwnd(), &client);
+    const int32_t w = client.right, h = client.bottom;
     ASSERT_GT(w, 0);
     const int32_t spare = 200;
     MemoryDevice device(w + spare, h);
