@@ -841,6 +841,8 @@ void BeamLinePlotWindow::DrawSecondOrder() {
     SIZE extent{};
     if (metafile || !GetTextExtentPoint32A(output->GetHDC(), tmax.c_str(), static_cast<int>(tmax.size()), &extent))
       extent.cx = 0;
-    Text(plotgeometry::TmaxX(W, headerEnd, charWidth, extent.cx), topMargin, tmax.c_str());
+    const plotgeometry::TextPlace at = plotgeometry::TmaxPlace(W, headerEnd, charWidth, extent.cx, topMargin, drawTop,
+                                                               static_cast<int32_t>(W * 0.95) - charWidth);
+    Text(at.x, at.y, tmax.c_str());
   }
 }

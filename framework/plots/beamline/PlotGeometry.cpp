@@ -61,4 +61,12 @@ int32_t TmaxX(int32_t width, int32_t headerEnd, int32_t charWidth, int32_t textW
   return x;
 }
 
+TextPlace TmaxPlace(int32_t width, int32_t headerEnd, int32_t charWidth, int32_t textWidth, int32_t headerY,
+                    int32_t frameTop, int32_t legendX) {
+  const int32_t x = TmaxX(width, headerEnd, charWidth, textWidth);
+  if (headerEnd <= 0 || textWidth <= 0 || x >= headerEnd + charWidth) return {x, headerY};
+  const int32_t inside = legendX - charWidth - textWidth;
+  return {inside > 0 ? inside : 0, frameTop + 2};
+}
+
 }  // namespace plotgeometry

@@ -236,13 +236,20 @@ TEST(PlotDrawing, TmaxStandsWholeAtEveryWindowSize) {
     o.colourMode = true;
     plot.DrawTo(o, 1);
     ASSERT_NE(plot.GetKeyCode(), 999);
-    const int32_t band = plotgeometry::BandOf(h, 0).top;
+    // The header band and the text rows below the frame's top edge: no
+    // text reaches the plot's right edge or beyond it.
+    const plotgeometry::Band band = plotgeometry::BandOf(h, 0);
     int32_t right = -1;
-    for (int32_t y = 0; y < band; ++y)
-      for (int32_t x = 0; x < w + spare; ++x)
+    const int32_t edge = w - 1 - (w / 200 + 1) - 1;  // the frame's right side and its ticks
+    for (int32_t y = 0; y < band.top + 3 * band.headerHeight; ++y) {
+      if (y >= band.top - 1 && y <= band.top + 1) continue;  // the frame's top edge
+      for (int32_t x = w / 2; x < w + spare; ++x) {
+        if (y > band.top && x >= edge && x < w) continue;
         if (GetPixel(device.GetHDC(), x, y) == kWhite && x > right) right = x;
-    EXPECT_GT(right, (w / 7) * 6) << size.width << ": the Tmax text is drawn";
-    EXPECT_LT(right, w - 1) << size.width << ": the Tmax text runs past the right edge";
+      }
+    }
+    EXPECT_GT(right, (w / 4) * 3) << size.width << ": the Tmax text is drawn";
+    EXPECT_LT(right, w - 2) << size.width << ": the Tmax text runs past the right edge";
   }
 }
 
