@@ -77,6 +77,10 @@ const char* GraphicDataReader::FormatBeamInfo(int i) {
       BeamInfo& t = beamInfo;
       PlaneTwiss(b.r12, b.sigmaX, b.sigmaXp, &t.emittanceX, &t.alphaX, &t.betaX);
       PlaneTwiss(b.r34, b.sigmaY, b.sigmaYp, &t.emittanceY, &t.alphaY, &t.betaY);
+      // The sizes give beta in x unit per x' unit (cm/mrad is 10 m); it is
+      // labelled with the unit of z. Alpha has no unit.
+      t.betaX *= LengthPerAngleFactor(units[kUnitX], units[kUnitXp], units[kUnitZ]);
+      t.betaY *= LengthPerAngleFactor(units[kUnitY], units[kUnitYp], units[kUnitZ]);
       PutOutput(FormatResText(format, Printable(t.alphaX), Printable(t.betaX), u[kUnitZ], Printable(t.alphaY),
                                  Printable(t.betaY), u[kUnitZ]));
       break;

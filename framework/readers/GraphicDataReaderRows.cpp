@@ -319,6 +319,9 @@ int32_t GraphicDataReader::InitialBeamRow(std::string* row) {
         b.R26 = r.Word(29);
       }
     }
+    // Beta comes in x unit per x' unit and is labelled with the unit of z.
+    b.betaX *= LengthPerAngleFactor(units[0], units[1], units[7]);
+    b.betaY *= LengthPerAngleFactor(units[2], units[3], units[7]);
     *row = ResText(kInitialZ);
     s.initialBeamPhase = 1;
     return 1;

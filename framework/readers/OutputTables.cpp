@@ -27,10 +27,10 @@ std::vector<std::string> GatherTableRows(GraphicDataReader& reader, int32_t kind
   return rows;
 }
 
-std::vector<std::string> OutputFileLines(GraphicDataReader& reader, int32_t kind, const std::string& title) {
-  std::vector<std::string> lines = {"", reader.GetTitle(), title, ""};
-  reader.Rewind();
-  for (std::string& row : GatherTableRows(reader, kind)) lines.push_back(std::move(row));
+std::vector<std::string> OutputFileLines(const std::string& runTitle, const std::string& title,
+                                         const std::vector<std::string>& rows) {
+  std::vector<std::string> lines = {"", runTitle, title, ""};
+  lines.insert(lines.end(), rows.begin(), rows.end());
   return lines;
 }
 

@@ -12,6 +12,7 @@
 #include "LoadResText.h"
 #include "PostScriptViewer.h"
 #include "Printer.h"
+#include "ResFormat.h"
 #include "ProfileSettings.h"
 #include "TextFile.h"
 #include "TextPrintLayout.h"
@@ -23,6 +24,7 @@ constexpr int kPathField = 52;
 constexpr int32_t kFilterText = 6019, kInitialNameText = 6058;
 constexpr int32_t kPrintTitle = 6046, kSourceTitle = 6047, kDestinationTitle = 6048, kDeleteTitle = 6038;
 constexpr int32_t kPrintDocument = 6211, kPrintFace = 6052;
+constexpr int32_t kPrintNotFound = 17303, kPrintUnreadable = 17305;
 constexpr int32_t kSameFileText = 16012, kNoSourceText = 6011, kNoDestinationText = 6012;
 
 // The n-th blank-separated word of a typed command (0 the keyword), whole.
@@ -96,6 +98,12 @@ void FrameworkWindow::PrintTextFile(const char* commandText) {
   } else if (path.size() >= static_cast<size_t>(kPathField)) {
     return;  // cannot come from the 40-character input
   }
+  // A file that cannot be read prints no blank page: the user is told.
+  std::string text;
+  if (!textfile::ReadText(path, text)) {
+    ShowInfoText(FormatResText(Exists(path) ? kPrintUnreadable : kPrintNotFound, path.c_str()).c_str());
+    return;
+  }
   std::string document = LoadResText(kPrintDocument, 0);
   Printer* printer = new Printer();
   Font* font = nullptr;
@@ -108,16 +116,13 @@ void FrameworkWindow::PrintTextFile(const char* commandText) {
     // Page breaks from the carriage control only in the engine's own
     // listing, named as the scratch directory's file.
     const bool carriageControl = UpperCase(path) == for002Path;
-    std::string text;
-    if (textfile::ReadText(path, text)) {
-      for (const TextPrintStep& step : LayOutTextPrint(text, carriageControl)) {
-        if (printer->errorFlag || GetUserAbort()) break;
-        if (step.kind == TextPrintStep::kNewPage) {
-          printer->NewPage();
-          printer->SelectFont(font);
-        } else {
-          printer->TextOut(left, step.row * lineHeight, step.text.c_str());
-        }
+    for (const TextPrintStep& step : LayOutTextPrint(text, carriageControl)) {
+      if (printer->errorFlag || GetUserAbort()) break;
+      if (step.kind == TextPrintStep::kNewPage) {
+        printer->NewPage();
+        printer->SelectFont(font);
+      } else {
+        printer->TextOut(left, step.row * lineHeight, step.text.c_str());
       }
     }
   }

@@ -32,6 +32,7 @@ char KeptSelection[40] = "";
 namespace {
 constexpr int32_t kNoRunText = 6003, kWrongUnitsText = 16003, kNoDisplayText = 6001, kNoSecondOrderText = 6002;
 constexpr int32_t kNoDtmText = 6013, kNothingChosenText = 6014, kAllZeroText = 6015;
+constexpr int32_t kNoValidCodeText = 17304;
 constexpr int32_t kSecondOrderTitle = 6035, kDtmFile = 6037, kDeckName = 6021;
 constexpr int32_t kDisplayDialog = 8008;
 constexpr int32_t kAllTermsZero = 999;
@@ -215,6 +216,11 @@ void FrameworkWindow::ShowSecondOrder(const char* text, int32_t afterRun) {
     }
   }
   reader->ParseSelection(KeptSelection);
+  if (!reader->HasValidSelection()) {
+    // Said as what it is: zero terms would be a statement about the run.
+    ShowResMessage(kNoValidCodeText);
+    return end();
+  }
   int32_t w = 0, h = 0;
   PlotSize(&w, &h);
   BeamLinePlotWindow::SetFieldChange(ChangeDeckField);

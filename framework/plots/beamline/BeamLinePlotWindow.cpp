@@ -838,6 +838,11 @@ void BeamLinePlotWindow::DrawSecondOrder() {
   output->SelectFont(headerFont);
   if (V(DP::APLAB) != 0.0f && keyCode != 999) {
     std::string tmax = FormatResText(kTmaxFormat, Printable(reference));
-    Text(plotgeometry::TmaxX(W, headerEnd, charWidth), topMargin, tmax.c_str());
+    SIZE extent{};
+    if (metafile || !GetTextExtentPoint32A(output->GetHDC(), tmax.c_str(), static_cast<int>(tmax.size()), &extent))
+      extent.cx = 0;
+    const plotgeometry::TextPlace at = plotgeometry::TmaxPlace(W, headerEnd, charWidth, extent.cx, topMargin, drawTop,
+                                                               static_cast<int32_t>(W * 0.95) - charWidth);
+    Text(at.x, at.y, tmax.c_str());
   }
 }

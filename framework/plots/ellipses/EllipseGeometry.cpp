@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "PlotGeometry.h"
+#include "RecordFile.h"
 #include "ResFormat.h"
 
 namespace ellipsegeometry {
@@ -172,8 +173,13 @@ std::vector<TextLine> Annotations(Kind kind, const Layout& layout, const Panel& 
     case Kind::XXp: {
       const float r12 = DrawnCorrelation(v[2]) == 0.0f ? 0.0f : v[2];
       const float r34 = DrawnCorrelation(v[5]) == 0.0f ? 0.0f : v[5];
-      add(x0, top + s, v[1] != 0.0f ? FormatResText(kLwx, P(-r12 * v[0] / v[1]), u5) : FormatResText(kLwxNone, u5));
-      add(x2, top2 + s, v[4] != 0.0f ? FormatResText(kLwy, P(-r34 * v[3] / v[4]), u5) : FormatResText(kLwyNone, u5));
+      // The waist distance comes in x unit per x' unit (cm/mrad is 10 m)
+      // and is labelled with the element length unit.
+      const float wx = LengthPerAngleFactor(u1, u2, u5), wy = LengthPerAngleFactor(u3, u4, u5);
+      add(x0, top + s,
+          v[1] != 0.0f ? FormatResText(kLwx, P(-r12 * v[0] / v[1] * wx), u5) : FormatResText(kLwxNone, u5));
+      add(x2, top2 + s,
+          v[4] != 0.0f ? FormatResText(kLwy, P(-r34 * v[3] / v[4] * wy), u5) : FormatResText(kLwyNone, u5));
       add(x0, top + 3 * s, FormatResText(kChix, P(Tilt(r12)), P(r12)));
       add(x2, top2 + 3 * s, FormatResText(kChiy, P(Tilt(r34)), P(r34)));
       add(x0, top + 5 * s, FormatResText(kEpsx, P(Emittance(r12, v[0], v[1])), u1, u2));

@@ -51,6 +51,24 @@ protected:
   std::unique_ptr<GraphicDataReader> reader;
 };
 
+// Beta is labelled "m": a beam of 0.2 cm and 1 mrad has a beta of 2 m, as
+// one of 2 mm and 1 mrad has (cm/mrad is 10 m); alpha has no unit.
+TEST_F(BeamInfoTexts, BetaIsInMetresForEveryTransverseUnit) {
+  const struct {
+    const char* units;
+    float sigmaX, sigmaY;
+  } cases[] = {
+      {kCmMrad, 0.2f, 0.2f},
+      {"MM  MR  MM  MR  MM  PC  DEG M   KG  XX  GEV ", 2.0f, 2.0f},
+      {"CM  MR  MM  MR  CM  PM  DEG M   KG  XX  MEV ", 0.2f, 2.0f},
+  };
+  for (const auto& c : cases) {
+    Open(c.units, {{kSx, c.sigmaX}, {kSxp, 1.0f}, {kSy, c.sigmaY}, {kSyp, 4.0f}, {kR12c, 0.6f}});
+    EXPECT_STREQ(reader->FormatBeamInfo(6), "  -0.75000    2.50000 m      0.00000    0.50000 m") << c.units;
+    EXPECT_NEAR(reader->GetBeamInfo().betaX, 2.5f, 1e-6f);
+  }
+}
+
 TEST_F(BeamInfoTexts, ElevenLineBlock) {
   Open(kCmMrad, SampleBeam());
   const char* const expected[11] = {
@@ -60,7 +78,7 @@ TEST_F(BeamInfoTexts, ElevenLineBlock) {
       " vert. Par. :    0.500 cm    4.000 mrad   -0.250",
       "*TWISS PARAMETERS* (for dp/p = 0.100 % )",
       "   alfax:     betax:         alfay:     betay:",
-      "  -0.57735    0.76980 m      0.25820    0.12910 m",
+      "  -0.57735    7.69800 m      0.25820    1.29099 m",
       "*TRANSFORM 1*",
       "    horz:                              vert:",
       "    1.00000    0.50000    0.12500      2.00000   -1.50000    0.00000",
@@ -76,9 +94,9 @@ TEST_F(BeamInfoTexts, ElevenLineBlock) {
   // The Twiss line leaves emittances and betas in the reader.
   const GraphicDataReader::BeamInfo& t = reader->GetBeamInfo();
   EXPECT_NEAR(t.emittanceX, 5.196152f, 1e-5f);
-  EXPECT_NEAR(t.betaX, 0.769800f, 1e-6f);
+  EXPECT_NEAR(t.betaX, 7.69800f, 1e-5f) << "0.76980 cm/mrad";
   EXPECT_NEAR(t.emittanceY, 1.936492f, 1e-5f);
-  EXPECT_NEAR(t.betaY, 0.129099f, 1e-6f);
+  EXPECT_NEAR(t.betaY, 1.29099f, 1e-5f);
 }
 
 TEST_F(BeamInfoTexts, OneQuantityPerLineWithUnitPairs) {
@@ -121,7 +139,7 @@ TEST_F(BeamInfoTexts, DegenerateEllipsesPrintTheirLimits) {
     w[kSx] = c.sx;
     w[kR34c] = c.r34;
     w[kSy] = c.sy;
-    Open(kCmMrad, w);
+    Open("MM  MR  MM  MR  MM  PC  DEG M   KG  XX  GEV ", w);  // mm/mrad is m
     EXPECT_STREQ(reader->FormatBeamInfo(6), c.line) << c.r12 << " " << c.sx << " " << c.r34 << " " << c.sy;
   }
 }

@@ -208,6 +208,13 @@ TEST(SecondOrderReader, ParseSelection) {
       {"DTM abc 122", 0, {"Tabc", "T122", "T111", "T111"}, {}, {}},
       {"DTM 123456789012", 0, {"T12345678", "T111", "T111", "T111"}, {}, {}},
       {"DTM 122 abc 516", 1, {"T122", "Tabc", "T516", "T111"}, {2}, {1}},
+      // The T form the plot shows, typed or as a DTM.DAT line of codes only.
+      {"DTM T226", 1, {"T226", "T111", "T111", "T111"}, {16}, {2}},
+      {"T226", 1, {"T226", "T111", "T111", "T111"}, {16}, {2}},
+      {"T111 T122 t516", 3, {"T111", "T122", "T516", "T111"}, {0, 2, 15}, {1, 1, 5}},
+      {"DTM T111 122 T999", 3, {"T111", "T122", "T999", "T111"}, {0, 2, -1}, {1, 1, 0}},
+      {"111 122", 1, {"T122", "T111", "T111", "T111"}, {2}, {1}},  // a plain first word is the leading word
+      {"DTM T TT12", 0, {"TT", "TTT12", "T111", "T111"}, {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("'") + c.text + "'");
@@ -219,6 +226,9 @@ TEST(SecondOrderReader, ParseSelection) {
       EXPECT_EQ(reader.GetSelectionRow(static_cast<int>(s)), c.rows[s]) << s;
       EXPECT_EQ(reader.IsSelectionValid(static_cast<int>(s)), c.columns[s] >= 0) << s;
     }
+    bool valid = false;
+    for (int column : c.columns) valid = valid || column >= 0;
+    EXPECT_EQ(reader.HasValidSelection(), valid);
   }
   EXPECT_EQ(reader.GetSelectionText(4), nullptr);
   EXPECT_EQ(reader.GetSelectionText(-1), nullptr);

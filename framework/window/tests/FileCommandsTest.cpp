@@ -285,13 +285,19 @@ TEST_F(FileCommands, OnlyTheScratchListingBreaksPagesAtCarriageControl) {
   EXPECT_EQ(Pages(PrintJob(window, "PRINT FOR002.DAT")), 1);
 }
 
-TEST_F(FileCommands, PrintOfAMissingFileIsAnEmptyJobAndACancelNoJob) {
+// A file that is not there is said to be missing, and nothing is printed
+// (no blank page); a cancelled choice prints nothing either.
+TEST_F(FileCommands, PrintOfAMissingFileSaysSoAndPrintsNothing) {
   ASSERT_FALSE(PrinterFile().empty());
   Open();
-  EXPECT_EQ(Pages(PrintJob(window, "PRINT NOSUCH.TXT")), 1);
+  DeleteFileA(PrinterFile().c_str());
+  std::vector<fixture::InfoBox> boxes = fixture::RunAnsweringInfo(window, CMD_PRINT_FILE, "PRINT NOSUCH.TXT");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "NOSUCH.TXT not found. Nothing was printed.");
+  SleepPumping(1500);
+  EXPECT_FALSE(Exists(PrinterFile())) << "a job was printed";
   EXPECT_TRUE(fixture::gErrors.empty());
 
-  DeleteFileA(PrinterFile().c_str());
   guitest::GuiDriver d;
   d.WaitDialog("File to print").Command(IDCANCEL).WaitGone();
   d.Start();

@@ -211,6 +211,48 @@ TEST(PlotDrawing, EngineSampleOutlinesAndSecondOrder) {
   EXPECT_EQ(zero.GetKeyCode(), 999) << "no term: the display ends";
 }
 
+// "Tmax=..." stands whole in the header band at both window sizes the plot
+// opens with: drawn onto a bitmap wider than the plot, no ink of the band
+// lies at or past the plot's right edge.
+TEST(PlotDrawing, TmaxStandsWholeAtEveryWindowSize) {
+  EnvelopeDataSet set("sample_run/FOR002.DAT", "", "sample_run/FOR001.DAT");
+  SecondOrderReader second("sample_run/FOR000.DAT", "", "sample_run/FOR001.DAT");
+  ASSERT_GT(second.GetRecordCount(), 0);
+  second.ParseSelection("DTM T111 T226");
+  float values[DP::kCount];
+  std::memcpy(values, DP::kDefaults, sizeof values);
+  for (const Size& size : kSizes) {
+    BeamLinePlotWindow plot(SW_HIDE, "plot", 0, 0, size.width, size.height, nullptr, &set, &second, values, 1, 1, 1);
+    RECT client{};
+    GetClientRect(plot.GetHwnd(), &client);
+    const int32_t w = client.right, h = client.bottom;
+    ASSERT_GT(w, 0);
+    const int32_t spare = 200;
+    MemoryDevice device(w + spare, h);
+    BeamLinePlotWindow::Output o;
+    o.device = &device;
+    o.width = w;
+    o.height = h;
+    o.colourMode = true;
+    plot.DrawTo(o, 1);
+    ASSERT_NE(plot.GetKeyCode(), 999);
+    // The header band and the text rows below the frame's top edge: no
+    // text reaches the plot's right edge or beyond it.
+    const plotgeometry::Band band = plotgeometry::BandOf(h, 0);
+    int32_t right = -1;
+    const int32_t edge = w - 1 - (w / 200 + 1) - 1;  // the frame's right side and its ticks
+    for (int32_t y = 0; y < band.top + 3 * band.headerHeight; ++y) {
+      if (y >= band.top - 1 && y <= band.top + 1) continue;  // the frame's top edge
+      for (int32_t x = w / 2; x < w + spare; ++x) {
+        if (y > band.top && x >= edge && x < w) continue;
+        if (GetPixel(device.GetHDC(), x, y) == kWhite && x > right) right = x;
+      }
+    }
+    EXPECT_GT(right, (w / 4) * 3) << size.width << ": the Tmax text is drawn";
+    EXPECT_LT(right, w - 2) << size.width << ": the Tmax text runs past the right edge";
+  }
+}
+
 TEST(PlotWindow, SystemMenuAndReleasedResources) {
   Fixture fx;
   BeamLinePlotWindow plot(SW_SHOW, "plot", 0, 0, 640, 480, nullptr, &fx.set, nullptr, fx.values, 1, 0, 1);

@@ -217,3 +217,24 @@ TEST(EllipseGeometry, CorrelationsBeyondOneAndLongTexts) {
   SetSlotText(s, longText.c_str());
   EXPECT_EQ(std::strlen(s.text), 79u);
 }
+
+// The waist distance is labelled with the element length unit (m): a beam
+// of 0.2 cm and 1 mrad with r12 = 0.5 has its waist 1 m on, as one of 2 mm
+// and 1 mrad has (cm/mrad is 10 m). The emittance keeps its own units.
+TEST(EllipseGeometry, TheWaistIsInTheUnitItIsLabelledWith) {
+  const char cm[5][kUnitBytes] = {"cm", "mrad", "mm", "mrad", "m"};
+  const struct {
+    const char (*units)[kUnitBytes];
+    float sigmaX, sigmaY;
+    const char* epsx;
+  } cases[] = {{kUnits, 2.0f, 2.0f, "Epsx =  1.73 * Pi mmmrad"}, {cm, 0.2f, 2.0f, "Epsx =  0.17 * Pi cmmrad"}};
+  for (const auto& c : cases) {
+    Layout l = LayoutOf(Kind::XXp, 1, 640, 480);
+    Slot s = MakeSlot({c.sigmaX, 1.0f, 0.5f, c.sigmaY, 4.0f, -0.5f, 0.0f, 0.0f}, "");
+    auto lines = Annotations(Kind::XXp, l, l.panels[0], s, c.units);
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[0].text, "Lwx =  -1.00 m") << c.units[0];
+    EXPECT_EQ(lines[1].text, "Lwy =   0.25 m") << c.units[0];
+    EXPECT_EQ(lines[4].text, c.epsx);
+  }
+}
