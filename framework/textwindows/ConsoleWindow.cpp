@@ -217,8 +217,13 @@ char ConsoleWindow::WaitForAnswer() {
   // no input would come.
   while (!closeRequest && !released && hwnd && !QuitRequested()) {
     line[0] = '\0';
-    const int32_t length = edit->GetLine(edit->GetLineCount() - 1, line, sizeof line);
-    SleepPumping(kAnswerPollMs);
+    int32_t length = edit->GetLine(edit->GetLineCount() - 1, line, sizeof line);
+    // A message (the typed answer) ends the step at once, and the line is
+    // read again then: the answer is taken without waiting out the step.
+    if (WaitPumping(kAnswerPollMs) == WaitEnd::Messages && length == 0 && edit && !closeRequest && !released) {
+      line[0] = '\0';
+      length = edit->GetLine(edit->GetLineCount() - 1, line, sizeof line);
+    }
     if (length != 0) return line[0];
   }
   return 0;

@@ -35,7 +35,7 @@ enum { kGreenPen, kMagentaPen, kCyanPen, kBluePen, kRedPen, kYellowPen };
 constexpr const char* kScreenFontFace = "r_ascii";
 constexpr int32_t kNoActionItem = 7062;
 constexpr int32_t kPrintDocument = 6216;
-constexpr int32_t kWaitRounds = 3000, kWaitStep = 100;  // about five minutes
+constexpr int32_t kWaitTotal = 3000 * 100;  // about five minutes, in ms
 
 BeamLinePlotWindow::FieldChange gFieldChange = nullptr;
 }  // namespace
@@ -174,19 +174,23 @@ LRESULT BeamLinePlotWindow::OnRButtonDown(POINT* point) {
 
 int32_t BeamLinePlotWindow::WaitForKey() {
   keyCode = 0;
-  for (int32_t round = 0; round < kWaitRounds; ++round) {
-    SleepPumping(kWaitStep);
+  // A message is served as it comes (a paint, a click), and the key code is
+  // looked at after each; the whole wait still lasts its five minutes.
+  const DWORD start = GetTickCount();
+  int32_t left = kWaitTotal;
+  do {
+    WaitPumping(left);
     // The program is ending: a display must not hold it for minutes.
     if (QuitRequested()) return keyCode;
     switch (keyCode) {
-      case 0: continue;
-      case 'P': Print(); break;
-      case 'F': PrintToFile(); break;
-      case 'C': CopyToClipboard(); break;
-      default: break;
+      case 0: break;
+      case 'P': Print(); return keyCode;
+      case 'F': PrintToFile(); return keyCode;
+      case 'C': CopyToClipboard(); return keyCode;
+      default: return keyCode;
     }
-    return keyCode;
-  }
+    left = TimeLeft(start, kWaitTotal);
+  } while (left > 0);
   return 0;
 }
 
@@ -326,9 +330,31 @@ void BeamLinePlotWindow::VerticalText(int x, int y, const char* text, size_t cou
   for (size_t i = 0; i < count && i < n; ++i) {
     if (skipBlanks && text[i] == ' ') continue;
     char one[2] = {text[i], '\0'};
-    Text(x, y, one);
+    if (CellVisible(x, y)) Text(x, y, one);
     y += step;
   }
+  textDrawn = true;
+}
+
+bool BeamLinePlotWindow::CellVisible(int x, int y) const {
+  if (!visibleKnown) return true;
+  // A character's cell with room for any overhang of its glyph.
+  const int32_t left = xOffset + x - cellMargin, top = yOffset + y - cellMargin;
+  const int32_t right = xOffset + x + cellMargin, bottom = yOffset + y + cellMargin;
+  return right > visible.left && left < visible.right && bottom > visible.top && top < visible.bottom;
+}
+
+void BeamLinePlotWindow::FindVisibleBox() {
+  // Text outside the device's clip box leaves no pixel: the labels that a
+  // long line pushes beyond the right edge are not drawn at all. A metafile
+  // keeps everything (it has no box of its own).
+  visibleKnown = false;
+  if (metafile || !output) return;
+  HDC dc = output->GetHDC();
+  TEXTMETRICA tm{};
+  if (!dc || !GetTextMetricsA(dc, &tm)) return;
+  cellMargin = tm.tmMaxCharWidth + tm.tmHeight + tm.tmOverhang + 2;
+  visibleKnown = GetClipBox(dc, &visible) != ERROR;
 }
 
 COLORREF BeamLinePlotWindow::LabelColour(COLORREF colour) const {
@@ -341,6 +367,7 @@ void BeamLinePlotWindow::Draw(int32_t lineWidth) {
   if (released || !output) return;
   CreatePens(lineWidth);
   DrawFrame();
+  FindVisibleBox();
   if (scalesUsable) {
     DrawElements();
     DrawSlits();
@@ -359,6 +386,7 @@ void BeamLinePlotWindow::Draw(int32_t lineWidth) {
 }
 
 void BeamLinePlotWindow::CreatePens(int32_t w) {
+  penWidth = w;
   whitePen = new Pen(PS_SOLID, w, kWhite);
   blackPen = new Pen(PS_SOLID, w, kBlack);
   static const COLORREF kCurve[6] = {kGreen, kMagenta, kCyan, kBlue, kRed, kYellow};
@@ -545,6 +573,45 @@ void BeamLinePlotWindow::DrawRays(int32_t lineWidth) {
   }
 }
 
+void BeamLinePlotWindow::OutlineShape(int32_t piece, int32_t x1, int32_t x2, int32_t lo, int32_t up, int32_t m) {
+  auto poly = [&](std::initializer_list<POINT> pts) {
+    POINT p[5];
+    int n = 0;
+    for (const POINT& q : pts) p[n++] = {q.x + xOffset, q.y + yOffset};
+    output->Polyline(p, n);
+  };
+  switch (piece) {
+    case 2:
+      Line(x1, lo, x2 + 1, lo);
+      Line(x1, up, x2 + 1, up);
+      break;
+    case 1:
+      if (negativeApertureFactor) {
+        poly({{x2, lo}, {x1, lo}, {x1, up}, {x2, up}});
+      } else {
+        poly({{x1, lo + m}, {x1, lo}, {x2, lo}});
+        poly({{x1, up - m}, {x1, up}, {x2, up}});
+      }
+      break;
+    case 3:
+      if (negativeApertureFactor) {
+        poly({{x1, lo}, {x2, lo}, {x2, up}, {x1, up}});
+      } else {
+        poly({{x1, lo}, {x2, lo}, {x2, lo + m + 1}});
+        poly({{x1, up}, {x2, up}, {x2, up - m - 1}});
+      }
+      break;
+    default:
+      if (negativeApertureFactor) {
+        poly({{x1, lo}, {x2, lo}, {x2, up}, {x1, up}, {x1, lo}});
+      } else {
+        poly({{x1, lo + m}, {x1, lo}, {x2, lo}, {x2, lo + m + 1}});
+        poly({{x1, up - m}, {x1, up}, {x2, up}, {x2, up - m - 1}});
+      }
+      break;
+  }
+}
+
 void BeamLinePlotWindow::DrawElements() {
   if (!dataSet) return;
   const int32_t Hp = drawHeight, half = Hp / 2, W = width, c = charWidth, h = charHeight;
@@ -553,10 +620,11 @@ void BeamLinePlotWindow::DrawElements() {
   const int32_t m = static_cast<int32_t>(Hp * 0.05);
   const int32_t A = axisY;
   int32_t previousBend = -1, previousLabelX = -c, previousSettingX = -c;
-  int32_t bend = 0, piece = 0;
-  float z = 0, length = 0, field = 0, aperture = 0;
-  char label[5];
-  while (dataSet->NextOutlineElement(&bend, &z, &length, &field, &aperture, label, &piece)) {
+  haveShape = false;
+  for (const EnvelopeDataSet::Outline& element : dataSet->Outlines()) {
+    const int32_t bend = element.bend, piece = element.piece;
+    const float z = element.z, length = element.length, field = element.field, aperture = element.aperture;
+    const char* label = element.label;
     if (colourMode && bend != previousBend) {
       output->SelectPen(curvePens[bend ? kBluePen : kRedPen]);
       output->SetTextColor(LabelColour(bend ? kBlue : kRed));
@@ -575,44 +643,14 @@ void BeamLinePlotWindow::DrawElements() {
       }
     }
     const int32_t lo = A + ax, up = A - ay;
-    auto poly = [&](std::initializer_list<POINT> pts) {
-      std::vector<POINT> p(pts);
-      for (POINT& q : p) {
-        q.x += xOffset;
-        q.y += yOffset;
-      }
-      output->Polyline(p.data(), static_cast<int>(p.size()));
-    };
-    switch (piece) {
-      case 2:
-        Line(x1, lo, x2 + 1, lo);
-        Line(x1, up, x2 + 1, up);
-        break;
-      case 1:
-        if (negativeApertureFactor) {
-          poly({{x2, lo}, {x1, lo}, {x1, up}, {x2, up}});
-        } else {
-          poly({{x1, lo + m}, {x1, lo}, {x2, lo}});
-          poly({{x1, up - m}, {x1, up}, {x2, up}});
-        }
-        break;
-      case 3:
-        if (negativeApertureFactor) {
-          poly({{x1, lo}, {x2, lo}, {x2, up}, {x1, up}});
-        } else {
-          poly({{x1, lo}, {x2, lo}, {x2, lo + m + 1}});
-          poly({{x1, up}, {x2, up}, {x2, up - m - 1}});
-        }
-        break;
-      default:
-        if (negativeApertureFactor) {
-          poly({{x1, lo}, {x2, lo}, {x2, up}, {x1, up}, {x1, lo}});
-        } else {
-          poly({{x1, lo + m}, {x1, lo}, {x2, lo}, {x2, lo + m + 1}});
-          poly({{x1, up - m}, {x1, up}, {x2, up}, {x2, up - m - 1}});
-        }
-        break;
-    }
+    // Elements far narrower than a pixel fall on one another: an outline
+    // the same as the one just drawn, with the same pen and nothing drawn
+    // since, adds no pixel and is left out.
+    const Shape shape{piece, x1, x2, lo, up, bend};
+    if (!(haveShape && shape == lastShape && !textDrawn)) OutlineShape(piece, x1, x2, lo, up, m);
+    lastShape = shape;
+    haveShape = true;
+    textDrawn = false;
     const int32_t tx = x2 - w / 2 - c / 2;
     if (V(DP::APLAB) != 0.0f && tx > previousLabelX + c) {
       VerticalText(tx, A - half - h / 2 + h, label, 4, true, h);
@@ -637,9 +675,9 @@ void BeamLinePlotWindow::DrawSlits() {
   const int32_t m = static_cast<int32_t>(Hp * 0.05), a = m / 10, b = m / 5;
   int32_t previousLabelX = -99;
   output->SelectPen(ColourScreen() ? whitePen : blackPen);
-  float z = 0, xh = 0, yh = 0;
-  char label[5];
-  while (dataSet->NextSlit(&z, &xh, &yh, label)) {
+  for (const EnvelopeDataSet::Slit& slit : dataSet->Slits()) {
+    const float z = slit.z, xh = slit.xHalfWidth, yh = slit.yHalfWidth;
+    const char* label = slit.label;
     int32_t x = ZPixel(z);
     if (x < 0) continue;
     if (x > W) break;
@@ -668,9 +706,10 @@ void BeamLinePlotWindow::DrawDriftLabels() {
   const int32_t Hp = drawHeight, W = width, c = charWidth, h = charHeight, A = axisY;
   const int32_t L = static_cast<int32_t>(Hp * 0.35);
   int32_t previousX = -99, previousDirection = -99;
-  float z = 0;
-  char label[5];
-  while (dataSet->NextLabelledDrift(&z, label)) {
+  haveShape = false;
+  for (const EnvelopeDataSet::LabelledDrift& drift : dataSet->LabelledDrifts()) {
+    const float z = drift.z;
+    const char* label = drift.label;
     int32_t x = ZPixel(z);
     if (x < 0) continue;
     if (x > W) break;
@@ -680,7 +719,12 @@ void BeamLinePlotWindow::DrawDriftLabels() {
       output->SelectPen(curvePens[steering ? kGreenPen : kCyanPen]);
       output->SetTextColor(LabelColour(steering ? kGreen : kCyan));
     }
-    Line(x, A, x, A + direction * L);
+    // Drifts on one pixel column draw the same line again: with a thin pen
+    // (a thick one reaches the labels) only the first of them is drawn.
+    const Shape line{0, x, x, A, A + direction * L, steering ? 1 : 0};
+    if (!(haveShape && line == lastShape && penWidth <= 1)) Line(x, A, x, A + direction * L);
+    lastShape = line;
+    haveShape = true;
     int32_t tx = x - c / 2;
     if (direction == previousDirection && tx < previousX + c) tx = previousX + c;
     int32_t y = direction > 0 ? A + L : A - L - 4 * h;
@@ -700,9 +744,9 @@ void BeamLinePlotWindow::DrawConstraints() {
   const int32_t m = static_cast<int32_t>(drawHeight * 0.015), W = width, A = axisY;
   const double xs = (drawHeight / 2) / static_cast<double>(V(DP::XMPL));
   const double ys = (drawHeight / 2) / static_cast<double>(V(DP::YMPL));
-  int32_t kind = 0;
-  float z = 0, value = 0;
-  while (dataSet->NextConstraint(&kind, &z, &value)) {
+  for (const EnvelopeDataSet::Constraint& constraint : dataSet->Constraints()) {
+    const int32_t kind = constraint.kind;
+    const float z = constraint.z, value = constraint.value;
     int32_t x = ZPixel(z);
     if (x < 0) continue;
     if (x > W) break;

@@ -142,6 +142,45 @@ TEST(PointCollection, ElementsAtOneZAreSpreadApart) {
   for (int k = 0; k <= e.last; ++k) ASSERT_TRUE(std::isfinite(e.x[k])) << k;
 }
 
+TEST(PointCollection, PointsCloserThanATenthOfAMillimetreAreMovedApart) {
+  // Each case: the records' types and z, and the z the points keep. A point
+  // less than 0.0009 past the one stored last (also one behind it, also a
+  // replacing point against the one it replaces) gets 0.0001 more; the
+  // first point never does.
+  const float n = 0.0001f;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int32_t, float>> records;
+    std::vector<float> points;
+  } cases[] = {
+      {"two elements at one z", {{1, 0}, {3, 1}, {5, 1}, {3, 2}}, {0, 1, 1 + n, 2}},
+      {"half a tenth apart", {{1, 0}, {3, 1}, {5, 1.0005f}}, {0, 1, 1.0005f + n}},
+      {"a millimetre apart", {{1, 0}, {3, 1}, {5, 1.001f}}, {0, 1, 1.001f}},
+      {"three at one z, each against the one stored last", {{1, 0}, {3, 1}, {5, 1}, {3, 1}}, {0, 1, 1 + n, 1 + n}},
+      {"close to a moved point", {{1, 0}, {3, 1}, {5, 1}, {3, 1.00095f}}, {0, 1, 1 + n, 1.00095f + n}},
+      {"z going back", {{1, 0}, {3, 1}, {3, 0.5f}}, {0, 1, 0.5f + n}},
+      {"the first point next to the start value", {{1, -98.9999f}, {3, 1}}, {-98.9999f, 1}},
+      {"a correlation record replacing a later beam", {{1, 0}, {3, 1}, {1, 2}, {12, 2}}, {0, 1, 2 + n}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Rec> recs;
+    for (const auto& r : c.records) recs.push_back(Beam(r.first, r.second, 1.0f, 1.0f));
+    RunFile run(recs);
+    const EnvelopeDataSet::Points& p = run.set.CollectedPoints(EnvelopeDataSet::Curves::Envelopes, 0);
+    ASSERT_EQ(p.count, static_cast<int32_t>(c.points.size())) << c.what;
+    for (size_t i = 0; i < c.points.size(); ++i) EXPECT_FLOAT_EQ(p.z[i], c.points[i]) << c.what << ", point " << i;
+  }
+  // The moved point is interpolated as its own: halfway between the two
+  // points at z = 1 the size lies between theirs.
+  RunFile run({Beam(1, 0.0f, 1.0f, 1.0f), Beam(3, 1.0f, 1.0f, 1.0f), Beam(5, 1.0f, 5.0f, 1.0f),
+               Beam(3, 2.0f, 5.0f, 1.0f)});
+  std::vector<float> x(2), y(2), dx(2), dy(2), l(2);
+  const float half = 1.0f + n / 2;
+  ASSERT_EQ(run.set.SampleEnvelopes(0, half, half, 1, x.data(), y.data(), dx.data(), dy.data(), l.data()), 1);
+  EXPECT_GT(x[0], 1.5f);
+  EXPECT_LT(x[0], 4.5f);
+}
+
 TEST(PointCollection, RotationOf90DegreesSwapsThePlanes) {
   Rec rot90{20, "    ", {{2, 90.0f}}};
   Rec rot45{20, "    ", {{2, 45.0f}}};
