@@ -489,16 +489,22 @@ void BeamLinePlotWindow::DrawFrame() {
   }
 }
 
-void BeamLinePlotWindow::Curve(const float* v, int32_t last, int32_t spacing, int sign, double scale, Pen* pen,
+void BeamLinePlotWindow::Curve(const float* v, int32_t last, int32_t intervals, int sign, double scale, Pen* pen,
                                bool broken, int32_t lineWidth) {
-  if (last < 1) return;
+  if (last < 1 || intervals < 1) return;
+  // Point k stands at k intervals of the width: where its z lies on the z
+  // ticks and outlines (whole pixels of 2 or 8 would leave the end of the
+  // curve short of the line's end whenever they do not divide the width).
   std::vector<POINT> points;
-  for (int32_t k = 0; k <= last && k * spacing <= width; ++k)
-    points.push_back({xOffset + k * spacing, yOffset + axisY + sign * Pixel(scale * v[k])});
+  for (int32_t k = 0; k <= last && k <= intervals; ++k) {
+    const int32_t x = static_cast<int32_t>(static_cast<int64_t>(k) * width / intervals);
+    points.push_back({xOffset + x, yOffset + axisY + sign * Pixel(scale * v[k])});
+  }
   if (points.size() < 2) return;
-  output->SelectPen(pen);
+  ClipToFrame(pen);
   if (!broken) {
     output->Polyline(points.data(), static_cast<int>(points.size()));
+    EndFrameClip(pen);
     return;
   }
   output->SetBkMode(TRANSPARENT);
@@ -513,7 +519,27 @@ void BeamLinePlotWindow::Curve(const float* v, int32_t last, int32_t spacing, in
     }
     output->Polyline(shifted.data(), static_cast<int>(shifted.size()));
   }
-  if (ColourScreen()) output->SetBkMode(OPAQUE);
+  EndFrameClip(pen);
+  output->SetBkMode(ColourScreen() ? OPAQUE : TRANSPARENT);
+}
+
+void BeamLinePlotWindow::ClipToFrame(Pen* pen) {
+  // The curves stay inside the frame on every device: on paper nothing else
+  // would hold a dispersion that runs off the frame onto the page. The
+  // device's state is kept around the clip.
+  if (HDC dc = output->GetHDC()) {
+    SaveDC(dc);
+    IntersectClipRect(dc, xOffset, yOffset + drawTop, xOffset + width, yOffset + drawTop + drawHeight);
+  }
+  output->SelectPen(pen);
+}
+
+void BeamLinePlotWindow::EndFrameClip(Pen* pen) {
+  HDC dc = output->GetHDC();
+  if (!dc) return;
+  RestoreDC(dc, -1);
+  // The curve's pen stays selected, as the drawing after it expects.
+  if (pen) SelectObject(dc, pen->GetHandle());
 }
 
 void BeamLinePlotWindow::DrawEnvelopes(int32_t lineWidth) {
@@ -527,12 +553,12 @@ void BeamLinePlotWindow::DrawEnvelopes(int32_t lineWidth) {
     int32_t last = dataSet->SampleEnvelopes(f, V(DP::ZMIN), V(DP::ZMAX), grid.intervals, X.data(), Y.data(),
                                             DX.data(), DY.data(), L.data());
     if (V(DP::RAX) != 1.0f && V(DP::RAY) != 1.0f) {
-      Curve(X.data(), last, grid.spacing, +1, xs, CurvePen(f), false, lineWidth);
-      Curve(Y.data(), last, grid.spacing, -1, ys, CurvePen(f), false, lineWidth);
-      if (V(DP::BUNL) != 0.0f) Curve(L.data(), last, grid.spacing, +1, xs, CurvePen(f), false, lineWidth);
+      Curve(X.data(), last, grid.intervals, +1, xs, CurvePen(f), false, lineWidth);
+      Curve(Y.data(), last, grid.intervals, -1, ys, CurvePen(f), false, lineWidth);
+      if (V(DP::BUNL) != 0.0f) Curve(L.data(), last, grid.intervals, +1, xs, CurvePen(f), false, lineWidth);
     }
-    if (V(DP::DISP) != 0.0f) Curve(DX.data(), last, grid.spacing, +1, xs, BrokenPen(f), true, lineWidth);
-    if (V(DP::YDISP) != 0.0f) Curve(DY.data(), last, grid.spacing, -1, xs, BrokenPen(f), true, lineWidth);
+    if (V(DP::DISP) != 0.0f) Curve(DX.data(), last, grid.intervals, +1, xs, BrokenPen(f), true, lineWidth);
+    if (V(DP::YDISP) != 0.0f) Curve(DY.data(), last, grid.intervals, -1, xs, BrokenPen(f), true, lineWidth);
   }
 }
 
@@ -546,8 +572,8 @@ void BeamLinePlotWindow::DrawCentroids() {
   std::vector<float> X(n1), Y(n1);
   for (int f = dataSet->GetFileCount() - 1; f >= 0; --f) {
     int32_t last = dataSet->SampleCentroids(f, V(DP::ZMIN), V(DP::ZMAX), grid.intervals, X.data(), Y.data());
-    if (V(DP::RAX) != 0.0f) Curve(X.data(), last, grid.spacing, +1, xs, CurvePen(f), false, 1);
-    if (V(DP::RAY) != 0.0f) Curve(Y.data(), last, grid.spacing, -1, ys, CurvePen(f), false, 1);
+    if (V(DP::RAX) != 0.0f) Curve(X.data(), last, grid.intervals, +1, xs, CurvePen(f), false, 1);
+    if (V(DP::RAY) != 0.0f) Curve(Y.data(), last, grid.intervals, -1, ys, CurvePen(f), false, 1);
   }
 }
 
@@ -563,12 +589,12 @@ void BeamLinePlotWindow::DrawRays(int32_t lineWidth) {
     int32_t last = dataSet->SampleRays(f, V(DP::ZMIN), V(DP::ZMAX), grid.intervals, XC.data(), XS.data(),
                                        YC.data(), YS.data());
     if (V(DP::CSX) != 0.0f) {
-      Curve(XS.data(), last, grid.spacing, +1, ys, CurvePen(f), false, lineWidth);
-      Curve(XC.data(), last, grid.spacing, +1, xs, BrokenPen(f), true, lineWidth);
+      Curve(XS.data(), last, grid.intervals, +1, ys, CurvePen(f), false, lineWidth);
+      Curve(XC.data(), last, grid.intervals, +1, xs, BrokenPen(f), true, lineWidth);
     }
     if (V(DP::CSY) != 0.0f) {
-      Curve(YS.data(), last, grid.spacing, -1, ys, CurvePen(f), false, lineWidth);
-      Curve(YC.data(), last, grid.spacing, -1, xs, BrokenPen(f), true, lineWidth);
+      Curve(YS.data(), last, grid.intervals, -1, ys, CurvePen(f), false, lineWidth);
+      Curve(YC.data(), last, grid.intervals, -1, xs, BrokenPen(f), true, lineWidth);
     }
   }
 }
@@ -857,8 +883,8 @@ void BeamLinePlotWindow::DrawSecondOrder() {
     }
     const double v = (Hp / 2) / static_cast<double>(reference);
     for (int s = 0; s < count && s < SecondOrderReader::kMaxSelection; ++s) {
-      output->SelectPen(pens[s]);
       output->SetTextColor(colours[s]);
+      ClipToFrame(pens[s]);
       bool started = false;
       int px = 0, py = 0;
       for (int32_t k = 0; k < points; ++k) {
@@ -871,6 +897,7 @@ void BeamLinePlotWindow::DrawSecondOrder() {
         py = y;
         started = true;
       }
+      EndFrameClip(pens[s]);
       if (f == 0 && V(DP::APLAB) != 0.0f) {
         int32_t ly = A - Hp / 2 - h / 2 + (s + 1) * h;
         if (const char* code = secondOrder->GetSelectionText(s)) Text(static_cast<int>(W * 0.96), ly, code);

@@ -99,8 +99,10 @@ private:
   void VerticalText(int x, int y, const char* text, size_t count, bool skipBlanks, int step);
   bool CellVisible(int x, int y) const;
   void FindVisibleBox();
-  void Curve(const float* values, int32_t last, int32_t spacing, int sign, double scale, Pen* pen, bool broken,
+  void Curve(const float* values, int32_t last, int32_t intervals, int sign, double scale, Pen* pen, bool broken,
              int32_t lineWidth);
+  void ClipToFrame(Pen* pen);
+  void EndFrameClip(Pen* pen);
   void Marker(int curve, int x, int y, int q);
   Pen* CurvePen(int file) { return file == 0 ? (ColourScreen() ? whitePen : blackPen) : curvePens[4]; }
   Pen* BrokenPen(int file) { return file == 0 ? (ColourScreen() ? whiteBroken : blackBroken) : redBroken; }

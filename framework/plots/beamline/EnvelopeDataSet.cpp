@@ -262,9 +262,12 @@ int32_t EnvelopeDataSet::Grid(Curves which, const Points& p, float zmin, float z
   if (p.count <= 0) return -1;
   const int curves = kCurveCount[static_cast<int>(which)];
   const float lastZ = p.z[static_cast<size_t>(p.count - 1)];
-  const float step = n > 1 ? (zmax - zmin) / static_cast<float>(n - 1) : 0.0f;
+  // n intervals from zmin to zmax: the last point lands on zmax itself (a
+  // step of (zmax - zmin) / (n - 1) would squeeze the curve against the
+  // line by (n - 1) / n).
+  const float step = n > 0 ? (zmax - zmin) / static_cast<float>(n) : 0.0f;
   for (int32_t k = 0; k <= n; ++k) {
-    float zk = zmin + static_cast<float>(k) * step;
+    const float zk = k == n && n > 0 ? zmax : zmin + static_cast<float>(k) * step;
     if (zk > lastZ) return k - 1;
     for (int j = 0; j < curves; ++j) {
       float value = HermiteInterpolate(p.z.data(), p.values[j].data(), p.slopes[j].data(), p.count, zk);

@@ -84,16 +84,20 @@ struct Envelopes {
 
 TEST(SampleEnvelopes, ConstantBeamAndTheGrid) {
   RunFile run({Beam(1, 0.0f, 3.0f, 2.0f), Beam(3, 1.0f, 3.0f, 2.0f), Beam(3, 2.0f, 3.0f, 2.0f)});
-  Envelopes e(run.set, 0.0f, 2.0f, 5);  // step 0.5: z 0, .5, 1, 1.5, 2 then 2.5 beyond
+  Envelopes e(run.set, 0.0f, 2.5f, 5);  // step 0.5: z 0, .5, 1, 1.5, 2 then 2.5 beyond
   EXPECT_EQ(e.last, 4);
   for (int k = 0; k <= 4; ++k) {
     EXPECT_FLOAT_EQ(e.x[k], 3.0f) << k;
     EXPECT_FLOAT_EQ(e.y[k], 2.0f) << k;
   }
   EXPECT_EQ(e.x[5], -7.0f) << "nothing written past the last point";
-  // The grid runs to its end when the points reach far enough.
+  // The grid runs to its end when the points reach far enough, and its last
+  // point is zmax itself: a line that ends there is sampled to its end.
   Envelopes whole(run.set, 0.0f, 1.0f, 3);
   EXPECT_EQ(whole.last, 3);
+  Envelopes toTheEnd(run.set, 0.0f, 2.0f, 7);
+  EXPECT_EQ(toTheEnd.last, 7);
+  EXPECT_FLOAT_EQ(toTheEnd.x[7], 3.0f);
   // A grid that starts beyond the line fills nothing.
   Envelopes beyond(run.set, 5.0f, 6.0f, 3);
   EXPECT_EQ(beyond.last, -1);
@@ -127,7 +131,7 @@ TEST(PointCollection, CorrelationAndMatrixReplaceTheBeamPoint) {
 
 TEST(PointCollection, LeadingCorrelationRecordTakesIndexZero) {
   RunFile run({Beam(12, 0.0f, 2.0f, 2.0f), Beam(3, 1.0f, 2.0f, 2.0f)});
-  Envelopes e(run.set, 0.0f, 1.0f, 2);
+  Envelopes e(run.set, 0.0f, 2.0f, 2);
   EXPECT_EQ(e.last, 1);
   EXPECT_FLOAT_EQ(e.x[0], 2.0f);
 }
@@ -136,7 +140,7 @@ TEST(PointCollection, ElementsAtOneZAreSpreadApart) {
   // A thin element at z = 1 between two drifts: points 0, 1, 1.0001, 2.
   RunFile run({Beam(1, 0.0f, 1.0f, 1.0f), Beam(3, 1.0f, 1.0f, 1.0f), Beam(5, 1.0f, 5.0f, 1.0f),
            Beam(3, 2.0f, 5.0f, 1.0f)});
-  Envelopes e(run.set, 0.0f, 2.0f, 2001);  // step 0.001
+  Envelopes e(run.set, 0.0f, 2.0f, 2000);  // step 0.001
   EXPECT_NEAR(e.x[999], 1.0f, 1e-3f) << "just before the thin element";
   EXPECT_NEAR(e.x[1002], 5.0f, 1e-3f) << "just past it";
   for (int k = 0; k <= e.last; ++k) ASSERT_TRUE(std::isfinite(e.x[k])) << k;
@@ -253,7 +257,7 @@ TEST(SampleCentroids, AxisShiftCountsAndRotationApplies) {
   Rec end{3, "    ", {{6, 2.0f}, {7, 2.0f}, {9, 0.5f}}};
   RunFile run({b, shift, end});
   std::vector<float> x(4), y(4);
-  EXPECT_EQ(run.set.SampleCentroids(0, 0.0f, 2.0f, 3, x.data(), y.data()), 2);
+  EXPECT_EQ(run.set.SampleCentroids(0, 0.0f, 3.0f, 3, x.data(), y.data()), 2);
   EXPECT_FLOAT_EQ(x[0], 2.0f);
   EXPECT_FLOAT_EQ(y[1], 0.5f) << "the type-7 record is a point of the centroids";
 }
@@ -267,7 +271,7 @@ TEST(SampleRays, RestartAtASecondBeam) {
   };
   RunFile run({ray(1, 0.0f, 2.0f, 1.0f), ray(3, 1.0f, 2.0f, -1.5f), ray(1, 2.0f, 5.0f, 1.0f), ray(3, 3.0f, 5.0f, 1.0f)});
   std::vector<float> xc(5), xs(5), yc(5), ys(5);
-  ASSERT_EQ(run.set.SampleRays(0, 0.0f, 3.0f, 4, xc.data(), xs.data(), yc.data(), ys.data()), 3);
+  ASSERT_EQ(run.set.SampleRays(0, 0.0f, 3.0f, 3, xc.data(), xs.data(), yc.data(), ys.data()), 3);
   EXPECT_FLOAT_EQ(xc[0], 2.0f);
   EXPECT_FLOAT_EQ(xc[1], 3.0f) << "magnitude of -1.5 * 2";
   EXPECT_FLOAT_EQ(xc[3], 5.0f) << "restarted from the second beam";
@@ -418,7 +422,7 @@ TEST(SlopeFactor, CentimetreUnitsScaleTheSlopes) {
     a.words.push_back({19, 1.0f});
     std::vector<std::string> units = {cm ? "CM" : "MM", "MR", "MM", "MR", "CM", "PC", "DEG", "M", "KG", "GEV", "MEV"};
     RunFile run({a, b}, "envelope_units.dat", runfixture::Header(units));
-    Envelopes e(run.set, 0.0f, 1.0f, 4);
+    Envelopes e(run.set, 0.0f, 1.0f, 3);
     float slope = cm ? 0.1f : 1.0f;
     // Hermite at t = 1/3 with s0 = slope, s1 = 0, delta = 0.
     float t = 1.0f / 3.0f;
