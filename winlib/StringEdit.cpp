@@ -16,8 +16,9 @@ constexpr int32_t kCutStep = 2000;
 
 StringEdit::StringEdit(int32_t id, Dialog* dialog) : GuiObject(KindStringEdit), binding(id, dialog) {}
 
-StringEdit::StringEdit(int32_t id, Window* parent, int x, int y, int width, int height, const char* text)
-    : GuiObject(KindStringEdit), binding(id, parent, "edit", kChildStyle, x, y, width, height, text) {}
+StringEdit::StringEdit(int32_t id, Window* parent, int x, int y, int width, int height, const char* text,
+                       DWORD style)
+    : GuiObject(KindStringEdit), binding(id, parent, "edit", style, x, y, width, height, text) {}
 
 StringEdit::~StringEdit() { binding.DestroyChild(); }
 

@@ -17,7 +17,10 @@ class StringEdit : public GuiObject {
 public:
   enum : DWORD { kChildStyle = 0x50B010C4 };  // child, visible, border, both bars, multi-line
   StringEdit(int32_t id, Dialog* dialog);
-  StringEdit(int32_t id, Window* parent, int x, int y, int width, int height, const char* text);
+  // style: kChildStyle, or without WS_VISIBLE for a control that is set up
+  // before it is shown.
+  StringEdit(int32_t id, Window* parent, int x, int y, int width, int height, const char* text,
+             DWORD style = kChildStyle);
   ~StringEdit() override;  // destroys a created child window
   StringEdit(const StringEdit&) = delete;
   StringEdit& operator=(const StringEdit&) = delete;

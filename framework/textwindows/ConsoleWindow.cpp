@@ -66,14 +66,19 @@ ConsoleWindow::ConsoleWindow(int showCommand, const char* title, int x, int y, i
 
   RECT client{};
   GetClientRect(hwnd, &client);
+  // Made and given its font while hidden, then shown: an edit control with
+  // scroll bars redraws them at its creation and at every font change when
+  // it is visible, which costs a tenth of a second and more under Wine.
+  const DWORD hidden = StringEdit::kChildStyle & ~static_cast<DWORD>(WS_VISIBLE);
 #if KV_CONSOLE_EDITOR
-  edit = new StringEdit(0, this, -1, -1, client.right, client.bottom, "");
+  edit = new StringEdit(0, this, -1, -1, client.right, client.bottom, "", hidden);
 #else
-  edit = new StringEdit(0, this, -1, -1, client.right + 2, client.bottom + 2, "");
+  edit = new StringEdit(0, this, -1, -1, client.right + 2, client.bottom + 2, "", hidden);
 #endif
   edit->SetFont(font);
   if (HWND h = edit->GetHwnd()) SendMessageA(h, EM_LIMITTEXT, 0, 0);
   SubclassControl(EditProc);
+  if (HWND h = edit->GetHwnd()) ShowWindow(h, SW_SHOWNA);
   ++gLiveConsoles;
 
   closeRequest = 0;
@@ -217,8 +222,13 @@ char ConsoleWindow::WaitForAnswer() {
   // no input would come.
   while (!closeRequest && !released && hwnd && !QuitRequested()) {
     line[0] = '\0';
-    const int32_t length = edit->GetLine(edit->GetLineCount() - 1, line, sizeof line);
-    SleepPumping(kAnswerPollMs);
+    int32_t length = edit->GetLine(edit->GetLineCount() - 1, line, sizeof line);
+    // A message (the typed answer) ends the step at once, and the line is
+    // read again then: the answer is taken without waiting out the step.
+    if (WaitPumping(kAnswerPollMs) == WaitEnd::Messages && length == 0 && edit && !closeRequest && !released) {
+      line[0] = '\0';
+      length = edit->GetLine(edit->GetLineCount() - 1, line, sizeof line);
+    }
     if (length != 0) return line[0];
   }
   return 0;

@@ -185,8 +185,11 @@ void ListingWindow::LoadFile(const char* path) {
     }
   };
   redraw(false);
+  const std::vector<std::string> lines = ListingLinesOf(text);
+  // Room for every line at once, not a few more items at a time.
+  if (HWND h = GetListHwnd()) SendMessageA(h, LB_INITSTORAGE, lines.size(), static_cast<LPARAM>(text.size() + lines.size()));
   int32_t count = 0;
-  for (const std::string& line : ListingLinesOf(text)) {
+  for (const std::string& line : lines) {
     if (released) return;  // closed during the pause
     AddLine(line.c_str());
     if (++count == kListingFirstScreen) {

@@ -80,6 +80,71 @@ TEST(PlotDrawing, PixelsOfTheEnvelopePlot) {
   }
 }
 
+// The x envelope's row at a size, for a drawing of the given height.
+int EnvelopeRow(int height, float size, float amplitude) {
+  plotgeometry::Band band = plotgeometry::BandOf(height, 0);
+  return band.axisY + static_cast<int>(band.height / 2 / static_cast<double>(amplitude) * size);
+}
+
+TEST(PlotDrawing, CurvesReachTheEndOfTheLine) {
+  // The line ends at ZMAX: its envelope runs to the right edge, on screen
+  // (2-pixel intervals) and at a printer's width (8-pixel intervals that do
+  // not divide it).
+  for (int width : {640, 800, 2004}) {
+    Fixture fx;
+    const int height = width * 3 / 4;
+    BeamLinePlotWindow plot(SW_HIDE, "plot", 0, 0, width, height, nullptr, &fx.set, nullptr, fx.values, 0, 0, 1);
+    MemoryDevice device(width, height);
+    BeamLinePlotWindow::Output o;
+    o.device = &device;
+    o.width = width;
+    o.height = height;
+    plot.DrawTo(o, 1);
+    const int row = EnvelopeRow(height, 40.0f, fx.values[DP::XMPL]);
+    EXPECT_EQ(GetPixel(device.GetHDC(), width - 2, row), kBlack) << width << ": the x envelope at the end";
+    EXPECT_EQ(GetPixel(device.GetHDC(), width / 2, row), kBlack) << width;
+  }
+}
+
+TEST(PlotDrawing, CurvesStayInsideTheFrameOnAPage) {
+  // A beam that grows far wider than the amplitudes, drawn as on paper: at an offset
+  // on a larger page. Nothing of it may reach the page above or below the
+  // frame.
+  TempFile run{"PLOTWIDE.DAT", runfixture::File({Beam(1, 0.0f, 10.0f, 10.0f), Beam(3, 10.0f, 400.0f, 400.0f)})};
+  EnvelopeDataSet set{"PLOTWIDE.DAT", "", "no_deck.dat"};
+  float values[DP::kCount];
+  std::memcpy(values, DP::kDefaults, sizeof values);
+  values[DP::DISP] = values[DP::YDISP] = 0;
+  const int width = 640, height = 448, left = 40, top = 30, pageWidth = 720, pageHeight = 560;
+  for (int lineWidth : {1, 3}) {
+    BeamLinePlotWindow plot(SW_HIDE, "plot", 0, 0, width, height, nullptr, &set, nullptr, values, 0, 0, lineWidth);
+    MemoryDevice page(pageWidth, pageHeight);
+    RECT all = {0, 0, pageWidth, pageHeight};
+    FillRect(page.GetHDC(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    BeamLinePlotWindow::Output o;
+    o.device = &page;
+    o.width = width;
+    o.height = height;
+    o.xOffset = left;
+    o.yOffset = top;
+    o.topMargin = height / 5;
+    plot.DrawTo(o, lineWidth);
+    plotgeometry::Band band = plotgeometry::BandOf(height, height / 5);
+    const int frameTop = top + band.top, frameBottom = top + band.top + band.height;
+    int outside = 0, inside = 0;
+    for (int y = 0; y < pageHeight; ++y) {
+      for (int x = left; x < left + width; ++x) {
+        if (GetPixel(page.GetHDC(), x, y) != kBlack) continue;
+        // Below the frame, past its own line (as thick as the pen).
+        if (y < top || y >= frameBottom + lineWidth / 2) ++outside;
+        if (y > frameTop + 1 && y < frameBottom - 1 && x > left + 1 && x < left + width - 2) ++inside;
+      }
+    }
+    EXPECT_EQ(outside, 0) << "line width " << lineWidth << ": ink on the page off the frame";
+    EXPECT_GT(inside, width) << "line width " << lineWidth << ": the curves inside it";
+  }
+}
+
 TEST(PlotDrawing, UnusableScalesDrawTheFrameOnly) {
   Fixture fx;
   fx.values[DP::ZMAX] = fx.values[DP::ZMIN];
