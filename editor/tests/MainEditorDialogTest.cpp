@@ -156,6 +156,35 @@ TEST_F(EditorFixture, ReadBackupWithCtrlThenSaveAsks) {
   EXPECT_EQ(File("FOR001.bk2"), " /Backup/\n 0\n SENTINEL\n");
 }
 
+// Tab to No, then Enter: "Save Input to FOR001.DAT ?" is answered No and
+// nothing is written. A WM_CLOSE ends the editor as its Exit does.
+TEST_F(EditorFixture, EnterOnNoSavesNothing) {
+  Write("FOR001.DAT", kKalvionDeck);
+  Write("FOR001.bak", " /Backup/\r\n 0\r\n SENTINEL\r\n");
+  driver.WaitDialog("Kalvion GUI Input Editor").Do("Read with Ctrl", [&] {
+    HoldKey(VK_CONTROL, true);
+    PostMessageA(Editor(), WM_COMMAND, IDC_READ, 0);
+  });
+  driver.WaitDialog("GUI Input Editor")
+      .Do("release Ctrl", [] { HoldKey(VK_CONTROL, false); })
+      .Click(6)
+      .WaitDialog("Kalvion GUI Input Editor")
+      .Do("Save", [&] { PostMessageA(Editor(), WM_COMMAND, IDC_SAVE, 0); })
+      .WaitDialog("GUI Input Editor")
+      .ExpectText(201, "Save Input to FOR001.DAT ?")
+      .Key(VK_TAB)
+      .Key(VK_RETURN)
+      .WaitGone()
+      .WaitDialog("Kalvion GUI Input Editor")
+      .ExpectText(IDC_STATUS, "Loaded input file is current FOR001.BAK")
+      .Close()
+      .WaitGone();
+  Run(kDir);
+  EXPECT_EQ(File("FOR001.DAT"), textfile::FromWindowsText(kKalvionDeck)) << "the deck is not replaced";
+  EXPECT_EQ(File("FOR001.bk2"), "<none>") << "no backup rotated";
+  EXPECT_EQ(TooltipDialogCount(), 0u) << "the tooltips went with the editor";
+}
+
 TEST_F(EditorFixture, ReadOfAMissingBackupGivesAnEmptyList) {
   Write("FOR001.DAT", kKalvionDeck);
   driver.WaitDialog("Kalvion GUI Input Editor").Do("Read with Ctrl", [&] {

@@ -75,7 +75,7 @@ ListingWindow::ListingWindow(int showCommand, const char* title, int x, int y, i
   if (HWND h = GetListHwnd()) RowPanAttach(h);
 }
 
-ListingWindow::~ListingWindow() { OnClose(); }
+ListingWindow::~ListingWindow() { Release(); }
 
 int32_t ListingWindow::LiveCount() { return gLiveListings; }
 
@@ -104,7 +104,14 @@ std::string ListingWindow::LineText(int32_t index) const {
 LRESULT ListingWindow::OnDestroy() { return 0; }
 
 LRESULT ListingWindow::OnClose() {
-  if (released) return 0;
+  // A WM_CLOSE (another program's, the task list's) ends the window as the
+  // close box does; the object may be gone after.
+  CloseByUser();
+  return 0;
+}
+
+void ListingWindow::Release() {
+  if (released) return;
   if (HWND h = GetListHwnd()) RowPanDetach(h);
   RestoreControlProc();
   // The list box goes first: while it is destroyed it may still ask for
@@ -114,7 +121,6 @@ LRESULT ListingWindow::OnClose() {
   ReleaseDrawingTools();
   --gLiveListings;
   released = 1;
-  return 0;
 }
 
 LRESULT ListingWindow::OnKeyUp(int32_t key) {
@@ -146,7 +152,7 @@ LRESULT ListingWindow::OnSize(int32_t width, int32_t height) {
 // ---- closing ----------------------------------------------------------------
 
 void ListingWindow::CloseByUser() {
-  OnClose();
+  Release();
   if (held) {
     // The creating command still uses the object: the window goes now, the
     // object when the command lets go.

@@ -27,7 +27,7 @@ public:
   ListingWindow& operator=(const ListingWindow&) = delete;
 
   LRESULT OnDestroy() override;                            // 3
-  LRESULT OnClose() override;                              // 4
+  LRESULT OnClose() override;                              // 4: the user's close
   LRESULT OnKeyUp(int32_t key) override;                   // 10
   LRESULT OnSysCommand(int32_t command) override;          // 18
   LRESULT OnSize(int32_t width, int32_t height) override;  // 20
@@ -68,6 +68,9 @@ protected:
   void Refocus() override;
 
 private:
+  // Lets go of the list box, the font and the brush (once).
+  void Release();
+
   int32_t released = 0;
   ListBox* listBox = nullptr;
   int32_t fontSize = 0;

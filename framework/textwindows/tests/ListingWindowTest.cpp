@@ -290,6 +290,8 @@ TEST_F(ListingWindowTest, EveryRoadOfClosingEndsTheWindowAndItsObjectOnly) {
       {"system menu", [](ListingWindow* w) { SendMessageA(w->GetHwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
       {"close box", [](ListingWindow* w) { PostMessageA(w->GetHwnd(), WM_SYSCOMMAND, SC_CLOSE | 0x2, 0); }},
       {"Ctrl+Y", [](ListingWindow* w) { CtrlKey(w->GetListHwnd(), 'Y'); }},
+      {"WM_CLOSE", [](ListingWindow* w) { SendMessageA(w->GetHwnd(), WM_CLOSE, 0, 0); }},
+      {"posted WM_CLOSE", [](ListingWindow* w) { PostMessageA(w->GetHwnd(), WM_CLOSE, 0, 0); }},
   };
   for (const Road& road : roads) {
     ListingWindow* w = Make(road.name);
@@ -303,7 +305,7 @@ TEST_F(ListingWindowTest, EveryRoadOfClosingEndsTheWindowAndItsObjectOnly) {
     // The other window keeps working.
     other->AddLine(road.name);
   }
-  EXPECT_EQ(Count(other->GetListHwnd()), 3);
+  EXPECT_EQ(Count(other->GetListHwnd()), 5);
   EXPECT_EQ(Item(other->GetListHwnd(), 2), "Ctrl+Y");
 }
 

@@ -184,13 +184,17 @@ TEST(EllipseWindow, SystemMenuKeysAndClose) {
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
   EXPECT_FALSE(w.IsClosed()) << "the drawing stays while its bar runs";
   EXPECT_TRUE(IsWindowVisible(w.GetHwnd()));
-  // WM_CLOSE frees the graphic objects; the window stays and still paints.
+  // Nor does another program's WM_CLOSE leave an empty frame.
   SendMessageA(w.GetHwnd(), WM_CLOSE, 0, 0);
+  EXPECT_FALSE(w.IsClosed()) << "a plain WM_CLOSE is refused as the greyed Close is";
+  EXPECT_EQ(Record(w).polylines, 1 + 2) << "still drawn: the frame and both ellipses";
+  // The bar's quit frees the graphic objects; the window stays and still paints.
+  w.Release();
   EXPECT_TRUE(w.IsClosed());
   EXPECT_TRUE(IsWindow(w.GetHwnd()));
   InvalidateRect(w.GetHwnd(), nullptr, FALSE);
   UpdateWindow(w.GetHwnd());
-  SendMessageA(w.GetHwnd(), WM_CLOSE, 0, 0);  // twice is harmless
+  w.Release();  // twice is harmless
   Drawn d;
   DrawOn(w, d, true, false);  // draws nothing any more
 }
