@@ -3,6 +3,7 @@
 // the release of the graphic objects.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -161,6 +162,30 @@ TEST(EllipseWindow, TinyCorrelationBecomesZeroInTheSlot) {
   Record(w);
   EXPECT_EQ(w.GetSlot(0).values[2], 0.0f);
   EXPECT_EQ(w.GetSlot(0).values[5], 0.2f);
+}
+
+// A hostile file's sizes make no drawing: a negative sigma, one no beam
+// line reaches, a correlation that is no number leave their diagram with
+// its axes only; the other diagram is drawn as always.
+TEST(EllipseWindow, NoEllipseOfSizesThatAreNone) {
+  struct Case {
+    float sx, sxp, r12;
+  } cases[] = {{-5.0f, 1.0f, 0.0f}, {1.0f, 1e30f, 0.0f}, {1.0f, 1.0f, NAN}, {INFINITY, 1.0f, 0.0f}};
+  for (const Case& c : cases) {
+    XXpEllipseWindow w(SW_HIDE, "e", 0, 0, kW, kH, 1, 1, 1);
+    w.AddEllipse(c.sx, c.sxp, c.r12, 2.0f, 2.0f, 0.0f, 0.0f, 0.0f, "hostile");
+    Counts counts = Record(w);
+    EXPECT_EQ(counts.polylines, 1 + 1) << c.sx << " " << c.sxp << " " << c.r12 << ": the frame and the y,y' ellipse";
+    Drawn d;
+    DrawOn(w, d, true, false);
+    Layout l = LayoutOf(Kind::XXp, 1, kW, kH);
+    int green = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW / 2; ++x)
+        if (d.At(x, y) == kGreen) ++green;
+    EXPECT_EQ(green, 0) << c.sx << ": nothing of an ellipse in the x,x' half";
+    EXPECT_EQ(d.At(l.panels[0].cx - l.R, l.panels[0].cy), kRed) << "its axes stay";
+  }
 }
 
 TEST(EllipseWindow, SystemMenuKeysAndClose) {
