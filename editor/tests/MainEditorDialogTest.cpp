@@ -35,6 +35,10 @@ void HoldKey(int key, bool held) {
   SetKeyboardState(keys);
 }
 
+const std::string kKalvionDeck =
+    " /Test beam line/\r\n 0\r\n 1. .1 10. .1 10. 0. 0. 1. /BEAM/ ;\r\n"
+    " 3. 1.0 ; (drift into the hall)\r\n 5. 0.5 5.0 100.0 /QUAD/ ;\r\n SENTINEL\r\n SENTINEL\r\n";
+
 struct EditorFixture : ::testing::Test {
   EditorFixture() {
     CreateDirectoryA("edtest", nullptr);
@@ -56,6 +60,23 @@ struct EditorFixture : ::testing::Test {
     SendDlgItemMessageA(Editor(), IDC_LIST, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text));
     return text;
   }
+  // FOR001.DAT and a three-line backup; the backup read with Ctrl and the
+  // question answered Yes (it runs a nested loop: post the command, then
+  // answer).
+  void ReadBackupWithCtrl() {
+    Write("FOR001.DAT", kKalvionDeck);
+    Write("FOR001.bak", " /Backup/\r\n 0\r\n SENTINEL\r\n");
+    driver.WaitDialog("Kalvion GUI Input Editor").Do("Ctrl held while the command runs", [&] {
+      HoldKey(VK_CONTROL, true);
+      PostMessageA(Editor(), WM_COMMAND, IDC_READ, 0);
+    });
+    driver.WaitDialog("GUI Input Editor")
+        .ExpectText(201, "Overwrite current Data ?")
+        .Do("release Ctrl", [] { HoldKey(VK_CONTROL, false); })
+        .Click(6)
+        .WaitDialog("Kalvion GUI Input Editor")
+        .ExpectText(IDC_STATUS, "Loaded input file is current FOR001.BAK");
+  }
   void Run(const char* commandLine) {
     driver.Start();
     MainEditorDialog dialog(IDD_MAIN_EDITOR, owner, commandLine);
@@ -65,10 +86,6 @@ struct EditorFixture : ::testing::Test {
   Window* owner = nullptr;
   GuiDriver driver{30000};
 };
-
-const std::string kKalvionDeck =
-    " /Test beam line/\r\n 0\r\n 1. .1 10. .1 10. 0. 0. 1. /BEAM/ ;\r\n"
-    " 3. 1.0 ; (drift into the hall)\r\n 5. 0.5 5.0 100.0 /QUAD/ ;\r\n SENTINEL\r\n SENTINEL\r\n";
 
 TEST_F(EditorFixture, LoadsTheDeckAndSavesWithTwoBackups) {
   Write("FOR001.DAT", kKalvionDeck);
@@ -128,20 +145,8 @@ TEST_F(EditorFixture, ZembraDeckSetsCaptionAndButtons) {
 }
 
 TEST_F(EditorFixture, ReadBackupWithCtrlThenSaveAsks) {
-  Write("FOR001.DAT", kKalvionDeck);
-  Write("FOR001.bak", " /Backup/\r\n 0\r\n SENTINEL\r\n");
-  // The question runs a nested loop: post the command, then answer.
-  driver.WaitDialog("Kalvion GUI Input Editor").Do("Ctrl held while the command runs", [&] {
-    HoldKey(VK_CONTROL, true);
-    PostMessageA(Editor(), WM_COMMAND, IDC_READ, 0);
-  });
-  driver.WaitDialog("GUI Input Editor")
-      .ExpectText(201, "Overwrite current Data ?")
-      .Do("release Ctrl", [] { HoldKey(VK_CONTROL, false); })
-      .Click(6)
-      .WaitDialog("Kalvion GUI Input Editor")
-      .ExpectText(IDC_STATUS, "Loaded input file is current FOR001.BAK")
-      .Expect("backup lines shown", [&] { return ListCount() == 3 && ListItem(0) == " /Backup/"; })
+  ReadBackupWithCtrl();
+  driver.Expect("backup lines shown", [&] { return ListCount() == 3 && ListItem(0) == " /Backup/"; })
       .Do("Save", [&] { PostMessageA(Editor(), WM_COMMAND, IDC_SAVE, 0); })
       .WaitDialog("GUI Input Editor")
       .ExpectText(201, "Save Input to FOR001.DAT ?")
@@ -159,17 +164,8 @@ TEST_F(EditorFixture, ReadBackupWithCtrlThenSaveAsks) {
 // Tab to No, then Enter: "Save Input to FOR001.DAT ?" is answered No and
 // nothing is written. A WM_CLOSE ends the editor as its Exit does.
 TEST_F(EditorFixture, EnterOnNoSavesNothing) {
-  Write("FOR001.DAT", kKalvionDeck);
-  Write("FOR001.bak", " /Backup/\r\n 0\r\n SENTINEL\r\n");
-  driver.WaitDialog("Kalvion GUI Input Editor").Do("Read with Ctrl", [&] {
-    HoldKey(VK_CONTROL, true);
-    PostMessageA(Editor(), WM_COMMAND, IDC_READ, 0);
-  });
-  driver.WaitDialog("GUI Input Editor")
-      .Do("release Ctrl", [] { HoldKey(VK_CONTROL, false); })
-      .Click(6)
-      .WaitDialog("Kalvion GUI Input Editor")
-      .Do("Save", [&] { PostMessageA(Editor(), WM_COMMAND, IDC_SAVE, 0); })
+  ReadBackupWithCtrl();
+  driver.Do("Save", [&] { PostMessageA(Editor(), WM_COMMAND, IDC_SAVE, 0); })
       .WaitDialog("GUI Input Editor")
       .ExpectText(201, "Save Input to FOR001.DAT ?")
       .Key(VK_TAB)

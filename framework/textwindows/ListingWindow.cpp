@@ -125,15 +125,20 @@ void ListingWindow::Release() {
 
 LRESULT ListingWindow::OnKeyUp(int32_t key) {
   if (key == 'S' && GetKeyState(VK_CONTROL) < 0) {
+    HoldForAction();
     ChooseFontSize();
-    return released ? 0 : 1;
+    const bool open = !released;
+    EndOfAction();
+    return open ? 1 : 0;
   }
   return TextWindow::OnKeyUp(key);
 }
 
 LRESULT ListingWindow::OnSysCommand(int32_t command) {
   if (command == kFontSize) {
+    HoldForAction();
     ChooseFontSize();
+    EndOfAction();  // this object may be gone after
     return 1;
   }
   return TextWindow::OnSysCommand(command);
@@ -154,8 +159,8 @@ LRESULT ListingWindow::OnSize(int32_t width, int32_t height) {
 void ListingWindow::CloseByUser() {
   Release();
   if (held) {
-    // The creating command still uses the object: the window goes now, the
-    // object when the command lets go.
+    // The creating command or a running action still uses the object: the
+    // window goes now, the object when the last of them lets go.
     closedWhileHeld = 1;
     if (hwnd) DestroyWindow(hwnd);
     return;
@@ -163,10 +168,13 @@ void ListingWindow::CloseByUser() {
   delete this;
 }
 
-void ListingWindow::LetGo() {
-  held = 0;
-  if (closedWhileHeld) delete this;
+void ListingWindow::HoldForAction() { ++held; }
+
+void ListingWindow::EndOfAction() {
+  if (--held == 0 && closedWhileHeld) delete this;
 }
+
+void ListingWindow::LetGo() { EndOfAction(); }
 
 // ---- lines --------------------------------------------------------------------
 

@@ -66,6 +66,8 @@ protected:
   void CloseByUser() override;  // this object must not be touched after
   LRESULT OnCloseCommand() override;
   void Refocus() override;
+  void HoldForAction() override;
+  void EndOfAction() override;
 
 private:
   // Lets go of the list box, the font and the brush (once).
@@ -74,7 +76,7 @@ private:
   int32_t released = 0;
   ListBox* listBox = nullptr;
   int32_t fontSize = 0;
-  int32_t held = 1;           // the creating command's hold
+  int32_t held = 1;           // the creating command's hold and the running actions
   int32_t closedWhileHeld = 0;
   int32_t loadPauses = 0;
 };

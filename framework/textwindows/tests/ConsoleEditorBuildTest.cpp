@@ -91,20 +91,11 @@ TEST(ConsoleEditorBuildTest, EditControlPlacementAndOwner) {
 // road alike: a plain WM_CLOSE leaves no empty frame.
 TEST(ConsoleEditorBuildTest, HelpInformationEndsOnEveryRoad) {
   Window frame(SW_HIDE, "Ostrel", 0, 0, 328, 286, nullptr, nullptr, WS_OVERLAPPEDWINDOW);
-  struct Road {
-    const char* name;
-    void (*close)(ConsoleWindow*);
-  } roads[] = {
-      {"WM_CLOSE", [](ConsoleWindow* c) { SendMessageA(c->GetHwnd(), WM_CLOSE, 0, 0); }},
-      {"posted WM_CLOSE", [](ConsoleWindow* c) { PostMessageA(c->GetHwnd(), WM_CLOSE, 0, 0); }},
-      {"close box", [](ConsoleWindow* c) { PostMessageA(c->GetHwnd(), WM_SYSCOMMAND, SC_CLOSE | 0x2, 0); }},
-      {"Ctrl+Y", [](ConsoleWindow* c) { textwindowtest::CtrlKey(c->GetEditHwnd(), 'Y'); }},
-  };
-  for (const Road& road : roads) {
+  for (const textwindowtest::CloseRoad& road : textwindowtest::CloseRoads()) {
     auto console = std::make_unique<ConsoleWindow>(SW_SHOWNORMAL, "Help Information", 10, 50, 710, 410,
                                                    frame.GetHwnd());
     HWND window = console->GetHwnd();
-    road.close(console.get());
+    road.close(window, console->GetEditHwnd());
     Pump();
     EXPECT_FALSE(IsWindow(window)) << road.name << ": the frame stays";
     EXPECT_EQ(console->IsDestroyed(), 1) << road.name;

@@ -290,20 +290,10 @@ TEST_F(ConsoleWindowTest, CtrlYDuringAWaitClosesAndReturnsZero) {
 // Every road of closing ends the window the same way: released, destroyed,
 // the wait ended; the object stays for its holder.
 TEST_F(ConsoleWindowTest, EveryRoadOfClosingEndsTheWindowAlike) {
-  struct Road {
-    const char* name;
-    void (*close)(ConsoleWindow*);
-  } roads[] = {
-      {"WM_CLOSE", [](ConsoleWindow* c) { SendMessageA(c->GetHwnd(), WM_CLOSE, 0, 0); }},
-      {"posted WM_CLOSE", [](ConsoleWindow* c) { PostMessageA(c->GetHwnd(), WM_CLOSE, 0, 0); }},
-      {"system menu", [](ConsoleWindow* c) { SendMessageA(c->GetHwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
-      {"close box", [](ConsoleWindow* c) { PostMessageA(c->GetHwnd(), WM_SYSCOMMAND, SC_CLOSE | 0x2, 0); }},
-      {"Ctrl+Y", [](ConsoleWindow* c) { CtrlKey(c->GetEditHwnd(), 'Y'); }},
-  };
-  for (const Road& road : roads) {
+  for (const CloseRoad& road : CloseRoads()) {
     auto console = Make(road.name);
     HWND window = console->GetHwnd();
-    road.close(console.get());
+    road.close(window, console->GetEditHwnd());
     Pump();
     EXPECT_EQ(console->IsDestroyed(), 1) << road.name;
     EXPECT_FALSE(IsWindow(window)) << road.name << ": no empty frame stays";
