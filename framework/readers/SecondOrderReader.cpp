@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "DisplayFormat.h"
 #include "ElementTypeName.h"
 #include "FieldScanner.h"
 #include "NumberScanner.h"
@@ -163,7 +164,7 @@ const SecondOrderReader::TermLines* SecondOrderReader::LargestTermsOfRow(int r) 
     if (best < 0) break;
     float value = sign * current.Term(source, best);
     largest.names += FormatResText(kTermNameFormat, row, jkNames[best].c_str());
-    largest.values += FormatResText(kTermValueFormat, Printable(value));
+    largest.values += FormatDisplayResText(kTermValueFormat, Printable(value));
     current.ClearTerm(source, best);
   }
   return largest.values.empty() ? nullptr : &largest;

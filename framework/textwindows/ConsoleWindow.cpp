@@ -87,7 +87,7 @@ ConsoleWindow::ConsoleWindow(int showCommand, const char* title, int x, int y, i
   SleepPumping(kFirstPaintMs);  // painted before the caller writes into it
 }
 
-ConsoleWindow::~ConsoleWindow() { OnClose(); }
+ConsoleWindow::~ConsoleWindow() { Release(); }
 
 int32_t ConsoleWindow::LiveCount() { return gLiveConsoles; }
 
@@ -98,7 +98,15 @@ HWND ConsoleWindow::GetEditHwnd() const { return edit ? edit->GetHwnd() : nullpt
 LRESULT ConsoleWindow::OnDestroy() { return 0; }
 
 LRESULT ConsoleWindow::OnClose() {
-  if (released) return 0;
+  // A WM_CLOSE (another program's, the task list's) is one more road of
+  // the user's close: it ends the window as the close box does, and is
+  // refused where Close is greyed.
+  OnCloseCommand();
+  return 0;
+}
+
+void ConsoleWindow::Release() {
+  if (released) return;
   if (edit) {
     // The edit control goes first: while it is destroyed it may still ask
     // for its colours.
@@ -109,7 +117,6 @@ LRESULT ConsoleWindow::OnClose() {
   }
   ReleaseDrawingTools();
   released = 1;
-  return 0;
 }
 
 LRESULT ConsoleWindow::OnCloseCommand() {
@@ -142,7 +149,7 @@ bool ConsoleWindow::CloseGreyed() const {
 
 void ConsoleWindow::CloseByUser() {
   closeRequest = 1;
-  OnClose();
+  Release();
   if (hwnd) DestroyWindow(hwnd);  // WM_NCDESTROY clears hwnd; the object lives on
 }
 
@@ -217,9 +224,8 @@ void ConsoleWindow::Focus() {
 #if !KV_CONSOLE_EDITOR
 char ConsoleWindow::WaitForAnswer() {
   char line[kAnswerLine];
-  // Ends on a user close, on a plain WM_CLOSE (the edit control is gone then
-  // too), when the window went with its owner, and when the program quits:
-  // no input would come.
+  // Ends on a user close (WM_CLOSE included), when the window went with its
+  // owner, and when the program quits: no input would come.
   while (!closeRequest && !released && hwnd && !QuitRequested()) {
     line[0] = '\0';
     int32_t length = edit->GetLine(edit->GetLineCount() - 1, line, sizeof line);

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <vector>
 
+#include "DisplayFormat.h"
 #include "DisplayParameters.h"
 #include "ElementInfoDialog.h"
 #include "EnvelopeDataSet.h"
@@ -117,7 +118,9 @@ LRESULT BeamLinePlotWindow::OnDestroy() { return 0; }
 LRESULT BeamLinePlotWindow::OnEraseBkgnd() { return 0; }
 
 LRESULT BeamLinePlotWindow::OnClose() {
-  ReleaseResources();
+  // A WM_CLOSE ends the display as the close box does: the window draws on
+  // until its command deletes it.
+  keyCode = 13;
   return 0;
 }
 
@@ -683,7 +686,7 @@ void BeamLinePlotWindow::DrawElements() {
       previousLabelX = tx;
     }
     if (V(DP::SPEZ2) != 0.0f && tx > previousSettingX + c) {
-      std::string setting = FormatResText(kSettingFormat, Printable(field));
+      std::string setting = FormatDisplayResText(kSettingFormat, Printable(field));
       int32_t y = A + half - 8 * h - h / 2 + h - (bend ? 3 * h : 0);
       VerticalText(tx, y, setting.c_str(), 7, true, h);
       previousSettingX = tx;

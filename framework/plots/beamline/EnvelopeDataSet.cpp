@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "RecordValues.h"
 #include "StringTable.h"
 
 namespace {
@@ -27,7 +28,7 @@ void CopyLabel(const GraphicDataReader::Record& r, char label[5]) {
 }
 
 // Integer part of a code value; values without one give a code none matches.
-int32_t Code(float v) { return std::isfinite(v) && std::fabs(v) < 1e9f ? static_cast<int32_t>(v) : INT32_MIN; }
+int32_t Code(float v) { return RecordCode(v); }
 
 bool IsPointType(int32_t type, bool centroids) {
   switch (type) {

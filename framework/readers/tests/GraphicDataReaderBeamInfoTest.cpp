@@ -144,37 +144,48 @@ TEST_F(BeamInfoTexts, DegenerateEllipsesPrintTheirLimits) {
   }
 }
 
-// A diverging beam prints very wide numbers; its texts stay whole, the
-// last value and unit included.
-TEST_F(BeamInfoTexts, WideValuesKeepTheirTextsWhole) {
+// Values no beam line reaches (a hostile file's) show as invalid in the
+// width of their field, so every later value and unit keeps its column; a
+// negative size is invalid too. What is no number prints as such.
+TEST_F(BeamInfoTexts, ValuesNoBeamLineReachesShowAsInvalid) {
   // Powers of two, exact in a float: 2^66, 2^65 and 2^50.
   const float huge = 73786976294838206464.0f, half = 36893488147419103232.0f, big = 1125899906842624.0f;
   std::map<int, float> words = SampleBeam();
   words[6] = huge;  // z
-  for (int w : {kX0, kX0p, kY0, kY0p, kSx, kSxp, kSy}) words[w] = huge;
+  for (int w : {kX0, kX0p, kY0, kY0p, kSx, kSxp}) words[w] = huge;
+  words[kSy] = -0.5f;
   words[kSyp] = -half;
   for (int i = 0; i < 12; ++i) words[kR11 + i] = -big;
   Open(kCmMrad, words);
   reader->Rewind();
   const std::string heading = reader->Next();
-  EXPECT_NE(heading.find("z =73786976294838206464.000 m"), std::string::npos) << heading;
-  EXPECT_EQ(heading.substr(heading.size() - 4), "Q1  ") << heading;
-  struct Case {
-    int line;
-    const char* ending;
+  EXPECT_NE(heading.find("z =******* m   Q1  "), std::string::npos) << heading;
+  const char* const block[11] = {
+      "*SIGMA*",
+      " Center:     ********* cm********* mrad********* cm********* mrad",
+      " horz. Par. :********* cm********* mrad    0.500",
+      " vert. Par. :********* cm********* mrad   -0.250",
+      nullptr,
+      nullptr,
+      "********** ********** m   ********** ********** m",
+      nullptr,
+      nullptr,
+      "*********************************  *********************************",
+      "*********************************  *********************************",
   };
-  const Case block[] = {{1, "cm73786976294838206464.000 mrad"},
-                        {2, "73786976294838206464.000 mrad    0.500"},
-                        {3, "-36893488147419103232.000 mrad   -0.250"},
-                        {9, "-1125899906842624.00000-1125899906842624.00000"},
-                        {10, "-1125899906842624.00000-1125899906842624.00000"}};
-  for (const Case& c : block) {
-    const std::string line = reader->FormatBeamInfo(c.line);
-    ASSERT_GE(line.size(), std::strlen(c.ending)) << line;
-    EXPECT_EQ(line.substr(line.size() - std::strlen(c.ending)), c.ending) << "line " << c.line << ": " << line;
+  for (int i = 0; i < 11; ++i) {
+    if (!block[i]) continue;  // headings
+    EXPECT_STREQ(reader->FormatBeamInfo(i), block[i]) << "line " << i;
   }
-  EXPECT_EQ(std::strlen(reader->FormatBeamInfo(1)), 13u + 2 * (24 + 3) + 2 * (24 + 5)) << "longer than 80";
-  EXPECT_STREQ(reader->GetBeamInfoLine(22), "R46  =-1125899906842624.000 mrad/% ");
+  EXPECT_STREQ(reader->GetBeamInfoLine(0), "x    =*********** cm");
+  EXPECT_STREQ(reader->GetBeamInfoLine(3), "y    =*********** cm") << "a negative size";
+  EXPECT_STREQ(reader->GetBeamInfoLine(5), "r34  =     -0.250");
+  EXPECT_STREQ(reader->GetBeamInfoLine(22), "R46  =*********** mrad/% ");
+
+  words = SampleBeam();
+  words[kSx] = NAN;
+  Open(kCmMrad, words);
+  EXPECT_STREQ(reader->GetBeamInfoLine(0), "x    =        nan cm");
 }
 
 // Each text describes the reader's current element and is rewritten in the

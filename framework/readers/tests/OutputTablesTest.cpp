@@ -2,6 +2,7 @@
 // the copy appended to OUTPUT.DAT.
 #include "OutputTables.h"
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -272,6 +273,28 @@ TEST(OutputTables, UpdatesArePassedOverInTheSlitTableAndNamedInTheElementTable) 
             "*AXIS SHI* SH  \n"
             "*SLIT*     SL3      0.0000 m   14       1.00 ?\n")
       << "no length-carrying element: no *LENGTH* row";
+}
+
+// A hostile file's slit whose code is no number or beyond any code stays a
+// slit, its code shown as invalid: it is no update and does not vanish.
+TEST(OutputTables, SlitCodesThatAreNoCodesShowAsInvalid) {
+  const std::vector<Rec> line = {
+      {6, "SN", {{2, NAN}, {3, 8}, {4, 3}, {5, 6}, {6, 4.5f}}},
+      {6, "SH", {{2, 3e9f}, {3, 2.5f}, {6, 5}}},
+      {6, "SI", {{2, 1}, {3, 1e30f}, {4, -INFINITY}, {5, 2}, {6, 6}}},
+      {6, "UP", {{2, 0}, {3, NAN}, {6, 7}}},  // an update of no register
+  };
+  TableRun run(line);
+  EXPECT_EQ(Lines(run.Rows(kTableShiftsSlits)),
+            "*SLIT*     SN     4.500 m ****       8.00 ?    3       6.00 mm\n"
+            "*SLIT*     SH     5.000 m ****       2.50 ?\n"
+            "*SLIT*     SI     6.000 m    1 ********** mm ****       2.00 ?\n");
+  run.reader.Rewind();
+  EXPECT_EQ(Lines(run.Rows(kTableElements)),
+            "*SLIT*     SN       0.0000 m ****       8.00 ?    3       6.00 mm\n"
+            "*SLIT*     SH       0.0000 m ****       2.50 ?\n"
+            "*SLIT*     SI       0.0000 m    1 ********** mm ****       2.00 ?\n"
+            "*UPDATE*   UP       R***\n");
 }
 
 TEST(OutputTables, ElementTableRowsAndTheClosingLength) {

@@ -164,7 +164,7 @@ TEST(SecondOrderReader, LargestTermsTiesCountAndLargeValues) {
   r.terms[{2, 5}] = -1;
   r.terms[{2, 9}] = 0.25f;
   r.terms[{3, 0}] = 1.5e9f;
-  r.terms[{3, 1}] = -3e38f;
+  r.terms[{3, 1}] = -3e38f;  // no term of a beam line
   TempFile file("sor_ties.dat", SecondOrderFile(kUnits, {r}));
   SecondOrderReader reader(file.path(), "", file.path());
   ASSERT_NE(reader.Next(), nullptr);
@@ -182,9 +182,8 @@ TEST(SecondOrderReader, LargestTermsTiesCountAndLargeValues) {
   EXPECT_EQ(t->values, "    1.0000   -1.0000    0.2500");
 
   ASSERT_NE(t = reader.LargestTermsOfRow(2), nullptr);
-  char big[64];
-  std::snprintf(big, sizeof big, "%10.4f", static_cast<double>(-3e38f));
-  EXPECT_EQ(t->values, std::string(big) + "1500000000.0000") << "no value is cut";
+  EXPECT_EQ(t->names, "    *3 12*    *3 11*");
+  EXPECT_EQ(t->values, "**********1500000000.0000") << "invalid in its column; a real value is never cut";
 }
 
 TEST(SecondOrderReader, ParseSelection) {

@@ -327,13 +327,22 @@ TEST(PlotWindow, SystemMenuAndReleasedResources) {
   EXPECT_NE(guitest::MenuState(system, 104), 0xFFFFFFFFu);
   EXPECT_EQ(std::strlen(plot.GetDateText()), 24u);
   UpdateWindow(plot.GetHwnd());
-  SendMessageA(plot.GetHwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
-  EXPECT_EQ(plot.GetKeyCode(), 13);
-  EXPECT_TRUE(IsWindow(plot.GetHwnd())) << "the close box leaves the window to its command";
-  SendMessageA(plot.GetHwnd(), WM_CLOSE, 0, 0);
-  EXPECT_TRUE(plot.ResourcesReleased());
+  // The close box and a plain WM_CLOSE end the display alike and leave the
+  // window, still drawn, to its command.
+  struct Road {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+  } roads[] = {{"close box", WM_SYSCOMMAND, SC_CLOSE}, {"WM_CLOSE", WM_CLOSE, 0}};
+  for (const Road& road : roads) {
+    plot.SetKeyCode(0);
+    SendMessageA(plot.GetHwnd(), road.message, road.wParam, 0);
+    EXPECT_EQ(plot.GetKeyCode(), 13) << road.name;
+    EXPECT_TRUE(IsWindow(plot.GetHwnd())) << road.name;
+    EXPECT_FALSE(plot.ResourcesReleased()) << road.name << ": no empty frame";
+  }
   InvalidateRect(plot.GetHwnd(), nullptr, FALSE);
-  UpdateWindow(plot.GetHwnd());  // paints without the released fonts
+  UpdateWindow(plot.GetHwnd());
   EXPECT_TRUE(IsWindow(plot.GetHwnd()));
 }
 
@@ -388,6 +397,52 @@ TEST(DisplayParametersDialog, OkWritesCancelLeaves) {
   EXPECT_NE(after.find("RAX           2.00\r\n"), std::string::npos) << after;
   EXPECT_NE(after.find("SPEZ          1.00\r\n"), std::string::npos) << after;
   EXPECT_EQ(after.size(), 19u * 20u);
+}
+
+// Whether an owner-drawn button carries the frame of the button that Enter
+// presses (black just inside its one-pixel margin).
+bool Framed(HWND button) {
+  RECT r;
+  GetClientRect(button, &r);
+  guitest::MemoryBitmap picture(r.right, r.bottom);
+  picture.CopyFromWindow(button);
+  return picture.Pixel(1, r.bottom / 2) == kBlack;
+}
+
+// Enter in a value presses OK, which is framed; with the focus on CANCEL,
+// Enter presses CANCEL, and the frame is there alone.
+TEST(DisplayParametersDialog, EnterPressesTheFramedButton) {
+  TempFile file("DP004E.DAT", "XMPL 42\r\n");
+  struct Case {
+    int focus;  // the control given the focus before Enter
+    int result;
+    int framed, plain;
+  } cases[] = {{7103, 1, 1, 2}, {2, 0, 2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.focus);
+    DisplayParameters p(file.path());
+    ASSERT_TRUE(p.Load());
+    bool framed = false, plain = true;
+    guitest::GuiDriver d;
+    d.WaitDialog("Display Parameters")
+        .SetItemText(7103, "55")
+        .Do("focus", [&] { SetFocus(GetDlgItem(d.Current(), c.focus)); })
+        .Pause(100)
+        .Do("look at the buttons", [&] {
+          UpdateWindow(d.Current());
+          framed = Framed(GetDlgItem(d.Current(), c.framed));
+          plain = Framed(GetDlgItem(d.Current(), c.plain));
+        })
+        .Key(VK_RETURN)
+        .WaitGone();
+    d.Start();
+    DisplayParametersDialog dialog(8008, nullptr, &p);
+    EXPECT_TRUE(d.Finish()) << d.Report();
+    EXPECT_EQ(dialog.GetResult(), c.result);
+    EXPECT_EQ(p.Get(DP::XMPL), c.result ? 55.0f : 42.0f);
+    EXPECT_TRUE(framed) << "the button Enter presses";
+    EXPECT_FALSE(plain) << "the other one";
+  }
 }
 
 TEST(DisplayParametersDialog, ValuesWiderThanSevenCharactersSurviveAnUntouchedOk) {

@@ -15,6 +15,7 @@
 
 #include "ListingSources.h"
 #include "ListingViewer.h"
+#include "Fixtures.h"
 #include "../../../../winlib/tests/TestFiles.h"
 
 namespace {
@@ -262,6 +263,37 @@ TEST(TijkViewer, RowsOfLargestTerms) {
   const std::string file = ReadAll("viewer_tijk.dat");
   EXPECT_EQ(Count(file, "\r\n\r\n"), 1 + rows) << file;
   std::remove("viewer_tijk.dat");
+}
+
+// Each of the five rows x, x', y, y', l that holds terms shows its names and
+// values, the fifth included (a second-order file written byte by byte:
+// header 0-43, trailer 44-45; the record at 46: type, z, label, rotation,
+// then row i's 21 terms at 16 + 84 (i - 1)).
+TEST(TijkViewer, EveryRowWithTermsTheFifthIncluded) {
+  fixtures::Bytes b(46);
+  b.Text(0, "CM  MR  CM  MR  CM  PC  DEG M   KG  XX  GEV ").Text(44, "\r\n");
+  b.Resize(46 + 438);
+  b.Int32(46, 5).Float(50, 1.0f).Text(54, "Q1  ").Float(58, 0.0f);
+  b.Float(46 + 16 + 84 * 0 + 4 * 0, 1.5f);    // T111
+  b.Float(46 + 16 + 84 * 3 + 4 * 0, -0.25f);  // T411
+  b.Float(46 + 16 + 84 * 4 + 4 * 0, 2.5f);    // T511
+  b.Float(46 + 16 + 84 * 4 + 4 * 20, -4.0f);  // T566
+  b.Text(46 + 436, "\r\n");
+  fixtures::TempFile file("viewer_rows.dat", b.str());
+  SecondOrderReader reader(file.path(), "", file.path());
+  ASSERT_EQ(reader.GetRecordCount(), 1);
+  TijkSource source(reader);
+  RecordingConsole console;
+  ListingViewer viewer(console, source, "viewer_rows_echo.dat");
+  viewer.Command(ListingViewer::kNext);
+  const std::string text = console.Last();
+  const size_t heading = text.find("\r\n\r\n");
+  ASSERT_NE(heading, std::string::npos) << text;
+  EXPECT_EQ(text.substr(heading),
+            "\r\n\r\n    *1 11*\r\n    1.5000"
+            "\r\n\r\n    *4 11*\r\n   -0.2500"
+            "\r\n\r\n    *5 66*    *5 11*\r\n   -4.0000    2.5000")
+      << "rows 2 and 3 hold no term";
 }
 
 }  // namespace
