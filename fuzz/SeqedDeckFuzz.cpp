@@ -13,6 +13,7 @@
 // label it gave, or one of the lines that frame a new sequence.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -62,13 +63,17 @@ std::string TrimRight(const std::string& text) {
 }
 
 // A line as compared: without the *PLOT* marks of its first columns, the
-// indicator -9 read as -1, cut where a title's moving mark may have cut it.
+// indicator -9 read as -1, a title cut where its moving mark may have cut
+// it. Every other line is compared whole: it is written as it was read.
 std::string Compared(std::string line) {
   // Marks that start in columns 1 to 10, where the program takes and puts
   // them (one taken away can bring the next one there).
   for (size_t mark; (mark = line.find("*PLOT*")) != std::string::npos && mark < 10;) line.erase(mark, 6);
-  line = TrimRight(line.substr(0, 120));
   size_t first = line.find_first_not_of(' ');
+  bool title = first != std::string::npos && first < 10 && line[first] != '\0' && std::strchr("/'#$=\"", line[first]);
+  if (title) line = line.substr(0, 120);
+  line = TrimRight(line);
+  first = line.find_first_not_of(' ');
   if (first != std::string::npos && line.compare(first, 2, "-9") == 0 &&
       (line.size() == first + 2 || line[first + 2] == ' '))
     line[first + 1] = '1';

@@ -45,4 +45,10 @@ std::string FitTo(const std::string& text, size_t width) {
   return out;
 }
 
+std::string PadTo(const std::string& text, size_t width) {
+  std::string out = text;
+  if (out.size() < width) out.resize(width, ' ');
+  return out;
+}
+
 }  // namespace seqed

@@ -26,4 +26,7 @@ std::string TrimRight(const std::string& text);
 // The text blank-padded or cut to `width` characters.
 std::string FitTo(const std::string& text, size_t width);
 
+// The text blank-padded to at least `width` characters, never cut.
+std::string PadTo(const std::string& text, size_t width);
+
 }  // namespace seqed

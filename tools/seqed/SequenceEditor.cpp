@@ -32,19 +32,23 @@ std::string Num(int value, int width) {
 
 bool IsBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
-// Inserts "*PLOT*" behind the title's opening delimiter in `column`; the rest
-// of the title moves right and is cut at column 132, where the delimiter is
-// put back when text reaches it. True when text was lost.
-bool MarkTitle(std::string& line, int column) {
-  std::string old = line.substr(0, kTitleEnd);
-  char delimiter = old[column - 1];
-  std::string marked = old.substr(0, column) + "*PLOT*" + old.substr(column);
-  bool lost = marked.find_first_not_of(' ', kTitleEnd) != std::string::npos;
-  marked.resize(kTitleEnd);
-  char& last = marked[kTitleEnd - 1];
-  if (last != ' ' && last != delimiter) lost = true;
-  if (last != ' ') last = delimiter;
-  line = FitTo(marked, SequenceTable::kWidth);
+// Inserts "*PLOT*" behind the title's opening delimiter in `column`; the
+// rest of the line moves right (Write cuts a title that then passes column
+// 132).
+void MarkTitle(std::string& line, int column) { line.insert(static_cast<size_t>(column), "*PLOT*"); }
+
+// The text of a title line as written: its first 132 columns, with the
+// delimiter put in column 132 when the title reaches it. True when text
+// was lost.
+bool CutTitle(std::string& line, int column) {
+  char delimiter = line[column - 1];
+  bool lost = line.find_first_not_of(' ', kTitleEnd) != std::string::npos;
+  char& last = line[kTitleEnd - 1];
+  if (last != ' ' && last != delimiter) {
+    last = delimiter;
+    lost = true;
+  }
+  line.resize(kTitleEnd);
   return lost;
 }
 
@@ -61,7 +65,8 @@ std::string SequenceEditor::Ask(const char* prompt, size_t width) {
     throw EndOfInput{};
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  return FitTo(line, width);
+  // Padded, never cut: what lies past `width` is the caller's to refuse.
+  return PadTo(line, width);
 }
 
 void SequenceEditor::Say(const std::string& text) { out_ << text << '\n'; }
@@ -95,6 +100,9 @@ int SequenceEditor::Run(const std::string& deckPath) {
       std::string rest = command.substr(1);
       if (c == 'h' || c == 'H') {
         Help();
+      } else if (command.find_first_not_of(' ', kCommandWidth) != std::string::npos) {
+        // Cut to its 12 columns, it could name other numbers than typed.
+        Nonsense();
       } else if (c == 'P' || c == 'p') {
         Print(command);
       } else if (c == 'a' || c == 'A' || c == 'd' || c == 'D') {
@@ -338,6 +346,11 @@ void SequenceEditor::DeleteLines(int section, int from, int count) {
 }
 
 bool SequenceEditor::TypedLineFits(const std::string& line) {
+  if (line.find_first_not_of(' ', kTitleEnd) != std::string::npos) {
+    // The line-oriented readers take a card from one line of 132 columns.
+    Say(" A line may hold at most 132 characters, try again");
+    return false;
+  }
   if (deck::HoldsControlCharacter(line, true)) {
     // Ctrl-Z would end the deck's text there; the others no reader takes.
     Say(" A line may not hold control characters, try again");
@@ -372,7 +385,7 @@ bool SequenceEditor::Write() {
     // A second mark of a deck that held two stays the one mark.
     std::string& line = lines[title - 1];
     int column = TitleColumn(line);
-    if (line.compare(column, 6, "*PLOT*") != 0 && MarkTitle(line, column)) ++cautions;
+    if (line.compare(column, 6, "*PLOT*") != 0) MarkTitle(line, column);
     ReportDeactivated();
   } else if (plotted != 1) {
     // The deck must stay readable by this program.
@@ -386,15 +399,13 @@ bool SequenceEditor::Write() {
   std::vector<std::string> written;
   written.reserve(lines.size());
   for (auto& line : lines) {
+    // A title holds at most 132 characters and cannot go on to another
+    // line: it is cut there, with a caution. Every other line is written
+    // whole, as it was read or typed.
     if (int column = TitleColumn(line)) {
-      char& last = line[kTitleEnd - 1];
-      char delimiter = line[column - 1];
-      if (last != ' ' && last != delimiter) {
-        last = delimiter;
-        ++cautions;
-      }
+      if (CutTitle(line, column)) ++cautions;
     }
-    std::string text = TrimRight(line.substr(0, kTitleEnd));
+    std::string text = TrimRight(line);
     written.push_back(text.empty() ? " " : text);
   }
   // Another program's save since the deck was read is kept unless the user says otherwise.

@@ -15,7 +15,7 @@ SequenceTable::LoadResult SequenceTable::Load(const std::vector<std::string>& fi
   lines_.clear();
   ends_.clear();
   for (const auto& raw : fileLines) {
-    lines_.push_back(FitTo(raw, kWidth));
+    lines_.push_back(PadTo(raw, kWidth));
     if (IsSentinel(lines_.back())) ends_.push_back(static_cast<int>(lines_.size()));
   }
   if (ends_.empty()) return LoadResult::kNoSentinel;
@@ -41,7 +41,7 @@ SequenceTable::LoadResult SequenceTable::Load(const std::vector<std::string>& fi
 
 void SequenceTable::InsertLine(int section, int after, const std::string& text) {
   int at = First(section) + after - 1;  // 0-based index of the new line
-  lines_.insert(lines_.begin() + at, FitTo(text, kWidth));
+  lines_.insert(lines_.begin() + at, PadTo(text, kWidth));
   for (int s = section; s <= SectionCount(); ++s) ++ends_[s - 1];
 }
 
@@ -53,7 +53,7 @@ void SequenceTable::DeleteLine(int section, int n) {
 void SequenceTable::InsertSection(int after, const std::vector<std::string>& lines) {
   int at = Last(after);  // 0-based index of the section's first line
   int count = static_cast<int>(lines.size());
-  for (int i = 0; i < count; ++i) lines_.insert(lines_.begin() + at + i, FitTo(lines[i], kWidth));
+  for (int i = 0; i < count; ++i) lines_.insert(lines_.begin() + at + i, PadTo(lines[i], kWidth));
   for (int s = after + 1; s <= SectionCount(); ++s) ends_[s - 1] += count;
   ends_.insert(ends_.begin() + after, at + count);
 }

@@ -1,5 +1,6 @@
-// The deck as a table of 133-column lines, cut into sections by SENTINEL
-// lines: section 1 is the basic sequence, sections 2 to n-1 the fit
+// The deck as a table of lines of at least 133 columns (blank-padded; a
+// longer line is kept whole, so that it is written back as it was read),
+// cut into sections by SENTINEL lines: section 1 is the basic sequence, sections 2 to n-1 the fit
 // sequences, section n the closing SENTINEL line alone. Line numbers are
 // counted from 1, in the whole table or within a section.
 #pragma once

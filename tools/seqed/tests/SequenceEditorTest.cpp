@@ -179,5 +179,78 @@ TEST_F(EditorWrite, AnotherProgramsSaveIsKeptUnlessTheUserSaysYes) {
   }
 }
 
+
+// Lines longer than a title or a typed line may be: every line the user did
+// not touch goes back whole (a card's label and ';' past column 132 too);
+// a title is cut at 132 with a caution; a typed line or command that would
+// be cut is refused with a message.
+TEST(LongLines, WrittenWholeOrRefusedWithAMessage) {
+  const std::string card = "3. 1.5" + std::string(130, ' ') + "/D1/ ;";       // ';' in column 142
+  const std::string fitCard = "  13. 1." + std::string(128, ' ') + "/IO/ ;";  // ditto, in a fit sequence
+  const std::string longTitle = " /" + std::string(127, 'A') + "/";           // 130 columns
+  const std::string typed132 = "  3. 2." + std::string(123, ' ') + " ;";      // 132 columns
+  const std::string typed133 = "  3. 2." + std::string(124, ' ') + " ;";
+  struct Case {
+    const char* road;
+    std::vector<std::string> deck;
+    std::vector<std::string> answers;
+    std::vector<std::string> written;
+    std::vector<std::string> shown;  // lines the transcript holds
+  } cases[] = {
+      {"untouched cards",
+       {"/T/", " 0", card, "SENTINEL", " /Fit A/", " -1", fitCard, "  5.01 /Q1/ ;", " SENTINEL", "SENTINEL"},
+       {""},
+       {"/T/", " 0", card, "SENTINEL", " /*PLOT*Fit A/", " -1", fitCard, "  5.01 /Q1/ ;", " SENTINEL", "SENTINEL"},
+       {" FOR001.DAT modified."}},
+      {"indicator switched, basic title marked",
+       {"/T/", " 0", card, "SENTINEL", " -1", fitCard, " SENTINEL", "SENTINEL"},
+       {"D2", ""},
+       {"/*PLOT*T/", " 0", card, "SENTINEL", " -9", fitCard, " SENTINEL", "SENTINEL"},
+       {" Sequence #  2 deactivated", " FOR001.DAT modified."}},
+      {"marked title passes column 132",
+       {"/T/", " 0", card, "SENTINEL", longTitle, " -1", " SENTINEL", "SENTINEL"},
+       {""},
+       {"/T/", " 0", card, "SENTINEL", " /*PLOT*" + std::string(123, 'A') + "/", " -1", " SENTINEL", "SENTINEL"},
+       {" FOR001.DAT modified.", " Caution, title_card truncated."}},
+      {"title read longer than 132",
+       {"/" + std::string(140, 'T') + "/", " 0", card, "SENTINEL", " /F/", " -1", " SENTINEL", "SENTINEL"},
+       {""},
+       {"/" + std::string(130, 'T') + "/", " 0", card, "SENTINEL", " /*PLOT*F/", " -1", " SENTINEL", "SENTINEL"},
+       {" Caution, title_card truncated."}},
+      {"typed lines inserted",
+       {"/T/", " 0", "3. 1. ;", "SENTINEL", " /F/", " -1", " SENTINEL", "SENTINEL"},
+       {"2,2", typed133, typed132, "", ""},
+       {"/T/", " 0", "3. 1. ;", "SENTINEL", " /*PLOT*F/", " -1", typed132, " SENTINEL", "SENTINEL"},
+       {" A line may hold at most 132 characters, try again"}},
+      {"new sequence with labels and a typed line",
+       {"/T/", " 0", card, "SENTINEL", "SENTINEL"},
+       {"1", "F1", "", "", "", "Q1", "", typed133, "  17. ;", "", ""},
+       {"/T/", " 0", card, "SENTINEL", " /*PLOT*/", " -1", "  10.0 /F1/ ;", "  5.0  /Q1/ ;", "  17. ;",
+        " SENTINEL", "SENTINEL"},
+       {" A line may hold at most 132 characters, try again"}},
+      {"command past its 12 columns",
+       {"/T/", " 0", "3. 1. ;", "SENTINEL", " /F/", " -1", "  5.01 /Q1/ ;", " SENTINEL", "SENTINEL"},
+       {"2,-3" + std::string(9, ' ') + "9", ""},
+       {"/T/", " 0", "3. 1. ;", "SENTINEL", " /*PLOT*F/", " -1", "  5.01 /Q1/ ;", " SENTINEL", "SENTINEL"},
+       {" Input doesn't make sense, try again or consult HELP feature."}},
+  };
+  const std::string path = "seqed_long_FOR001.DAT";
+  for (const Case& c : cases) {
+    ASSERT_TRUE(testfiles::WriteAll(path, textfile::ToWindowsText(c.deck))) << c.road;
+    std::string answers;
+    for (const auto& a : c.answers) answers += a + "\n";
+    std::istringstream in(answers);
+    std::ostringstream out;
+    SequenceEditor editor(in, out, Replace());
+    EXPECT_EQ(editor.Run(path), 0) << c.road;
+    std::vector<std::string> written;
+    ASSERT_TRUE(textfile::ReadLines(path, written)) << c.road;
+    EXPECT_EQ(written, c.written) << c.road;
+    for (const auto& line : c.shown)
+      EXPECT_NE(out.str().find(line + "\n"), std::string::npos) << c.road << ": " << line;
+  }
+  std::remove(path.c_str());
+}
+
 }  // namespace
 }  // namespace seqed
