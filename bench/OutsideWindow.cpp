@@ -1,34 +1,16 @@
 #include "OutsideWindow.h"
 
 #include <atomic>
+#include <utility>
 
 namespace outside {
 
 namespace {
 
-struct FindRequest {
-  DWORD processId;
-  const char* className;
-  const char* caption;
-  HWND found;
-};
-
-BOOL CALLBACK FindProc(HWND window, LPARAM data) {
-  auto* r = reinterpret_cast<FindRequest*>(data);
-  if (!IsWindowVisible(window)) return TRUE;
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  if (r->processId && pid != r->processId) return TRUE;
-  if (r->className && ClassOf(window) != r->className) return TRUE;
-  if (r->caption && Text(window) != r->caption) return TRUE;
-  r->found = window;
-  return FALSE;
-}
-
 BOOL CALLBACK FindChildProc(HWND window, LPARAM data) {
-  auto* r = reinterpret_cast<FindRequest*>(data);
-  if (!IsWindowVisible(window) || ClassOf(window) != r->className) return TRUE;
-  r->found = window;
+  auto* r = reinterpret_cast<std::pair<const char*, HWND>*>(data);
+  if (!IsWindowVisible(window) || ClassOf(window) != r->first) return TRUE;
+  r->second = window;
   return FALSE;
 }
 
@@ -103,18 +85,10 @@ std::string Text(HWND window) {
   return buffer;
 }
 
-std::string ClassOf(HWND window) {
-  char name[64] = {};
-  GetClassNameA(window, name, sizeof name);
-  return name;
-}
-
 HWND WaitForTop(DWORD processId, const char* className, const char* caption, int timeoutMs) {
   const double start = Now();
   for (;;) {
-    FindRequest r{processId, className, caption, nullptr};
-    EnumWindows(FindProc, reinterpret_cast<LPARAM>(&r));
-    if (r.found) return r.found;
+    if (HWND w = topwindows::Find({processId, className, caption}, Text)) return w;
     if (Now() - start > timeoutMs) return nullptr;
     Sleep(1);
   }
@@ -139,9 +113,9 @@ std::string Describe(DWORD processId) {
 }
 
 HWND FindChild(HWND parent, const char* className) {
-  FindRequest r{0, className, nullptr, nullptr};
+  std::pair<const char*, HWND> r{className, nullptr};
   EnumChildWindows(parent, FindChildProc, reinterpret_cast<LPARAM>(&r));
-  return r.found;
+  return r.second;
 }
 
 bool WaitGone(HWND window, int timeoutMs) {
@@ -199,15 +173,6 @@ double TimeClickToMenu(DWORD processId, HWND window, int x, int y, int timeoutMs
     WaitGone(menu, 200);
   }
   return IsWindowVisible(menu) ? -1.0 : t1 - t0;
-}
-
-void PostKey(HWND window, WORD key) {
-  PostMessageA(window, WM_KEYDOWN, key, 1);
-  PostMessageA(window, WM_KEYUP, key, 0xC0000001);
-}
-
-void Click(HWND dialog, int id) {
-  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
 }  // namespace outside

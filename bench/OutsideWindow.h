@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "TopWindows.h"
+
 namespace outside {
 
 // Milliseconds of a steady clock.
@@ -15,7 +17,7 @@ double Now();
 
 // The caption (read without a message, so a busy program holds no one up).
 std::string Text(HWND window);
-std::string ClassOf(HWND window);
+using topwindows::ClassOf;
 
 // A visible top-level window of the process with the class and caption
 // (null: any), polled every millisecond for up to timeoutMs; null then.
@@ -48,9 +50,7 @@ Repaint TimeRepaint(HWND window, int timeoutMs);
 // closed with Escape afterwards. Negative when no menu came.
 double TimeClickToMenu(DWORD processId, HWND window, int x, int y, int timeoutMs);
 
-// A key posted to the window (down and up), as the message loop gets it.
-void PostKey(HWND window, WORD key);
-// WM_COMMAND of a dialog's button.
-void Click(HWND dialog, int id);
+using topwindows::Click;
+using topwindows::PostKey;
 
 }  // namespace outside

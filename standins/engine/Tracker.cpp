@@ -53,6 +53,24 @@ struct Frame {
   double Phi() const { return std::asin(std::fmax(-1.0, std::fmin(1.0, es[1]))); }
 };
 
+// Element kinds whose model is their first value or two in SI and nothing
+// else: value 1 into first, value 2 (divided by per) into second.
+struct DirectKind {
+  int type;
+  ModelKind kind;
+  double ElementModel::*first;
+  double ElementModel::*second;
+  double per;
+};
+
+const DirectKind kDirectKinds[] = {
+    {3, ModelKind::Drift, &ElementModel::length, nullptr, 1.0},
+    {11, ModelKind::Accelerator, &ElementModel::length, &ElementModel::deltaE, kRigidityPerGeV},  // GeV
+    {19, ModelKind::Solenoid, &ElementModel::length, &ElementModel::bs, 1.0},
+    {20, ModelKind::Rotation, &ElementModel::rotation, nullptr, 1.0},
+    {21, ModelKind::Wien, &ElementModel::length, &ElementModel::field, 1.0},
+};
+
 bool BeamMatrixValid(const Matrix6& s) {
   // Cholesky over the coordinates with a non-zero size; a negative pivot
   // means the correlations describe no beam.
@@ -109,6 +127,13 @@ ElementModel Tracker::ModelOf(const BeamLine& line, size_t ei, double brho0, dou
   m.k1 = ctx.k1;
   m.k2 = ctx.k2;
   if (c.switchedOff) return m;
+  for (const DirectKind& d : kDirectKinds) {
+    if (d.type != c.type) continue;
+    m.kind = d.kind;
+    m.*d.first = Si(c, 0, ctx);
+    if (d.second) m.*d.second = Si(c, 1, ctx) / d.per;
+    return m;
+  }
   switch (c.type) {
     case 2: {
       m.kind = ModelKind::Edge;
@@ -116,10 +141,6 @@ ElementModel Tracker::ModelOf(const BeamLine& line, size_t ei, double brho0, dou
       m.edgeH = ModelOf(line, static_cast<size_t>(e.partnerBend), brho0, p).Curvature();
       break;
     }
-    case 3:
-      m.kind = ModelKind::Drift;
-      m.length = Si(c, 0, ctx);
-      break;
     case 4: {
       m.length = Si(c, 0, ctx);
       if (ctx.eprism) {
@@ -158,11 +179,6 @@ ElementModel Tracker::ModelOf(const BeamLine& line, size_t ei, double brho0, dou
       }
       break;
     }
-    case 11:
-      m.kind = ModelKind::Accelerator;
-      m.length = Si(c, 0, ctx);
-      m.deltaE = Si(c, 1, ctx) / kRigidityPerGeV;
-      break;
     case 14: {
       if (e.matrixGroup != static_cast<int>(ei)) break;  // the group acts at its first row
       m.kind = ModelKind::Matrix;
@@ -195,20 +211,6 @@ ElementModel Tracker::ModelOf(const BeamLine& line, size_t ei, double brho0, dou
       m.sext = Si(c, 1, ctx) / (a * a);
       break;
     }
-    case 19:
-      m.kind = ModelKind::Solenoid;
-      m.length = Si(c, 0, ctx);
-      m.bs = Si(c, 1, ctx);
-      break;
-    case 20:
-      m.kind = ModelKind::Rotation;
-      m.rotation = Si(c, 0, ctx);
-      break;
-    case 21:
-      m.kind = ModelKind::Wien;
-      m.length = Si(c, 0, ctx);
-      m.field = Si(c, 1, ctx);
-      break;
     case 23:
       m.kind = ModelKind::RfCavity;
       m.rfVoltage = c.Value(0) * 1e-3 * ctx.charge;  // MV

@@ -3,25 +3,6 @@
 namespace gui {
 
 namespace {
-struct FindRequest {
-  DWORD processId;
-  const char* className;
-  const char* caption;
-  HWND found;
-};
-
-BOOL CALLBACK FindProc(HWND window, LPARAM data) {
-  auto* r = reinterpret_cast<FindRequest*>(data);
-  if (!IsWindowVisible(window)) return TRUE;
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  if (r->processId && pid != r->processId) return TRUE;
-  if (r->className && ClassOf(window) != r->className) return TRUE;
-  if (r->caption && Text(window) != r->caption) return TRUE;
-  r->found = window;
-  return FALSE;
-}
-
 BOOL CALLBACK CollectChild(HWND child, LPARAM data) {
   reinterpret_cast<std::vector<std::string>*>(data)->push_back(Text(child));
   return TRUE;
@@ -40,16 +21,8 @@ std::string Text(HWND window) {
 
 std::string ItemText(HWND dialog, int id) { return Text(GetDlgItem(dialog, id)); }
 
-std::string ClassOf(HWND window) {
-  char name[64] = {};
-  GetClassNameA(window, name, sizeof name);
-  return name;
-}
-
 HWND FindTop(DWORD processId, const char* className, const char* caption) {
-  FindRequest r{processId, className, caption, nullptr};
-  EnumWindows(FindProc, reinterpret_cast<LPARAM>(&r));
-  return r.found;
+  return topwindows::Find({processId, className, caption}, Text);
 }
 
 void Pump(int milliseconds) {
@@ -90,10 +63,6 @@ std::vector<std::string> ChildTexts(HWND parent) {
   std::vector<std::string> texts;
   EnumChildWindows(parent, CollectChild, reinterpret_cast<LPARAM>(&texts));
   return texts;
-}
-
-void Click(HWND dialog, int id) {
-  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
 }  // namespace gui

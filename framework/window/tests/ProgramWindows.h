@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "TopWindows.h"
+
 namespace gui {
 
 // Texts through WM_GETTEXT (marshalled, so it also reads another
 // process's controls); empty for a null window.
 std::string Text(HWND window);
 std::string ItemText(HWND dialog, int id);
-std::string ClassOf(HWND window);
+using topwindows::ClassOf;
 
 // A visible top-level window of the process (0: any process) with the
 // class and caption (null: any caption).
@@ -27,7 +29,7 @@ bool WaitGone(HWND window, int timeoutMs = 10000);
 // The texts of every child window, in Z order.
 std::vector<std::string> ChildTexts(HWND parent);
 
-void Click(HWND dialog, int id);  // WM_COMMAND of a button of the dialog
+using topwindows::Click;         // WM_COMMAND of a button of the dialog
 void Pump(int milliseconds);      // this thread's messages for a while
 
 }  // namespace gui

@@ -17,34 +17,10 @@ namespace {
 
 DWORD processId = 0;
 
-void Key(HWND window, WORD key) {
-  PostMessageA(window, WM_KEYDOWN, key, 1);
-  PostMessageA(window, WM_KEYUP, key, 0xC0000001);
-}
-
-struct Search {
-  HWND except;
-  HWND found;
-};
-
-// A visible "My Window" of the program other than the main window.
-BOOL CALLBACK FindOther(HWND window, LPARAM data) {
-  Search* search = reinterpret_cast<Search*>(data);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  if (owner == processId && window != search->except && IsWindowVisible(window) &&
-      gui::ClassOf(window) == "My Window") {
-    search->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 HWND WaitForOther(HWND main, int timeoutMs) {
   for (int waited = 0; waited < timeoutMs; waited += 100) {
-    Search search{main, nullptr};
-    EnumWindows(FindOther, reinterpret_cast<LPARAM>(&search));
-    if (search.found) return search.found;
+    // A visible "My Window" of the program other than the main window.
+    if (HWND other = topwindows::Find({processId, "My Window", nullptr, main})) return other;
     gui::Pump(100);
   }
   return nullptr;
@@ -89,7 +65,7 @@ int main(int argc, char** argv) {
   if (!main) {
     Fail("no main window");
   } else if (Stop("main")) {
-    Key(main, 'T');  // the typed command, pre-filled by its accelerator
+    topwindows::PostKey(main, 'T');  // the typed command, pre-filled by its accelerator
     HWND input = gui::WaitForTop(processId, "#32770", "Input", 10000);
     if (!input) {
       Fail("no Input dialog");
@@ -99,7 +75,7 @@ int main(int argc, char** argv) {
       if (!plot) {
         Fail("no plot after the graphic run");
       } else if (Stop("plot")) {
-        Key(plot, VK_SPACE);  // any key ends the display
+        topwindows::PostKey(plot, VK_SPACE);  // any key ends the display
         if (gui::WaitGone(plot, 10000)) status = 0;
       }
     }

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "TopWindows.h"
+
 namespace {
 
 struct Viewer {
@@ -15,22 +17,6 @@ struct Viewer {
   HWND window = nullptr;
   HWND text = nullptr;
 };
-
-struct Search {
-  DWORD pid;
-  HWND found;
-};
-
-BOOL CALLBACK FindOfProcess(HWND window, LPARAM param) {
-  auto* search = reinterpret_cast<Search*>(param);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  if (pid == search->pid && IsWindowVisible(window) && !GetParent(window)) {
-    search->found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
 
 bool Before(DWORD until) { return static_cast<LONG>(GetTickCount() - until) < 0; }
 
@@ -45,9 +31,7 @@ Viewer Start(const std::string& arguments, int show) {
     return v;
   const DWORD until = GetTickCount() + 20000;
   while (!v.window && Before(until)) {
-    Search search{v.process.dwProcessId, nullptr};
-    EnumWindows(FindOfProcess, reinterpret_cast<LPARAM>(&search));
-    v.window = search.found;
+    v.window = topwindows::Find({v.process.dwProcessId, nullptr, nullptr, nullptr, true});
     if (!v.window) Sleep(100);
   }
   if (v.window) v.text = FindWindowExA(v.window, nullptr, "Edit", nullptr);
