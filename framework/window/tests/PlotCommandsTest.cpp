@@ -370,6 +370,7 @@ TEST_F(SecondOrder, ATypedSelectionIsPlottedWithoutAskingAndKept) {
 // FOR002.DAT and FOR000.DAT (under Windows an open file cannot be deleted),
 // and the plot still draws the curves of the run it opened on.
 TEST_F(SecondOrder, ARunDuringThePlotsWaitReplacesItsFilesAndThePlotDrawsWhatItShowed) {
+  WriteAll(Dtm(), "DTM T111 T112\r\n");
   CurvePixels before, after;
   bool replaced[2] = {false, false};
   guitest::GuiDriver d(60000);
