@@ -38,14 +38,15 @@ GraphicDataReader::GraphicDataReader(const std::string& dataPath, const std::str
                                      const std::string& deckPath)
     : OutputFileReader(deckPath) {
   outputLine.reserve(kUsualOutputLength);
-  std::FILE* run = std::fopen(dataPath.c_str(), "rb");
-  if (!run) return;
-  files.push_back(run);
+  std::unique_ptr<RecordFile> opened = RecordFile::Open(dataPath);
+  if (!opened) return;
+  RecordFile* run = opened.get();
+  files.push_back(std::move(opened));
   if (savedRunPattern.size() >= kDigitFromEnd) {
     for (char digit = '0'; digit <= '9' && files.size() < static_cast<size_t>(kMaxFiles); ++digit) {
       std::string name = savedRunPattern;
       name[name.size() - kDigitFromEnd] = digit;
-      if (std::FILE* saved = std::fopen(name.c_str(), "rb")) files.push_back(saved);
+      if (std::unique_ptr<RecordFile> saved = RecordFile::Open(name)) files.push_back(std::move(saved));
     }
   }
   recordCount = RecordCountOf(RecordFileSize(run), kHeaderBytes, kRecordStride);
@@ -61,20 +62,19 @@ GraphicDataReader::GraphicDataReader(const std::string& dataPath, const std::str
   Rewind();
 }
 
-GraphicDataReader::~GraphicDataReader() {
-  for (std::FILE* f : files) std::fclose(f);
-}
 
 const char* GraphicDataReader::GetUnit(int slot) const {
   return slot >= 0 && slot < kUnitSlots ? units[slot].c_str() : "";
 }
 
-std::FILE* GraphicDataReader::GetFile(int i) const {
-  return i >= 0 && i < GetFileCount() ? files[static_cast<size_t>(i)] : nullptr;
+GraphicDataReader::~GraphicDataReader() = default;
+
+RecordFile* GraphicDataReader::GetFile(int i) const {
+  return i >= 0 && i < GetFileCount() ? files[static_cast<size_t>(i)].get() : nullptr;
 }
 
 void GraphicDataReader::Rewind() {
-  for (std::FILE* f : files) std::fseek(f, kHeaderBytes, SEEK_SET);
+  for (auto& f : files) f->Seek(kHeaderBytes);
   nextRecord = 0;
   electrostaticQuads = false;
   electrostaticPrisms = false;
@@ -83,7 +83,7 @@ void GraphicDataReader::Rewind() {
 
 bool GraphicDataReader::ReadNextRecord(Record* record) {
   if (files.empty() || nextRecord >= recordCount) return false;
-  std::FILE* run = files[0];
+  RecordFile* run = files[0].get();
   if (!ReadBytesAt(run, kHeaderBytes + static_cast<int64_t>(kRecordStride) * nextRecord, record->bytes,
                    sizeof record->bytes))
     return false;

@@ -102,7 +102,7 @@ public:
   int32_t GetRecordCount() const { return recordCount; }
   const char* GetUnit(int slot) const;
   int GetFileCount() const { return static_cast<int>(files.size()); }
-  std::FILE* GetFile(int i) const;
+  RecordFile* GetFile(int i) const;
 
   // Every file back to its first record; switches off; table state reset.
   void Rewind();
@@ -195,7 +195,7 @@ protected:
   int32_t CalibratedRow(bool bends, int32_t currents, const CalibrationTable& table, std::string* row);
 
   UnitTexts units;
-  std::vector<std::FILE*> files;
+  std::vector<std::unique_ptr<RecordFile>> files;  // read whole, held in memory
   int32_t recordCount = 0;
   int32_t nextRecord = 0;  // index in the run's own file
   std::string currentName;

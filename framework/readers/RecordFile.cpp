@@ -1,6 +1,8 @@
 #include "RecordFile.h"
 
+#include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "FieldScanner.h"
@@ -36,15 +38,44 @@ size_t Significant(int name) {
 }
 }  // namespace
 
-void SkipRecordTrailer(std::FILE* file) { std::fseek(file, kRecordTrailer, SEEK_CUR); }
-
-int64_t RecordFileSize(std::FILE* file) {
-  long here = std::ftell(file);
-  if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return -1;
-  long end = std::ftell(file);
-  std::fseek(file, here, SEEK_SET);
-  return end;
+std::unique_ptr<RecordFile> RecordFile::Open(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return nullptr;
+  std::string bytes;
+  char buffer[65536];
+  size_t n;
+  bool ok = true;
+  try {
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+    ok = !std::ferror(f);
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
+  std::fclose(f);
+  if (!ok) return nullptr;
+  return std::unique_ptr<RecordFile>(new RecordFile(std::move(bytes)));
 }
+
+bool RecordFile::Seek(int64_t offset) {
+  if (offset < 0) return false;
+  position = offset;
+  return true;
+}
+
+size_t RecordFile::Read(void* buffer, size_t n) {
+  if (position >= Size()) return 0;
+  size_t available = static_cast<size_t>(Size() - position);
+  if (n > available) n = available;
+  std::memcpy(buffer, bytes.data() + position, n);
+  position += static_cast<int64_t>(n);
+  return n;
+}
+
+void SkipRecordTrailer(RecordFile* file) {
+  if (file) file->Seek(file->Tell() + kRecordTrailer);
+}
+
+int64_t RecordFileSize(const RecordFile* file) { return file ? file->Size() : -1; }
 
 int32_t RecordCountOf(int64_t size, int32_t headerBytes, int32_t recordBytes) {
   if (size < headerBytes) return 0;
@@ -52,10 +83,9 @@ int32_t RecordCountOf(int64_t size, int32_t headerBytes, int32_t recordBytes) {
   return n > INT32_MAX ? INT32_MAX : static_cast<int32_t>(n);
 }
 
-bool ReadBytesAt(std::FILE* file, int64_t offset, void* buffer, size_t n) {
-  if (!file || offset < 0 || offset > 0x7fffffff) return false;
-  if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) return false;
-  return std::fread(buffer, 1, n, file) == n;
+bool ReadBytesAt(RecordFile* file, int64_t offset, void* buffer, size_t n) {
+  if (!file || !file->Seek(offset)) return false;
+  return file->Read(buffer, n) == n;
 }
 
 int32_t Int32At(const unsigned char* b, size_t offset) {

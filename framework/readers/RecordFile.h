@@ -5,8 +5,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 #include <string>
+#include <utility>
 
 constexpr int kUnitSlots = 11;
 constexpr size_t kUnitHeaderBytes = 44;
@@ -14,18 +15,40 @@ constexpr int32_t kRecordTrailer = 2;
 
 using UnitTexts = std::string[kUnitSlots];
 
-// Seeks 2 bytes on from the current position.
-void SkipRecordTrailer(std::FILE* file);
+// A record file read whole when it is opened and closed at once: a reader
+// that waits for the user (a question, a bar's next press) holds no file,
+// so a run meanwhile can replace it, and what the reader goes on to use is
+// the run it showed. Reads and seeks as a binary stream does.
+class RecordFile {
+public:
+  // Null when the file cannot be opened or read.
+  static std::unique_ptr<RecordFile> Open(const std::string& path);
+  explicit RecordFile(std::string bytes) : bytes(std::move(bytes)) {}
 
-// Size of the file in bytes (the position is kept); -1 when unknown.
-int64_t RecordFileSize(std::FILE* file);
+  int64_t Size() const { return static_cast<int64_t>(bytes.size()); }
+  int64_t Tell() const { return position; }
+  // Anywhere from 0 on (past the end a read gives nothing); false before 0.
+  bool Seek(int64_t offset);
+  // Up to n bytes from the position, which moves past them; the count read.
+  size_t Read(void* buffer, size_t n);
+
+private:
+  std::string bytes;
+  int64_t position = 0;
+};
+
+// Seeks 2 bytes on from the current position.
+void SkipRecordTrailer(RecordFile* file);
+
+// Size of the file in bytes; -1 for none.
+int64_t RecordFileSize(const RecordFile* file);
 
 // Number of whole records after a header: (size - header) / record, 0 for a
 // shorter file.
 int32_t RecordCountOf(int64_t size, int32_t headerBytes, int32_t recordBytes);
 
 // Reads n bytes at offset; false unless all of them were read.
-bool ReadBytesAt(std::FILE* file, int64_t offset, void* buffer, size_t n);
+bool ReadBytesAt(RecordFile* file, int64_t offset, void* buffer, size_t n);
 
 int32_t Int32At(const unsigned char* bytes, size_t offset);
 float FloatAt(const unsigned char* bytes, size_t offset);

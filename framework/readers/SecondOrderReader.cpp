@@ -35,17 +35,18 @@ SecondOrderReader::SecondOrderReader(const std::string& dataPath, const std::str
   for (int i = 0; i < kTerms; ++i)
     if (names.size() >= 3 * static_cast<size_t>(i) + 2) jkNames[i] = names.substr(3 * static_cast<size_t>(i), 2);
 
-  std::FILE* run = std::fopen(dataPath.c_str(), "rb");
-  if (!run) return;
-  files.push_back(run);
+  std::unique_ptr<RecordFile> opened = RecordFile::Open(dataPath);
+  if (!opened) return;
+  RecordFile* run = opened.get();
+  files.push_back(std::move(opened));
   if (keptRunPattern.size() >= kDigitFromEnd) {
     for (char digit = '0'; digit <= '9' && files.size() < static_cast<size_t>(kMaxFiles); ++digit) {
       std::string name = keptRunPattern;
       name[name.size() - kDigitFromEnd] = digit;
-      if (std::FILE* kept = std::fopen(name.c_str(), "rb")) files.push_back(kept);
+      if (std::unique_ptr<RecordFile> kept = RecordFile::Open(name)) files.push_back(std::move(kept));
     }
   }
-  for (std::FILE* f : files) fileRecords.push_back(RecordCountOf(RecordFileSize(f), kHeaderBytes, kRecordStride));
+  for (auto& f : files) fileRecords.push_back(RecordCountOf(RecordFileSize(f.get()), kHeaderBytes, kRecordStride));
   recordCount = fileRecords[0];
   if (recordCount > 0) {
     unsigned char header[kUnitHeaderBytes];
@@ -60,12 +61,11 @@ SecondOrderReader::SecondOrderReader(const std::string& dataPath, const std::str
   Rewind();
 }
 
-SecondOrderReader::~SecondOrderReader() {
-  for (std::FILE* f : files) std::fclose(f);
-}
 
-std::FILE* SecondOrderReader::GetFile(int i) const {
-  return i >= 0 && i < GetFileCount() ? files[static_cast<size_t>(i)] : nullptr;
+SecondOrderReader::~SecondOrderReader() = default;
+
+RecordFile* SecondOrderReader::GetFile(int i) const {
+  return i >= 0 && i < GetFileCount() ? files[static_cast<size_t>(i)].get() : nullptr;
 }
 
 const char* SecondOrderReader::GetUnit(int slot) const {
@@ -73,14 +73,14 @@ const char* SecondOrderReader::GetUnit(int slot) const {
 }
 
 void SecondOrderReader::Rewind() {
-  for (std::FILE* f : files) std::fseek(f, kHeaderBytes, SEEK_SET);
+  for (auto& f : files) f->Seek(kHeaderBytes);
   nextRecord = 0;
 }
 
 bool SecondOrderReader::ReadRecord(int file, int32_t index, Record* record) {
   if (file < 0 || file >= GetFileCount() || index < 0 || index >= fileRecords[static_cast<size_t>(file)])
     return false;
-  std::FILE* f = files[static_cast<size_t>(file)];
+  RecordFile* f = files[static_cast<size_t>(file)].get();
   if (!ReadBytesAt(f, kHeaderBytes + static_cast<int64_t>(kRecordStride) * index, record->bytes,
                    sizeof record->bytes))
     return false;

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,7 @@ public:
   // units are refused.
   int32_t GetRecordCount() const { return recordCount; }
   int GetFileCount() const { return static_cast<int>(files.size()); }
-  std::FILE* GetFile(int i) const;
+  RecordFile* GetFile(int i) const;
   const char* GetUnit(int slot) const;
 
   void Rewind();
@@ -108,7 +109,7 @@ private:
   const char* TakeCurrent(const Record& record);
 
   UnitTexts units;
-  std::vector<std::FILE*> files;
+  std::vector<std::unique_ptr<RecordFile>> files;  // read whole, held in memory
   std::vector<int32_t> fileRecords;  // record count of each open file
   int32_t recordCount = 0;
   int32_t nextRecord = 0;

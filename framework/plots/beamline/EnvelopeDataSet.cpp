@@ -56,9 +56,9 @@ void EnvelopeDataSet::Rewind() {
 }
 
 bool EnvelopeDataSet::ReadRecord(int fileIndex, Record* record) {
-  std::FILE* f = GetFile(fileIndex);
+  RecordFile* f = GetFile(fileIndex);
   if (!f) return false;
-  if (std::fread(record->bytes, 1, sizeof record->bytes, f) != sizeof record->bytes) return false;
+  if (f->Read(record->bytes, sizeof record->bytes) != sizeof record->bytes) return false;
   SkipRecordTrailer(f);
   return true;
 }
@@ -331,7 +331,7 @@ int32_t EnvelopeDataSet::NextOutlineElement(int32_t* bendFlag, float* z, float* 
                                             float* elementAperture, char label[5], int32_t* pieceCode) {
   *pieceCode = 0;
   if (GetRecordCount() <= 0) return 0;
-  std::FILE* f = GetFile(0);
+  RecordFile* f = GetFile(0);
   Record r;
   int32_t lastType = previousOutlineType;
   while (ReadRecord(0, &r)) {
@@ -354,14 +354,14 @@ int32_t EnvelopeDataSet::NextOutlineElement(int32_t* bendFlag, float* z, float* 
     }
     int32_t keep = type;
     if (type == 11) {
-      long at = std::ftell(f);
+      const int64_t at = f->Tell();
       Record ahead;
       lookAheadType = 0;
       while (ReadRecord(0, &ahead)) {
         lookAheadType = ahead.Type();
         if (lookAheadType == 11 || lookAheadType == 3) break;
       }
-      std::fseek(f, at, SEEK_SET);
+      f->Seek(at);
       if (previousOutlineType == 11 && lookAheadType == 11) {
         *pieceCode = 2;
       } else if (previousOutlineType == 11) {

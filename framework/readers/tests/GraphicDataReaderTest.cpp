@@ -133,19 +133,42 @@ TEST(GraphicDataReader, SavedRunsAfterTheRunInDigitOrder) {
   for (int i = 0; i < 3; ++i) {
     // Every file stands at its first record.
     unsigned char record[170];
-    ASSERT_EQ(std::fread(record, 1, sizeof record, reader.GetFile(i)), sizeof record);
+    ASSERT_EQ(reader.GetFile(i)->Read(record, sizeof record), sizeof record);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(record) + 4, 4), expected[i]);
     SkipRecordTrailer(reader.GetFile(i));
   }
   EXPECT_EQ(reader.GetFile(3), nullptr);
   reader.Rewind();
-  EXPECT_EQ(std::ftell(reader.GetFile(2)), 50);
+  EXPECT_EQ(reader.GetFile(2)->Tell(), 50);
 
   // Saved runs alone are never the run.
   TempFile missing("gdr_NONE.DAT");
   GraphicDataReader none(missing.path(), "gdr_SAVE0.DAT", run.path());
   EXPECT_EQ(none.GetRecordCount(), 0);
   EXPECT_EQ(none.GetFileCount(), 0);
+}
+
+// A reader that waits (a bar, a question) holds none of its files: the run
+// and its saved runs can be replaced or deleted meanwhile (under Windows an
+// open file cannot), and the reader goes on through the run it read.
+TEST(GraphicDataReader, HoldsNoFileAndStepsThroughTheRunItRead) {
+  TempFile run("gdr_held.DAT", GraphicFile(kUnits, {{3, "D1", {{6, 1.0f}}}, {3, "D2", {{6, 2.0f}}}}));
+  TempFile save0("gdr_SAVH0.DAT", GraphicFile(kUnits, {{3, "S0", {{6, 1.0f}}}}));
+  GraphicDataReader reader(run.path(), "gdr_SAVH0.DAT", run.path());
+  ASSERT_EQ(reader.GetFileCount(), 2);
+  ASSERT_NE(reader.Next(), nullptr);
+  EXPECT_EQ(std::remove(save0.path().c_str()), 0) << "the saved run is held open";
+  EXPECT_EQ(std::remove(run.path().c_str()), 0) << "the run is held open";
+  ASSERT_TRUE(fixtures::WriteFile(run.path(), GraphicFile(kUnits, {{3, "NEW", {{6, 9.0f}}}})));
+  const char* second = reader.Next();
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(std::string(second).find("D2"), std::string::npos) << second;
+  const char* first = reader.Previous();
+  ASSERT_NE(first, nullptr);
+  EXPECT_NE(std::string(first).find("D1"), std::string::npos) << first;
+  unsigned char record[GraphicDataReader::kRecordBytes];
+  ASSERT_TRUE(ReadBytesAt(reader.GetFile(1), GraphicDataReader::kHeaderBytes, record, sizeof record));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(record) + 4, 2), "S0");
 }
 
 class GraphicDataNavigation : public ::testing::Test {

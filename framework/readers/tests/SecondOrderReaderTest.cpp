@@ -102,6 +102,30 @@ TEST(SecondOrderReader, StepsFindEveryRecord) {
   EXPECT_STREQ(s, "*DRIFT*      1.000 m   D1  ");
 }
 
+// The Tijk listing's bar waits between steps holding no file: FOR000.DAT
+// and its kept runs can be replaced meanwhile, and the steps and curves
+// stay those of the run read.
+TEST(SecondOrderReader, HoldsNoFileAndStepsThroughTheRunItRead) {
+  TempFile file("sor_held.dat", SecondOrderFile(kUnits, {{3, 1.0f, "D1", 0, {{{1, 0}, 0.5f}}},
+                                                         {5, 2.0f, "Q1", 0, {{{1, 0}, 0.7f}}}}));
+  TempFile kept("sor_KEPH0.DAT", SecondOrderFile(kUnits, {{3, 1.0f, "K1", 0, {{{1, 0}, 0.25f}}}}));
+  SecondOrderReader reader(file.path(), "sor_KEPH0.DAT", file.path());
+  ASSERT_EQ(reader.GetFileCount(), 2);
+  ASSERT_NE(reader.Next(), nullptr);
+  EXPECT_EQ(std::remove(file.path().c_str()), 0) << "FOR000.DAT is held open";
+  EXPECT_EQ(std::remove(kept.path().c_str()), 0) << "the kept run is held open";
+  ASSERT_TRUE(fixtures::WriteFile(file.path(), SecondOrderFile(kUnits, {{3, 9.0f, "NEW", 0, {}}})));
+  const char* second = reader.Next();
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(std::string(second).find("Q1"), std::string::npos) << second;
+  reader.ParseSelection("DTM 111");
+  int count = 0;
+  float scale = 0.0f, z[2] = {}, v[4][2] = {};
+  float* const values[4] = {v[0], v[1], v[2], v[3]};
+  EXPECT_EQ(reader.SelectedCurves(1, &count, &scale, z, values, 2), 1);
+  EXPECT_FLOAT_EQ(v[0][0], 0.25f) << "the kept run as it was read";
+}
+
 TEST(SecondOrderReader, RotationTransform) {
   struct Case {
     float rotation;

@@ -9,10 +9,13 @@
 #include <string>
 
 #include "Application.h"
+#include "DeckChangeDialogue.h"
 #include "FrameworkGlobals.h"
 #include "FrameworkWindow.h"
 #include "GuiDriver.h"
 #include "GuiObject.h"
+#include "GraphicDataReader.h"
+#include "InputDeck.h"
 #include "StringTable.h"
 #include "ToolLaunch.h"
 #include "res/FrameworkIds.h"
@@ -268,6 +271,65 @@ TEST_F(DeckCommands, AnotherProgramsSaveWhileTheQuestionWaitsIsKeptUnlessOverwri
       EXPECT_EQ(otherSave, ReadBytes(deck));
     else
       EXPECT_NE(ReadBytes(deck).find("5.01 0.2 20. 5. /Q1/ ;"), std::string::npos) << ReadBytes(deck);
+  }
+}
+
+// The question waits holding no file: a run meanwhile replaces FOR002.DAT
+// (under Windows an open file cannot be deleted), and Y writes the changes
+// the console listed from the run the command read.
+TEST_F(DeckCommands, ARunDuringTheQuestionReplacesTheResultsAndYWritesWhatWasListed) {
+  const std::string sampleDeck = ReadBytes(runDir + "FOR001.DAT");
+  const std::string sampleRun = ReadBytes(runDir + "FOR002.DAT");
+  ASSERT_NE("<missing>", sampleRun);
+  struct AnswerYes : DeckChangeConsole {
+    void AppendLine(const char*) override {}
+    char WaitForAnswer() override { return 'Y'; }
+    void Pause(int32_t) override {}
+  };
+  const struct {
+    int32_t command, kind;
+    const char* console;
+  } kinds[] = {{CMD_QUADS_OUT_IN, 0, "Quadfields Output->Input"},
+               {CMD_BEAM_OUT_IN, 1, "Beam Data Output->Input"},
+               {CMD_LENGTHS_OUT_IN, 2, "Element Length Output->Input"}};
+  for (const auto& k : kinds) {
+    // The deck the sample run's changes make.
+    const std::string reference = scratch + "REF001.DAT";
+    WriteBytes(reference, sampleDeck);
+    {
+      InputDeck expected(reference);
+      GraphicDataReader reader(runDir + "FOR002.DAT", "", reference);
+      expected.SetOutputSource(&reader);
+      AnswerYes yes;
+      ASSERT_TRUE(ListAskAndWrite(expected, k.kind, yes, " "));
+    }
+    const std::string changed = ReadBytes(reference);
+    DeleteFileA(reference.c_str());
+    WriteBytes(deck, sampleDeck);
+    WriteBytes(scratch + "FOR002.DAT", sampleRun);
+    bool replaced = false;
+    std::string text;
+    const char* title = k.console;
+    guitest::GuiDriver d(30000);
+    d.WaitFor(title, [title] { return Console(title); })
+        .Until("the question", [&] {
+          text = guitest::TextOf(FindWindowExA(Console(title), nullptr, "Edit", nullptr));
+          return text.find("Updating FOR001.DAT [Y/N] ?") != std::string::npos;
+        })
+        .Do("a run replaces FOR002.DAT", [&] {
+          replaced = DeleteFileA((scratch + "FOR002.DAT").c_str()) != 0;
+          WriteBytes(scratch + "FOR002.DAT", "replaced\r\n");
+        })
+        .Do("answer", [title] {
+          PostMessageA(FindWindowExA(Console(title), nullptr, "Edit", nullptr), WM_CHAR, 'Y', 1);
+        })
+        .WaitFor("console gone", [title] { return Console(title) ? nullptr : GetDesktopWindow(); });
+    EXPECT_TRUE(Run(k.command, d)) << title << "\n" << d.Report();
+    EXPECT_TRUE(replaced) << title << ": the command held FOR002.DAT while it asked";
+    EXPECT_EQ(changed, ReadBytes(deck)) << title;
+    if (k.kind != 2) {
+      EXPECT_NE(sampleDeck, changed) << title << ": the run changes the deck";
+    }
   }
 }
 

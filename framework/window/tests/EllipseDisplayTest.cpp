@@ -9,6 +9,7 @@
 
 #include "Application.h"
 #include "EllipseSlots.h"
+#include "EllipseWindow.h"
 #include "FrameworkGlobals.h"
 #include "FrameworkWindow.h"
 #include "GuiDriver.h"
@@ -72,6 +73,7 @@ protected:
   }
   std::string base, scratch;
   FrameworkWindow* window = nullptr;
+  using Command = void (FrameworkWindow::*)();
 };
 
 }  // namespace
@@ -132,4 +134,48 @@ TEST_F(EllipseDisplays, ThreeKindsStackAndTheMainWindowStaysUsable) {
   for (auto k : {EllipseDisplayKind::XXp, EllipseDisplayKind::DlDp, EllipseDisplayKind::XY})
     EXPECT_FALSE(EllipseDisplayBusy(k));
   EXPECT_TRUE(IsWindowEnabled(window->GetHwnd()));
+}
+
+// A bar waits for its next press holding no file: a run meanwhile replaces
+// FOR002.DAT (under Windows an open file cannot be deleted), and the next
+// step shows the next element of the run the display opened on.
+TEST_F(EllipseDisplays, EveryKindStepsThroughItsRunWhileTheFileIsReplaced) {
+  const struct {
+    Command command;
+    const char* title;
+    int next, quit;
+  } kinds[] = {{&FrameworkWindow::ShowEllipsesXXp, "Ellipses (x,x' and y,y')", 5101, 5109},
+               {&FrameworkWindow::ShowEllipsesDlDp, "Ellipses (dl,dp/p)", 15101, 15109},
+               {&FrameworkWindow::ShowEllipsesXY, "Ellipses (x,y and x',y')", 25101, 25109}};
+  for (const auto& k : kinds) {
+    WriteRun();
+    const std::string title = k.title;
+    auto shown = [title] {
+      auto* w = static_cast<EllipseWindow*>(Window::FromHandle(FindTitled(title.c_str())));
+      return w && w->GetCount() >= 0 ? std::string(w->GetSlot(0).text) : std::string();
+    };
+    bool replaced = false;
+    std::string first, second;
+    guitest::GuiDriver d(30000);
+    d.WaitFor("the bar", [&k] { return FindBar(k.next); })
+        .Click(k.next)
+        .Until("the first element", [&] { return (first = shown()).find("BEAM") != std::string::npos; })
+        .Do("a run replaces FOR002.DAT", [&] {
+          replaced = DeleteFileA((scratch + "FOR002.DAT").c_str()) != 0;
+          std::string other = runfixture::File({Beam(1, 0.0f, 1.0f, 1.0f, "NEW1"), Beam(3, 4.0f, 1.0f, 1.0f, "NEW2")});
+          HANDLE f = CreateFileA((scratch + "FOR002.DAT").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+          DWORD written = 0;
+          WriteFile(f, other.data(), static_cast<DWORD>(other.size()), &written, nullptr);
+          CloseHandle(f);
+        })
+        .Click(k.next)
+        .Until("the second element", [&] { return (second = shown()) != first; })
+        .Click(k.quit)
+        .Until("gone", [&] { return !FindTitled(title.c_str()) && !FindBar(k.next); });
+    d.Start();
+    (window->*k.command)();
+    EXPECT_TRUE(d.Finish()) << k.title << ": " << d.Report();
+    EXPECT_TRUE(replaced) << k.title << ": the display held FOR002.DAT";
+    EXPECT_NE(second.find("Q1"), std::string::npos) << k.title << ": " << second;
+  }
 }

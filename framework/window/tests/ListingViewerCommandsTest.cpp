@@ -13,6 +13,9 @@
 #include "BarTooltips.h"
 #include "FrameworkFixture.h"
 #include "FrameworkIds.h"
+#include "GraphicDataReader.h"
+#include "PlotSectionReader.h"
+#include "SecondOrderReader.h"
 
 using fixture::ReadAll;
 using guitest::FindTopWindow;
@@ -183,6 +186,61 @@ TEST_F(ListingViewers, SigmaBlocksFromTheListing) {
   EXPECT_NE(dialogFont, 2) << "the sigma bar is always the system-font strip";
   EXPECT_NE(text.find("\r\n     1.800 m     QT1 \r\n"), std::string::npos) << text;
   EXPECT_EQ(ReadAll(start + "\\SIGMA.DAT"), "") << "no echo file was asked for";
+}
+
+// A bar waits for its next press holding no file: a run meanwhile replaces
+// the file it reads (under Windows an open file cannot be deleted), and the
+// next step shows the next element of the run the viewer opened on.
+TEST_F(ListingViewers, EveryViewerStepsThroughItsRunWhileTheFileIsReplaced) {
+  const struct {
+    int32_t command;
+    const char* run;
+    const char* file;
+    const char* title;
+  } viewers[] = {{CMD_BEAM_INFO, "engine_graphic", "FOR002.DAT", "Beam Info"},
+                 {CMD_SIGMA, "engine_standard", "FOR002.DAT", "Sigma Matrix"},
+                 {CMD_TIJK, "engine_graphic", "FOR000.DAT", "Tijk *xj * xk"}};
+  Open();
+  for (const auto& v : viewers) {
+    CopyRun(v.run, "FOR001.DAT");
+    CopyRun(v.run, v.file);
+    const std::string path = scratch + v.file;
+    // The second element of the run, as the viewer's reader steps to it.
+    std::string second;
+    if (v.command == CMD_BEAM_INFO) {
+      GraphicDataReader r(path, "", scratch + "FOR001.DAT");
+      r.Next();
+      second = r.Next();
+    } else if (v.command == CMD_SIGMA) {
+      PlotSectionReader r(path, scratch + "FOR001.DAT");
+      r.Next();
+      second = r.Next();
+    } else {
+      SecondOrderReader r(path, "", scratch + "FOR001.DAT");
+      r.Next();
+      second = r.Next();
+    }
+    bool replaced = false;
+    std::string text;
+    const std::string title = v.title;
+    guitest::GuiDriver d(60000);
+    d.WaitFor("the bar", [] { return FindBar(); })
+        .Command(5101)
+        .Until("the first element", [&] { return !ConsoleText(title.c_str()).empty(); })
+        .Do("a run replaces the file", [&] {
+          replaced = DeleteFileA(path.c_str()) != 0;
+          fixture::WriteAll(path, "replaced\r\n");
+        })
+        .Command(5101)
+        .Until("the second element", [&] { return (text = ConsoleText(title.c_str())).find(second) != std::string::npos; })
+        .Command(2)
+        .WaitGone();
+    d.Start();
+    window->DispatchCommand(v.command, "");
+    EXPECT_TRUE(d.Finish()) << v.title << ": " << d.Report() << "\n" << text;
+    EXPECT_TRUE(replaced) << v.title << ": the viewer held " << v.file;
+    EXPECT_EQ(FindBar(), nullptr);
+  }
 }
 
 }  // namespace

@@ -366,6 +366,36 @@ TEST_F(SecondOrder, ATypedSelectionIsPlottedWithoutAskingAndKept) {
   EXPECT_STREQ(KeptSelection, "DTM T111 T112");
 }
 
+// The plot waits for a key holding no result file: a run meanwhile replaces
+// FOR002.DAT and FOR000.DAT (under Windows an open file cannot be deleted),
+// and the plot still draws the curves of the run it opened on.
+TEST_F(SecondOrder, ARunDuringThePlotsWaitReplacesItsFilesAndThePlotDrawsWhatItShowed) {
+  WriteAll(Dtm(), "DTM T111 T112\r\n");
+  CurvePixels before, after;
+  bool replaced[2] = {false, false};
+  guitest::GuiDriver d(60000);
+  d.WaitWindow(nullptr, "Kalvion Framework")
+      .Do("read the curves", [&] { before = DrawnCurves(d.Current()); })
+      .Do("a run replaces the results", [&] {
+        const char* files[2] = {window->for002Path, window->for000Path};
+        for (int i = 0; i < 2; ++i) {
+          replaced[i] = DeleteFileA(files[i]) != 0;
+          WriteAll(files[i], "replaced\r\n");
+        }
+      })
+      .Do("read them again", [&] { after = DrawnCurves(d.Current()); })
+      .Post(WM_KEYDOWN, VK_RETURN, 0)
+      .WaitGone();
+  d.Start();
+  window->DispatchCommand(CMD_SECOND_ORDER, "DTM T111 T112");
+  EXPECT_TRUE(d.Finish()) << d.Report();
+  EXPECT_TRUE(replaced[0]) << "the plot held FOR002.DAT";
+  EXPECT_TRUE(replaced[1]) << "the plot held FOR000.DAT";
+  EXPECT_GT(before.first, 20);
+  EXPECT_EQ(after.first, before.first);
+  EXPECT_EQ(after.second, before.second);
+}
+
 TEST_F(SecondOrder, TheBareKeywordAsksAndTheClickedLineIsTheOneUsed) {
   WriteAll(Dtm(), "T333 T344\r\nT111 T122\r\nT226\r\n");
   std::vector<std::string> shown;
