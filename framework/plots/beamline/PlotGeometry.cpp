@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "DisplayFormat.h"
+
 namespace plotgeometry {
 
 namespace {
@@ -39,6 +41,8 @@ int32_t Pixel(double value) {
   if (value < -kPixelBound) return static_cast<int32_t>(-kPixelBound);
   return static_cast<int32_t>(value);
 }
+
+bool Drawable(double value) { return std::isfinite(value) && std::fabs(value) < kLargestShownValue; }
 
 bool ScalesUsable(float zmin, float zmax, float xmpl, float ympl) {
   if (!std::isfinite(zmin) || !std::isfinite(zmax) || !std::isfinite(xmpl) || !std::isfinite(ympl)) return false;

@@ -29,6 +29,10 @@ Grid GridOf(int32_t width);
 // so no conversion overflows.
 int32_t Pixel(double value);
 
+// A curve sample or a size the plot can draw: finite, and below the
+// magnitudes no beam line reaches.
+bool Drawable(double value);
+
 // The display values give a drawable plot: ZMAX above ZMIN, the
 // amplitudes XMPL and YMPL not 0, all of them finite.
 bool ScalesUsable(float zmin, float zmax, float xmpl, float ympl);
