@@ -10,6 +10,7 @@
 #include "DisplayParameters.h"
 #include "ElementInfoDialog.h"
 #include "EnvelopeDataSet.h"
+#include "KeptState.h"
 #include "Menu.h"
 #include "MessagePump.h"
 #include "MetaDevice.h"
@@ -216,15 +217,13 @@ void BeamLinePlotWindow::PrintJob(bool toFile) {
   if (started && !printer->errorFlag) {
     RECT r{};
     GetWindowRect(hwnd, &r);
-    if (r.left < 1) r.left = 1;
-    if (r.top < 1) r.top = 1;
-    const int32_t screenW = ScreenWidth() > 0 ? ScreenWidth() : 1;
-    printScale = static_cast<float>(printer->Width()) / screenW * 0.9f;
+    const plotgeometry::PaperPlace place = plotgeometry::PaperPlaceOf(r.left, r.top, ScreenWidth(), printer->Width());
+    printScale = place.scale;
     o.device = printer;
     o.width = static_cast<int32_t>(ownW * printScale);
     o.height = static_cast<int32_t>(o.width * 0.7f);
-    o.xOffset = static_cast<int32_t>(r.left * printScale) + printer->Width() / 30;
-    o.yOffset = static_cast<int32_t>(r.top * printScale);
+    o.xOffset = place.x;
+    o.yOffset = place.y;
     DrawTo(o, printLineWidth);
     // The run title in the label font, under the header line.
     if (printFont && dataSet) {
@@ -293,8 +292,10 @@ LRESULT BeamLinePlotWindow::OnSysCommand(int32_t command) {
 
 void BeamLinePlotWindow::DrawTo(const Output& o, int32_t lineWidth) {
   if (released || !o.device) return;
-  Device* own = output;
-  int32_t ownW = width, ownH = height;
+  // The screen's state comes back after the drawing (offsets 0, font scale
+  // 1, the screen fonts: what a paint sets).
+  KeptState<Device*, int32_t, int32_t, int32_t, int32_t, int32_t, float, Font*, Font*> screen(
+      output, width, height, xOffset, yOffset, topMargin, fontScale, labelFont, headerFont);
   output = o.device;
   width = o.width;
   height = o.height;
@@ -308,14 +309,6 @@ void BeamLinePlotWindow::DrawTo(const Output& o, int32_t lineWidth) {
   labelFont = headerFont = o.printFont ? printFont : screenLabelFont;
   if (!o.printFont) headerFont = screenHeaderFont;
   Draw(lineWidth);
-  output = own;
-  width = ownW;
-  height = ownH;
-  xOffset = yOffset = 0;
-  topMargin = 0;
-  fontScale = 1.0f;
-  labelFont = screenLabelFont;
-  headerFont = screenHeaderFont;
 }
 
 float BeamLinePlotWindow::V(int index) const { return values ? values[index] : DP::kDefaults[index]; }

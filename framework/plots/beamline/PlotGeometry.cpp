@@ -44,6 +44,15 @@ int32_t Pixel(double value) {
 
 bool Drawable(double value) { return std::isfinite(value) && std::fabs(value) < kLargestShownValue; }
 
+PaperPlace PaperPlaceOf(int32_t windowLeft, int32_t windowTop, int32_t screenWidth, int32_t paperWidth) {
+  const int32_t left = windowLeft < 1 ? 1 : windowLeft, top = windowTop < 1 ? 1 : windowTop;
+  PaperPlace place;
+  place.scale = static_cast<float>(paperWidth) / static_cast<float>(screenWidth > 0 ? screenWidth : 1) * 0.9f;
+  place.x = Pixel(left * place.scale) + paperWidth / 30;
+  place.y = Pixel(top * place.scale);
+  return place;
+}
+
 bool ScalesUsable(float zmin, float zmax, float xmpl, float ympl) {
   if (!std::isfinite(zmin) || !std::isfinite(zmax) || !std::isfinite(xmpl) || !std::isfinite(ympl)) return false;
   return zmax > zmin && xmpl != 0.0f && ympl != 0.0f;
