@@ -108,7 +108,27 @@ TEST(PlotDrawing, CurvesReachTheEndOfTheLine) {
   }
 }
 
+// A plot drawn as on paper: at an offset on a larger white page, with a
+// fifth of its height as the top margin.
+namespace onpage {
+constexpr int width = 640, height = 448, left = 40, top = 30, pageWidth = 720, pageHeight = 560;
+}  // namespace onpage
+void DrawOnPage(BeamLinePlotWindow& plot, MemoryDevice& page, int lineWidth) {
+  using namespace onpage;
+  RECT all = {0, 0, pageWidth, pageHeight};
+  FillRect(page.GetHDC(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  BeamLinePlotWindow::Output o;
+  o.device = &page;
+  o.width = width;
+  o.height = height;
+  o.xOffset = left;
+  o.yOffset = top;
+  o.topMargin = height / 5;
+  plot.DrawTo(o, lineWidth);
+}
+
 TEST(PlotDrawing, CurvesStayInsideTheFrameOnAPage) {
+  using namespace onpage;
   // A beam that grows far wider than the amplitudes, drawn as on paper: at an offset
   // on a larger page. Nothing of it may reach the page above or below the
   // frame.
@@ -117,20 +137,10 @@ TEST(PlotDrawing, CurvesStayInsideTheFrameOnAPage) {
   float values[DP::kCount];
   std::memcpy(values, DP::kDefaults, sizeof values);
   values[DP::DISP] = values[DP::YDISP] = 0;
-  const int width = 640, height = 448, left = 40, top = 30, pageWidth = 720, pageHeight = 560;
   for (int lineWidth : {1, 3}) {
     BeamLinePlotWindow plot(SW_HIDE, "plot", 0, 0, width, height, nullptr, &set, nullptr, values, 0, 0, lineWidth);
     MemoryDevice page(pageWidth, pageHeight);
-    RECT all = {0, 0, pageWidth, pageHeight};
-    FillRect(page.GetHDC(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    BeamLinePlotWindow::Output o;
-    o.device = &page;
-    o.width = width;
-    o.height = height;
-    o.xOffset = left;
-    o.yOffset = top;
-    o.topMargin = height / 5;
-    plot.DrawTo(o, lineWidth);
+    DrawOnPage(plot, page, lineWidth);
     plotgeometry::Band band = plotgeometry::BandOf(height, height / 5);
     const int frameTop = top + band.top, frameBottom = top + band.top + band.height;
     int outside = 0, inside = 0;
@@ -170,7 +180,7 @@ TEST(PlotDrawing, UnusableScalesDrawTheFrameOnly) {
 // at the point (no line across it, no jump to the frame), only the ordinary
 // outlines are drawn, and nothing reaches the page off the frame.
 TEST(PlotDrawing, HostileSizesDrawNothingOfThem) {
-  const int width = 640, height = 448, left = 40, top = 30, pageWidth = 720, pageHeight = 560;
+  using namespace onpage;
   auto quad = [](float z, float length, float aperture, const char* label) {
     runfixture::Rec r = Beam(5, z, 40.0f, 25.0f, label);
     r.words.push_back({2, length});
@@ -197,16 +207,7 @@ TEST(PlotDrawing, HostileSizesDrawNothingOfThem) {
     values[DP::APLAB] = values[DP::SPEZ] = values[DP::SPEZ2] = 0;  // no texts
     BeamLinePlotWindow plot(SW_HIDE, "plot", 0, 0, width, height, nullptr, &set, nullptr, values, 0, 0, 1);
     MemoryDevice page(pageWidth, pageHeight);
-    RECT all = {0, 0, pageWidth, pageHeight};
-    FillRect(page.GetHDC(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    BeamLinePlotWindow::Output o;
-    o.device = &page;
-    o.width = width;
-    o.height = height;
-    o.xOffset = left;
-    o.yOffset = top;
-    o.topMargin = height / 5;
-    plot.DrawTo(o, 1);
+    DrawOnPage(plot, page, 1);
     const plotgeometry::Band band = plotgeometry::BandOf(height, height / 5);
     const int frameTop = top + band.top, frameBottom = top + band.top + band.height - 1, axis = top + band.axisY;
     const int half = band.height / 2, tick = width / 200 + 1;
