@@ -160,7 +160,7 @@ int32_t GraphicDataReader::QuadRow(std::string* row) {
     const char* name = electrostaticQuads ? ElementTypeName(kTypeElectrostaticQuad) : ElementTypeName(type);
     const char* fieldUnit = electrostaticQuads ? kElectrostaticField : units[8].c_str();
     const float aperture = type == 19 ? tableState.aperture : r.Word(4);
-    *row = FormatResText(kQuadFormat, name, r.Label().c_str(), Printable(r.Word(2)), units[7].c_str(),
+    *row = FormatDisplayResText(kQuadFormat, name, r.Label().c_str(), Printable(r.Word(2)), units[7].c_str(),
                          Printable(r.Word(3)), fieldUnit, Printable(aperture), units[0].c_str());
     return 1;
   }
@@ -179,12 +179,12 @@ int32_t GraphicDataReader::BeamlineRow(std::string* row) {
     const std::string label = r.Label();
     const char* u = units[0].c_str();
     if (RotatedByQuarter(tableState.accumulatedRotation)) {
-      *row = FormatResText(kBeamlineFormat, name, label.c_str(), Printable(r.Word(6)), units[7].c_str(),
+      *row = FormatDisplayResText(kBeamlineFormat, name, label.c_str(), Printable(r.Word(6)), units[7].c_str(),
                            Printable(r.Word(15)), units[2].c_str(), Printable(r.Word(13)), u,
                            Printable(-r.Word(32)), units[2].c_str(), units[5].c_str(), Printable(r.Word(26)), u,
                            units[5].c_str());
     } else {
-      *row = FormatResText(kBeamlineFormat, name, label.c_str(), Printable(r.Word(6)), units[7].c_str(),
+      *row = FormatDisplayResText(kBeamlineFormat, name, label.c_str(), Printable(r.Word(6)), units[7].c_str(),
                            Printable(r.Word(13)), u, Printable(r.Word(15)), units[2].c_str(), Printable(r.Word(26)),
                            u, units[5].c_str(), Printable(r.Word(32)), units[2].c_str(), units[5].c_str());
     }
@@ -210,7 +210,7 @@ int32_t GraphicDataReader::FloorRow(std::string* row) {
       s.tableEnded = true;
       return 0;
     }
-    *row = FormatResText(kFloorFormat, name, r.Label().c_str(), Printable(r.Word(6)), units[7].c_str(),
+    *row = FormatDisplayResText(kFloorFormat, name, r.Label().c_str(), Printable(r.Word(6)), units[7].c_str(),
                          Printable(r.Word(37)), Printable(r.Word(38)), Printable(r.Word(39)), units[7].c_str(),
                          Printable(r.Word(40)), Printable(r.Word(41)), units[6].c_str());
     return 1;
@@ -234,11 +234,11 @@ int32_t GraphicDataReader::BendRow(std::string* row) {
     }
     if (type == 4) {
       if (electrostaticPrisms)
-        *row = FormatResText(kPrismFormat, label.c_str(), Printable(r.Word(2)), units[7].c_str(),
+        *row = FormatDisplayResText(kPrismFormat, label.c_str(), Printable(r.Word(2)), units[7].c_str(),
                              Printable(s.aperture), units[2].c_str(), Printable(r.Word(5)), units[6].c_str(),
                              Printable(r.Word(4)), Printable(r.Word(3)));
       else
-        *row = FormatResText(kBendFormat, ElementTypeName(4), label.c_str(), Printable(r.Word(2)),
+        *row = FormatDisplayResText(kBendFormat, ElementTypeName(4), label.c_str(), Printable(r.Word(2)),
                              units[7].c_str(), Printable(s.aperture), units[2].c_str(), Printable(r.Word(3)),
                              units[8].c_str(), Printable(r.Word(4)), Printable(r.Word(5)), units[6].c_str());
       s.previousRowKind = kRowBend;
@@ -246,7 +246,7 @@ int32_t GraphicDataReader::BendRow(std::string* row) {
     }
     if (type == 2 && r.Word(2) != kFringeMark) {
       const float curvature = s.previousRowKind == kRowBend ? s.exitCurvature : s.entranceCurvature;
-      *row = FormatResText(kPoleFaceFormat, ElementTypeName(2), label.c_str(), Printable(r.Word(2)),
+      *row = FormatDisplayResText(kPoleFaceFormat, ElementTypeName(2), label.c_str(), Printable(r.Word(2)),
                            units[6].c_str(), Printable(s.fringeK1), Printable(s.fringeK2), Printable(curvature));
       s.previousRowKind = kRowPoleFace;
       return 1;
@@ -318,22 +318,22 @@ int32_t GraphicDataReader::InitialBeamRow(std::string* row) {
   const char* u3 = units[3].c_str();
   const char* u5 = units[5].c_str();
   switch (phase) {
-    case 1: *row = FormatResText(6122, Printable(b.sigmaX), u0); break;
-    case 2: *row = FormatResText(6123, Printable(b.sigmaXp), u1); break;
-    case 3: *row = FormatResText(6124, Printable(b.r12)); break;
-    case 4: *row = FormatResText(6125, Printable(b.emittanceX), u0, u1); break;
-    case 5: *row = FormatResText(6126, Printable(b.sigmaY), u2); break;
-    case 6: *row = FormatResText(6127, Printable(b.sigmaYp), u3); break;
-    case 7: *row = FormatResText(6128, Printable(b.r34)); break;
-    case 8: *row = FormatResText(6129, Printable(b.emittanceY), u2, u3); break;
-    case 9: *row = FormatResText(6130, Printable(b.R16), u0, u5); break;
-    case 10: *row = FormatResText(6131, Printable(b.R26), u1, u5); break;
-    case 11: *row = FormatResText(6132, Printable(b.p), units[10].c_str()); break;
-    case 12: *row = FormatResText(6133, Printable(b.dpp), u5); break;
-    case 13: *row = FormatResText(16130, Printable(b.alphaX)); break;
-    case 14: *row = FormatResText(16131, Printable(b.betaX), units[7].c_str()); break;
-    case 15: *row = FormatResText(16132, Printable(b.alphaY)); break;
-    default: *row = FormatResText(16133, Printable(b.betaY), units[7].c_str()); break;
+    case 1: *row = FormatDisplayResText(6122, Printable(b.sigmaX), u0); break;
+    case 2: *row = FormatDisplayResText(6123, Printable(b.sigmaXp), u1); break;
+    case 3: *row = FormatDisplayResText(6124, Printable(b.r12)); break;
+    case 4: *row = FormatDisplayResText(6125, Printable(b.emittanceX), u0, u1); break;
+    case 5: *row = FormatDisplayResText(6126, Printable(b.sigmaY), u2); break;
+    case 6: *row = FormatDisplayResText(6127, Printable(b.sigmaYp), u3); break;
+    case 7: *row = FormatDisplayResText(6128, Printable(b.r34)); break;
+    case 8: *row = FormatDisplayResText(6129, Printable(b.emittanceY), u2, u3); break;
+    case 9: *row = FormatDisplayResText(6130, Printable(b.R16), u0, u5); break;
+    case 10: *row = FormatDisplayResText(6131, Printable(b.R26), u1, u5); break;
+    case 11: *row = FormatDisplayResText(6132, Printable(b.p), units[10].c_str()); break;
+    case 12: *row = FormatDisplayResText(6133, Printable(b.dpp), u5); break;
+    case 13: *row = FormatDisplayResText(16130, Printable(b.alphaX)); break;
+    case 14: *row = FormatDisplayResText(16131, Printable(b.betaX), units[7].c_str()); break;
+    case 15: *row = FormatDisplayResText(16132, Printable(b.alphaY)); break;
+    default: *row = FormatDisplayResText(16133, Printable(b.betaY), units[7].c_str()); break;
   }
   s.initialBeamPhase = phase + 1;
   return 1;
@@ -360,7 +360,7 @@ int32_t GraphicDataReader::FitRow(std::string* row) {
   while (ReadNextRecord(&r)) {
     if (r.Type() != 10) continue;
     const std::string constraint =
-        FormatResText(kConstraintFormat, r.Label().c_str(), Printable(r.Word(7)), Printable(r.Word(2)),
+        FormatDisplayResText(kConstraintFormat, r.Label().c_str(), Printable(r.Word(7)), Printable(r.Word(2)),
                       Printable(r.Word(3)), Printable(r.Word(4)), Printable(r.Word(5)), Printable(r.Word(6)));
     const float chiSquare = r.Word(8);
     if (chiSquare == s.lastChiSquare) {
@@ -378,7 +378,7 @@ int32_t GraphicDataReader::FitRow(std::string* row) {
     if (at != std::string::npos)
       text = text.substr(0, at) + FixedExponent(chiSquare, 10, 5) + text.substr(at + 6);
     else
-      text = FormatResText(kChiSquareFormat, Printable(chiSquare));
+      text = FormatDisplayResText(kChiSquareFormat, Printable(chiSquare));
     if (r.Word(30) != 0.0f) text += ResText(kFailed);
     *row = text;
     s.fitPhase = 1;
@@ -416,7 +416,7 @@ int32_t GraphicDataReader::ShiftSlitRow(std::string* row) {
       return 1;
     }
     if (type == 7) {
-      *row = FormatResText(kShiftFormat, ElementTypeName(7), label.c_str(), Printable(r.Word(6)),
+      *row = FormatDisplayResText(kShiftFormat, ElementTypeName(7), label.c_str(), Printable(r.Word(6)),
                            units[7].c_str(), Printable(r.Word(2)), units[0].c_str(), Printable(r.Word(3)),
                            units[1].c_str(), Printable(r.Word(4)), units[2].c_str(), Printable(r.Word(5)),
                            units[3].c_str());
@@ -448,43 +448,43 @@ int32_t GraphicDataReader::ElementRow(std::string* row) {
     bool addsLength = false;
     int32_t rowKind = kRowNone;
     switch (type) {
-      case 1: *row = FormatResText(kElementPlain, name, label, w(2), units[10].c_str()); break;
+      case 1: *row = FormatDisplayResText(kElementPlain, name, label, w(2), units[10].c_str()); break;
       case 2: {
         const float curvature = s.previousRowKind == kRowBend ? s.exitCurvature : s.entranceCurvature;
-        *row = FormatResText(kElementPoleFace, name, label, w(2), units[6].c_str(), Printable(s.fringeK1),
+        *row = FormatDisplayResText(kElementPoleFace, name, label, w(2), units[6].c_str(), Printable(s.fringeK1),
                              Printable(s.fringeK2), Printable(curvature));
         rowKind = kRowPoleFace;
         break;
       }
       case 3:
       case 14:
-        *row = FormatResText(kElementPlain, name, label, w(2), u7);
+        *row = FormatDisplayResText(kElementPlain, name, label, w(2), u7);
         addsLength = true;
         break;
       case 4:
-        *row = FormatResText(kElementBend, name, label, w(2), u7, Printable(s.aperture), units[2].c_str(), w(3),
+        *row = FormatDisplayResText(kElementBend, name, label, w(2), u7, Printable(s.aperture), units[2].c_str(), w(3),
                              units[8].c_str(), w(4), w(5), units[6].c_str());
         addsLength = true;
         rowKind = kRowBend;
         break;
       case kTypeElectrostaticPrism:
-        *row = FormatResText(kElementPrism, label, w(2), u7, Printable(s.aperture), units[2].c_str(), w(5),
+        *row = FormatDisplayResText(kElementPrism, label, w(2), u7, Printable(s.aperture), units[2].c_str(), w(5),
                              units[6].c_str(), w(4), w(3));
         addsLength = true;
         rowKind = kRowBend;
         break;
       case 5:
       case 18:
-        *row = FormatResText(kElementQuad, name, label, w(2), u7, w(4), units[0].c_str(), w(3), units[8].c_str());
+        *row = FormatDisplayResText(kElementQuad, name, label, w(2), u7, w(4), units[0].c_str(), w(3), units[8].c_str());
         addsLength = true;
         break;
       case kTypeElectrostaticQuad:
-        *row = FormatResText(kElementElectrostaticQuad, name, label, w(2), u7, w(4), units[0].c_str(), w(3));
+        *row = FormatDisplayResText(kElementElectrostaticQuad, name, label, w(2), u7, w(4), units[0].c_str(), w(3));
         addsLength = true;
         break;
       case 19:
       case 21:
-        *row = FormatResText(kElementQuad, name, label, w(2), u7, Printable(s.aperture), units[0].c_str(), w(3),
+        *row = FormatDisplayResText(kElementQuad, name, label, w(2), u7, Printable(s.aperture), units[0].c_str(), w(3),
                              units[8].c_str());
         addsLength = true;
         break;
@@ -504,16 +504,16 @@ int32_t GraphicDataReader::ElementRow(std::string* row) {
         break;
       }
       case 7:
-      case 23: *row = FormatResText(kElementNameOnly, name, label); break;
+      case 23: *row = FormatDisplayResText(kElementNameOnly, name, label); break;
       case 11:
-        *row = FormatResText(kElementAccelerator, name, label, w(2), u7, w(4), units[10].c_str(), w(3),
+        *row = FormatDisplayResText(kElementAccelerator, name, label, w(2), u7, w(4), units[10].c_str(), w(3),
                              units[10].c_str());
         addsLength = true;
         break;
-      case 20: *row = FormatResText(kElementPlain, name, label, w(2), units[6].c_str()); break;
-      case 22: *row = FormatResText(kElementCavity, name, label, w(2), u7, w(3), w(4), w(5)); break;
+      case 20: *row = FormatDisplayResText(kElementPlain, name, label, w(2), units[6].c_str()); break;
+      case 22: *row = FormatDisplayResText(kElementCavity, name, label, w(2), u7, w(3), w(4), w(5)); break;
       case kTypeFringeField:
-        *row = FormatResText(kElementPoleFace, name, label, 0.0, units[6].c_str(), w(3), w(4), w(5));
+        *row = FormatDisplayResText(kElementPoleFace, name, label, 0.0, units[6].c_str(), w(3), w(4), w(5));
         break;
       default:
         s.previousRowKind = kRowNone;
@@ -524,7 +524,7 @@ int32_t GraphicDataReader::ElementRow(std::string* row) {
     return 1;
   }
   if (s.runningLength > 0.0f) {
-    *row = FormatResText(kLengthRow, Printable(s.runningLength), units[7].c_str());
+    *row = FormatDisplayResText(kLengthRow, Printable(s.runningLength), units[7].c_str());
     s.runningLength = 0.0f;
     return 1;
   }
@@ -599,9 +599,9 @@ int32_t GraphicDataReader::CalibratedRow(bool bends, int32_t currents, const Cal
     if (!converted)
       value = kNotAvailable;
     else if (currents)
-      value = FormatResText(kAmpFormat, Printable(current));
+      value = FormatDisplayResText(kAmpFormat, Printable(current));
     else
-      value = FormatResText(kDacFormat, static_cast<long>(dac));
+      value = FormatDisplayResText(kDacFormat, static_cast<long>(dac));
     *row = label + " " + value;
     return 1;
   }

@@ -10,12 +10,14 @@
 #include "DisplayParameters.h"
 #include "ElementInfoDialog.h"
 #include "EnvelopeDataSet.h"
+#include "KeptState.h"
 #include "Menu.h"
 #include "MessagePump.h"
 #include "MetaDevice.h"
 #include "PostScriptViewer.h"
 #include "Printer.h"
 #include "PlotGeometry.h"
+#include "RecordValues.h"
 #include "ResFormat.h"
 #include "SecondOrderReader.h"
 #include "StringTable.h"
@@ -215,15 +217,13 @@ void BeamLinePlotWindow::PrintJob(bool toFile) {
   if (started && !printer->errorFlag) {
     RECT r{};
     GetWindowRect(hwnd, &r);
-    if (r.left < 1) r.left = 1;
-    if (r.top < 1) r.top = 1;
-    const int32_t screenW = ScreenWidth() > 0 ? ScreenWidth() : 1;
-    printScale = static_cast<float>(printer->Width()) / screenW * 0.9f;
+    const plotgeometry::PaperPlace place = plotgeometry::PaperPlaceOf(r.left, r.top, ScreenWidth(), printer->Width());
+    printScale = place.scale;
     o.device = printer;
     o.width = static_cast<int32_t>(ownW * printScale);
     o.height = static_cast<int32_t>(o.width * 0.7f);
-    o.xOffset = static_cast<int32_t>(r.left * printScale) + printer->Width() / 30;
-    o.yOffset = static_cast<int32_t>(r.top * printScale);
+    o.xOffset = place.x;
+    o.yOffset = place.y;
     DrawTo(o, printLineWidth);
     // The run title in the label font, under the header line.
     if (printFont && dataSet) {
@@ -292,8 +292,10 @@ LRESULT BeamLinePlotWindow::OnSysCommand(int32_t command) {
 
 void BeamLinePlotWindow::DrawTo(const Output& o, int32_t lineWidth) {
   if (released || !o.device) return;
-  Device* own = output;
-  int32_t ownW = width, ownH = height;
+  // The screen's state comes back after the drawing (offsets 0, font scale
+  // 1, the screen fonts: what a paint sets).
+  KeptState<Device*, int32_t, int32_t, int32_t, int32_t, int32_t, float, Font*, Font*> screen(
+      output, width, height, xOffset, yOffset, topMargin, fontScale, labelFont, headerFont);
   output = o.device;
   width = o.width;
   height = o.height;
@@ -307,14 +309,6 @@ void BeamLinePlotWindow::DrawTo(const Output& o, int32_t lineWidth) {
   labelFont = headerFont = o.printFont ? printFont : screenLabelFont;
   if (!o.printFont) headerFont = screenHeaderFont;
   Draw(lineWidth);
-  output = own;
-  width = ownW;
-  height = ownH;
-  xOffset = yOffset = 0;
-  topMargin = 0;
-  fontScale = 1.0f;
-  labelFont = screenLabelFont;
-  headerFont = screenHeaderFont;
 }
 
 float BeamLinePlotWindow::V(int index) const { return values ? values[index] : DP::kDefaults[index]; }
@@ -498,42 +492,54 @@ void BeamLinePlotWindow::Curve(const float* v, int32_t last, int32_t intervals, 
   // Point k stands at k intervals of the width: where its z lies on the z
   // ticks and outlines (whole pixels of 2 or 8 would leave the end of the
   // curve short of the line's end whenever they do not divide the width).
-  std::vector<POINT> points;
+  // A sample of no value (a record's size that is none) is left out and the
+  // curve broken there: one line per run of drawable samples.
+  std::vector<std::vector<POINT>> runs(1);
   for (int32_t k = 0; k <= last && k <= intervals; ++k) {
-    const int32_t x = static_cast<int32_t>(static_cast<int64_t>(k) * width / intervals);
-    points.push_back({xOffset + x, yOffset + axisY + sign * Pixel(scale * v[k])});
-  }
-  if (points.size() < 2) return;
-  ClipToFrame(pen);
-  if (!broken) {
-    output->Polyline(points.data(), static_cast<int>(points.size()));
-    EndFrameClip(pen);
-    return;
-  }
-  output->SetBkMode(TRANSPARENT);
-  int copies = lineWidth > 1 ? 16 : 1;
-  for (int c = 0; c < copies; ++c) {
-    int32_t dx = 0, dy = 0;
-    if (copies > 1) plotgeometry::ThickShift(c, charWidth, lineWidth, &dx, &dy);
-    std::vector<POINT> shifted(points);
-    for (POINT& p : shifted) {
-      p.x += dx;
-      p.y += dy;
+    if (!plotgeometry::Drawable(v[k])) {
+      if (!runs.back().empty()) runs.emplace_back();
+      continue;
     }
-    output->Polyline(shifted.data(), static_cast<int>(shifted.size()));
+    const int32_t x = static_cast<int32_t>(static_cast<int64_t>(k) * width / intervals);
+    runs.back().push_back({xOffset + x, yOffset + axisY + sign * Pixel(scale * v[k])});
   }
+  bool clipped = false;
+  for (const std::vector<POINT>& points : runs) {
+    if (points.size() < 2) continue;
+    if (!clipped) {
+      ClipToFrame(pen);
+      if (broken) output->SetBkMode(TRANSPARENT);
+      clipped = true;
+    }
+    const int copies = broken && lineWidth > 1 ? 16 : 1;
+    for (int c = 0; c < copies; ++c) {
+      int32_t dx = 0, dy = 0;
+      if (copies > 1) plotgeometry::ThickShift(c, charWidth, lineWidth, &dx, &dy);
+      std::vector<POINT> shifted(points);
+      for (POINT& p : shifted) {
+        p.x += dx;
+        p.y += dy;
+      }
+      output->Polyline(shifted.data(), static_cast<int>(shifted.size()));
+    }
+  }
+  if (!clipped) return;
   EndFrameClip(pen);
-  output->SetBkMode(ColourScreen() ? OPAQUE : TRANSPARENT);
+  if (broken) output->SetBkMode(ColourScreen() ? OPAQUE : TRANSPARENT);
 }
 
-void BeamLinePlotWindow::ClipToFrame(Pen* pen) {
-  // The curves stay inside the frame on every device: on paper nothing else
-  // would hold a dispersion that runs off the frame onto the page. The
-  // device's state is kept around the clip.
+void BeamLinePlotWindow::BeginFrameClip() {
+  // Curves and outlines stay inside the frame on every device: on paper
+  // nothing else would hold a dispersion or a huge aperture that runs off
+  // the frame onto the page. The device's state is kept around the clip.
   if (HDC dc = output->GetHDC()) {
     SaveDC(dc);
     IntersectClipRect(dc, xOffset, yOffset + drawTop, xOffset + width, yOffset + drawTop + drawHeight);
   }
+}
+
+void BeamLinePlotWindow::ClipToFrame(Pen* pen) {
+  BeginFrameClip();
   output->SelectPen(pen);
 }
 
@@ -650,6 +656,7 @@ void BeamLinePlotWindow::DrawElements() {
   const int32_t A = axisY;
   int32_t previousBend = -1, previousLabelX = -c, previousSettingX = -c;
   haveShape = false;
+  BeginFrameClip();
   for (const EnvelopeDataSet::Outline& element : dataSet->Outlines()) {
     const int32_t bend = element.bend, piece = element.piece;
     const float z = element.z, length = element.length, field = element.field, aperture = element.aperture;
@@ -659,7 +666,12 @@ void BeamLinePlotWindow::DrawElements() {
       output->SetTextColor(LabelColour(bend ? kBlue : kRed));
       previousBend = bend;
     }
-    int32_t x2 = ZPixel(z), w = Pixel(length * zScale), x1 = x2 - w;
+    // An element at no z has no place on the line; one of no length or no
+    // aperture (a hostile record) keeps its label and setting at its exit
+    // but gets no outline, which would show a size it does not have.
+    if (!std::isfinite(z)) continue;
+    const bool sized = IsRecordSize(length) && std::isfinite(aperture);
+    int32_t x2 = ZPixel(z), w = sized ? Pixel(length * zScale) : 0, x1 = x2 - w;
     if (x2 < 0) continue;
     if (x1 > W) break;
     int32_t ax = Pixel(aperture * xa), ay = Pixel(aperture * ya);
@@ -676,10 +688,12 @@ void BeamLinePlotWindow::DrawElements() {
     // the same as the one just drawn, with the same pen and nothing drawn
     // since, adds no pixel and is left out.
     const Shape shape{piece, x1, x2, lo, up, bend};
-    if (!(haveShape && shape == lastShape && !textDrawn)) OutlineShape(piece, x1, x2, lo, up, m);
-    lastShape = shape;
-    haveShape = true;
-    textDrawn = false;
+    if (sized) {
+      if (!(haveShape && shape == lastShape && !textDrawn)) OutlineShape(piece, x1, x2, lo, up, m);
+      lastShape = shape;
+      haveShape = true;
+      textDrawn = false;
+    }
     const int32_t tx = x2 - w / 2 - c / 2;
     if (V(DP::APLAB) != 0.0f && tx > previousLabelX + c) {
       VerticalText(tx, A - half - h / 2 + h, label, 4, true, h);
@@ -693,6 +707,7 @@ void BeamLinePlotWindow::DrawElements() {
     }
   }
   dataSet->Rewind();
+  EndFrameClip(nullptr);
   output->SetTextColor(ColourScreen() ? kWhite : kBlack);
 }
 
@@ -703,20 +718,23 @@ void BeamLinePlotWindow::DrawSlits() {
   const double ysa = half * static_cast<double>(apertureFactor) / V(DP::YMPL);
   const int32_t m = static_cast<int32_t>(Hp * 0.05), a = m / 10, b = m / 5;
   int32_t previousLabelX = -99;
-  output->SelectPen(ColourScreen() ? whitePen : blackPen);
+  ClipToFrame(ColourScreen() ? whitePen : blackPen);
   for (const EnvelopeDataSet::Slit& slit : dataSet->Slits()) {
     const float z = slit.z, xh = slit.xHalfWidth, yh = slit.yHalfWidth;
     const char* label = slit.label;
+    if (!std::isfinite(z)) continue;  // at no place on the line
     int32_t x = ZPixel(z);
     if (x < 0) continue;
     if (x > W) break;
-    if (xh >= 0.0f) {
+    // A half-width that is no size (the -99 of a plane the slit does not
+    // set, or a hostile value) draws no jaw.
+    if (IsRecordSize(xh)) {
       int32_t p = Pixel(xh * xsa);
       Line(x, A + p + m, x, A + p);
       Line(x, A + p, x - a, A + p + b);
       Line(x, A + p, x + a, A + p + b);
     }
-    if (yh >= 0.0f) {
+    if (IsRecordSize(yh)) {
       int32_t p = Pixel(yh * ysa);
       Line(x, A - p - m, x, A - p);
       Line(x, A - p, x - a, A - p - b);
@@ -728,6 +746,7 @@ void BeamLinePlotWindow::DrawSlits() {
     }
   }
   dataSet->Rewind();
+  EndFrameClip(ColourScreen() ? whitePen : blackPen);
 }
 
 void BeamLinePlotWindow::DrawDriftLabels() {
@@ -739,6 +758,7 @@ void BeamLinePlotWindow::DrawDriftLabels() {
   for (const EnvelopeDataSet::LabelledDrift& drift : dataSet->LabelledDrifts()) {
     const float z = drift.z;
     const char* label = drift.label;
+    if (!std::isfinite(z)) continue;  // at no place on the line
     int32_t x = ZPixel(z);
     if (x < 0) continue;
     if (x > W) break;
@@ -769,13 +789,14 @@ void BeamLinePlotWindow::DrawConstraints() {
   if (secondOrder || !dataSet) return;
   if (V(DP::MEASX) == 0.0f && V(DP::MEASY) == 0.0f && V(DP::MEASD) == 0.0f) return;
   if (V(DP::CSX) != 0.0f || V(DP::CSY) != 0.0f) return;
-  output->SelectPen(ColourScreen() ? whitePen : blackPen);
+  ClipToFrame(ColourScreen() ? whitePen : blackPen);
   const int32_t m = static_cast<int32_t>(drawHeight * 0.015), W = width, A = axisY;
   const double xs = (drawHeight / 2) / static_cast<double>(V(DP::XMPL));
   const double ys = (drawHeight / 2) / static_cast<double>(V(DP::YMPL));
   for (const EnvelopeDataSet::Constraint& constraint : dataSet->Constraints()) {
     const int32_t kind = constraint.kind;
     const float z = constraint.z, value = constraint.value;
+    if (!std::isfinite(z) || !plotgeometry::Drawable(value)) continue;  // no place or no value to mark
     int32_t x = ZPixel(z);
     if (x < 0) continue;
     if (x > W) break;
@@ -804,6 +825,7 @@ void BeamLinePlotWindow::DrawConstraints() {
     }
   }
   dataSet->Rewind();
+  EndFrameClip(ColourScreen() ? whitePen : blackPen);
 }
 
 void BeamLinePlotWindow::Marker(int curve, int x, int y, int q) {
@@ -891,6 +913,11 @@ void BeamLinePlotWindow::DrawSecondOrder() {
       bool started = false;
       int px = 0, py = 0;
       for (int32_t k = 0; k < points; ++k) {
+        // A term of no value, or at no z, is left out and breaks the line.
+        if (!std::isfinite(zt[static_cast<size_t>(k)]) || !plotgeometry::Drawable(tables[s][k])) {
+          started = false;
+          continue;
+        }
         int32_t x = ZPixel(zt[static_cast<size_t>(k)]);
         if (x < 0 || x > W) continue;
         int32_t y = A - Pixel(tables[s][k] * v);

@@ -102,6 +102,7 @@ private:
   void Curve(const float* values, int32_t last, int32_t intervals, int sign, double scale, Pen* pen, bool broken,
              int32_t lineWidth);
   void ClipToFrame(Pen* pen);
+  void BeginFrameClip();
   void EndFrameClip(Pen* pen);
   void Marker(int curve, int x, int y, int q);
   Pen* CurvePen(int file) { return file == 0 ? (ColourScreen() ? whitePen : blackPen) : curvePens[4]; }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "PlotGeometry.h"
 #include "RecordValues.h"
 #include "StringTable.h"
 
@@ -29,6 +30,10 @@ void CopyLabel(const GraphicDataReader::Record& r, char label[5]) {
 
 // Integer part of a code value; values without one give a code none matches.
 int32_t Code(float v) { return RecordCode(v); }
+
+// A curve value the plot can draw: finite and below what no beam line
+// reaches, from a slope that is finite too.
+bool Drawable(float value, float slope) { return plotgeometry::Drawable(value) && std::isfinite(slope); }
 
 bool IsPointType(int32_t type, bool centroids) {
   switch (type) {
@@ -146,14 +151,21 @@ void EnvelopeDataSet::CollectPoints(Curves which, int fileIndex, Points* p) {
     if (!replaces || index < 0) ++index;
     float z = r.Word(6);
     if (z - previousZ < 0.0009f && index >= 1) z += 0.0001f;
+    // A point at no z keeps the table in order and holds no value.
+    const bool placed = std::isfinite(z);
+    if (!placed) z = index >= 1 ? p->z[static_cast<size_t>(index - 1)] + 0.0001f : 0.0f;
     previousZ = z;
     previousType = type;
     const size_t i = static_cast<size_t>(index);
     p->z[i] = z;
+    // Sizes the values are made of: a negative, huge or NaN one makes a
+    // value of no beam, which the plot must not draw as one.
+    bool sizes = placed;
     const float co = rotationCos, si = rotationSin;
     switch (which) {
       case Curves::Envelopes: {
         float x = r.Word(13), xp = r.Word(14), y = r.Word(15), yp = r.Word(16);
+        sizes = sizes && IsRecordSize(x) && IsRecordSize(xp) && IsRecordSize(y) && IsRecordSize(yp);
         float x2 = x * x, xp2 = xp * xp, s12 = x * xp * r.Word(19);
         float y2 = y * y, yp2 = yp * yp, s34 = y * yp * r.Word(20);
         float c2 = co * co, s2 = si * si;
@@ -174,6 +186,13 @@ void EnvelopeDataSet::CollectPoints(Curves which, int fileIndex, Points* p) {
         p->slopes[3][i] = d26 * si + d46 * co;
         p->values[4][i] = r.Word(17);
         p->slopes[4][i] = r.Word(18) * r.Word(21) * lengthFactor;
+        if (!IsRecordSize(r.Word(17))) p->values[4][i] = NAN;
+        if (!sizes) p->values[0][i] = p->values[1][i] = NAN;
+        // The quotients read a zero divisor as no dispersion; a term that is
+        // no number is no dispersion either, not a zero one.
+        for (int word : {26, 29, 32, 35})
+          if (!plotgeometry::Drawable(r.Word(word))) p->values[2][i] = p->values[3][i] = NAN;
+        sizes = placed;  // the dispersions are no sizes
         break;
       }
       case Curves::Centroids: {
@@ -201,8 +220,18 @@ void EnvelopeDataSet::CollectPoints(Curves which, int fileIndex, Points* p) {
         p->slopes[2][i] = (R21 * si + R43 * co) * y0 * u;
         p->values[3][i] = (R12 * si + R34 * co) * y0p;  // y sine-like
         p->slopes[3][i] = (R22 * si + R44 * co) * y0p * u;
+        if (!IsRecordSize(x0)) p->values[0][i] = NAN;
+        if (!IsRecordSize(x0p)) p->values[1][i] = NAN;
+        if (!IsRecordSize(y0)) p->values[2][i] = NAN;
+        if (!IsRecordSize(y0p)) p->values[3][i] = NAN;
         break;
       }
+    }
+    // An interval that ends at a value of none interpolates to none (NaN
+    // carries through), so the curve is broken there and not joined across.
+    for (int j = 0; j < curves; ++j) {
+      float& value = p->values[j][i];
+      if (!sizes || !Drawable(value, p->slopes[j][i])) value = NAN;
     }
   }
   Rewind();
@@ -337,7 +366,9 @@ int32_t EnvelopeDataSet::NextOutlineElement(int32_t* bendFlag, float* z, float* 
   while (ReadRecord(0, &r)) {
     int32_t type = r.Type();
     lastType = type;
-    if (type == 16 && Code(r.Word(2)) == 5) aperture = r.Word(3);
+    // An aperture that is no size (negative, huge, NaN) is none: NaN, which
+    // the plot leaves undrawn (a negative one would mean a turned beam).
+    if (type == 16 && Code(r.Word(2)) == 5) aperture = IsRecordSize(r.Word(3)) ? r.Word(3) : NAN;
     if (type == 20) AddRotation(r.Word(2));
     if (type != 4 && type != 5 && type != 11 && type != 18 && type != 19 && type != 21) continue;
     *bendFlag = type == 4 || type == 21 ? 1 : 0;
@@ -346,7 +377,7 @@ int32_t EnvelopeDataSet::NextOutlineElement(int32_t* bendFlag, float* z, float* 
     *field = r.Word(3);
     CopyLabel(r, label);
     if (type == 5 || type == 18) {
-      *elementAperture = r.Word(4);
+      *elementAperture = IsRecordSize(r.Word(4)) ? r.Word(4) : NAN;
     } else {
       int32_t angle = Code(rotationAngle);
       bool turned = angle == 90 || angle == -90 || angle == 270;

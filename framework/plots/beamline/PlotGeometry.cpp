@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "DisplayFormat.h"
+
 namespace plotgeometry {
 
 namespace {
@@ -38,6 +40,17 @@ int32_t Pixel(double value) {
   if (value > kPixelBound) return static_cast<int32_t>(kPixelBound);
   if (value < -kPixelBound) return static_cast<int32_t>(-kPixelBound);
   return static_cast<int32_t>(value);
+}
+
+bool Drawable(double value) { return std::isfinite(value) && std::fabs(value) < kLargestShownValue; }
+
+PaperPlace PaperPlaceOf(int32_t windowLeft, int32_t windowTop, int32_t screenWidth, int32_t paperWidth) {
+  const int32_t left = windowLeft < 1 ? 1 : windowLeft, top = windowTop < 1 ? 1 : windowTop;
+  PaperPlace place;
+  place.scale = static_cast<float>(paperWidth) / static_cast<float>(screenWidth > 0 ? screenWidth : 1) * 0.9f;
+  place.x = Pixel(left * place.scale) + paperWidth / 30;
+  place.y = Pixel(top * place.scale);
+  return place;
 }
 
 bool ScalesUsable(float zmin, float zmax, float xmpl, float ympl) {

@@ -29,6 +29,19 @@ Grid GridOf(int32_t width);
 // so no conversion overflows.
 int32_t Pixel(double value);
 
+// A curve sample or a size the plot can draw: finite, and below the
+// magnitudes no beam line reaches.
+bool Drawable(double value);
+
+// Where a window's drawing stands on paper: at the window's place on the
+// screen (at least 1, 1), scaled so that the screen's width is nine tenths
+// of the paper's, and a thirtieth of the paper's width further right.
+struct PaperPlace {
+  float scale;
+  int32_t x, y;
+};
+PaperPlace PaperPlaceOf(int32_t windowLeft, int32_t windowTop, int32_t screenWidth, int32_t paperWidth);
+
 // The display values give a drawable plot: ZMAX above ZMIN, the
 // amplitudes XMPL and YMPL not 0, all of them finite.
 bool ScalesUsable(float zmin, float zmax, float xmpl, float ympl);

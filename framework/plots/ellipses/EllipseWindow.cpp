@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "KeptState.h"
 #include "Menu.h"
 #include "PlotGeometry.h"
 #include "PostScriptViewer.h"
@@ -156,10 +157,10 @@ void EllipseWindow::Clear() {
 
 void EllipseWindow::DrawTo(const Output& o, int32_t width) {
   if (closed || !o.device) return;
-  Device* own = device;
-  const int32_t ownW = clientWidth, ownH = clientHeight;
-  Font* ownFour = fourPanelFont;
-  Font* ownOne = onePanelFont;
+  // The screen's state comes back after the drawing (origin 0, the screen
+  // colour, not paper: what a paint has).
+  KeptState<Device*, int32_t, int32_t, Font*, Font*, int32_t, int32_t, bool, bool> screen(
+      device, clientWidth, clientHeight, fourPanelFont, onePanelFont, originX, originY, colourNow, paper);
   device = o.device;
   clientWidth = o.width;
   clientHeight = o.height;
@@ -169,14 +170,6 @@ void EllipseWindow::DrawTo(const Output& o, int32_t width) {
   originY = o.originY;
   if (o.printFont) fourPanelFont = onePanelFont = printFont;
   Draw(width);
-  device = own;
-  clientWidth = ownW;
-  clientHeight = ownH;
-  originX = originY = 0;
-  fourPanelFont = ownFour;
-  onePanelFont = ownOne;
-  colourNow = screenColour != 0;
-  paper = false;
 }
 
 void EllipseWindow::Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -341,16 +334,16 @@ void EllipseWindow::PrintJob(bool toFile) {
   const int32_t started = toFile ? printer->StartJobToFile(document, this) : printer->StartJob(document, this);
   RECT screen{};
   GetWindowRect(GetHwnd(), &screen);
-  const int32_t left = screen.left < 1 ? 1 : screen.left, top = screen.top < 1 ? 1 : screen.top;
   const int32_t keptHeight = clientHeight, keptWidth = clientWidth;
-  const int32_t paperWidth = printer->Width();
-  printScale = static_cast<float>(paperWidth) / static_cast<float>(GetSystemMetrics(SM_CXSCREEN)) * 0.9f;
+  const plotgeometry::PaperPlace place =
+      plotgeometry::PaperPlaceOf(screen.left, screen.top, GetSystemMetrics(SM_CXSCREEN), printer->Width());
+  printScale = place.scale;
   if (started) {
     device = printer;
     clientHeight = Pixel(keptHeight * printScale);
     clientWidth = Pixel(keptWidth * printScale);
-    originX = Pixel(left * printScale) + Pixel(paperWidth / 30.0);
-    originY = Pixel(top * printScale);
+    originX = place.x;
+    originY = place.y;
     Draw(printLineWidth);
   }
   printer->EndJob(this);

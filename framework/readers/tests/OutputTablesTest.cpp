@@ -297,6 +297,83 @@ TEST(OutputTables, SlitCodesThatAreNoCodesShowAsInvalid) {
             "*UPDATE*   UP       R***\n");
 }
 
+// A value no beam line reaches (a hostile record file's 1e30, -1e30) shows
+// as stars in its field, as the number formats show it, so every row keeps
+// the columns it has with an ordinary value there; f and S take the rows
+// shown. Each case puts the huge value into one word of one record.
+TEST(OutputTables, HugeValuesShowAsInvalidAndEveryRowKeepsItsColumns) {
+  const std::vector<Rec> line = {
+      {1, "BM", {{2, 0.59f}, {6, 0}, {13, 2}, {14, 1}, {15, 3}, {16, 1.5f}, {17, 1}, {18, 0.2f}}},
+      {16, "", {{2, 5.0f}, {3, 20.0f}}},
+      {16, "", {{2, 7.0f}, {3, 0.45f}}},
+      {3, "D1", {{2, 1.5f}, {6, 1.5f}, {13, 2}, {15, 3}, {26, 0.1f}, {32, 0.2f}, {37, 1.5f}, {38, 0.1f}}},
+      {4, "B1", {{2, 1.6f}, {3, 9.74f}, {4, 0.5f}, {5, 30.0f}, {6, 3.1f}, {37, 2}, {39, 1}, {40, 15}, {41, 2}}},
+      {2, "EX", {{2, 11.25f}, {6, 3.1f}}},
+      {5, "Q1", {{2, 0.3f}, {3, 4.1f}, {4, 50.0f}, {6, 3.4f}}},
+      {7, "SH", {{2, 0.1f}, {3, 0.2f}, {4, 0.3f}, {5, 0.4f}, {6, 3.4f}}},
+      {6, "SL", {{2, 1}, {3, 2.5f}, {4, 3}, {5, 1.5f}, {6, 3.4f}}},
+      {11, "AC", {{2, 2.0f}, {3, 0.1f}, {4, 0.05f}, {6, 5.4f}}},
+      {22, "SP", {{2, 0.1f}, {3, 5.0f}, {4, 100.0f}, {5, 2.5f}, {6, 5.4f}}},
+      {10, "FX", {{2, 1}, {3, 1}, {4, 2.5f}, {5, 0.1f}, {6, 2.4f}, {7, 5.4f}, {8, 0.5f}, {9, 1}}, {"Q1"}},
+      {10, "FY", {{2, 3}, {3, 3}, {4, 1.5f}, {5, 0.1f}, {6, 1.4f}, {7, 5.4f}, {8, 0.5f}, {9, 1}}, {"Q1"}},
+  };
+  const struct {
+    int32_t kind;
+    size_t record;
+    std::vector<int> words;
+  } cases[] = {
+      {kTableQuads, 6, {2, 3, 4}},
+      {kTableBeamline, 3, {6, 13, 15, 26, 32}},
+      {kTableBends, 4, {2, 3, 4, 5}},
+      {kTableBends, 1, {3}},  // the remembered aperture
+      {kTableBends, 2, {3}},  // k1 of the pole face
+      {kTableBends, 5, {2}},
+      {kTableInitialBeam, 0, {2, 13, 14, 15, 16, 18}},
+      {kTableFits, 12, {2, 3, 4, 5, 6, 7}},
+      {kTableShiftsSlits, 7, {2, 3, 4, 5, 6}},
+      {kTableShiftsSlits, 8, {3, 5, 6}},
+      {kTableElements, 0, {2}},
+      {kTableElements, 3, {2}},
+      {kTableElements, 4, {2, 3, 4, 5}},
+      {kTableElements, 6, {2, 3, 4}},
+      {kTableElements, 9, {2, 3, 4}},
+      {kTableElements, 10, {2, 3, 4, 5}},
+      {kTableElements, 8, {3, 5}},
+      {kTableFloor, 3, {6, 37, 38, 39}},
+      {kTableFloor, 4, {41}},
+  };
+  TableRun plain(line);
+  for (const auto& c : cases) {
+    plain.reader.Rewind();
+    const Rows shown = plain.Rows(c.kind);
+    ASSERT_FALSE(shown.empty()) << "kind " << c.kind;
+    for (int word : c.words) {
+      for (float huge : {1e30f, -1e30f}) {
+        // A line of negative length has no closing length row at all.
+        if (huge < 0 && c.kind == kTableElements && word == 2 && c.record != 0) continue;
+        std::vector<Rec> hostile = line;
+        hostile[c.record].words[word] = huge;
+        TableRun run(hostile);
+        const Rows rows = run.Rows(c.kind);
+        const std::string what = "kind " + std::to_string(c.kind) + ", record " + std::to_string(c.record) +
+                                 ", word " + std::to_string(word) + " = " + std::to_string(huge);
+        EXPECT_EQ(rows.size(), shown.size()) << what;
+        if (rows.size() != shown.size()) continue;
+        bool starred = false;
+        for (size_t i = 0; i < rows.size(); ++i) {
+          EXPECT_EQ(rows[i].size(), shown[i].size()) << what << ": " << rows[i];
+          EXPECT_EQ(rows[i].find("00000000000"), std::string::npos) << what << ": " << rows[i];
+          starred = starred || rows[i].find("****") != std::string::npos;
+        }
+        EXPECT_TRUE(starred) << what << ": shown as invalid\n" << Lines(rows);
+        // The copy for OUTPUT.DAT holds the rows shown.
+        const std::vector<std::string> copy = OutputFileLines("title", "table", rows);
+        EXPECT_EQ(Rows(copy.begin() + 4, copy.end()), rows) << what;
+      }
+    }
+  }
+}
+
 TEST(OutputTables, ElementTableRowsAndTheClosingLength) {
   TableRun run({
       {1, "BM", {{2, 0.59f}}},
@@ -469,6 +546,19 @@ TEST_F(CalibratedTables, RowsByLabelOrBySizeAndNotAvailableWithoutARecord) {
   // A second pass loads the table again and gives the same rows.
   run.reader.Rewind();
   EXPECT_EQ(run.Rows(kTableQuadDacs).size(), 3u);
+}
+
+// A field that is no number or no field of a magnet gives no setting: the
+// row says "not available", which S never sends (it sends only rows that
+// end in a setting).
+TEST_F(CalibratedTables, HostileFieldsGiveNoSetting) {
+  TempFile quads("QUADS.CAL", " QD01  Q1     300   500    0.0    8.5    0.0    0.0  150.0  200.0 2000.0\r\n");
+  for (float field : {NAN, INFINITY, 1e30f, -1e30f}) {
+    TableRun run({{5, "Q1", {{2, 0.3f}, {3, field}, {4, 50.0f}}}});
+    EXPECT_EQ(run.Rows(kTableQuadDacs), Rows{"Q1   not available"}) << field;
+    run.reader.Rewind();
+    EXPECT_EQ(run.Rows(kTableQuadAmps), Rows{"Q1   not available"}) << field;
+  }
 }
 
 // A bend matches a generic BENDS.CAL record by its length and the gap of

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -429,6 +430,75 @@ TEST(SlopeFactor, CentimetreUnitsScaleTheSlopes) {
     float want = 1.0f + t * slope - t * t * 2 * slope + t * t * t * slope;
     EXPECT_NEAR(e.x[1], want, 1e-5f) << (cm ? "cm" : "mm");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A line of beam 40 by 25 with a point every metre from 0 to 10, one word
+// of the point at 5 m set as given.
+std::vector<Rec> LineWithPointAt5(int word, float value) {
+  std::vector<Rec> line;
+  for (int z = 0; z <= 10; ++z) {
+    Rec r = Beam(z == 0 ? 1 : 3, static_cast<float>(z), 40.0f, 25.0f);
+    r.words.push_back({17, 5.0f});
+    r.words.push_back({26, 2.0f});
+    if (z == 5) r.words.push_back({word, value});
+    line.push_back(r);
+  }
+  return line;
+}
+
+// A record size that is none (negative, huge, no number) or a record at no
+// z holds no value: the samples of the intervals at that point have none
+// (NaN), which the plot leaves out; every other sample is the beam's.
+TEST(PointCollection, HostileValuesGiveNoSamplesAroundTheirPoint) {
+  const struct {
+    int word;
+    std::vector<int> curves;  // 0 x, 1 y, 2 x dispersion, 3 y dispersion, 4 bunch length
+  } cases[] = {
+      {13, {0, 1}}, {14, {0, 1}}, {15, {0, 1}}, {16, {0, 1}}, {17, {4}}, {26, {2, 3}}, {6, {0, 1, 2, 3, 4}},
+  };
+  for (const auto& c : cases) {
+    for (float value : {-40.0f, NAN, INFINITY, 1e30f}) {
+      if (c.word == 26 && value == -40.0f) continue;  // a dispersion may be negative
+      if (c.word == 6 && std::isfinite(value)) continue;  // a z, but one out of order
+      RunFile run(LineWithPointAt5(c.word, value));
+      Envelopes e(run.set, 0.0f, 10.0f, 100);
+      const std::string what = "word " + std::to_string(c.word) + " = " + std::to_string(value);
+      ASSERT_EQ(e.last, 100) << what;
+      const float* curve[5] = {e.x.data(), e.y.data(), e.dx.data(), e.dy.data(), e.l.data()};
+      const float plain[5] = {40.0f, 25.0f, 2.0f, 0.0f, 5.0f};
+      for (int j = 0; j < 5; ++j) {
+        const bool hit = std::find(c.curves.begin(), c.curves.end(), j) != c.curves.end();
+        for (int k = 0; k <= 100; ++k) {
+          const bool near = k >= 40 && k <= 60;  // z 4..6: the intervals at the point
+          if (hit && near && k != 40 && k != 60) {
+            EXPECT_TRUE(std::isnan(curve[j][k])) << what << ", curve " << j << ", z " << k / 10.0 << ": "
+                                                 << curve[j][k];
+          } else if (!near) {
+            EXPECT_NEAR(curve[j][k], plain[j], 1e-3f) << what << ", curve " << j << ", z " << k / 10.0;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Elements of no length or no aperture keep their place; an aperture that is
+// no size is none (NaN), not a turned beam's negative one.
+TEST(Iterators, OutlinesOfHostileAperturesHaveNone) {
+  RunFile run({{5, "Q1", {{2, 0.3f}, {3, 4.1f}, {4, -50.0f}, {6, 1.0f}}},
+               {5, "Q2", {{2, 0.3f}, {3, 4.1f}, {4, 1e30f}, {6, 2.0f}}},
+               {16, "  ", {{2, 5.0f}, {3, NAN}}},
+               {4, "B1", {{2, 1.6f}, {3, 9.74f}, {6, 5.0f}}},
+               {16, "  ", {{2, 5.0f}, {3, 30.0f}}},
+               {19, "S1", {{2, 0.5f}, {3, 2.0f}, {6, 6.0f}}}});
+  std::vector<Outline> o = WalkOutlines(run.set);
+  ASSERT_EQ(o.size(), 4u);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(std::isnan(o[i].aperture)) << o[i].label << ": " << o[i].aperture;
+  EXPECT_EQ(o[3].aperture, 30.0f);
 }
 
 }  // namespace

@@ -89,4 +89,16 @@ TEST(PlotGeometry, TmaxStandsClearOfTheHeader) {
   EXPECT_EQ(pg::TmaxPlace(700, 0, 8, 0, 5, 30, 600).y, 5) << "extents unknown (a metafile): the header line";
 }
 
+// Both plots stand on paper where their windows stand on the screen.
+TEST(PlotGeometry, PaperPlace) {
+  const pg::PaperPlace place = pg::PaperPlaceOf(100, 50, 1024, 4800);
+  EXPECT_FLOAT_EQ(place.scale, 4800.0f / 1024.0f * 0.9f);
+  EXPECT_EQ(place.x, static_cast<int32_t>(100 * place.scale) + 160);
+  EXPECT_EQ(place.y, static_cast<int32_t>(50 * place.scale));
+  const pg::PaperPlace corner = pg::PaperPlaceOf(-8, 0, 1024, 4800);
+  EXPECT_EQ(corner.x, static_cast<int32_t>(corner.scale) + 160) << "a window off the screen's edge: at 1, 1";
+  EXPECT_EQ(corner.y, static_cast<int32_t>(corner.scale));
+  EXPECT_FLOAT_EQ(pg::PaperPlaceOf(0, 0, 0, 900).scale, 810.0f) << "no screen width: as one pixel";
+}
+
 }  // namespace

@@ -3,7 +3,9 @@
 // (records), at both window sizes; the dialog driven through its buttons.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -106,7 +108,27 @@ TEST(PlotDrawing, CurvesReachTheEndOfTheLine) {
   }
 }
 
+// A plot drawn as on paper: at an offset on a larger white page, with a
+// fifth of its height as the top margin.
+namespace onpage {
+constexpr int width = 640, height = 448, left = 40, top = 30, pageWidth = 720, pageHeight = 560;
+}  // namespace onpage
+void DrawOnPage(BeamLinePlotWindow& plot, MemoryDevice& page, int lineWidth) {
+  using namespace onpage;
+  RECT all = {0, 0, pageWidth, pageHeight};
+  FillRect(page.GetHDC(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  BeamLinePlotWindow::Output o;
+  o.device = &page;
+  o.width = width;
+  o.height = height;
+  o.xOffset = left;
+  o.yOffset = top;
+  o.topMargin = height / 5;
+  plot.DrawTo(o, lineWidth);
+}
+
 TEST(PlotDrawing, CurvesStayInsideTheFrameOnAPage) {
+  using namespace onpage;
   // A beam that grows far wider than the amplitudes, drawn as on paper: at an offset
   // on a larger page. Nothing of it may reach the page above or below the
   // frame.
@@ -115,20 +137,10 @@ TEST(PlotDrawing, CurvesStayInsideTheFrameOnAPage) {
   float values[DP::kCount];
   std::memcpy(values, DP::kDefaults, sizeof values);
   values[DP::DISP] = values[DP::YDISP] = 0;
-  const int width = 640, height = 448, left = 40, top = 30, pageWidth = 720, pageHeight = 560;
   for (int lineWidth : {1, 3}) {
     BeamLinePlotWindow plot(SW_HIDE, "plot", 0, 0, width, height, nullptr, &set, nullptr, values, 0, 0, lineWidth);
     MemoryDevice page(pageWidth, pageHeight);
-    RECT all = {0, 0, pageWidth, pageHeight};
-    FillRect(page.GetHDC(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    BeamLinePlotWindow::Output o;
-    o.device = &page;
-    o.width = width;
-    o.height = height;
-    o.xOffset = left;
-    o.yOffset = top;
-    o.topMargin = height / 5;
-    plot.DrawTo(o, lineWidth);
+    DrawOnPage(plot, page, lineWidth);
     plotgeometry::Band band = plotgeometry::BandOf(height, height / 5);
     const int frameTop = top + band.top, frameBottom = top + band.top + band.height;
     int outside = 0, inside = 0;
@@ -159,6 +171,75 @@ TEST(PlotDrawing, UnusableScalesDrawTheFrameOnly) {
   plotgeometry::Band band = plotgeometry::BandOf(480, 0);
   EXPECT_EQ(GetPixel(device.GetHDC(), 600, band.axisY), kBlack) << "the axis";
   EXPECT_EQ(GetPixel(device.GetHDC(), 600, band.axisY + 5), kWhite) << "no curve";
+}
+
+// A hostile record file drawn as on paper (at an offset on a larger page):
+// a beam point at 5 m whose x size is negative, no number or 1e30, and
+// quadrupoles of no aperture (NaN), a negative aperture, a negative length,
+// one whose poles reach past the amplitude and one ordinary. The curves break
+// at the point (no line across it, no jump to the frame), only the ordinary
+// outlines are drawn, and nothing reaches the page off the frame.
+TEST(PlotDrawing, HostileSizesDrawNothingOfThem) {
+  using namespace onpage;
+  auto quad = [](float z, float length, float aperture, const char* label) {
+    runfixture::Rec r = Beam(5, z, 40.0f, 25.0f, label);
+    r.words.push_back({2, length});
+    r.words.push_back({4, aperture});
+    return r;
+  };
+  for (float sigma : {-40.0f, NAN, 1e30f}) {
+    std::vector<runfixture::Rec> line;
+    for (int z = 0; z <= 10; ++z) {
+      runfixture::Rec r = Beam(z == 0 ? 1 : 3, static_cast<float>(z), 40.0f, 25.0f);
+      if (z == 5) r.words.push_back({13, sigma});
+      line.push_back(r);
+      if (z == 1) line.push_back(quad(1.6f, 0.5f, 50.0f, "QOK"));
+      if (z == 2) line.push_back(quad(2.6f, 0.5f, NAN, "QNAN"));
+      if (z == 6) line.push_back(quad(6.6f, 0.5f, -50.0f, "QNEG"));
+      if (z == 7) line.push_back(quad(7.6f, -0.5f, 50.0f, "QLEN"));
+      if (z == 8) line.push_back(quad(8.6f, 0.5f, 95.0f, "QBIG"));  // its poles reach past the frame
+    }
+    TempFile run{"PLOTHOST.DAT", runfixture::File(line)};
+    EnvelopeDataSet set{"PLOTHOST.DAT", "", "no_deck.dat"};
+    float values[DP::kCount];
+    std::memcpy(values, DP::kDefaults, sizeof values);
+    values[DP::DISP] = values[DP::YDISP] = 0;
+    values[DP::APLAB] = values[DP::SPEZ] = values[DP::SPEZ2] = 0;  // no texts
+    BeamLinePlotWindow plot(SW_HIDE, "plot", 0, 0, width, height, nullptr, &set, nullptr, values, 0, 0, 1);
+    MemoryDevice page(pageWidth, pageHeight);
+    DrawOnPage(plot, page, 1);
+    const plotgeometry::Band band = plotgeometry::BandOf(height, height / 5);
+    const int frameTop = top + band.top, frameBottom = top + band.top + band.height - 1, axis = top + band.axisY;
+    const int half = band.height / 2, tick = width / 200 + 1;
+    const int xRow = axis + static_cast<int>(half / 100.0 * 40.0), yRow = axis - static_cast<int>(half / 100.0 * 25.0);
+    auto column = [&](float z) { return left + static_cast<int>(z * width / 10.0f); };
+    auto ink = [&](int x, int y) { return GetPixel(page.GetHDC(), x, y) != kWhite; };
+    const std::string what = "x size " + std::to_string(sigma);
+    // Ink inside the frame but off the axis and its ticks, and off the
+    // beam's rows when those are left out too.
+    auto inkBetween = [&](float z1, float z2, bool curveRows) {
+      int count = 0;
+      for (int x = column(z1); x <= column(z2); ++x)
+        for (int y = frameTop + 2; y < frameBottom - 1; ++y) {
+          if (std::abs(y - axis) <= tick + 1) continue;
+          if (!curveRows && (std::abs(y - xRow) <= 1 || std::abs(y - yRow) <= 1)) continue;
+          count += ink(x, y) ? 1 : 0;
+        }
+      return count;
+    };
+    EXPECT_EQ(inkBetween(4.1f, 5.9f, true), 0) << what << ": the curves are broken round the point at 5 m";
+    EXPECT_EQ(inkBetween(3.9f, 6.1f, false), 0) << what << ": no line from the break to the axis or the frame";
+    EXPECT_GT(inkBetween(1.1f, 1.6f, false), 0) << what << ": the ordinary outline";
+    EXPECT_EQ(inkBetween(2.05f, 2.65f, false), 0) << what << ": no outline of no aperture";
+    EXPECT_EQ(inkBetween(6.05f, 6.65f, false), 0) << what << ": no outline of a negative aperture";
+    EXPECT_EQ(inkBetween(7.05f, 8.05f, false), 0) << what << ": no outline of a negative length";
+    EXPECT_GT(inkBetween(8.12f, 8.65f, false), 0) << what << ": the wide outline, at the frame";
+    int outside = 0;
+    for (int y = 0; y < pageHeight; ++y)
+      for (int x = 0; x < pageWidth; ++x)
+        if ((y < frameTop || y > frameBottom || x < left || x > left + width) && ink(x, y)) ++outside;
+    EXPECT_EQ(outside, 0) << what << ": ink on the page off the frame";
+  }
 }
 
 struct Counts {
