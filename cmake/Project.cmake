@@ -93,3 +93,27 @@ function(kv_add_golden)
            COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/golden $<TARGET_FILE:${G_PROGRAM}> ${G_CASES})
   set_tests_properties(${G_NAME} PROPERTIES TIMEOUT ${G_TIMEOUT})
 endfunction()
+
+# kv_delay_import(NAME target DLL file.dll LIB name): an interface target
+# that links a delay-import library of a system DLL in place of its import
+# library, so that a program loads the DLL at its first call rather than at
+# its start (Wine loads each DLL and those it needs slowly). Only for DLLs
+# that every Windows has: a missing one would fail at the call.
+function(kv_delay_import)
+  cmake_parse_arguments(D "" "NAME;DLL;LIB" "" ${ARGN})
+  find_library(KV_IMPORT_LIB_${D_LIB} NAMES lib${D_LIB}.a REQUIRED)
+  find_program(KV_MINGW_NM NAMES ${KV_MINGW}-nm REQUIRED)
+  find_program(KV_MINGW_DLLTOOL NAMES ${KV_MINGW}-dlltool REQUIRED)
+  set(out ${CMAKE_BINARY_DIR}/delayimp/lib${D_LIB}_delay.a)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/delayimp
+    COMMAND ${CMAKE_COMMAND} -DNM=${KV_MINGW_NM} -DDLLTOOL=${KV_MINGW_DLLTOOL}
+            -DIMPORT_LIB=${KV_IMPORT_LIB_${D_LIB}} -DDLL=${D_DLL} -DOUT=${out}
+            -P ${PROJECT_SOURCE_DIR}/cmake/DelayImportLib.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/cmake/DelayImportLib.cmake
+    VERBATIM)
+  add_custom_target(${D_NAME}_lib DEPENDS ${out})
+  add_library(${D_NAME} INTERFACE)
+  add_dependencies(${D_NAME} ${D_NAME}_lib)
+  target_link_libraries(${D_NAME} INTERFACE ${out} delayimp)
+endfunction()
