@@ -146,7 +146,9 @@ void InputFileLines::ReadFile() {
                 line.size() < length;  // a NUL inside the line
 
     size_t first = line.find_first_not_of(' ');
-    bool title = first != std::string::npos && IsQuote(line[first]);
+    // The first line is the title to every reader of the deck, whatever it
+    // begins with: kept whole, never taken for a card or a comment.
+    bool title = slot == 0 || (first != std::string::npos && IsQuote(line[first]));
     size_t paren = line.find('(');
     // A continuation needs a slot of its own; near the end of the model the
     // line stays whole (cut) rather than lose its comment. A line that
@@ -159,7 +161,8 @@ void InputFileLines::ReadFile() {
     currentLine = slot == 0 ? 1 : slot;
     if (!split) {
       slots[slot] = Cut(line, kSlotLength);
-      ClassifyLine(slots[slot], displayTexts[slot]);
+      if (slot == 0) displayTexts[slot] = "TITLE";
+      else ClassifyLine(slots[slot], displayTexts[slot]);
       ++slot;
     } else {
       std::string head = line.substr(0, paren);
@@ -235,7 +238,9 @@ int32_t InputFileLines::ClassifyLine(const std::string& lineText, std::string& d
   }
   int32_t whole = 0;
   if (IsWholeInteger(line, &whole)) {
-    if (whole > 0 && currentLine <= 5) {
+    // Only the deck's indicator line is a ray count: a lone integer below
+    // it begins or goes on with a card over several lines.
+    if (whole > 0 && currentLine <= 5 && IsIndicatorSlot(currentLine, line)) {
       display = "Number of Rays";
       zembraFlag = 1;
       updateFlag = 0;
@@ -323,8 +328,24 @@ int32_t InputFileLines::ClassifyLine(const std::string& lineText, std::string& d
 bool InputFileLines::IsCardLine(const std::string& lineText) {
   const std::string line = Trimmed(lineText);
   int32_t whole = 0;
-  return !line.empty() && line != "SENTINEL" && !IsQuote(line[0]) && line[0] != '(' &&
+  // '<' opens a comment to the deck's readers as '(' does.
+  return !line.empty() && line != "SENTINEL" && !IsQuote(line[0]) && line[0] != '(' && line[0] != '<' &&
          !IsContinuationSlot(line) && !IsWholeInteger(line, &whole);
+}
+
+bool InputFileLines::IsIndicatorLine(const std::string& line) {
+  int32_t whole = 0;
+  return IsWholeInteger(Trimmed(line), &whole);
+}
+
+bool InputFileLines::IsIndicatorSlot(int32_t index, const std::string& trimmed) const {
+  if (index < 1 || index >= kSlotCount || Trimmed(slots[index]) != trimmed) return false;
+  // Below the title only comments and blank lines may stand before it.
+  for (int32_t j = 1; j < index; ++j) {
+    const std::string text = Trimmed(slots[j]);
+    if (!text.empty() && text[0] != '(' && text[0] != '<' && !IsContinuationSlot(text)) return false;
+  }
+  return true;
 }
 
 bool InputFileLines::IsOpenCardLine(const std::string& line) {
@@ -378,6 +399,7 @@ std::string InputFileLines::ShortText(int32_t index, int32_t zembra) {
   if (index < 0 || index >= kSlotCount) return std::string();
   currentLine = index;
   const std::string text = slots[index];
+  if (index == 0) return displayTexts[index];  // the title, whatever it holds
   std::vector<std::string> tokens = Tokens(text, 3);
   if (tokens.size() >= 2) {
     int32_t code = TypeCodeOfToken(tokens[0]);

@@ -58,6 +58,9 @@ public:
   // A card line whose (last) card goes on over the next line: no ';' on it,
   // or a card begun after its last ';'.
   static bool IsOpenCardLine(const std::string& line);
+  // A line that is one integer: an indicator (or ray count) where a
+  // section begins.
+  static bool IsIndicatorLine(const std::string& line);
   // The kind that a display text or short-view text stands for.
   static int32_t TypeFromShortName(const std::string& text);
   // The card's label (text up to its last ';', last of its first 20 tokens,
@@ -107,6 +110,9 @@ public:
 private:
   void ReadFile();
   int32_t ElectrostaticModeAt(int32_t n, int32_t on, int32_t off);
+  // Whether the slot at index holds the trimmed text as the deck's
+  // indicator line: below the title, after nothing but comments.
+  bool IsIndicatorSlot(int32_t index, const std::string& trimmed) const;
   // The type code of the line at index (absolute value of a leading integer
   // that is followed by a further token), -1 when it has none.
   int32_t CardCodeAt(int32_t index);

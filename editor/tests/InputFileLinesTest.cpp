@@ -152,6 +152,39 @@ TEST(InputFileLinesReading, RayCountOnlyAmongTheFirstLines) {
   EXPECT_FALSE(sixth.lines.IsZembraInput());
 }
 
+// A lone integer below the indicator begins (or goes on with) a card over
+// several lines; only the indicator's line is the ray count.
+TEST(InputFileLinesReading, ALoneIntegerBelowTheIndicatorIsNoRayCount) {
+  Model kalvion({" /K/", " 0", " 5", " 0.5 5.0 100.0 /Q/ ;", " 1. 1. 2. 3.", " 4", " 5. 6. 7. ;", " SENTINEL",
+                 " SENTINEL"});
+  EXPECT_FALSE(kalvion.lines.IsZembraInput());
+  EXPECT_TRUE(kalvion.lines.IsUpdateMode());
+  EXPECT_EQ(kalvion.lines.GetDisplayText(2), "INDICATOR");
+  EXPECT_EQ(kalvion.lines.GetDisplayText(5), "INDICATOR");
+  // Classified again where it stands (as the list's drawing does), still none.
+  std::string display;
+  kalvion.lines.GetLine(2);
+  EXPECT_EQ(kalvion.lines.ClassifyLine(" 5", display), InputFileLines::kIndicator);
+  EXPECT_EQ(display, "INDICATOR");
+  kalvion.lines.GetLine(1);
+  kalvion.lines.ClassifyLine(" 5", display);
+  EXPECT_FALSE(kalvion.lines.IsZembraInput()) << "the text is not the indicator line's";
+}
+
+// The first line is the title to both readers of the deck, whatever it
+// begins with: shown as the title, kept whole.
+TEST(InputFileLinesReading, TheFirstLineIsTheTitle) {
+  for (const char* first : {"(My beam line)", "#T# (first run)", " 16. 14. ;", "10000"}) {
+    Model m({first, " 0", " 6. 1. 8.0 ;", " SENTINEL", " SENTINEL"});
+    EXPECT_EQ(m.lines.LineCount(), 5) << first;
+    EXPECT_EQ(m.lines.GetLine(0), first);
+    EXPECT_EQ(m.lines.GetDisplayText(0), "TITLE") << first;
+    EXPECT_EQ(m.lines.ShortText(0, 0), "TITLE") << first;
+    EXPECT_FALSE(m.lines.IsZembraInput()) << first;
+    EXPECT_TRUE(m.lines.IsUpdateMode()) << first;
+  }
+}
+
 TEST(InputFileLinesReading, NinthValueOfABeamCardMarksAnAddition) {
   Model m({" /T/", " 0",
            " 1. .1 10. .1 10. 0. 0. 1. .5 /A1/ ;",   // a value that begins with '.'
