@@ -28,16 +28,12 @@ bool IsOpenCard(const std::string& line) { return InputFileLines::IsOpenCardLine
 
 bool IsQuote(char c) { return c == '/' || c == '\'' || c == '"'; }
 
+bool IsBlank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
+
 std::string Trimmed(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t");
   if (first == std::string::npos) return std::string();
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-// A line that holds no card: title, indicator, SENTINEL.
-bool IsSectionText(const std::string& line) {
-  const std::string text = Trimmed(line);
-  return text == "SENTINEL" || (!text.empty() && IsQuote(text[0])) || InputFileLines::IsIndicatorLine(text);
 }
 
 // Comment lines and blank lines: they stand between cards.
@@ -104,9 +100,13 @@ EditorNotice EditorCommands::InsertPosition(const Selection& selection, Source s
       ++p;  // the comment stays on its line
       continue;
     }
-    if (p > 0 && p < lineCount && IsCardText(store.Line(p))) {
-      const Selection card = CardLines(p);
-      if (card.front() < p) {
+    // Inside a card: an open card line before the place, its card going on
+    // past it.
+    int32_t open = p - 1;
+    while (open > 0 && (IsContinuation(store.Line(open)) || IsBlank(store.Line(open)))) --open;
+    if (open >= 0 && p < lineCount && IsOpenCardAt(open)) {
+      const Selection card = CardLines(open);
+      if (card.back() >= p) {
         p = before ? card.front() : card.back() + 1;
         continue;
       }
@@ -129,7 +129,15 @@ EditorNotice EditorCommands::ElementsFit(int32_t position) {
 }
 
 EditorNotice EditorCommands::LinesFit(int32_t position, const std::vector<std::string>& lines) {
-  if (lines.empty() || IsSectionText(lines.front())) return {};
+  if (lines.empty()) return {};
+  // A sequence of their own: a title, a SENTINEL, or an indicator with a
+  // SENTINEL after it (a lone integer alone begins a card).
+  const std::string first = Trimmed(lines.front());
+  bool sentinel = false;
+  for (const std::string& line : lines) sentinel = sentinel || Trimmed(line) == "SENTINEL";
+  if (first == "SENTINEL" || (!first.empty() && IsQuote(first[0])) ||
+      (InputFileLines::IsIndicatorLine(first) && sentinel))
+    return {};
   return ElementsFit(position);
 }
 
@@ -138,10 +146,36 @@ EditorNotice EditorCommands::RoomFor(size_t lines) const {
   return {};
 }
 
-bool EditorCommands::IsSectionLine(int32_t index) { return IsSectionText(store.Line(index)); }
+bool EditorCommands::IsIndicatorAt(int32_t index) {
+  if (!InputFileLines::IsIndicatorLine(store.Line(index))) return false;
+  // Where a sequence begins: below the title, a SENTINEL or a sequence's
+  // title, past comments only.
+  for (int32_t j = index - 1; j >= 0; --j) {
+    const std::string line = store.Line(j);
+    if (IsBetweenText(line)) continue;
+    const std::string text = Trimmed(line);
+    return j == 0 || text == "SENTINEL" || IsQuote(text[0]);
+  }
+  return true;
+}
+
+bool EditorCommands::IsCardAt(int32_t index) {
+  const std::string line = store.Line(index);
+  return IsCardText(line) || (InputFileLines::IsIndicatorLine(line) && !IsIndicatorAt(index));
+}
+
+bool EditorCommands::IsOpenCardAt(int32_t index) {
+  const std::string line = store.Line(index);
+  return IsOpenCard(line) || (InputFileLines::IsIndicatorLine(line) && !IsIndicatorAt(index));
+}
+
+bool EditorCommands::IsSectionLine(int32_t index) {
+  const std::string text = Trimmed(store.Line(index));
+  return text == "SENTINEL" || (!text.empty() && IsQuote(text[0])) || IsIndicatorAt(index);
+}
 
 int32_t EditorCommands::UnitEnd(int32_t first) {
-  int32_t last = IsCardText(store.Line(first)) ? CardLines(first).back() : first;
+  int32_t last = IsCardAt(first) ? CardLines(first).back() : first;
   while (last + 1 < lineCount && IsContinuation(store.Line(last + 1))) ++last;
   return last;
 }
@@ -149,7 +183,7 @@ int32_t EditorCommands::UnitEnd(int32_t first) {
 int32_t EditorCommands::UnitStart(int32_t last) {
   int32_t line = last;
   while (line > 0 && IsContinuation(store.Line(line))) --line;
-  return IsCardText(store.Line(line)) ? CardLines(line).front() : line;
+  return IsCardAt(line) ? CardLines(line).front() : line;
 }
 
 void EditorCommands::Rotate(int32_t a, int32_t b, int32_t c) {
@@ -177,7 +211,7 @@ void EditorCommands::Settle(int32_t index, bool join) {
 EditorCommands::Selection EditorCommands::WholeCards(const Selection& selection) {
   Selection out;
   for (int32_t i : selection) {
-    const Selection lines = IsCardText(store.Line(i)) ? CardLines(i) : Selection{i};
+    const Selection lines = IsCardAt(i) ? CardLines(i) : Selection{i};
     out.insert(out.end(), lines.begin(), lines.end());
   }
   std::sort(out.begin(), out.end());
@@ -398,6 +432,19 @@ std::vector<std::string> EditorCommands::SplitLines(const std::string& text) {
   return out;
 }
 
+std::vector<std::string> EditorCommands::LinesOf(const std::string& text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    out.push_back(text.substr(start, end - start));
+    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
+    start = end + 1;
+  }
+  return out;
+}
+
 EditorNotice EditorCommands::InsertLines(int32_t position, const std::vector<std::string>& lines) {
   size_t needed = 0;
   for (const std::string& line : lines) {
@@ -435,7 +482,11 @@ EditorNotice EditorCommands::ReplaceLines(const Selection& selection, const std:
     for (int32_t i : selection) list.Select(i, true);
     return {};
   }
-  std::vector<std::string> pieces = SplitLines(text);
+  // A text of as many lines as were selected gives each line its own, a
+  // blank one too (a card with blank lines between its lines stays whole);
+  // any other, its non-empty lines in order.
+  std::vector<std::string> pieces = LinesOf(text);
+  if (pieces.size() != selection.size()) pieces = SplitLines(text);
   if (pieces.size() > selection.size()) pieces.resize(selection.size());
   size_t extra = 0;
   for (const std::string& piece : pieces) {
@@ -458,22 +509,23 @@ EditorNotice EditorCommands::ReplaceLines(const Selection& selection, const std:
 }
 
 EditorCommands::Selection EditorCommands::CardLines(int32_t index) {
-  if (index < 0 || index >= lineCount || !IsCardText(store.Line(index))) return {index};
-  // Back over open card lines (and the comments split off them) to the
-  // card's first line.
+  if (index < 0 || index >= lineCount || !IsCardAt(index)) return {index};
+  // Back over open card lines (and the comments split off them, and blank
+  // lines, which the readers pass over inside a card too) to the card's
+  // first line.
   int32_t first = index;
   for (int32_t j = index - 1; j >= 0; --j) {
     const std::string line = store.Line(j);
-    if (IsContinuation(line)) continue;
-    if (!IsOpenCard(line)) break;
+    if (IsContinuation(line) || IsBlank(line)) continue;
+    if (!IsOpenCardAt(j)) break;
     first = j;
   }
   // On from the first line to the one that closes the card.
   int32_t last = first;
-  while (IsOpenCard(store.Line(last))) {
+  while (IsOpenCardAt(last)) {
     int32_t next = last + 1;
-    while (next < lineCount && IsContinuation(store.Line(next))) ++next;
-    if (next >= lineCount || !IsCardText(store.Line(next))) break;
+    while (next < lineCount && (IsContinuation(store.Line(next)) || IsBlank(store.Line(next)))) ++next;
+    if (next >= lineCount || !IsCardAt(next)) break;
     last = next;
   }
   if (last < index) last = index;  // a lone open line before the index's own

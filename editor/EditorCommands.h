@@ -92,6 +92,8 @@ public:
 
   // The non-empty lines of a text (split at CR and LF).
   static std::vector<std::string> SplitLines(const std::string& text);
+  // All its lines, empty ones too (CR LF, CR or LF ends one).
+  static std::vector<std::string> LinesOf(const std::string& text);
   // Each line inserted at the position, which advances; the new line is
   // selected after each. Refused whole when the model has no room.
   EditorNotice InsertLines(int32_t position, const std::vector<std::string>& lines);
@@ -111,16 +113,16 @@ public:
   // The selected lines each followed by CR LF, or the error that they are
   // too many for one edit.
   EditorNotice JoinLines(const Selection& selection, std::string* joined);
-  // The k-th non-empty line of the text replaces the k-th selected line.
-  // The text exactly as JoinLines gave it changes nothing (a selected empty
-  // line would otherwise shift the lines below it up).
+  // The k-th line of the text replaces the k-th selected line: of all its
+  // lines when it has one for each selected line, else of its non-empty
+  // ones. The text exactly as JoinLines gave it changes nothing.
   EditorNotice ReplaceLines(const Selection& selection, const std::string& text);
 
   // The lines of the card that line index belongs to: a card whose line
-  // holds no ';' (or begins a card after it) goes on over the next lines (as the keyword editor writes
-  // a long matrix row) up to the line with its ';'. The line alone when it
-  // is no card or the card holds one line; continuation slots between the
-  // lines are part of it.
+  // holds no ';' (or begins a card after it) goes on over the next lines
+  // (as the keyword editor writes a long matrix row) up to the line with
+  // its ';'. The line alone when it is no card or the card holds one line;
+  // continuation slots and blank lines between its lines are part of it.
   Selection CardLines(int32_t index);
 
   // The selection with every card it touches whole.
@@ -146,6 +148,12 @@ private:
   void Rotate(int32_t a, int32_t b, int32_t c);
   // A line no card or comment moves over: title, indicator, SENTINEL.
   bool IsSectionLine(int32_t index);
+  // A lone integer is an indicator only where a sequence begins; below it,
+  // it begins or goes on with a card over several lines ("5" over
+  // "0.5 5.0 100.0 ;").
+  bool IsIndicatorAt(int32_t index);
+  bool IsCardAt(int32_t index);
+  bool IsOpenCardAt(int32_t index);
 
   EditorLineStore& store;
   EditorListView& list;

@@ -93,6 +93,22 @@ std::string Cut(const std::string& text, size_t most) {
 
 bool IsContinuationSlot(const std::string& slot) { return slot.compare(0, 2, "_(") == 0; }
 
+// Where a line's comment begins: its first '(' outside a label, which may
+// hold one ("/D(1/"), as the deck's readers take it.
+size_t CommentStart(const std::string& line) {
+  char closing = 0;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (closing) {
+      if (line[i] == closing) closing = 0;
+    } else if (line[i] == '(') {
+      return i;
+    } else if (IsQuote(line[i])) {
+      closing = line[i];
+    }
+  }
+  return std::string::npos;
+}
+
 // A comment line or a continuation: reading never puts a continuation
 // after one, so a continuation there came by an edit.
 bool IsCommentSlot(const std::string& slot) {
@@ -149,7 +165,7 @@ void InputFileLines::ReadFile() {
     // The first line is the title to every reader of the deck, whatever it
     // begins with: kept whole, never taken for a card or a comment.
     bool title = slot == 0 || (first != std::string::npos && IsQuote(line[first]));
-    size_t paren = line.find('(');
+    size_t paren = CommentStart(line);
     // A continuation needs a slot of its own; near the end of the model the
     // line stays whole (cut) rather than lose its comment. A line that
     // itself begins with "_(" is always split while there is room: kept
@@ -331,6 +347,26 @@ bool InputFileLines::IsCardLine(const std::string& lineText) {
   // '<' opens a comment to the deck's readers as '(' does.
   return !line.empty() && line != "SENTINEL" && !IsQuote(line[0]) && line[0] != '(' && line[0] != '<' &&
          !IsContinuationSlot(line) && !IsWholeInteger(line, &whole);
+}
+
+bool InputFileLines::HoldsSeveralCards(const std::string& line) {
+  if (!IsCardLine(line)) return false;
+  int32_t ends = 0;
+  char closing = 0;
+  for (char c : line) {
+    if (closing) {
+      if (c == closing) closing = 0;
+    } else if (IsQuote(c)) {
+      closing = c;
+    } else if (c == '(') {
+      closing = ')';
+    } else if (c == '<') {
+      closing = '>';
+    } else if (c == ';') {
+      ++ends;
+    }
+  }
+  return ends > 1;
 }
 
 bool InputFileLines::IsIndicatorLine(const std::string& line) {

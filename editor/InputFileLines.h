@@ -4,7 +4,8 @@
 // element dialog rebuilds a card from fields.
 //
 // What the model changes in a deck: the part of a line from its first '('
-// on lives in a continuation slot ("_(...") and is joined again on writing;
+// outside a label on lives in a continuation slot ("_(...") and is joined
+// again on writing;
 // slots hold at most 132 characters; the model has 1000 slots and a file of
 // more than 1000 lines is read as its first 995. Whatever the reading could
 // not hold is counted (LinesLostOnReading), so a caller can warn before it
@@ -58,6 +59,9 @@ public:
   // A card line whose (last) card goes on over the next line: no ';' on it,
   // or a card begun after its last ';'.
   static bool IsOpenCardLine(const std::string& line);
+  // A card line that holds more than one card ("16; 5. 25.0 ;"): its ';'s
+  // outside labels and comments. An element dialog takes one card.
+  static bool HoldsSeveralCards(const std::string& line);
   // A line that is one integer: an indicator (or ray count) where a
   // section begins.
   static bool IsIndicatorLine(const std::string& line);

@@ -170,8 +170,9 @@ void MainEditorDialog::EditSelected() {
     EditLines(static_cast<int32_t>(card.size()), card.data());
     return;
   }
-  // The first line is the title, whatever it holds: edited as text.
-  if (index == 0) {
+  // The first line is the title, whatever it holds, and a line of several
+  // cards is no one card: both are edited as text.
+  if (index == 0 || InputFileLines::HoldsSeveralCards(model->GetLine(index, 0))) {
     EditRawLine(index);
     return;
   }

@@ -147,7 +147,7 @@ std::string TypedLabel(EditBytes& in) {
 
 // A comment as a user types it, closed or left open.
 std::string TypedComment(EditBytes& in) {
-  static const char* const kComments[] = {"(note", "(note)", " (a comment (with parens)", "(x) (y",
+  static const std::string kComments[] = {"(note", "(note)", " (a comment (with parens)", "(x) (y",
                                           "<note>", "(" + std::string(140, 'c') + ")"};
   return kComments[in.Next() % 6];
 }
@@ -177,7 +177,7 @@ std::string TypedValue(int32_t kind, size_t field, EditBytes& in) {
 class Session {
 public:
   Session(InputFileLines*& model, int32_t lines)
-      : store(model, lines), model(model), lineCount(lines), commands(store, list, lineCount, shortView, buffer) {}
+      : model(model), store(model, lines), lineCount(lines), commands(store, list, lineCount, shortView, buffer) {}
 
   int32_t LineCount() const { return lineCount; }
   // The slot's line in the read deck, -1 for a line an edit made or changed.
@@ -193,7 +193,7 @@ public:
       switch (op) {
         case 0: OkUnchanged(Pick(in, [](int32_t) { return true; })); break;
         case 1:
-        case 2: OkWithAChange(Pick(in, [this](int32_t i) { return FreeValues(Kind(i)); }), in, op == 2); break;
+        case 2: OkWithAChange(Pick(in, [this](int32_t i) { return Element(i) && FreeValues(Kind(i)); }), in, op == 2); break;
         case 3: CopyAndPaste(Pick(in, [this](int32_t i) { return Element(i); }), Pick(in, Any), before); break;
         case 4: Remove(Pick(in, [this](int32_t i) { return Element(i); }), before); break;
         case 5: InsertElement(Pick(in, Any), in, before); break;
@@ -201,12 +201,12 @@ public:
         case 7: TypeLines(Pick(in, Any), {TypedComment(in)}, before); break;
         case 8: {
           // A card typed again as it stands on its line.
-          const int32_t card = Pick(in, [this](int32_t i) { return Kind(i) > 0 && commands.CardLines(i).size() == 1; });
+          const int32_t card = Pick(in, [this](int32_t i) { return Element(i) && Kind(i) > 0 && commands.CardLines(i).size() == 1; });
           TypeLines(Pick(in, Any), {card < 0 ? std::string() : model->GetLine(card)}, before);
           break;
         }
-        case 9: EditCardLines(Pick(in, [this](int32_t i) { return FreeValues(Kind(i)); }), in); break;
-        case 10: OkWithAChange(Pick(in, [this](int32_t i) { return Kind(i) == 16 || Kind(i) == 12; }), in, false); break;
+        case 9: EditCardLines(Pick(in, [this](int32_t i) { return Element(i) && FreeValues(Kind(i)); }), in); break;
+        case 10: OkWithAChange(Pick(in, [this](int32_t i) { return Element(i) && (Kind(i) == 16 || Kind(i) == 12); }), in, false); break;
         case 11: OkUnchanged(Pick(in, [this](int32_t i) { return commands.CardLines(i).size() >= 2; })); break;
       }
     }
@@ -223,19 +223,39 @@ private:
     return lines.empty() ? -1 : lines[b % lines.size()];
   }
   static bool Any(int32_t) { return true; }
-  // Each line's kind as a step finds it (one pass, so a long deck stays fast).
+  // Each line's kind as a step finds it (one pass, so a long deck stays
+  // fast), and where the deck ends: its closing SENTINEL, where a sequence
+  // would begin. What follows it no reader reads.
   void Survey() {
     kinds.assign(static_cast<size_t>(lineCount), 0);
+    std::vector<bool> sentinel(static_cast<size_t>(lineCount), false), blank(static_cast<size_t>(lineCount), false);
     for (int32_t i = 0; i < lineCount; ++i) {
       std::string text;
-      kinds[static_cast<size_t>(i)] = model->ClassifyLine(model->GetLine(i), text, 0, 0);
+      const std::string line = model->GetLine(i);
+      kinds[static_cast<size_t>(i)] = model->ClassifyLine(line, text, 0, 0);
+      sentinel[static_cast<size_t>(i)] = kinds[static_cast<size_t>(i)] == InputFileLines::kSentinel;
+      blank[static_cast<size_t>(i)] = line.find_first_not_of(" \t") == std::string::npos;
+    }
+    deckEnd = lineCount;
+    int32_t i = 0;
+    while (i < lineCount && !sentinel[static_cast<size_t>(i)]) ++i;
+    for (++i; i < lineCount;) {
+      while (i < lineCount && blank[static_cast<size_t>(i)]) ++i;
+      if (i < lineCount && sentinel[static_cast<size_t>(i)]) {
+        deckEnd = i;
+        break;
+      }
+      while (i < lineCount && !sentinel[static_cast<size_t>(i)]) ++i;
+      ++i;
     }
   }
   int32_t Kind(int32_t i) const { return kinds[static_cast<size_t>(i)]; }
   // A card or a comment: what a user moves, copies and deletes. The title,
   // indicators and SENTINEL lines shape the deck; an edit of them is the
   // user's own.
-  bool Element(int32_t i) const { return i > 0 && (Kind(i) > 0 || Kind(i) == InputFileLines::kComment); }
+  bool Element(int32_t i) const {
+    return i > 0 && i < deckEnd && (Kind(i) > 0 || Kind(i) == InputFileLines::kComment);
+  }
   int32_t Fields(int32_t kind) {
     return DialogChoice(kind, model->IsUpdateMode(), model->IsZembraInput(), ParameterCount(kind));
   }
@@ -254,14 +274,15 @@ private:
     const std::string line = model->GetLine(i);
     const int32_t kind = Kind(i);
     const int32_t origin = store.Origin(i);
-    if (i > 0 && kind > 0 && HasElementDialog(kind)) {
+    const bool asText = i == 0 || InputFileLines::HoldsSeveralCards(line);
+    if (!asText && kind > 0 && HasElementDialog(kind)) {
       ElementCard split = ElementCard::Split(line);
       ElementFields shown = split.Fields(static_cast<size_t>(Fields(kind)));
       const std::string composed = split.Compose(shown, shown);
       Check(composed == line, "OK without a change altered \"" + line + "\" to \"" + composed + "\"");
       if (!composed.empty()) Check(!commands.ReplaceLine(i, composed));
       Tell("OK in the element dialog", i);
-    } else if (i == 0 || kind <= 0) {
+    } else if (asText || kind <= 0) {
       Check(!commands.ReplaceLine(i, line));
       Tell("OK in the raw-line dialog", i);
     } else {
@@ -274,7 +295,7 @@ private:
   // Edit of a one-line card of plain numbers, fields or the label changed,
   // OK; the card may grow past a line.
   void OkWithAChange(int32_t i, EditBytes& in, bool label) {
-    if (i <= 0 || commands.CardLines(i).size() != 1) return;
+    if (i <= 0 || commands.CardLines(i).size() != 1 || InputFileLines::HoldsSeveralCards(model->GetLine(i))) return;
     const int32_t kind = Kind(i);
     if (!FreeValues(kind)) return;
     ElementCard split = ElementCard::Split(model->GetLine(i));
@@ -381,6 +402,7 @@ private:
   std::vector<std::string> buffer;
   EditorCommands commands;
   std::vector<int32_t> kinds;
+  int32_t deckEnd = 0;
 };
 
 void EditAndWrite(const std::string& deck, const std::string& edits) {

@@ -500,4 +500,69 @@ TEST_F(EditorCommandsTest, DeleteTakesWholeCardsAndKeepsComments) {
   EXPECT_EQ(store.lines[3], kDeck[4]);
 }
 
+// A lone integer is an indicator only where a sequence begins; below the
+// indicator it is a card's type going on over the next line, and moves,
+// deletes and insertions take that card whole.
+TEST_F(EditorCommandsTest, LoneIntegerInsideASequenceBeginsACard) {
+  const std::vector<std::string> deck = {
+      " /T/",                    // 0
+      " 0",                      // 1
+      " 5",                      // 2: a quadrupole over two lines
+      " 0.5 5.0 100.0 /Q/ ;",    // 3
+      " 3. 1.0 ;",               // 4
+      " SENTINEL",               // 5
+      " /FIT/",                  // 6
+      " 5",                      // 7: this sequence's indicator
+      " 10. 1. 1. 1. 0.1 ;",     // 8
+      " SENTINEL",               // 9
+      " SENTINEL",               // 10
+  };
+  Load(deck);
+  using Card = EditorCommands::Selection;
+  EXPECT_EQ(commands.CardLines(2), (Card{2, 3}));
+  EXPECT_EQ(commands.CardLines(3), (Card{2, 3}));
+  EXPECT_EQ(commands.CardLines(7), (Card{7}));
+  int32_t at = -1;
+  ASSERT_FALSE(commands.InsertPosition({2}, Source::kPaste, false, &at));
+  EXPECT_EQ(at, 4) << "not between the type and its values";
+  // Cards go after the second sequence's indicator, and not before it.
+  EXPECT_FALSE(commands.ElementsFit(8));
+  EXPECT_TRUE(commands.ElementsFit(7));
+  // A typed lone integer is a card's type, refused where no card goes; with
+  // a SENTINEL after it, it begins a sequence of its own.
+  EXPECT_TRUE(commands.LinesFit(7, {" 5"}));
+  EXPECT_FALSE(commands.LinesFit(6, {" /FIT3/", " 5", " SENTINEL"}));
+
+  ASSERT_FALSE(commands.MoveDown({3}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{deck[0], deck[1], deck[4], deck[2], deck[3], deck[5], deck[6], deck[7],
+                                               deck[8], deck[9], deck[10]}));
+  ASSERT_FALSE(commands.Delete({4}, false));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{deck[0], deck[1], deck[4], deck[5], deck[6], deck[7], deck[8], deck[9],
+                                               deck[10]}));
+  ExpectInStep();
+}
+
+// The readers pass over blank lines inside a card: the card is found across
+// them, and its lines edited as one text come back in place, blank ones too.
+TEST_F(EditorCommandsTest, BlankLinesInsideACardStayInIt) {
+  const std::vector<std::string> deck = {
+      " /T/", " 0", "14. 1. 0. 0. 0.", "", " 0.1 0.2", "   ", " 2.0 /ROW/ ;", " 3. 1.0 ;", " SENTINEL", " SENTINEL",
+  };
+  Load(deck);
+  const EditorCommands::Selection card = {2, 3, 4, 5, 6};
+  for (int32_t i : {2, 4, 6}) EXPECT_EQ(commands.CardLines(i), card) << "line " << i;
+  int32_t at = -1;
+  ASSERT_FALSE(commands.InsertPosition({3}, Source::kPaste, false, &at));
+  EXPECT_EQ(at, 7);
+  std::string joined;
+  ASSERT_FALSE(commands.JoinLines(card, &joined));
+  ASSERT_FALSE(commands.ReplaceLines(card, joined));
+  EXPECT_EQ(Lines(), deck);
+  // One value changed: each line keeps its place.
+  ASSERT_FALSE(commands.ReplaceLines(card, "14. 1. 0. 0. 0.\r\n\r\n 0.1 0.9\r\n   \r\n 2.0 /ROW/ ;\r\n"));
+  EXPECT_EQ(store.lines[4], " 0.1 0.9");
+  EXPECT_EQ(store.lines[6], " 2.0 /ROW/ ;");
+  EXPECT_EQ(store.lines[7], " 3. 1.0 ;");
+}
+
 }  // namespace

@@ -240,6 +240,33 @@ TEST(InputFileLinesReading, ContinuationsAreJoinedOnWriting) {
 // A copied continuation pasted where no card line precedes it (after a
 // comment line, after another continuation, at the top) is written as a
 // comment line of its own, not as a "_(" line that no reader takes.
+// A '(' inside a label is part of the label, as the readers take it: the
+// line's comment begins at the first '(' outside one.
+TEST(InputFileLinesReading, ParenthesisInALabelBeginsNoComment) {
+  Model m({" /T/", " 0", " 3. 1.0 /D(1/ ;", " 5. 0.5 5.0 100.0 'Q(2' ; (c)", " SENTINEL"});
+  ExpectSlots(m.lines, {{" /T/", "TITLE"},
+                        {" 0", "INDICATOR"},
+                        {" 3. 1.0 /D(1/ ;", "Drift : D(1"},
+                        {" 5. 0.5 5.0 100.0 'Q(2' ; ", "Quadrupole : Q(2"},
+                        {"_(c)", "COMMENT"},
+                        {" SENTINEL", "SENTINEL"}});
+}
+
+// A line of several cards is no one element: its ';'s outside labels and
+// comments are counted.
+TEST(InputFileLinesReading, LinesOfSeveralCards) {
+  const struct {
+    const char* line;
+    bool several;
+  } cases[] = {
+      {" 16. 5. ; 5. 0.5 5.0 100.0 ;", true},  {" 3. 1.0 ; 3. 2.0 ; (c)", true},
+      {" 3. 1.0 ;", false},                    {" 3. 1.0 /A;B/ ;", false},
+      {" 3. 1.0 ; (a; b)", false},             {" 3. 1.0 <x;y> ;", false},
+      {" (a; b; c)", false},                   {" 3. 1.0", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(InputFileLines::HoldsSeveralCards(c.line), c.several) << c.line;
+}
+
 TEST(InputFileLinesWriting, PastedContinuationBecomesACommentLine) {
   Model m({" /T/", " 0", " 3. 1.0 ; (c1)", "(c2)", " SENTINEL"});
   ASSERT_EQ(m.lines.GetLine(3), "_(c1)");
