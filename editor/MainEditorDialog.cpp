@@ -439,8 +439,12 @@ LRESULT MainEditorDialog::OnContextMenu(WPARAM wParam, LPARAM) {
   return 0;
 }
 
-void MainEditorDialog::Quit() {
-  RemoveDialogTooltips(hwnd);
-  KillTimer(hwnd, kTimerFocus);
-  Close();
+void MainEditorDialog::Quit() { Close(); }
+
+void MainEditorDialog::Close() {
+  if (hwnd) {
+    RemoveDialogTooltips(hwnd);
+    KillTimer(hwnd, kTimerFocus);
+  }
+  ModalDialog::Close();
 }

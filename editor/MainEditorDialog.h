@@ -44,6 +44,9 @@ public:
   LRESULT OnNotify(NMHDR* header) override;
   LRESULT OnTimer(WPARAM id) override;
 
+  // Every road that ends the editor (Exit, the system menu's Close, a
+  // WM_CLOSE) takes the tooltips and the focus timer with it.
+  void Close() override;
   void LoadFile(const char* path);
   void Quit();
   void CreateTooltips();

@@ -1,15 +1,28 @@
 // KEYED32 on a fuzzed FOR001.DAT (optionally followed by a QUADS.CAL and a
-// BENDS.CAL, each introduced by its marker line), driven by a fixed answer
-// plan: every listing with a few edits, the title and ray count, the four
-// calibration listings with a setting each, then the save.
+// BENDS.CAL, each introduced by its marker line), driven by the answers
+// behind an =ANSWERS= line, one a line, or else by a fixed answer plan:
+// every listing with a few edits, the title and ray count, the four
+// calibration listings with a setting each, then the save. When the answers
+// run out, the keyword prompt gets <CR> and the save prompt "Y".
+//
+// The property: a deck that read without error is written so that it reads
+// again (WrittenDeckCheck: in the deck library's reader, and in the engine's
+// where that took it too),
+// and every element, comment, title, ray count and trailing line that no
+// answer changed is written as it was read (its canonical card the same).
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "CharacterSet.h"
+#include "DeckReader.h"
+#include "DeckWriter.h"
 #include "FuzzScratch.h"
 #include "KeywordEditor.h"
 #include "ScriptedConsole.h"
+#include "TextFile.h"
+#include "WrittenDeckCheck.h"
 
 namespace {
 
@@ -40,42 +53,108 @@ bool EndsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// The fixed plan, answered by prompt.
+std::optional<std::string> PlannedAnswer(const std::string& shown, size_t* step, size_t* next,
+                                         bool* titleDone) {
+  static const std::vector<Step> plan = Plan();
+  if (EndsWith(shown, " Keyword or HELP<CR>  ")) {
+    if (*step >= plan.size()) return std::string();  // save
+    *next = 0;
+    return plan[(*step)++].keyword;
+  }
+  if (EndsWith(shown, " Input or HELP<CR>  ")) {
+    const Step& current = plan[*step - 1];
+    if (*next < current.inputs.size()) return current.inputs[(*next)++];
+    return std::string();
+  }
+  if (EndsWith(shown, " Enter new title (D = as is) :\n")) {
+    if (*titleDone) return std::string("D");
+    *titleDone = true;
+    return std::string("New title (from the answer plan)");
+  }
+  if (shown.find("New entry (D = as is)") != std::string::npos) return std::string("D");
+  if (EndsWith(shown, "[Y/N] ? ")) return std::string("Y");
+  return std::string();  // "FOR001.DAT not found" and the like: Enter
+}
+
+// After the fuzzed answers: out of every dialogue, then the save.
+std::string Closing(const std::string& shown) {
+  if (EndsWith(shown, "[Y/N] ? ")) return "Y";
+  if (EndsWith(shown, " Enter new title (D = as is) :\n")) return "D";
+  return "";
+}
+
+bool ReadsAsKeyed(const std::string& bytes, deck::Deck* deck) {
+  deck::DeckReaderLimits limits;
+  limits.maxElements = keyed::KeywordEditor::kMaxElements;
+  limits.maxValues = keyed::KeywordEditor::kMaxValues;
+  deck::DeckReadResult result =
+      deck::ReadDeck(textfile::SplitLines(textfile::FromWindowsText(bytes)), limits, deck);
+  return result.status == deck::DeckReadResult::Ok;
+}
+
+std::vector<std::string> CanonicalCard(const deck::Card& card) {
+  return deck::WriteElementLine(card, deck::WrittenFieldCount(card));
+}
+
+std::string Trailing(const std::string& line) {
+  std::string text = deck::TrimRight(line.substr(0, 132));
+  return text.empty() ? " " : text;
+}
+
+void CheckKept(const keyed::KeywordEditor::Edits& edits, const std::string& before,
+               const std::string& after) {
+  deck::Deck in, out;
+  if (!ReadsAsKeyed(before, &in) || in.flushed) return;
+  auto fail = [&](const std::string& what) { fuzz::PropertyFails("KEYED32", what, before, after); };
+  if (!ReadsAsKeyed(after, &out)) fail("the written deck does not read");
+  if (out.flushed) fail("the written deck flushes cards");
+  if (!edits.title && deck::TrimRight(in.title) != deck::TrimRight(out.title)) fail("title changed");
+  if (!edits.rayCount && in.rayCount != out.rayCount) fail("ray count changed");
+  if (in.elements.size() != out.elements.size()) fail("element count changed");
+  for (size_t e = 0; e < in.elements.size(); ++e) {
+    const deck::Element& a = in.elements[e];
+    const deck::Element& b = out.elements[e];
+    std::string which = "element " + std::to_string(e + 1);
+    if (a.card.TypeCode() != b.card.TypeCode() || a.card.Negative() != b.card.Negative())
+      fail(which + ": type changed");
+    if (a.comments != b.comments) fail(which + ": comments changed");
+    if (edits.elements.count(e)) {
+      // A Zembra card may come back shorter (a 6. card whose fourth field became 0).
+      if (b.card.FieldCount() > a.card.FieldCount()) fail(which + ": edited, fields added");
+      continue;
+    }
+    if (CanonicalCard(a.card) != CanonicalCard(b.card)) fail(which + ": changed, though no answer touched it");
+  }
+  if (in.trailingLines.size() != out.trailingLines.size()) fail("trailing lines changed");
+  for (size_t i = 0; i < in.trailingLines.size(); ++i) {
+    if (Trailing(in.trailingLines[i]) != Trailing(out.trailingLines[i])) fail("trailing line changed");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::vector<Step> plan = Plan();
   fuzz::FuzzScratch& scratch = fuzz::FuzzScratch::Get();
   std::string input(reinterpret_cast<const char*>(data), size);
-  std::string deckBytes, calibration, quads, bends;
-  fuzz::SplitInput(input, "\n=QUADS.CAL=\n", &deckBytes, &calibration);
+  std::string files, answerText, deckBytes, calibration, quads, bends;
+  fuzz::SplitInput(input, "\n=ANSWERS=\n", &files, &answerText);
+  bool scripted = input.find("\n=ANSWERS=\n") != std::string::npos;
+  fuzz::SplitInput(files, "\n=QUADS.CAL=\n", &deckBytes, &calibration);
   fuzz::SplitInput(calibration, "\n=BENDS.CAL=\n", &quads, &bends);
   scratch.Write("FOR001.DAT", deckBytes);
   scratch.Remove("QUADS.CAL");
   scratch.Remove("BENDS.CAL");
   if (!quads.empty()) scratch.Write("QUADS.CAL", quads);
   if (!bends.empty()) scratch.Write("BENDS.CAL", bends);
+  std::vector<std::string> answers = textfile::SplitLines(answerText);
 
-  size_t step = 0, next = 0;
+  size_t step = 0, next = 0, given = 0;
   bool titleDone = false;
   auto answer = [&](const std::string& shown) -> std::optional<std::string> {
-    if (EndsWith(shown, " Keyword or HELP<CR>  ")) {
-      if (step >= plan.size()) return std::string();  // save
-      next = 0;
-      return plan[step++].keyword;
-    }
-    if (EndsWith(shown, " Input or HELP<CR>  ")) {
-      const Step& current = plan[step - 1];
-      if (next < current.inputs.size()) return current.inputs[next++];
-      return std::string();
-    }
-    if (EndsWith(shown, " Enter new title (D = as is) :\n")) {
-      if (titleDone) return std::string("D");
-      titleDone = true;
-      return std::string("New title (from the answer plan)");
-    }
-    if (shown.find("New entry (D = as is)") != std::string::npos) return std::string("D");
-    if (EndsWith(shown, "[Y/N] ? ")) return std::string("Y");
-    return std::string();  // "FOR001.DAT not found" and the like: Enter
+    if (!scripted) return PlannedAnswer(shown, &step, &next, &titleDone);
+    if (given < answers.size()) return answers[given++];
+    return Closing(shown);
   };
 
   // No argument: FOR001.DAT in the current directory, the scratch folder.
@@ -84,5 +163,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char name[] = "KEYED32";
   char* argv[] = {name, nullptr};
   editor.Run(1, argv);
+
+  std::string written = scratch.Read("FOR001.DAT");
+  if (written != deckBytes) {
+    fuzz::RequireReadsBack("KEYED32", deckBytes, written, fuzz::Readers::LibraryAlone);
+    CheckKept(editor.Changed(), deckBytes, written);
+  }
   return 0;
 }

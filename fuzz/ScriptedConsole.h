@@ -23,6 +23,8 @@ class ScriptedConsole {
   std::istream& in() { return in_; }
   std::ostream& out() { return out_; }
   size_t Answers() const { return input_.answers; }
+  // What the program wrote since the last answer (after its end: its last words).
+  const std::string& Pending() const { return output_.shown; }
 
  private:
   struct OutBuf : std::streambuf {

@@ -16,6 +16,29 @@ constexpr int kPatternSize = 8;
 
 // A separator placeholder is less than this high: a line, not a panel.
 constexpr int kPanelMinHeight = 4;
+
+// A push button that the dialog manager never makes the default one, so
+// that Enter on it sends the dialog's default command instead of its own:
+// an owner-drawn button, or a custom push button such as a colour button.
+bool IsPushLike(HWND control) {
+  if (!control || !IsWindowEnabled(control)) return false;
+  char name[16] = "";
+  GetClassNameA(control, name, sizeof name);
+  if (lstrcmpiA(name, "Button") == 0)
+    return (GetWindowLongPtrA(control, GWL_STYLE) & BS_TYPEMASK) == BS_OWNERDRAW;
+  return (SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON) != 0;
+}
+
+// The push-like control of the dialog that has the focus, or none.
+HWND FocusedPushLike(HWND dialog) {
+  HWND focus = GetFocus();
+  return focus && GetParent(focus) == dialog && IsPushLike(focus) ? focus : nullptr;
+}
+
+int32_t DefaultId(HWND dialog) {
+  const LRESULT r = SendMessageA(dialog, DM_GETDEFID, 0, 0);
+  return HIWORD(r) == DC_HASDEFID ? LOWORD(r) : IDOK;
+}
 }  // namespace
 
 HBRUSH MakeBackgroundBrush(HDC dc, HINSTANCE instance, COLORREF colour) {
@@ -80,7 +103,16 @@ LRESULT Dialog::Dispatch(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     case WM_INITDIALOG:
       Attach(dialog);
       return OnInitDialog();
-    case WM_COMMAND: return OnCommand(LOWORD(wParam), HIWORD(wParam));
+    case WM_COMMAND: {
+      int32_t id = LOWORD(wParam);
+      // Enter on a push-like button arrives as the default command: it
+      // presses the button that has the focus (and the focus frame).
+      if (HIWORD(wParam) == BN_CLICKED && id == DefaultId(dialog)) {
+        HWND focus = FocusedPushLike(dialog);
+        if (focus && focus != reinterpret_cast<HWND>(lParam)) id = GetDlgCtrlID(focus);
+      }
+      return OnCommand(id, HIWORD(wParam));
+    }
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORBTN: return OnCtlColor(reinterpret_cast<HDC>(wParam));
     case WM_CTLCOLORDLG: return OnCtlColorDlg(reinterpret_cast<HDC>(wParam));
@@ -173,7 +205,19 @@ LRESULT Dialog::OnCtlColorStatic(HDC dc, HWND) {
   return reinterpret_cast<LRESULT>(faceBrush);
 }
 LRESULT Dialog::OnDrawButton(DRAWITEMSTRUCT* item) {
-  DrawBitmap(patternBrush, item);
+  if (!item) return 1;
+  // The button that Enter presses carries the frame: the focused one, or,
+  // while the focus is on no push button, the default one.
+  DRAWITEMSTRUCT shown = *item;
+  HWND dialog = hwnd ? hwnd : GetParent(item->hwndItem);
+  if (dialog && !FocusedPushLike(dialog) && static_cast<int32_t>(item->CtlID) == DefaultId(dialog))
+    shown.itemState |= ODS_DEFAULT;
+  DrawBitmap(patternBrush, &shown);
+  // A focus change elsewhere moves the frame off or onto the default button.
+  if ((item->itemAction & ODA_FOCUS) && dialog) {
+    HWND other = GetDlgItem(dialog, DefaultId(dialog));
+    if (other && other != item->hwndItem) InvalidateRect(other, nullptr, FALSE);
+  }
   return 1;
 }
 LRESULT Dialog::OnDrawItem(WPARAM, LPARAM) { return 0; }

@@ -16,8 +16,9 @@ constexpr int32_t kCutStep = 2000;
 
 StringEdit::StringEdit(int32_t id, Dialog* dialog) : GuiObject(KindStringEdit), binding(id, dialog) {}
 
-StringEdit::StringEdit(int32_t id, Window* parent, int x, int y, int width, int height, const char* text)
-    : GuiObject(KindStringEdit), binding(id, parent, "edit", kChildStyle, x, y, width, height, text) {}
+StringEdit::StringEdit(int32_t id, Window* parent, int x, int y, int width, int height, const char* text,
+                       DWORD style)
+    : GuiObject(KindStringEdit), binding(id, parent, "edit", style, x, y, width, height, text) {}
 
 StringEdit::~StringEdit() { binding.DestroyChild(); }
 
@@ -125,15 +126,18 @@ HGLOBAL StringEdit::GetAllText() {
   return block;
 }
 
-bool StringEdit::SaveFile(const char* path) {
+bool StringEdit::SaveFile(const char* path, std::string* error) {
   if (binding.bound || !path) return false;
   HGLOBAL block = GetAllText();
-  if (!block) return false;
+  if (!block) {
+    if (error) *error = "no memory for the text";
+    return false;
+  }
   const char* text = static_cast<const char*>(GlobalLock(block));
   std::string bytes = text ? text : "";
   GlobalUnlock(block);
   GlobalFree(block);
-  return textfile::WriteReplacing(path, bytes);
+  return textfile::WriteReplacing(path, bytes, error);
 }
 
 void StringEdit::SetTextFromBuffer(HLOCAL memory, int32_t) {

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "ControlBinding.h"
 #include "GuiObject.h"
@@ -16,7 +17,10 @@ class StringEdit : public GuiObject {
 public:
   enum : DWORD { kChildStyle = 0x50B010C4 };  // child, visible, border, both bars, multi-line
   StringEdit(int32_t id, Dialog* dialog);
-  StringEdit(int32_t id, Window* parent, int x, int y, int width, int height, const char* text);
+  // style: kChildStyle, or without WS_VISIBLE for a control that is set up
+  // before it is shown.
+  StringEdit(int32_t id, Window* parent, int x, int y, int width, int height, const char* text,
+             DWORD style = kChildStyle);
   ~StringEdit() override;  // destroys a created child window
   StringEdit(const StringEdit&) = delete;
   StringEdit& operator=(const StringEdit&) = delete;
@@ -46,8 +50,9 @@ public:
   // in a moveable global block that the caller frees (null when none).
   HGLOBAL GetAllText();
   // Child only: GetAllText into the file (replaced whole). False when the
-  // file could not be written; the old file is then untouched.
-  bool SaveFile(const char* path);
+  // file could not be written (the reason in *error, when given); the old
+  // file is then untouched.
+  bool SaveFile(const char* path, std::string* error = nullptr);
   // Child only: the buffer's text replaces the whole text, at most 50000
   // characters and cut in the caller's block by 2000 more while the control
   // refuses it; a control that refuses even the shortest cut gets no text.

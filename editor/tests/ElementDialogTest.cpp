@@ -211,10 +211,8 @@ TEST(ElementDialogTest, ClickOutsideTheHelpFieldOpensNothing) {
       .WaitFor("the help window", [] { return guitest::FindTopWindow(nullptr, "Help for Typecode 13:"); })
       .Do("back to the dialog", [&] { d.SetCurrent(guitest::FindDialog("I/O Code")); })
       .Click(2)
-      .Expect("Cancel closed it too", [] {
-        HWND help = FindWindowA(nullptr, "Help for Typecode 13:");
-        return help && !FindWindowExA(help, nullptr, "edit", nullptr);
-      });
+      .Expect("Cancel closed it too, leaving no empty frame",
+              [] { return FindWindowA(nullptr, "Help for Typecode 13:") == nullptr; });
   EXPECT_EQ(RunElement(d, 8002, " 13. 48. ;", "I/O Code"), "(cancel)");
   EXPECT_FALSE(FindWindowA(nullptr, "Help for Typecode 13:"));
 }

@@ -35,6 +35,10 @@ void HoldKey(int key, bool held) {
   SetKeyboardState(keys);
 }
 
+const std::string kKalvionDeck =
+    " /Test beam line/\r\n 0\r\n 1. .1 10. .1 10. 0. 0. 1. /BEAM/ ;\r\n"
+    " 3. 1.0 ; (drift into the hall)\r\n 5. 0.5 5.0 100.0 /QUAD/ ;\r\n SENTINEL\r\n SENTINEL\r\n";
+
 struct EditorFixture : ::testing::Test {
   EditorFixture() {
     CreateDirectoryA("edtest", nullptr);
@@ -59,6 +63,23 @@ struct EditorFixture : ::testing::Test {
     SendDlgItemMessageA(Editor(), IDC_LIST, LB_GETTEXT, index, reinterpret_cast<LPARAM>(text));
     return text;
   }
+  // FOR001.DAT and a three-line backup; the backup read with Ctrl and the
+  // question answered Yes (it runs a nested loop: post the command, then
+  // answer).
+  void ReadBackupWithCtrl() {
+    Write("FOR001.DAT", kKalvionDeck);
+    Write("FOR001.bak", " /Backup/\r\n 0\r\n SENTINEL\r\n");
+    driver.WaitDialog("Kalvion GUI Input Editor").Do("Ctrl held while the command runs", [&] {
+      HoldKey(VK_CONTROL, true);
+      PostMessageA(Editor(), WM_COMMAND, IDC_READ, 0);
+    });
+    driver.WaitDialog("GUI Input Editor")
+        .ExpectText(201, "Overwrite current Data ?")
+        .Do("release Ctrl", [] { HoldKey(VK_CONTROL, false); })
+        .Click(6)
+        .WaitDialog("Kalvion GUI Input Editor")
+        .ExpectText(IDC_STATUS, "Loaded input file is current FOR001.BAK");
+  }
   void Run(const char* commandLine) {
     driver.Start();
     MainEditorDialog dialog(IDD_MAIN_EDITOR, owner, commandLine);
@@ -68,10 +89,6 @@ struct EditorFixture : ::testing::Test {
   Window* owner = nullptr;
   GuiDriver driver{30000};
 };
-
-const std::string kKalvionDeck =
-    " /Test beam line/\r\n 0\r\n 1. .1 10. .1 10. 0. 0. 1. /BEAM/ ;\r\n"
-    " 3. 1.0 ; (drift into the hall)\r\n 5. 0.5 5.0 100.0 /QUAD/ ;\r\n SENTINEL\r\n SENTINEL\r\n";
 
 TEST_F(EditorFixture, LoadsTheDeckAndSavesWithTwoBackups) {
   Write("FOR001.DAT", kKalvionDeck);
@@ -219,20 +236,8 @@ TEST_F(EditorFixture, ZembraDeckSetsCaptionAndButtons) {
 }
 
 TEST_F(EditorFixture, ReadBackupWithCtrlThenSaveAsks) {
-  Write("FOR001.DAT", kKalvionDeck);
-  Write("FOR001.bak", " /Backup/\r\n 0\r\n SENTINEL\r\n");
-  // The question runs a nested loop: post the command, then answer.
-  driver.WaitDialog("Kalvion GUI Input Editor").Do("Ctrl held while the command runs", [&] {
-    HoldKey(VK_CONTROL, true);
-    PostMessageA(Editor(), WM_COMMAND, IDC_READ, 0);
-  });
-  driver.WaitDialog("GUI Input Editor")
-      .ExpectText(201, "Overwrite current Data ?")
-      .Do("release Ctrl", [] { HoldKey(VK_CONTROL, false); })
-      .Click(6)
-      .WaitDialog("Kalvion GUI Input Editor")
-      .ExpectText(IDC_STATUS, "Loaded input file is current FOR001.BAK")
-      .Expect("backup lines shown", [&] { return ListCount() == 3 && ListItem(0) == " /Backup/"; })
+  ReadBackupWithCtrl();
+  driver.Expect("backup lines shown", [&] { return ListCount() == 3 && ListItem(0) == " /Backup/"; })
       .Do("Save", [&] { PostMessageA(Editor(), WM_COMMAND, IDC_SAVE, 0); })
       .WaitDialog("GUI Input Editor")
       .ExpectText(201, "Save Input to FOR001.DAT ?")
@@ -245,6 +250,26 @@ TEST_F(EditorFixture, ReadBackupWithCtrlThenSaveAsks) {
   EXPECT_EQ(File("FOR001.DAT"), " /Backup/\n 0\n SENTINEL\n");
   EXPECT_EQ(File("FOR001.bak"), textfile::FromWindowsText(kKalvionDeck));
   EXPECT_EQ(File("FOR001.bk2"), " /Backup/\n 0\n SENTINEL\n");
+}
+
+// Tab to No, then Enter: "Save Input to FOR001.DAT ?" is answered No and
+// nothing is written. A WM_CLOSE ends the editor as its Exit does.
+TEST_F(EditorFixture, EnterOnNoSavesNothing) {
+  ReadBackupWithCtrl();
+  driver.Do("Save", [&] { PostMessageA(Editor(), WM_COMMAND, IDC_SAVE, 0); })
+      .WaitDialog("GUI Input Editor")
+      .ExpectText(201, "Save Input to FOR001.DAT ?")
+      .Key(VK_TAB)
+      .Key(VK_RETURN)
+      .WaitGone()
+      .WaitDialog("Kalvion GUI Input Editor")
+      .ExpectText(IDC_STATUS, "Loaded input file is current FOR001.BAK")
+      .Close()
+      .WaitGone();
+  Run(kDir);
+  EXPECT_EQ(File("FOR001.DAT"), textfile::FromWindowsText(kKalvionDeck)) << "the deck is not replaced";
+  EXPECT_EQ(File("FOR001.bk2"), "<none>") << "no backup rotated";
+  EXPECT_EQ(TooltipDialogCount(), 0u) << "the tooltips went with the editor";
 }
 
 TEST_F(EditorFixture, ReadOfAMissingBackupGivesAnEmptyList) {

@@ -6,6 +6,7 @@
 #include "NumberScanner.h"
 #include "ResFormat.h"
 #include "StringTable.h"
+#include "TextFile.h"
 
 namespace {
 constexpr float kBrhoPerMomentum = 33.356f;
@@ -17,19 +18,52 @@ bool ListAskAndWrite(InputDeck& deck, int32_t kind, DeckChangeConsole& console, 
   return AskAndWrite(deck, console, separator);
 }
 
+namespace {
+bool IsYes(char answer) { return answer == 'Y' || answer == 'y'; }
+
+// Another program (a console tool, the editor) saved the deck after this
+// one read it: its save is not overwritten unasked. A read-only deck is
+// refused by the write itself, without the question.
+bool MustAskBeforeOverwrite(const InputDeck& deck) {
+  return deck.HasText() && !textfile::IsReadOnly(deck.GetPath()) && deck.ChangedSinceRead();
+}
+}  // namespace
+
 bool AskAndWrite(InputDeck& deck, DeckChangeConsole& console, const char* separator) {
   console.AppendLine(ResText(6033));
-  char answer = console.WaitForAnswer();
-  if (answer != 'Y' && answer != 'y') return false;
+  if (!IsYes(console.WaitForAnswer())) return false;
   console.AppendLine(separator);
+  if (MustAskBeforeOverwrite(deck)) {
+    // Two lines, as the console tools ask: the question fits the window.
+    console.AppendLine(ResText(6324));
+    console.AppendLine(ResText(6331));
+    const bool overwrite = IsYes(console.WaitForAnswer());
+    console.AppendLine(separator);
+    if (!overwrite) {
+      console.AppendLine(ResText(6326));
+      console.Pause(1000);
+      return false;
+    }
+  }
   std::string error;
-  bool written = deck.WriteDeck(&error);
-  if (written)
+  if (deck.WriteDeck(&error)) {
     console.AppendLine(ResText(6032));
-  else
-    console.AppendLine(FormatResText(6320, error.c_str()).c_str());
-  console.Pause(1000);
-  return written;
+    console.Pause(1000);
+    return true;
+  }
+  // The reason stays on the screen until the user has read it.
+  console.AppendLine(FormatResText(6320, error.c_str()).c_str());
+  console.AppendLine(ResText(6327));
+  console.WaitForAnswer();
+  return false;
+}
+
+FieldChange ChangeFieldAndWrite(InputDeck& deck, int32_t type, float length, float field, float fourth,
+                                const std::string& label, const std::function<bool()>& overwrite,
+                                std::string* error) {
+  if (deck.ChangeElementValue(type, length, field, fourth, label) != 1) return FieldChange::NoCard;
+  if (MustAskBeforeOverwrite(deck) && !(overwrite && overwrite())) return FieldChange::Kept;
+  return deck.WriteDeck(error) ? FieldChange::Written : FieldChange::NotWritten;
 }
 
 float BrhoOfMomentum(float momentum, float momentumFactor) { return kBrhoPerMomentum * momentum * momentumFactor; }

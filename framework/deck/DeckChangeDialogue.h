@@ -4,6 +4,7 @@
 // same with the framework's console window and in tests.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class InputDeck;
@@ -19,14 +20,27 @@ public:
 };
 
 // Runs change kind until it has nothing left, each report a console line,
-// then asks. On 'Y' or 'y': the separator line, the write, and "Writing new
-// FOR001.DAT" (or, when the write failed, "FOR001.DAT not written: "
-// and the reason; the deck on disk is then as it was), then a second's
-// pause. True when the deck was written.
+// then asks. On 'Y' or 'y': the separator line; when another program changed
+// FOR001.DAT since it was read, a second question whether to overwrite it
+// (anything but 'Y' or 'y' keeps the other program's deck); the write and
+// "Writing new FOR001.DAT" with a second's pause; or, when the write failed,
+// "FOR001.DAT not written: " and the reason (the deck on disk is then as it
+// was), and a wait for a key so the reason is read. True when the deck was
+// written.
 bool ListAskAndWrite(InputDeck& deck, int32_t kind, DeckChangeConsole& console, const char* separator);
 
 // The asking and writing alone, after a command has listed its changes.
 bool AskAndWrite(InputDeck& deck, DeckChangeConsole& console, const char* separator);
+
+// The plot's element dialog: a new field into the deck at once
+// (InputDeck::ChangeElementValue), written when a card matched. When another
+// program changed FOR001.DAT since the deck was read, overwrite() is asked
+// first (false keeps the other program's deck). A failed write leaves the
+// deck as it was, with the reason in *error.
+enum class FieldChange { NoCard, Written, Kept, NotWritten };
+FieldChange ChangeFieldAndWrite(InputDeck& deck, int32_t type, float length, float field, float fourth,
+                                const std::string& label, const std::function<bool()>& overwrite,
+                                std::string* error);
 
 // The B-rho scaling's arithmetic. The B-rho of momentum p (GeV/c times the
 // momentum factor u): 33.356 p u kG m.

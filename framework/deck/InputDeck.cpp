@@ -8,7 +8,7 @@
 #include "TextFile.h"
 
 InputDeck::InputDeck(const std::string& deckPath)
-    : TextFileBuffer(deckPath, LastLine::Delivered), path(deckPath) {
+    : DeckReadStamp(deckPath), TextFileBuffer(deckPath, LastLine::Delivered), path(deckPath) {
   // Whole lines, so that a line the operations do not touch is written
   // back as it was read, however long it is.
   std::string line;
@@ -61,10 +61,27 @@ void InputDeck::StartCard(std::string& text, const ScannedField& typeField) {
   if (!typeField.text.empty()) text = typeField.text;
 }
 
+bool InputDeck::ClosesCard(const std::string& line) {
+  int depth = 0;
+  for (char c : line) {
+    if (c == '(') ++depth;
+    if (c == ')' && depth > 0) --depth;
+    if (c == ';' && depth == 0) return true;
+  }
+  return false;
+}
+
 bool InputDeck::ReplaceLine(int32_t index, const std::string& text, std::string* report) {
   if (index < 0 || index >= lineCount) return false;
+  const std::string& old = lines[static_cast<size_t>(index)];
   if (text.size() > kSignificantColumns) {
-    if (report) *report = ResText(6321) + lines[static_cast<size_t>(index)].substr(0, kSignificantColumns);
+    if (report) *report = ResText(6321) + old.substr(0, kSignificantColumns);
+    return false;
+  }
+  // Closed here, a card whose rest follows would leave that rest as a
+  // stray card that no reader takes.
+  if (ClosesCard(old) != ClosesCard(text)) {
+    if (report) *report = ResText(6330) + old.substr(0, kSignificantColumns);
     return false;
   }
   lines[static_cast<size_t>(index)] = text;
@@ -112,5 +129,8 @@ bool InputDeck::WriteDeck(std::string* error) {
     if (error) *error = "the deck could not be read";
     return false;
   }
-  return textfile::WriteLines(path, lines, error);
+  if (!textfile::WriteLines(path, lines, error)) return false;
+  // The file on disk is now this deck's own.
+  readStamp = textfile::StampOf(path);
+  return true;
 }

@@ -13,12 +13,21 @@
 
 #include "CalibrationTable.h"
 #include "FieldScanner.h"
+#include "TextFile.h"
 #include "TextFileBuffer.h"
 
 class GraphicDataReader;
 struct ProfileMonitorData;
 
-class InputDeck : public TextFileBuffer {
+// The deck file's stamp, taken before the file is read (a base ahead of
+// TextFileBuffer, whose constructor reads it), so that a save by another
+// program while the framework reads is seen too.
+struct DeckReadStamp {
+  explicit DeckReadStamp(const std::string& path) : readStamp(textfile::StampOf(path)) {}
+  textfile::FileStamp readStamp;
+};
+
+class InputDeck : private DeckReadStamp, public TextFileBuffer {
 public:
   // Columns of a line that the operations read; a rebuilt card longer than
   // this is not written (the engine would never see its end).
@@ -53,6 +62,11 @@ public:
   // that could not be read is never written; false (with the reason in
   // *error) and the file on disk as it was when the write fails.
   bool WriteDeck(std::string* error = nullptr);
+
+  // True when the file on disk is no longer the one this deck was read
+  // from (another program saved, replaced or removed it): a writer then
+  // asks before overwriting it.
+  bool ChangedSinceRead() const { return textfile::StampOf(path) != readStamp; }
 
   // Change kinds 0-3.
   int32_t TakeQuadFields(std::string* report);
@@ -101,8 +115,13 @@ public:
   // The first field of a rebuilt card: the type field as it stood, vary
   // digits and all.
   static void StartCard(std::string& text, const ScannedField& typeField);
+  // Whether the line closes its card: a ';' outside comments in
+  // parentheses. A card whose ';' stands on a later line goes on there.
+  static bool ClosesCard(const std::string& line);
   // Puts a rebuilt card in place of line index. False, with the line
-  // unchanged and a report of why in *report, when the card is too long.
+  // unchanged and a report of why in *report, when the card is too long or
+  // would end otherwise than the line did (closed here while its rest
+  // follows on the next line, or the reverse).
   bool ReplaceLine(int32_t index, const std::string& text, std::string* report);
 
 private:

@@ -8,10 +8,13 @@
 #include "ResFormat.h"
 #include "StringTable.h"
 
+namespace {
+bool IsNumberToken(const std::string& token) { return numbers::ScanNumber(token.data(), token.size(), 0) != 0; }
+}  // namespace
+
 bool InputDeck::IsBeamCard(int32_t index, std::vector<ScannedField>* fields) const {
   if (ReadLine(index, 6305, fields) < 9) return false;
-  const std::string& ninth = (*fields)[8].text;
-  return numbers::ScanNumber(ninth.data(), ninth.size(), 0) == 0;
+  return !IsNumberToken((*fields)[8].text);
 }
 
 float InputDeck::FindMomentum() {
@@ -46,17 +49,23 @@ int32_t InputDeck::ScaleFieldsByBrho(std::string* report) {
         ++cursor;
         return 1;
       }
-      oldMomentum = old;
-      scaleRatio = ratio;
       std::string text;
       StartCard(text, f[0]);
       for (int i = 1; i < 7; ++i) AppendDeckValueFormat(text, ResText(6091), static_cast<float>(f[static_cast<size_t>(i)].value));
       AppendDeckValueFormat(text, ResText(6091), newMomentum);
       EndDeckLine(text, CardLabel(f[8].text));
-      if (ReplaceLine(cursor, text, report)) {
-        ++changeCount;
-        *report = text;
+      // A beam card that cannot take the new momentum (too long, or over
+      // two lines) ends the scaling: fields scaled to a momentum the deck
+      // does not hold would be wrong.
+      if (!ReplaceLine(cursor, text, report)) {
+        scalingEnded = true;
+        ++cursor;
+        return 1;
       }
+      oldMomentum = old;
+      scaleRatio = ratio;
+      ++changeCount;
+      *report = text;
       ++cursor;
       return 1;
     }
@@ -84,9 +93,13 @@ int32_t InputDeck::ScaleFieldsByBrho(std::string* report) {
     int read = ReadLine(cursor, numbersRead == 4 ? 6078 : 6077, &f);
     float oldField = read > 2 ? static_cast<float>(f[2].value) : 0.0f;
     float newField = oldField * scaleRatio;
-    // A card of another shape ends the scaling: a later card could be a
-    // fit sequence's update card or the rest of a card over lines.
-    if (read != numbersRead + 1 || !std::isfinite(newField)) {
+    // A card of another shape, or one that goes on over the next line, ends
+    // the scaling: a later card could be a fit sequence's update card or the
+    // rest of a card over lines. A label
+    // token that is a number is one value more than the card's shape: the
+    // rebuild would drop it and the label behind it.
+    if (read != numbersRead + 1 || IsNumberToken(f[static_cast<size_t>(numbersRead)].text) ||
+        !ClosesCard(lines[static_cast<size_t>(cursor)]) || !std::isfinite(newField)) {
       scalingEnded = true;
       return 0;
     }

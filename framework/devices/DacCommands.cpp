@@ -67,14 +67,12 @@ static void AskWriteAndRun(FrameworkWindow& main, ConsoleWindow* console, InputD
   }
 }
 
-void FrameworkWindow::SetDacsFromTable(GraphicDataReader* reader, int32_t kind, ConsoleWindow* console) {
+void FrameworkWindow::SetDacsFromTable(const std::vector<std::string>& rows, int32_t kind, ConsoleWindow* console) {
   if (kind != kTableQuadDacs && kind != kTableBendDacs) return;
   console->Focus();
   DeviceAccess access(*this);
   if (!access.Open(DeviceAccess::Use::Set, console)) return;
-  reader->Rewind();
-  std::string row;
-  while (reader->NextTableRow(kind, &row) == 1) {
+  for (const std::string& row : rows) {
     std::string name;
     int32_t value = 0;
     if (!dacwire::ReadTableRow(row, &name, &value)) continue;  // no value available

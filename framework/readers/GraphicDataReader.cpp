@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "DisplayFormat.h"
 #include "ElementTypeName.h"
 #include "FieldScanner.h"
 #include "ResFormat.h"
@@ -143,8 +144,8 @@ void GraphicDataReader::TakeCurrent(const Record& r, const char* name) {
 }
 
 const char* GraphicDataReader::FormatStep() {
-  PutOutput(FormatResText(kStepFormat, currentName.c_str(), Printable(currentZ), units[7].c_str(),
-                             currentLabel.c_str()));
+  PutOutput(FormatDisplayResText(kStepFormat, currentName.c_str(), Printable(currentZ), units[7].c_str(),
+                                  currentLabel.c_str()));
   return outputLine.c_str();
 }
 
@@ -230,7 +231,7 @@ int32_t GraphicDataReader::ElementInfoAtZ(float z, ElementInfo* info) {
   Record r;
   while (ReadNextRecord(&r)) {
     ApplySwitches(r);
-    if (r.Word(6) < z) continue;
+    if (!(r.Word(6) >= z)) continue;  // a position that is no number is at no click
     int32_t type = DerivedType(r);
     const char* name = ElementTypeName(type);
     if (!*name) continue;
@@ -243,12 +244,12 @@ int32_t GraphicDataReader::ElementInfoAtZ(float z, ElementInfo* info) {
     const double z0 = Printable(r.Word(6)), v1 = Printable(lastValues[0]), v2 = Printable(lastValues[1]),
                  v3 = Printable(lastValues[2]);
     info->name = FormatResText(kNameFormat, name);
-    info->position = FormatResText(kPositionFormat, z0, units[7].c_str());
+    info->position = FormatDisplayResText(kPositionFormat, z0, units[7].c_str());
     info->label = currentLabel;
-    info->length = FormatResText(kLengthFormat, v1, units[7].c_str());
-    info->field = HasField(type) ? FormatResText(kFieldFormat, v2, units[8].c_str()) : std::string();
-    info->aperture = HasAperture(type) ? FormatResText(kApertureFormat, v3, units[0].c_str())
-                     : type == 4       ? FormatResText(kIndexFormat, v3)
+    info->length = FormatDisplayResText(kLengthFormat, v1, units[7].c_str());
+    info->field = HasField(type) ? FormatDisplayResText(kFieldFormat, v2, units[8].c_str()) : std::string();
+    info->aperture = HasAperture(type) ? FormatDisplayResText(kApertureFormat, v3, units[0].c_str())
+                     : type == 4       ? FormatDisplayResText(kIndexFormat, v3)
                                        : std::string();
     Rewind();
     return 1;

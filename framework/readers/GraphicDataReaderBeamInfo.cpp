@@ -3,7 +3,9 @@
 // plot's beam-information dialog. Both write into the output line.
 #include <cmath>
 
+#include "DisplayFormat.h"
 #include "GraphicDataReader.h"
+#include "RecordValues.h"
 #include "ResFormat.h"
 #include "StringTable.h"
 
@@ -23,11 +25,13 @@ struct InfoLine {
   float Beam::*value;
   int unit;     // kNoUnit: the format takes the value only
   int perUnit;  // kNoUnit: no "a/b" unit
+  bool size = false;  // a beam size: negative is invalid
 };
 constexpr InfoLine kInfoLine[kInfoLines] = {
-    {&Beam::sigmaX, kUnitX, kNoUnit},   {&Beam::sigmaXp, kUnitXp, kNoUnit}, {&Beam::r12, kNoUnit, kNoUnit},
-    {&Beam::sigmaY, kUnitY, kNoUnit},   {&Beam::sigmaYp, kUnitYp, kNoUnit}, {&Beam::r34, kNoUnit, kNoUnit},
-    {&Beam::dpp, kUnitDpp, kNoUnit},    {&Beam::x0, kUnitX, kNoUnit},       {&Beam::x0p, kUnitXp, kNoUnit},
+    {&Beam::sigmaX, kUnitX, kNoUnit, true},   {&Beam::sigmaXp, kUnitXp, kNoUnit, true},
+    {&Beam::r12, kNoUnit, kNoUnit},           {&Beam::sigmaY, kUnitY, kNoUnit, true},
+    {&Beam::sigmaYp, kUnitYp, kNoUnit, true}, {&Beam::r34, kNoUnit, kNoUnit},
+    {&Beam::dpp, kUnitDpp, kNoUnit, true},    {&Beam::x0, kUnitX, kNoUnit},       {&Beam::x0p, kUnitXp, kNoUnit},
     {&Beam::y0, kUnitY, kNoUnit},       {&Beam::y0p, kUnitYp, kNoUnit},     {&Beam::R11, kNoUnit, kNoUnit},
     {&Beam::R12, kUnitX, kUnitXp},      {&Beam::R16, kUnitX, kUnitDpp},     {&Beam::R21, kUnitXp, kUnitX},
     {&Beam::R22, kNoUnit, kNoUnit},     {&Beam::R26, kUnitXp, kUnitDpp},    {&Beam::R33, kNoUnit, kNoUnit},
@@ -49,6 +53,10 @@ void PlaneTwiss(float r, float sigma, float sigmaP, float* emittance, float* alp
   // added zero keeps an uncorrelated plane from showing -0.00000.
   *alpha = std::fabs(r) < 1.0f ? -std::tan(std::asin(r)) + 0.0f : r > 0.0f ? -INFINITY : r < 0.0f ? INFINITY : NAN;
 }
+// Alpha or beta of a plane for the text: invalid when a size of the plane is.
+double ShownTwiss(float value, float sigma, float sigmaP) {
+  return ShownSize(sigma) == kInvalidValue || ShownSize(sigmaP) == kInvalidValue ? kInvalidValue : Printable(value);
+}
 }  // namespace
 
 const char* GraphicDataReader::FormatBeamInfo(int i) {
@@ -59,35 +67,41 @@ const char* GraphicDataReader::FormatBeamInfo(int i) {
   for (int s = 0; s < kUnitSlots; ++s) u[s] = units[s].c_str();
   switch (i) {
     case 1:
-      PutOutput(FormatResText(format, Printable(b.x0), u[kUnitX], Printable(b.x0p), u[kUnitXp], Printable(b.y0),
-                                 u[kUnitY], Printable(b.y0p), u[kUnitYp]));
+      PutOutput(FormatDisplayResText(format, Printable(b.x0), u[kUnitX], Printable(b.x0p), u[kUnitXp],
+                                     Printable(b.y0), u[kUnitY], Printable(b.y0p), u[kUnitYp]));
       break;
     case 2:
-      PutOutput(FormatResText(format, Printable(b.sigmaX), u[kUnitX], Printable(b.sigmaXp), u[kUnitXp],
-                                 Printable(b.r12)));
+      PutOutput(FormatDisplayResText(format, ShownSize(b.sigmaX), u[kUnitX], ShownSize(b.sigmaXp), u[kUnitXp],
+                                     Printable(b.r12)));
       break;
     case 3:
-      PutOutput(FormatResText(format, Printable(b.sigmaY), u[kUnitY], Printable(b.sigmaYp), u[kUnitYp],
-                                 Printable(b.r34)));
+      PutOutput(FormatDisplayResText(format, ShownSize(b.sigmaY), u[kUnitY], ShownSize(b.sigmaYp), u[kUnitYp],
+                                     Printable(b.r34)));
       break;
     case 4:
-      PutOutput(FormatResText(format, Printable(b.dpp), u[kUnitDpp]));
+      PutOutput(FormatDisplayResText(format, ShownSize(b.dpp), u[kUnitDpp]));
       break;
     case kTwissLine: {
       BeamInfo& t = beamInfo;
       PlaneTwiss(b.r12, b.sigmaX, b.sigmaXp, &t.emittanceX, &t.alphaX, &t.betaX);
       PlaneTwiss(b.r34, b.sigmaY, b.sigmaYp, &t.emittanceY, &t.alphaY, &t.betaY);
-      PutOutput(FormatResText(format, Printable(t.alphaX), Printable(t.betaX), u[kUnitZ], Printable(t.alphaY),
-                                 Printable(t.betaY), u[kUnitZ]));
+      // The sizes give beta in x unit per x' unit (cm/mrad is 10 m); it is
+      // labelled with the unit of z. Alpha has no unit.
+      t.betaX *= LengthPerAngleFactor(units[kUnitX], units[kUnitXp], units[kUnitZ]);
+      t.betaY *= LengthPerAngleFactor(units[kUnitY], units[kUnitYp], units[kUnitZ]);
+      PutOutput(FormatDisplayResText(format, ShownTwiss(t.alphaX, b.sigmaX, b.sigmaXp),
+                                     ShownTwiss(t.betaX, b.sigmaX, b.sigmaXp), u[kUnitZ],
+                                     ShownTwiss(t.alphaY, b.sigmaY, b.sigmaYp),
+                                     ShownTwiss(t.betaY, b.sigmaY, b.sigmaYp), u[kUnitZ]));
       break;
     }
     case 9:
-      PutOutput(FormatResText(format, Printable(b.R11), Printable(b.R12), Printable(b.R16), Printable(b.R33),
-                                 Printable(b.R34), Printable(b.R36)));
+      PutOutput(FormatDisplayResText(format, Printable(b.R11), Printable(b.R12), Printable(b.R16), Printable(b.R33),
+                                     Printable(b.R34), Printable(b.R36)));
       break;
     case 10:
-      PutOutput(FormatResText(format, Printable(b.R21), Printable(b.R22), Printable(b.R26), Printable(b.R43),
-                                 Printable(b.R44), Printable(b.R46)));
+      PutOutput(FormatDisplayResText(format, Printable(b.R21), Printable(b.R22), Printable(b.R26), Printable(b.R43),
+                                     Printable(b.R44), Printable(b.R46)));
       break;
     default:  // headings without values
       PutOutput(ResText(format));
@@ -103,12 +117,13 @@ const char* GraphicDataReader::GetBeamInfoLine(int i) {
   }
   const InfoLine& line = kInfoLine[i];
   const int32_t format = kFirstInfoFormat + i;
-  const double value = Printable(beam.*line.value);
+  const float raw = beam.*line.value;
+  const double value = line.size ? ShownSize(raw) : Printable(raw);
   if (line.unit == kNoUnit)
-    PutOutput(FormatResText(format, value));
+    PutOutput(FormatDisplayResText(format, value));
   else if (line.perUnit == kNoUnit)
-    PutOutput(FormatResText(format, value, units[line.unit].c_str()));
+    PutOutput(FormatDisplayResText(format, value, units[line.unit].c_str()));
   else
-    PutOutput(FormatResText(format, value, units[line.unit].c_str(), units[line.perUnit].c_str()));
+    PutOutput(FormatDisplayResText(format, value, units[line.unit].c_str(), units[line.perUnit].c_str()));
   return outputLine.c_str();
 }

@@ -2,12 +2,13 @@
 // kind, each reading records from the current position with the pass state
 // of TableState.
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <memory>
 
+#include "DisplayFormat.h"
 #include "ElementTypeName.h"
 #include "GraphicDataReader.h"
+#include "RecordValues.h"
 #include "ResFormat.h"
 #include "StringTable.h"
 
@@ -66,11 +67,8 @@ enum RowKind : int32_t { kRowNone = 0, kRowBend = 1, kRowPoleFace = 2 };
 GraphicDataReader::MessageSink gMessageSink = nullptr;
 
 // A record's word as a code, rounded toward zero; a value beyond any code
-// (or not a number) is no code at all.
-int32_t Code(float value) {
-  if (!(std::fabs(value) < 1.0e9f)) return 0;
-  return static_cast<int32_t>(value);
-}
+// (or not a number) is no code, and never one that has a meaning.
+int32_t Code(float value) { return RecordCode(value); }
 
 // Whole degrees of the accumulated rotation, rounded toward zero.
 bool RotatedByQuarter(float degrees) {
@@ -94,23 +92,6 @@ std::string FixedExponent(double value, int width, int precision) {
     text = text.substr(0, e + 2) + digits;
   }
   if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<size_t>(width) - text.size(), ' ');
-  return text;
-}
-
-std::string FormatFixed(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  const int n = std::vsnprintf(nullptr, 0, format, args);
-  va_end(args);
-  std::string text;
-  if (n > 0) {
-    text.resize(static_cast<size_t>(n) + 1);
-    std::vsnprintf(&text[0], text.size(), format, again);
-    text.resize(static_cast<size_t>(n));
-  }
-  va_end(again);
   return text;
 }
 
@@ -319,6 +300,9 @@ int32_t GraphicDataReader::InitialBeamRow(std::string* row) {
         b.R26 = r.Word(29);
       }
     }
+    // Beta comes in x unit per x' unit and is labelled with the unit of z.
+    b.betaX *= LengthPerAngleFactor(units[0], units[1], units[7]);
+    b.betaY *= LengthPerAngleFactor(units[2], units[3], units[7]);
     *row = ResText(kInitialZ);
     s.initialBeamPhase = 1;
     return 1;
@@ -420,14 +404,15 @@ int32_t GraphicDataReader::ShiftSlitRow(std::string* row) {
     if (type == 6) {
       const int32_t c1 = Code(r.Word(2)), c2 = Code(r.Word(4));
       if (c1 == 0) continue;  // an update
+      // A code that is no code stays a slit, its code shown as invalid.
       const char* name = ElementTypeName(6);
-      if (c2 > 0)
-        *row = FormatResText(kSlitFormat, name, label.c_str(), Printable(r.Word(6)), units[7].c_str(),
-                             static_cast<int>(c1), Printable(r.Word(3)), SlitUnit(units, c1), static_cast<int>(c2),
-                             Printable(r.Word(5)), SlitUnit(units, c2));
+      if (c2 > 0 || c2 == kNoCode)
+        *row = FormatDisplayResText(kSlitFormat, name, label.c_str(), Printable(r.Word(6)), units[7].c_str(),
+                                    static_cast<int>(c1), Printable(r.Word(3)), SlitUnit(units, c1),
+                                    static_cast<int>(c2), Printable(r.Word(5)), SlitUnit(units, c2));
       else
-        *row = FormatResText(kSlitOneCode, name, label.c_str(), Printable(r.Word(6)), units[7].c_str(),
-                             static_cast<int>(c1), Printable(r.Word(3)), SlitUnit(units, c1));
+        *row = FormatDisplayResText(kSlitOneCode, name, label.c_str(), Printable(r.Word(6)), units[7].c_str(),
+                                    static_cast<int>(c1), Printable(r.Word(3)), SlitUnit(units, c1));
       return 1;
     }
     if (type == 7) {
@@ -507,15 +492,15 @@ int32_t GraphicDataReader::ElementRow(std::string* row) {
         const int32_t c1 = Code(r.Word(2)), c2 = Code(r.Word(4));
         if (c1 == 0) {
           // An update names its register; the row kind stays as it was.
-          *row = FormatFixed(kUpdateFormat, label, static_cast<int>(Code(r.Word(3))));
+          *row = FormatDisplay(kUpdateFormat, label, static_cast<int>(Code(r.Word(3))));
           return 1;
         }
-        if (c2 > 0)
-          *row = FormatResText(kElementSlit, name, label, 0.0, u7, static_cast<int>(c1), w(3), SlitUnit(units, c1),
-                               static_cast<int>(c2), w(5), SlitUnit(units, c2));
+        if (c2 > 0 || c2 == kNoCode)
+          *row = FormatDisplayResText(kElementSlit, name, label, 0.0, u7, static_cast<int>(c1), w(3),
+                                      SlitUnit(units, c1), static_cast<int>(c2), w(5), SlitUnit(units, c2));
         else
-          *row = FormatResText(kElementSlitOneCode, name, label, 0.0, u7, static_cast<int>(c1), w(3),
-                               SlitUnit(units, c1));
+          *row = FormatDisplayResText(kElementSlitOneCode, name, label, 0.0, u7, static_cast<int>(c1), w(3),
+                                      SlitUnit(units, c1));
         break;
       }
       case 7:

@@ -1,8 +1,11 @@
 #include "OutputTables.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "GraphicDataReader.h"
+#include "TextFile.h"
 
 namespace {
 const OutputTableInfo kTables[kOutputTableCount] = {
@@ -24,20 +27,32 @@ std::vector<std::string> GatherTableRows(GraphicDataReader& reader, int32_t kind
   return rows;
 }
 
-std::vector<std::string> OutputFileLines(GraphicDataReader& reader, int32_t kind, const std::string& title) {
-  std::vector<std::string> lines = {"", reader.GetTitle(), title, ""};
-  reader.Rewind();
-  for (std::string& row : GatherTableRows(reader, kind)) lines.push_back(std::move(row));
+std::vector<std::string> OutputFileLines(const std::string& runTitle, const std::string& title,
+                                         const std::vector<std::string>& rows) {
+  std::vector<std::string> lines = {"", runTitle, title, ""};
+  lines.insert(lines.end(), rows.begin(), rows.end());
   return lines;
 }
 
-bool AppendLinesToFile(const std::string& path, const std::vector<std::string>& lines) {
-  std::FILE* file = std::fopen(path.c_str(), "ab");
-  if (!file) return false;
-  bool ok = true;
-  for (const std::string& line : lines) {
-    if (std::fwrite(line.data(), 1, line.size(), file) != line.size() || std::fputs("\r\n", file) == EOF) ok = false;
+bool AppendLinesToFile(const std::string& path, const std::vector<std::string>& lines, std::string* error) {
+  // Refused as a replace would be (a program run as root may open it all the same).
+  if (textfile::IsReadOnly(path)) {
+    if (error) *error = path + " is read-only";
+    return false;
   }
-  if (std::fclose(file) != 0) ok = false;
-  return ok;
+  errno = 0;
+  std::FILE* file = std::fopen(path.c_str(), "ab");
+  if (!file) {
+    if (error) *error = "cannot open " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  int failure = 0;
+  for (const std::string& line : lines) {
+    if (std::fwrite(line.data(), 1, line.size(), file) != line.size() || std::fputs("\r\n", file) == EOF) {
+      if (failure == 0) failure = errno != 0 ? errno : EIO;
+    }
+  }
+  if (std::fclose(file) != 0 && failure == 0) failure = errno != 0 ? errno : EIO;
+  if (failure != 0 && error) *error = "cannot write " + path + ": " + std::strerror(failure);
+  return failure == 0;
 }

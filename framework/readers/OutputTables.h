@@ -26,10 +26,13 @@ const OutputTableInfo* FindOutputTable(int32_t kind);
 std::vector<std::string> GatherTableRows(GraphicDataReader& reader, int32_t kind);
 
 // What a copy of the table adds to OUTPUT.DAT: an empty line, the run
-// title, the table title, an empty line, then every row of the kind from
-// the first record (the reader is rewound first).
-std::vector<std::string> OutputFileLines(GraphicDataReader& reader, int32_t kind, const std::string& title);
+// title, the table title, an empty line, then the rows. The rows are the
+// ones the console showed: the files may have changed since.
+std::vector<std::string> OutputFileLines(const std::string& runTitle, const std::string& title,
+                                         const std::vector<std::string>& rows);
 
 // Appends the lines, each ended by CR LF, to the file (created when
-// missing). False when it cannot be opened or a write fails.
-bool AppendLinesToFile(const std::string& path, const std::vector<std::string>& lines);
+// missing). False when it cannot be opened or a write fails, with the
+// system's reason in *error (when given).
+bool AppendLinesToFile(const std::string& path, const std::vector<std::string>& lines,
+                       std::string* error = nullptr);

@@ -101,3 +101,20 @@ bool NormaliseUnits(UnitTexts& units) {
   auto metric = [&to](const std::string& u) { return u == to[MM] || u == to[CM]; };
   return metric(units[0]) && metric(units[2]);
 }
+
+double MetresPerUnit(const std::string& unit) {
+  if (unit == "mm") return 1e-3;
+  if (unit == "cm") return 1e-2;
+  if (unit == "m") return 1.0;
+  return 0.0;
+}
+
+double RadiansPerUnit(const std::string& unit) { return unit == "mrad" ? 1e-3 : 0.0; }
+
+float LengthPerAngleFactor(const std::string& lengthUnit, const std::string& angleUnit,
+                           const std::string& labelUnit) {
+  const double length = MetresPerUnit(lengthUnit), angle = RadiansPerUnit(angleUnit),
+               label = MetresPerUnit(labelUnit);
+  if (length == 0.0 || angle == 0.0 || label == 0.0) return 1.0f;
+  return static_cast<float>(length / angle / label);
+}

@@ -41,3 +41,15 @@ void ReadUnitHeader(const unsigned char* header, UnitTexts& units);
 // "MR" to "mrad", "PC" to "% " ...); true when slots 0 and 2 (x and y) are
 // millimetres or centimetres.
 bool NormaliseUnits(UnitTexts& units);
+
+// Metres per unit of a length display name ("mm", "cm", "m"), radians per
+// unit of an angle name ("mrad"); 0 for any other name.
+double MetresPerUnit(const std::string& unit);
+double RadiansPerUnit(const std::string& unit);
+
+// A figure in length per angle (a beta, a waist distance: lengthUnit per
+// angleUnit, as the record file's sizes give it) is labelled in labelUnit:
+// the factor that converts it. 1 when a unit is unknown: the figure is then
+// shown as it came.
+float LengthPerAngleFactor(const std::string& lengthUnit, const std::string& angleUnit,
+                           const std::string& labelUnit);

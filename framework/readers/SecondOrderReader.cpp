@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "DisplayFormat.h"
 #include "ElementTypeName.h"
 #include "FieldScanner.h"
 #include "NumberScanner.h"
@@ -15,7 +16,6 @@ constexpr int32_t kTermNameFormat = 6197;
 constexpr int32_t kTermValueFormat = 6198;
 constexpr int32_t kDefaultSelection = 6199;
 constexpr int32_t kSelectionWords = 6200;
-constexpr int32_t kSelectionCodes = 6201;
 constexpr int32_t kJkNames = 6297;
 
 constexpr int kTypeRotation = 20;
@@ -164,11 +164,27 @@ const SecondOrderReader::TermLines* SecondOrderReader::LargestTermsOfRow(int r) 
     if (best < 0) break;
     float value = sign * current.Term(source, best);
     largest.names += FormatResText(kTermNameFormat, row, jkNames[best].c_str());
-    largest.values += FormatResText(kTermValueFormat, Printable(value));
+    largest.values += FormatDisplayResText(kTermValueFormat, Printable(value));
     current.ClearTerm(source, best);
   }
   return largest.values.empty() ? nullptr : &largest;
 }
+
+namespace {
+// A term code as a selection gives it: ijk, or the T form "T111" the plot
+// shows; false for a word that is neither.
+bool TermCode(const std::string& word, int32_t* code) {
+  std::string digits = word;
+  if (digits.size() > 1 && (digits[0] == 'T' || digits[0] == 't')) digits.erase(0, 1);
+  std::vector<ScannedField> f;
+  if (ScanFields(digits, "%d", &f, true) != 1) return false;
+  return numbers::ToInt32(f[0].value, code);
+}
+bool IsTForm(const std::string& word) {
+  int32_t code = 0;
+  return !word.empty() && (word[0] == 'T' || word[0] == 't') && TermCode(word, &code);
+}
+}  // namespace
 
 void SecondOrderReader::ParseSelection(const std::string& text) {
   for (Selection& s : selection) {
@@ -176,18 +192,22 @@ void SecondOrderReader::ParseSelection(const std::string& text) {
     std::snprintf(s.text, sizeof s.text, "%s", ResText(kDefaultSelection));
   }
   std::vector<ScannedField> words;
-  int n = ScanFields(text, ResText(kSelectionWords), &words);
-  for (int s = 0; s + 1 < n && s < kMaxSelection; ++s) {
-    std::string code = words[static_cast<size_t>(s) + 1].text.substr(0, kSelectionLength - 1);
+  const int n = ScanFields(text, ResText(kSelectionWords), &words);
+  // The leading word (DTM, as typed) is passed over, unless it is a code in
+  // the T form itself: a DTM.DAT line may hold codes only ("T226").
+  const int first = n > 0 && IsTForm(words[0].text) ? 0 : 1;
+  for (int s = 0; first + s < n && s < kMaxSelection; ++s) {
+    std::string code = words[static_cast<size_t>(first + s)].text;
+    if (IsTForm(code)) code.erase(0, 1);  // "T" and the digits, never "TT"
+    code = code.substr(0, kSelectionLength - 1);
     std::snprintf(selection[s].text + 1, kSelectionLength, "%s", code.c_str());
   }
-  std::vector<ScannedField> codes;
-  n = ScanFields(text, ResText(kSelectionCodes), &codes);
-  selectionCount = n > 1 ? n - 1 : 0;
-  for (int s = 0; s < selectionCount; ++s) {
+  // The codes: as many words in a row as read as codes.
+  selectionCount = 0;
+  for (int w = first; w < n && selectionCount < kMaxSelection; ++w) {
     int32_t c = 0;
-    if (!numbers::ToInt32(codes[static_cast<size_t>(s) + 1].value, &c)) c = 0;  // no valid code
-    Selection& sel = selection[s];
+    if (!TermCode(words[static_cast<size_t>(w)].text, &c)) break;
+    Selection& sel = selection[selectionCount++];
     sel.row = c / 100;
     sel.j = (c - 100 * sel.row) / 10;
     sel.k = c - 100 * sel.row - 10 * sel.j;
@@ -195,6 +215,12 @@ void SecondOrderReader::ParseSelection(const std::string& text) {
     // j greater than k keeps the formula: code 121 is the term 12.
     sel.column = sel.valid ? (sel.k - 1) * sel.k / 2 + sel.j - 1 : -1;
   }
+}
+
+bool SecondOrderReader::HasValidSelection() const {
+  for (int s = 0; s < selectionCount; ++s)
+    if (selection[s].valid) return true;
+  return false;
 }
 
 const char* SecondOrderReader::GetSelectionText(int s) const {

@@ -73,9 +73,13 @@ public:
   // call gives the next ones. Null when the row has no term left.
   const TermLines* LargestTermsOfRow(int row);
 
-  // A leading word and up to four term codes ijk.
+  // A leading word and up to four term codes, each ijk or "Tijk"; a text
+  // whose first word is a code in the T form has no leading word. The
+  // codes end at the first word that is no code.
   void ParseSelection(const std::string& text);
   int GetSelectionCount() const { return selectionCount; }
+  // Whether any selected code addresses a term.
+  bool HasValidSelection() const;
   // The text "T" and the code of selected term s (0-3); null for another s.
   const char* GetSelectionText(int s) const;
   // Whether code s addresses a term: row i 1-5, digits j and k 1-6.

@@ -12,7 +12,9 @@
 #include "FrameworkWindow.h"
 #include "MessagePump.h"
 #include "LoadResText.h"
+#include "ResFormat.h"
 #include "RunAndWait.h"
+#include "TextFile.h"
 #include "ToolLaunch.h"
 
 namespace {
@@ -22,6 +24,8 @@ constexpr int32_t kDeckErrorText = 6007;
 constexpr int32_t kMarkerText = 6031;
 constexpr int32_t kStatusTitleText = 6042;
 constexpr int32_t kRunningText = 6043;
+constexpr int32_t kNotWrittenText = 17302;
+constexpr int16_t kDeckNotFound = 2;
 const char kEngineConsoleTitle[] = " Kalv ";
 constexpr int32_t kAfterRunMs = 500;
 
@@ -75,6 +79,24 @@ int16_t CallEngine(int32_t mode) {
   return gEngineEntry(&engineMode, ScratchDirectory);
 }
 
+// A run's results are the files it wrote: FOR002.DAT changed its time or
+// size, or (as a process) a new marker stands. Whatever else is there is an
+// earlier run's and is never shown as this one's.
+bool Changed(const char* path, const textfile::FileStamp& before) {
+  const textfile::FileStamp now = textfile::StampOf(path);
+  return now.exists && now != before;
+}
+
+void ReportNotWritten() { ShowInfoText(FormatResText(kNotWrittenText, ScratchDirectory).c_str()); }
+
+// The listing the run just wrote, or the word that it wrote none.
+void ShowListingOf(FrameworkWindow& main, const textfile::FileStamp& before) {
+  if (Changed(main.for002Path, before))
+    main.ShowListing();
+  else
+    ReportNotWritten();
+}
+
 }  // namespace
 
 EngineEntry SetEngineEntry(EngineEntry entry) {
@@ -94,24 +116,38 @@ void FrameworkWindow::ShowGraphicRunResult() {
 }
 
 int16_t FrameworkWindow::RunEngineInProcess(int32_t mode) {
+  const textfile::FileStamp before = textfile::StampOf(for002Path);
   int16_t status;
   {
     StatusWindowScope running(*this);
     status = CallEngine(mode);
   }
-  if (mode == 0 && status == 0) ShowGraphicRunResult();
-  if (status == 1) {
-    ShowResMessage(kDeckErrorText);
-  } else if (status == 2) {
+  if (status == kDeckNotFound) {
     ShowResMessage(kNotFoundText);
+    return status;
   }
+  // Done or an error in the deck, and nothing written (a full or read-only
+  // scratch folder, a result file another program holds): the cause is the
+  // folder, not the deck.
+  // A status beyond the three is the engine's word that its results are
+  // not all there.
+  if (!Changed(for002Path, before) || status < 0 || status > kDeckNotFound) {
+    ReportNotWritten();
+    return kResultsNotWritten;
+  }
+  if (mode == 0 && status == 0) ShowGraphicRunResult();
+  if (status == 1) ShowResMessage(kDeckErrorText);
   return status;
 }
 
 bool FrameworkWindow::RunEngineProcess(int32_t mode) {
   const toollaunch::Place p = Centred(hwnd, false);
   const std::string marker = LoadResText(kMarkerText, 0);
+  const textfile::FileStamp before = textfile::StampOf(for002Path);
   DeleteFileA(marker.c_str());  // a stale marker must not mark this run
+  // One that cannot be deleted (a read-only folder) marks only when the
+  // engine writes it anew.
+  const textfile::FileStamp staleMarker = textfile::StampOf(marker);
   EngineErrorFlag = 0;
 
   const std::string line = toollaunch::EngineCommandLine(mode, ScratchDirectory, IsWindows9x());
@@ -137,23 +173,33 @@ bool FrameworkWindow::RunEngineProcess(int32_t mode) {
   // returns, so no second run, plot or listing may start now.
   if (QuitRequested()) return false;
 
-  if (std::FILE* f = std::fopen(marker.c_str(), "r")) {
+  if (Changed(marker.c_str(), staleMarker)) {
+    // An error in the deck; the listing run that follows shows it, or says
+    // that it could not be written.
     EngineErrorFlag = 1;
-    std::fclose(f);
-  } else if (mode == 0) {
-    ShowGraphicRunResult();
+    return true;
   }
+  if (!Changed(for002Path, before)) {
+    ReportNotWritten();
+    return false;
+  }
+  if (mode == 0) ShowGraphicRunResult();
   return true;
 }
 
 void FrameworkWindow::StandardRun() {
+  const textfile::FileStamp before = textfile::StampOf(for002Path);
   if (engineMode == kEngineProcess) {
     if (!RunEngineProcess(1)) return;
   } else {
-    RunEngine(1);
+    const int16_t status = RunEngine(1);
+    if (status == kResultsNotWritten) return;  // said so
+    // A missing deck was reported; a listing of it is shown only when the
+    // engine wrote one.
+    if (status == kDeckNotFound && !Changed(for002Path, before)) return;
   }
   ListingFromTop = 1;
-  ShowListing();
+  ShowListingOf(*this, before);
 }
 
 void FrameworkWindow::GraphicRun() {
@@ -161,14 +207,16 @@ void FrameworkWindow::GraphicRun() {
   if (engineMode == kEngineProcess) {
     if (!RunEngineProcess(0) || EngineErrorFlag != 1) return;
     // The listing of the same deck shows where the error is: from its end.
+    const textfile::FileStamp before = textfile::StampOf(for002Path);
     if (!RunEngineProcess(2)) return;
     ListingFromTop = 0;
-    ShowListing();
+    ShowListingOf(*this, before);
     return;
   }
   if (RunEngine(0) != 1) return;
+  const textfile::FileStamp before = textfile::StampOf(for002Path);
   StatusWindowScope running(*this);
   CallEngine(1);  // its status adds nothing: the listing reports the error
   ListingFromTop = 0;
-  ShowListing();
+  ShowListingOf(*this, before);
 }

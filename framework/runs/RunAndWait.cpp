@@ -43,8 +43,10 @@ bool RunAndWait(const char* commandLine, const char* title, int32_t x, int32_t y
   // The process handle itself says when the program has ended: an exit code
   // of 259 cannot be taken for "still running", and a handle that cannot be
   // asked ends the wait rather than hang it.
+  // The wait ends as soon as the program has ended; messages are served as
+  // they come meanwhile.
   do {
-    SleepPumping(kPollMs);
+    WaitPumping(kPollMs, process.hProcess);
   } while (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);

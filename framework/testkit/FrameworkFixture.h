@@ -73,7 +73,8 @@ protected:
     log = base + "\\probe.log";
     DeleteFileA(log.c_str());
     SetEnvironmentVariableA("KV_PROBE_LOG", log.c_str());
-    for (const char* name : {"KV_PROBE_SLEEP", "KV_PROBE_MARK", "KV_PROBE_EXIT"}) SetEnvironmentVariableA(name, nullptr);
+    for (const char* name : {"KV_PROBE_SLEEP", "KV_PROBE_MARK", "KV_PROBE_EXIT", "KV_PROBE_WRITE", "KV_PROBE_WRITE_FROM"})
+      SetEnvironmentVariableA(name, nullptr);
     GetCurrentDirectoryA(sizeof previous, previous);
     SetCurrentDirectoryA(start.c_str());
     gErrors.clear();

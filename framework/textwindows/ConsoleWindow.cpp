@@ -66,14 +66,19 @@ ConsoleWindow::ConsoleWindow(int showCommand, const char* title, int x, int y, i
 
   RECT client{};
   GetClientRect(hwnd, &client);
+  // Made and given its font while hidden, then shown: an edit control with
+  // scroll bars redraws them at its creation and at every font change when
+  // it is visible, which costs a tenth of a second and more under Wine.
+  const DWORD hidden = StringEdit::kChildStyle & ~static_cast<DWORD>(WS_VISIBLE);
 #if KV_CONSOLE_EDITOR
-  edit = new StringEdit(0, this, -1, -1, client.right, client.bottom, "");
+  edit = new StringEdit(0, this, -1, -1, client.right, client.bottom, "", hidden);
 #else
-  edit = new StringEdit(0, this, -1, -1, client.right + 2, client.bottom + 2, "");
+  edit = new StringEdit(0, this, -1, -1, client.right + 2, client.bottom + 2, "", hidden);
 #endif
   edit->SetFont(font);
   if (HWND h = edit->GetHwnd()) SendMessageA(h, EM_LIMITTEXT, 0, 0);
   SubclassControl(EditProc);
+  if (HWND h = edit->GetHwnd()) ShowWindow(h, SW_SHOWNA);
   ++gLiveConsoles;
 
   closeRequest = 0;
@@ -82,7 +87,7 @@ ConsoleWindow::ConsoleWindow(int showCommand, const char* title, int x, int y, i
   SleepPumping(kFirstPaintMs);  // painted before the caller writes into it
 }
 
-ConsoleWindow::~ConsoleWindow() { OnClose(); }
+ConsoleWindow::~ConsoleWindow() { Release(); }
 
 int32_t ConsoleWindow::LiveCount() { return gLiveConsoles; }
 
@@ -93,7 +98,15 @@ HWND ConsoleWindow::GetEditHwnd() const { return edit ? edit->GetHwnd() : nullpt
 LRESULT ConsoleWindow::OnDestroy() { return 0; }
 
 LRESULT ConsoleWindow::OnClose() {
-  if (released) return 0;
+  // A WM_CLOSE (another program's, the task list's) is one more road of
+  // the user's close: it ends the window as the close box does, and is
+  // refused where Close is greyed.
+  OnCloseCommand();
+  return 0;
+}
+
+void ConsoleWindow::Release() {
+  if (released) return;
   if (edit) {
     // The edit control goes first: while it is destroyed it may still ask
     // for its colours.
@@ -104,7 +117,6 @@ LRESULT ConsoleWindow::OnClose() {
   }
   ReleaseDrawingTools();
   released = 1;
-  return 0;
 }
 
 LRESULT ConsoleWindow::OnCloseCommand() {
@@ -137,7 +149,7 @@ bool ConsoleWindow::CloseGreyed() const {
 
 void ConsoleWindow::CloseByUser() {
   closeRequest = 1;
-  OnClose();
+  Release();
   if (hwnd) DestroyWindow(hwnd);  // WM_NCDESTROY clears hwnd; the object lives on
 }
 
@@ -212,13 +224,17 @@ void ConsoleWindow::Focus() {
 #if !KV_CONSOLE_EDITOR
 char ConsoleWindow::WaitForAnswer() {
   char line[kAnswerLine];
-  // Ends on a user close, on a plain WM_CLOSE (the edit control is gone then
-  // too), when the window went with its owner, and when the program quits:
-  // no input would come.
+  // Ends on a user close (WM_CLOSE included), when the window went with its
+  // owner, and when the program quits: no input would come.
   while (!closeRequest && !released && hwnd && !QuitRequested()) {
     line[0] = '\0';
-    const int32_t length = edit->GetLine(edit->GetLineCount() - 1, line, sizeof line);
-    SleepPumping(kAnswerPollMs);
+    int32_t length = edit->GetLine(edit->GetLineCount() - 1, line, sizeof line);
+    // A message (the typed answer) ends the step at once, and the line is
+    // read again then: the answer is taken without waiting out the step.
+    if (WaitPumping(kAnswerPollMs) == WaitEnd::Messages && length == 0 && edit && !closeRequest && !released) {
+      line[0] = '\0';
+      length = edit->GetLine(edit->GetLineCount() - 1, line, sizeof line);
+    }
     if (length != 0) return line[0];
   }
   return 0;
@@ -245,8 +261,9 @@ void ConsoleWindow::SaveToFile() {
   if (!edit) return;
   const std::string chosen = ChooseSaveFile(kSaveFilter, kSaveExtension);
   if (!edit) return;  // closed meanwhile
-  if (!chosen.empty() && !edit->SaveFile(chosen.c_str()))
-    ReportError(this, "Unable to write %s", chosen.c_str());
+  std::string error;
+  if (!chosen.empty() && !edit->SaveFile(chosen.c_str(), &error))
+    ReportError(this, "Unable to write %s: %s", chosen.c_str(), error.c_str());
   Refocus();
 }
 

@@ -8,9 +8,10 @@
 // background on a white system colour, the edit control's placement, the
 // print document name, and it has no Clear, DisableClose or WaitForAnswer.
 //
-// A user close (system menu, close box, Ctrl+Y) releases the contents and
-// destroys the window but leaves the object to its holder, which asks
-// IsDestroyed where it must and always deletes it.
+// A user close (system menu, close box, Ctrl+Y, a WM_CLOSE) releases the
+// contents and destroys the window but leaves the object to its holder,
+// which asks IsDestroyed where it must and always deletes it. A greyed Close
+// refuses every road but Ctrl+Y.
 #pragma once
 #include <windows.h>
 
@@ -43,7 +44,7 @@ public:
   ConsoleWindow& operator=(const ConsoleWindow&) = delete;
 
   LRESULT OnDestroy() override;                           // 3
-  LRESULT OnClose() override;                             // 4
+  LRESULT OnClose() override;                             // 4: the user's close
   LRESULT OnSize(int32_t width, int32_t height) override;  // 20
 
   // Inserts the text and CR LF at the caret, replacing the selection.
@@ -88,6 +89,8 @@ protected:
 
 private:
   bool CloseGreyed() const;
+  // Lets go of the edit control, the font and the brush (once).
+  void Release();
 
   int32_t closeRequest = 0;
   int32_t released = 0;

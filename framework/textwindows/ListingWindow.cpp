@@ -75,7 +75,7 @@ ListingWindow::ListingWindow(int showCommand, const char* title, int x, int y, i
   if (HWND h = GetListHwnd()) RowPanAttach(h);
 }
 
-ListingWindow::~ListingWindow() { OnClose(); }
+ListingWindow::~ListingWindow() { Release(); }
 
 int32_t ListingWindow::LiveCount() { return gLiveListings; }
 
@@ -104,7 +104,14 @@ std::string ListingWindow::LineText(int32_t index) const {
 LRESULT ListingWindow::OnDestroy() { return 0; }
 
 LRESULT ListingWindow::OnClose() {
-  if (released) return 0;
+  // A WM_CLOSE (another program's, the task list's) ends the window as the
+  // close box does; the object may be gone after.
+  CloseByUser();
+  return 0;
+}
+
+void ListingWindow::Release() {
+  if (released) return;
   if (HWND h = GetListHwnd()) RowPanDetach(h);
   RestoreControlProc();
   // The list box goes first: while it is destroyed it may still ask for
@@ -114,20 +121,24 @@ LRESULT ListingWindow::OnClose() {
   ReleaseDrawingTools();
   --gLiveListings;
   released = 1;
-  return 0;
 }
 
 LRESULT ListingWindow::OnKeyUp(int32_t key) {
   if (key == 'S' && GetKeyState(VK_CONTROL) < 0) {
+    HoldForAction();
     ChooseFontSize();
-    return released ? 0 : 1;
+    const bool open = !released;
+    EndOfAction();
+    return open ? 1 : 0;
   }
   return TextWindow::OnKeyUp(key);
 }
 
 LRESULT ListingWindow::OnSysCommand(int32_t command) {
   if (command == kFontSize) {
+    HoldForAction();
     ChooseFontSize();
+    EndOfAction();  // this object may be gone after
     return 1;
   }
   return TextWindow::OnSysCommand(command);
@@ -146,10 +157,10 @@ LRESULT ListingWindow::OnSize(int32_t width, int32_t height) {
 // ---- closing ----------------------------------------------------------------
 
 void ListingWindow::CloseByUser() {
-  OnClose();
+  Release();
   if (held) {
-    // The creating command still uses the object: the window goes now, the
-    // object when the command lets go.
+    // The creating command or a running action still uses the object: the
+    // window goes now, the object when the last of them lets go.
     closedWhileHeld = 1;
     if (hwnd) DestroyWindow(hwnd);
     return;
@@ -157,10 +168,13 @@ void ListingWindow::CloseByUser() {
   delete this;
 }
 
-void ListingWindow::LetGo() {
-  held = 0;
-  if (closedWhileHeld) delete this;
+void ListingWindow::HoldForAction() { ++held; }
+
+void ListingWindow::EndOfAction() {
+  if (--held == 0 && closedWhileHeld) delete this;
 }
+
+void ListingWindow::LetGo() { EndOfAction(); }
 
 // ---- lines --------------------------------------------------------------------
 
@@ -185,8 +199,11 @@ void ListingWindow::LoadFile(const char* path) {
     }
   };
   redraw(false);
+  const std::vector<std::string> lines = ListingLinesOf(text);
+  // Room for every line at once, not a few more items at a time.
+  if (HWND h = GetListHwnd()) SendMessageA(h, LB_INITSTORAGE, lines.size(), static_cast<LPARAM>(text.size() + lines.size()));
   int32_t count = 0;
-  for (const std::string& line : ListingLinesOf(text)) {
+  for (const std::string& line : lines) {
     if (released) return;  // closed during the pause
     AddLine(line.c_str());
     if (++count == kListingFirstScreen) {
@@ -269,7 +286,8 @@ void ListingWindow::SaveToFile() {
     const int32_t count = LineCount();
     for (int32_t i = 0; i < count; ++i) items.push_back(LineText(i));
     std::string error;
-    if (!textfile::WriteLines(chosen, items, &error)) ReportError(this, "Unable to write %s", chosen.c_str());
+    if (!textfile::WriteLines(chosen, items, &error))
+      ReportError(this, "Unable to write %s: %s", chosen.c_str(), error.c_str());
   }
   Refocus();
 }

@@ -27,7 +27,7 @@ public:
   ListingWindow& operator=(const ListingWindow&) = delete;
 
   LRESULT OnDestroy() override;                            // 3
-  LRESULT OnClose() override;                              // 4
+  LRESULT OnClose() override;                              // 4: the user's close
   LRESULT OnKeyUp(int32_t key) override;                   // 10
   LRESULT OnSysCommand(int32_t command) override;          // 18
   LRESULT OnSize(int32_t width, int32_t height) override;  // 20
@@ -66,12 +66,17 @@ protected:
   void CloseByUser() override;  // this object must not be touched after
   LRESULT OnCloseCommand() override;
   void Refocus() override;
+  void HoldForAction() override;
+  void EndOfAction() override;
 
 private:
+  // Lets go of the list box, the font and the brush (once).
+  void Release();
+
   int32_t released = 0;
   ListBox* listBox = nullptr;
   int32_t fontSize = 0;
-  int32_t held = 1;           // the creating command's hold
+  int32_t held = 1;           // the creating command's hold and the running actions
   int32_t closedWhileHeld = 0;
   int32_t loadPauses = 0;
 };

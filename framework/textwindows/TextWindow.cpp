@@ -101,11 +101,11 @@ LRESULT TextWindow::OnChar(int32_t code) { return CtrlDown() && IsWindowCtrlKey(
 LRESULT TextWindow::OnKeyUp(int32_t key) {
   if (!CtrlDown() || !IsWindowCtrlKey(key)) return 1;
   switch (key) {
-    case 'C': CopyToClipboard(); break;
-    case 'E': GoEnd(); break;
-    case 'F': SaveToFile(); break;
-    case 'H': GoHome(); break;
-    case 'P': Print(); break;
+    case 'C': Act(&TextWindow::CopyToClipboard); break;
+    case 'E': Act(&TextWindow::GoEnd); break;
+    case 'F': Act(&TextWindow::SaveToFile); break;
+    case 'H': Act(&TextWindow::GoHome); break;
+    case 'P': Act(&TextWindow::Print); break;
     case 'Y': CloseByUser(); break;  // this object must not be touched after
     default: break;
   }
@@ -113,15 +113,21 @@ LRESULT TextWindow::OnKeyUp(int32_t key) {
 }
 
 LRESULT TextWindow::OnSysCommand(int32_t command) {
-  if (command == ids.toFile) SaveToFile();
-  else if (command == ids.toPrinter) Print();
-  else if (command == ids.toClipboard) CopyToClipboard();
-  else if (command == ids.home) GoHome();
-  else if (command == ids.end) GoEnd();
+  if (command == ids.toFile) Act(&TextWindow::SaveToFile);
+  else if (command == ids.toPrinter) Act(&TextWindow::Print);
+  else if (command == ids.toClipboard) Act(&TextWindow::CopyToClipboard);
+  else if (command == ids.home) Act(&TextWindow::GoHome);
+  else if (command == ids.end) Act(&TextWindow::GoEnd);
   // The low four bits of a system command are the system's own.
   else if ((static_cast<UINT>(command) & 0xFFF0) == SC_CLOSE) return OnCloseCommand();
   else return DefaultProcessing();
   return 1;
+}
+
+void TextWindow::Act(void (TextWindow::*action)()) {
+  HoldForAction();
+  (this->*action)();
+  EndOfAction();  // this object may be gone after
 }
 
 LRESULT TextWindow::OnCtlColor(HDC dc, HWND control) {

@@ -59,6 +59,13 @@ protected:
   virtual LRESULT OnCloseCommand() = 0;
   // Gives the control back the input after an action.
   virtual void Refocus() = 0;
+  // Around each action of the menu and the Ctrl keys: their dialogs pump
+  // messages, and a close that comes meanwhile must not free a window that
+  // frees itself under the action. After EndOfAction the object may be gone.
+  virtual void HoldForAction() {}
+  virtual void EndOfAction() {}
+  // Runs one action between the two.
+  void Act(void (TextWindow::*action)());
 
   // A separator, file, printer and clipboard, a separator, home and end.
   void AppendActionItems(const std::string texts[5]);

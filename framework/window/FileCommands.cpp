@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "FileBytes.h"
 #include "FileDialogs.h"
 #include "Font.h"
 #include "FrameworkGlobals.h"
@@ -11,6 +12,7 @@
 #include "LoadResText.h"
 #include "PostScriptViewer.h"
 #include "Printer.h"
+#include "ResFormat.h"
 #include "ProfileSettings.h"
 #include "TextFile.h"
 #include "TextPrintLayout.h"
@@ -22,6 +24,7 @@ constexpr int kPathField = 52;
 constexpr int32_t kFilterText = 6019, kInitialNameText = 6058;
 constexpr int32_t kPrintTitle = 6046, kSourceTitle = 6047, kDestinationTitle = 6048, kDeleteTitle = 6038;
 constexpr int32_t kPrintDocument = 6211, kPrintFace = 6052;
+constexpr int32_t kPrintNotFound = 17303, kPrintUnreadable = 17305;
 constexpr int32_t kSameFileText = 16012, kNoSourceText = 6011, kNoDestinationText = 6012;
 
 // The n-th blank-separated word of a typed command (0 the keyword), whole.
@@ -64,6 +67,11 @@ std::string FullPath(const std::string& path) {
 }
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The destination's message with the reason below it.
+void NotWritten(const std::string& reason) {
+  ShowInfoText((std::string(LoadResText(kNoDestinationText, 0)) + "\n" + reason).c_str());
+}
 }  // namespace
 
 int32_t FrameworkWindow::AskPrintLineWidth() {
@@ -90,6 +98,12 @@ void FrameworkWindow::PrintTextFile(const char* commandText) {
   } else if (path.size() >= static_cast<size_t>(kPathField)) {
     return;  // cannot come from the 40-character input
   }
+  // A file that cannot be read prints no blank page: the user is told.
+  std::string text;
+  if (!textfile::ReadText(path, text)) {
+    ShowInfoText(FormatResText(Exists(path) ? kPrintUnreadable : kPrintNotFound, path.c_str()).c_str());
+    return;
+  }
   std::string document = LoadResText(kPrintDocument, 0);
   Printer* printer = new Printer();
   Font* font = nullptr;
@@ -102,16 +116,13 @@ void FrameworkWindow::PrintTextFile(const char* commandText) {
     // Page breaks from the carriage control only in the engine's own
     // listing, named as the scratch directory's file.
     const bool carriageControl = UpperCase(path) == for002Path;
-    std::string text;
-    if (textfile::ReadText(path, text)) {
-      for (const TextPrintStep& step : LayOutTextPrint(text, carriageControl)) {
-        if (printer->errorFlag || GetUserAbort()) break;
-        if (step.kind == TextPrintStep::kNewPage) {
-          printer->NewPage();
-          printer->SelectFont(font);
-        } else {
-          printer->TextOut(left, step.row * lineHeight, step.text.c_str());
-        }
+    for (const TextPrintStep& step : LayOutTextPrint(text, carriageControl)) {
+      if (printer->errorFlag || GetUserAbort()) break;
+      if (step.kind == TextPrintStep::kNewPage) {
+        printer->NewPage();
+        printer->SelectFont(font);
+      } else {
+        printer->TextOut(left, step.row * lineHeight, step.text.c_str());
       }
     }
   }
@@ -143,23 +154,12 @@ void FrameworkWindow::CopyTextFile(const char* commandText) {
     ShowResMessage(kSameFileText);
     return;
   }
-  // The source is read before anything moves: it may be the very file the
-  // old destination's copy replaces (COPY B.DAT2 B.DAT brings a kept
-  // version back, and keeps the present one in its place).
+  // Nothing moves before the source is read whole: it may be the very file
+  // the old destination's copy replaces (COPY B.DAT2 B.DAT brings a kept
+  // version back, and keeps the present one in its place), and a source
+  // that cannot be read must cost neither the destination nor its copy.
   std::string copy;
-  const bool sourceRead = textfile::ReadText(source, copy);
-  // The previous destination stays under the name with '2' appended, also
-  // when the copy then fails.
-  const std::string kept = destination + "2";
-  if (Exists(destination)) {
-    std::remove(kept.c_str());
-    if (std::rename(destination.c_str(), kept.c_str()) != 0) {
-      // Writing now would lose the old contents without their copy.
-      ShowResMessage(kNoDestinationText);
-      return;
-    }
-  }
-  if (!sourceRead) {
+  if (!textfile::ReadText(source, copy)) {
     ShowResMessage(kNoSourceText);
     return;
   }
@@ -169,7 +169,23 @@ void FrameworkWindow::CopyTextFile(const char* commandText) {
     if (c == '\n') bytes += '\r';
     bytes += c;
   }
-  if (!textfile::WriteReplacing(destination, bytes)) ShowResMessage(kNoDestinationText);
+  std::string error;
+  if (textfile::IsReadOnly(destination)) {
+    NotWritten(destination + " is read-only");
+    return;
+  }
+  // The previous destination stays under the name with '2' appended, also
+  // when the copy then fails. It is copied, not moved, so a complete file
+  // of the destination's name exists at every moment.
+  if (Exists(destination)) {
+    std::string old;
+    if (!ReadFileBytes(destination, &old, &error) || !textfile::WriteReplacing(destination + "2", old, &error)) {
+      // Writing now would lose the old contents without their copy.
+      NotWritten(error);
+      return;
+    }
+  }
+  if (!textfile::WriteReplacing(destination, bytes, &error)) NotWritten(error);
 }
 
 void FrameworkWindow::DeleteNamedFile(const char* text) {

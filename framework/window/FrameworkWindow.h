@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "Menu.h"
 #include "Window.h"
@@ -41,10 +43,12 @@ public:
 
   // Engine runs: mode 0 graphic, 1 standard (2, as a process only: the
   // standard run after a failed graphic run). In-process returns the
-  // engine's status (0 done, 1 error in the deck, 2 deck not found); as a
-  // process the marker file sets EngineErrorFlag, and the result is false
-  // when the engine could not be started or the user quit meanwhile
-  // (nothing follows then).
+  // engine's status (0 done, 1 error in the deck, 2 deck not found), or
+  // kResultsNotWritten when the run left FOR002.DAT as it was (reported);
+  // as a process a new marker file sets EngineErrorFlag, and the result is
+  // false when the engine could not be started, wrote nothing (reported)
+  // or the user quit meanwhile (nothing follows then).
+  static constexpr int16_t kResultsNotWritten = 3;
   int16_t RunEngine(int32_t mode);
   int16_t RunEngineInProcess(int32_t mode);
   bool RunEngineProcess(int32_t mode);
@@ -65,12 +69,12 @@ public:
   void StandardRun();
   void GraphicRun();
   void ShowOutputTable(int32_t kind);
-  // The table's copy at the end of OUTPUT.DAT (current directory); a file
-  // that cannot be opened gets nothing, silently.
-  void AppendTableToFile(GraphicDataReader* reader, int32_t kind, const char* title);
-  // The settings of a DAC table (kinds 7 and 9) to the power supplies, with
-  // what was set listed in the table's console.
-  void SetDacsFromTable(GraphicDataReader* reader, int32_t kind, ConsoleWindow* console);
+  // The rows shown, with the run and table titles, at the end of
+  // OUTPUT.DAT (current directory); a failed write is reported.
+  void AppendTableToFile(const std::string& runTitle, const std::vector<std::string>& rows, const char* title);
+  // The settings of the rows a DAC table (kinds 7 and 9) showed to the
+  // power supplies, with what was set listed in the table's console.
+  void SetDacsFromTable(const std::vector<std::string>& rows, int32_t kind, ConsoleWindow* console);
   void ShowTijk();
   void ShowBeamInfo();
   void CopyTextFile(const char* text);

@@ -7,15 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "Application.h"
 #include "BeamLinePlotWindow.h"
+#include "DeckChangeDialogue.h"
 #include "DisplayParameters.h"
 #include "DisplayParametersDialog.h"
 #include "ElementInfoDialog.h"
 #include "EnvelopeDataSet.h"
+#include "FileBytes.h"
 #include "FrameworkGlobals.h"
 #include "FrameworkWindow.h"
 #include "InputDeck.h"
 #include "LoadResText.h"
+#include "MessageDialog.h"
+#include "ResFormat.h"
 #include "SecondOrderReader.h"
 #include "StringTable.h"
 #include "TextFile.h"
@@ -27,9 +32,11 @@ char KeptSelection[40] = "";
 namespace {
 constexpr int32_t kNoRunText = 6003, kWrongUnitsText = 16003, kNoDisplayText = 6001, kNoSecondOrderText = 6002;
 constexpr int32_t kNoDtmText = 6013, kNothingChosenText = 6014, kAllZeroText = 6015;
+constexpr int32_t kNoValidCodeText = 17304;
 constexpr int32_t kSecondOrderTitle = 6035, kDtmFile = 6037, kDeckName = 6021;
 constexpr int32_t kDisplayDialog = 8008;
 constexpr int32_t kAllTermsZero = 999;
+constexpr int32_t kNotWrittenText = 6320, kChangedByOtherQuestion = 6325, kFileNotWrittenText = 6328;
 
 // The plot window's size: 640 x 480, on screens wider than 800 pixels 5/4 of it.
 void PlotSize(int32_t* width, int32_t* height) {
@@ -70,39 +77,34 @@ bool Readable(const std::string& path) {
   return true;
 }
 
-bool ReadBytes(const std::string& path, std::string* bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  bytes->clear();
-  char buffer[8192];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes->append(buffer, n);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
-}
-
 // A new field from the plot's element dialog goes into the deck at once.
 void ChangeDeckField(int32_t type, float length, float field, float fourth, const std::string& label) {
   const std::string path = std::string(ScratchDirectory) + ResText(kDeckName);
   InputDeck* deck = new InputDeck(path);
   std::string error;
-  // No matching card is not reported; a failed write is.
-  if (deck->ChangeElementValue(type, length, field, fourth, label) && !deck->WriteDeck(&error))
-    ShowInfoText(("Unable to write " + path + "\n" + error).c_str());
+  const FieldChange change = ChangeFieldAndWrite(*deck, type, length, field, fourth, label, [] {
+    MessageDialog question(MessageDialog::kQuestion, GetMainWindow(), ResText(kChangedByOtherQuestion));
+    return question.GetResult() == 1;
+  }, &error);
+  // No matching card is not reported; a failed write is, with its reason.
+  if (change == FieldChange::NotWritten) ShowInfoText(FormatResText(kNotWrittenText, error.c_str()).c_str());
   delete deck;
 }
 
-// The first free name of the pattern gets a copy of the source.
+// The first free name of the pattern gets a copy of the source. No source
+// is no run to save, and all ten names taken is a full set: neither is
+// reported. A copy that fails is, with its reason: the run the user meant
+// to keep would be gone with the next run.
 void SaveCopy(const std::string& pattern, const std::string& source) {
+  std::string bytes, error;
+  if (!Readable(source)) return;
   for (int digit = 0; digit <= 9; ++digit) {
     const std::string name = WithDigit(pattern, digit);
     if (Readable(name)) continue;
-    std::string bytes;
-    if (!ReadBytes(source, &bytes)) continue;
     // Through a complete temporary copy: a failed write leaves no half run
-    // that the plots would draw. Nothing is reported, as for a full set.
-    textfile::WriteReplacing(name, bytes);
+    // that the plots would draw.
+    if (!ReadFileBytes(source, &bytes, &error) || !textfile::WriteReplacing(name, bytes, &error))
+      ShowInfoText(FormatResText(kFileNotWrittenText, name.c_str(), error.c_str()).c_str());
     return;
   }
 }
@@ -162,10 +164,9 @@ void FrameworkWindow::EditDisplayParameters() {
   parameters->Load();  // a missing file shows the defaults
   {
     DisplayParametersDialog dialog(kDisplayDialog, this, parameters);
-    if (dialog.GetResult() && !parameters->Save(for004Path)) {
-      std::string text = std::string("Unable to write ") + for004Path;
-      ShowInfoText(text.c_str());
-    }
+    std::string error;
+    if (dialog.GetResult() && !parameters->Save(for004Path, &error))
+      ShowInfoText(FormatResText(kFileNotWrittenText, for004Path, error.c_str()).c_str());
   }
   delete parameters;
 }
@@ -215,6 +216,11 @@ void FrameworkWindow::ShowSecondOrder(const char* text, int32_t afterRun) {
     }
   }
   reader->ParseSelection(KeptSelection);
+  if (!reader->HasValidSelection()) {
+    // Said as what it is: zero terms would be a statement about the run.
+    ShowResMessage(kNoValidCodeText);
+    return end();
+  }
   int32_t w = 0, h = 0;
   PlotSize(&w, &h);
   BeamLinePlotWindow::SetFieldChange(ChangeDeckField);

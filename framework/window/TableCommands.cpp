@@ -1,6 +1,7 @@
 // The listing command and the output tables of the main window.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "ConsoleWindow.h"
 #include "FrameworkGlobals.h"
@@ -11,6 +12,7 @@
 #include "MemoryBuffer.h"
 #include "OutputFileReader.h"
 #include "OutputTables.h"
+#include "ResFormat.h"
 #include "ToolLaunch.h"
 
 namespace {
@@ -25,6 +27,7 @@ constexpr int32_t kListingWidth = 640, kListingHeight = 480;
 constexpr int32_t kTableBufferSize = 3000;
 
 const char kOutputFile[] = "OUTPUT.DAT";
+constexpr int32_t kFileNotWrittenText = 6328;
 
 int32_t Scaled(int32_t size) { return size * toollaunch::SizeFactor(ScreenWidth()) / 4; }
 
@@ -54,52 +57,56 @@ void FrameworkWindow::ShowListing() {
 void FrameworkWindow::ShowOutputTable(int32_t kind) {
   // The calibration files' messages come in the "Info" dialog.
   GraphicDataReader::SetMessageSink(ShowResMessage);
-  auto* reader = new GraphicDataReader(for002Path, "", for001Path);
-  if (reader->GetRecordCount() <= 0) {
-    ShowResMessage(kRunGraphicFirst);
-    delete reader;
-    return;
+  std::string runTitle;
+  std::vector<std::string> rows;
+  {
+    GraphicDataReader reader(for002Path, "", for001Path);
+    if (reader.GetRecordCount() <= 0) {
+      ShowResMessage(kRunGraphicFirst);
+      return;
+    }
+    if (!FindOutputTable(kind)) {
+      std::string none;
+      reader.NotImplementedRow(&none);
+      return;
+    }
+    runTitle = reader.GetTitle();
+    rows = GatherTableRows(reader, kind);
   }
+  // The rows shown are the ones copied and sent: the waiting table holds
+  // no file, so a run started meanwhile can replace FOR002.DAT, and a
+  // calibration file changed meanwhile does not change what S sends.
   const OutputTableInfo* info = FindOutputTable(kind);
-  if (!info) {
-    std::string none;
-    reader->NotImplementedRow(&none);
-    delete reader;
-    return;
-  }
   const std::string title = LoadResText(info->titleId, 0);
   auto* console = new ConsoleWindow(SW_SHOWNORMAL, title.c_str(), Scaled(kOutputTableX), Scaled(kOutputTableY),
                                     Scaled(info->width), Scaled(kOutputTableHeight));
   auto* buffer = new MemoryBuffer(kTableBufferSize);
-  int32_t rows = 0;
-  std::string row;
-  while (reader->NextTableRow(kind, &row)) {
-    buffer->AppendLine(row.c_str());
-    ++rows;
-  }
+  for (const std::string& row : rows) buffer->AppendLine(row.c_str());
   console->SetTextFromBuffer(buffer);
   console->GoEnd();
 
-  if (rows == 0) {
+  if (rows.empty()) {
     console->AppendLine(LoadResText(kNoData, 0));
     console->WaitForAnswer();
   } else {
     const char answer = console->WaitForAnswer();
     if (answer == 'F' || answer == 'f') {
-      AppendTableToFile(reader, kind, title.c_str());
+      AppendTableToFile(runTitle, rows, title.c_str());
     } else if ((answer == 'S' || answer == 's') && (kind == kTableQuadDacs || kind == kTableBendDacs)) {
       console->AppendLine(separator);
-      SetDacsFromTable(reader, kind, console);
+      SetDacsFromTable(rows, kind, console);
     }
   }
 
   buffer->Free();
   delete buffer;
   delete console;  // its window may be gone already
-  delete reader;
 }
 
-void FrameworkWindow::AppendTableToFile(GraphicDataReader* reader, int32_t kind, const char* title) {
-  if (!reader) return;
-  AppendLinesToFile(kOutputFile, OutputFileLines(*reader, kind, title ? title : ""));
+void FrameworkWindow::AppendTableToFile(const std::string& runTitle, const std::vector<std::string>& rows,
+                                        const char* title) {
+  std::string error;
+  // A table the user asked to keep and that did not reach the file is said.
+  if (!AppendLinesToFile(kOutputFile, OutputFileLines(runTitle, title ? title : "", rows), &error))
+    ShowInfoText(FormatResText(kFileNotWrittenText, kOutputFile, error.c_str()).c_str());
 }

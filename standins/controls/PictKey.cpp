@@ -10,6 +10,8 @@ extern "C" LONG WINAPI DrawBitmap(HBRUSH background, const DRAWITEMSTRUCT* item)
   bool pushed = (item->itemState & ODS_SELECTED) != 0;
   bool disabled = (item->itemState & ODS_DISABLED) != 0;
   bool focused = (item->itemState & ODS_FOCUS) != 0;
+  // The button Enter presses: the focused one, or the dialog's default.
+  bool framed = focused || (item->itemState & ODS_DEFAULT) != 0;
 
   // A one-pixel margin in the dialog's pattern, then the face.
   if (background) FillRect(dc, &rc, background);
@@ -17,8 +19,8 @@ extern "C" LONG WINAPI DrawBitmap(HBRUSH background, const DRAWITEMSTRUCT* item)
   InflateRect(&face, -1, -1);
   FillRect(dc, &face, GetSysColorBrush(COLOR_BTNFACE));
   RECT edge = face;
-  if (focused) {
-    // The focused button carries a black frame, as the default button does.
+  if (framed) {
+    // The black frame of the button that Enter presses.
     FrameRect(dc, &edge, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     InflateRect(&edge, -1, -1);
   }

@@ -157,9 +157,10 @@ RunOutcome EngineRun::Run(RunMode mode, const std::string& directory) {
     outcome.status = status;
     outcome.message = message;
     std::string why;
-    if (!textfile::WriteLines(listingPath, listing.Lines(), &why, textfile::Durability::Volatile) && status == kRunDone) {
-      outcome.status = kRunDeckError;
-      outcome.message = "FOR002.DAT could not be written: " + why;
+    if (!textfile::WriteLines(listingPath, listing.Lines(), &why, textfile::Durability::Volatile) &&
+        status != kRunDeckNotFound) {
+      outcome.status = kRunNotWritten;
+      outcome.message = listingPath + " could not be written: " + why;
     }
     return outcome;
   };
@@ -233,15 +234,16 @@ RunOutcome EngineRun::WriteRecords(const std::string& directory, const std::stri
                                    const std::string& second) {
   RunOutcome outcome;
   std::string why;
-  if (!textfile::WriteReplacing(ScratchPath(directory, "FOR002.DAT"), graphic, &why, textfile::Durability::Volatile)) {
-    outcome.status = kRunDeckError;
-    outcome.message = "FOR002.DAT could not be written: " + why;
+  const std::string graphicPath = ScratchPath(directory, "FOR002.DAT");
+  if (!textfile::WriteReplacing(graphicPath, graphic, &why, textfile::Durability::Volatile)) {
+    outcome.status = kRunNotWritten;
+    outcome.message = graphicPath + " could not be written: " + why;
     return outcome;
   }
-  if (!textfile::WriteReplacing(ScratchPath(directory, "FOR000.DAT"), second, &why,
-                                textfile::Durability::Volatile)) {
-    outcome.status = kRunDeckError;
-    outcome.message = "FOR000.DAT could not be written: " + why;
+  const std::string secondPath = ScratchPath(directory, "FOR000.DAT");
+  if (!textfile::WriteReplacing(secondPath, second, &why, textfile::Durability::Volatile)) {
+    outcome.status = kRunNotWritten;
+    outcome.message = secondPath + " could not be written: " + why;
   }
   return outcome;
 }

@@ -11,7 +11,10 @@ namespace kalv {
 
 enum class RunMode { Graphic = 0, Standard = 1, StandardAfterError = 2 };
 
-enum RunStatus { kRunDone = 0, kRunDeckError = 1, kRunDeckNotFound = 2 };
+// kRunNotWritten is the stand-in's own: its results could not be written
+// (the message says which file and why); a caller that knows only 0-2 sees
+// FOR002.DAT unchanged.
+enum RunStatus { kRunDone = 0, kRunDeckError = 1, kRunDeckNotFound = 2, kRunNotWritten = 3 };
 
 struct RunOutcome {
   int status = kRunDone;

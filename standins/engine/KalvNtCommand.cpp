@@ -43,6 +43,11 @@ int KalvNtCommand::Run(const std::vector<std::string>& args, std::string* consol
     if (console) *console = std::string(" Kalvion stand-in: ") + (mode == RunMode::Graphic ? "graphic" : "standard") + " run done.";
     return kDone;
   }
+  if (outcome.status == kRunNotWritten) {
+    // Not an error in the deck: no marker; the folder is the cause.
+    if (console) *console = " Kalvion stand-in: the results could not be written: " + outcome.message;
+    return kNotWritten;
+  }
   mark("Error in FOR001.DAT: " + outcome.message);
   if (console) *console = " Kalvion stand-in: " + outcome.message;
   return outcome.status == kRunDeckNotFound ? kNotFound : kDeckError;

@@ -2,7 +2,8 @@
 // 11 (standard run) or 22 (the standard run after a failed graphic run) and
 // the scratch directory with '$' for every blank. A deck error or a missing
 // deck leaves the marker ERROR.KLV in the current directory; a successful
-// run leaves none.
+// run leaves none, nor does one whose results could not be written (exit
+// code 4, the file and the reason on the console).
 #pragma once
 #include <string>
 #include <vector>
@@ -11,7 +12,7 @@ namespace kalv {
 
 class KalvNtCommand {
  public:
-  enum ExitCode { kDone = 0, kDeckError = 1, kNotFound = 2, kUsage = 3 };
+  enum ExitCode { kDone = 0, kDeckError = 1, kNotFound = 2, kUsage = 3, kNotWritten = 4 };
   static constexpr const char* kMarker = "ERROR.KLV";
 
   // Runs the command line's arguments (without the program name); *console

@@ -5,7 +5,7 @@
 namespace deck {
 
 const char kCharacterSet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ+&- .;,*!?/'#$=\"(<)>";
-const char kDelimiters[] = "/'#$=\"";
+const char kDelimiters[] = "/'\"#$=";
 
 int VaryCodeValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -35,6 +35,28 @@ char ChooseDelimiter(const std::string& text) {
     if (text.find(*d) == std::string::npos) return *d;
   }
   return '/';
+}
+
+bool CanBeDelimited(const std::string& text) {
+  for (const char* d = kDelimiters; *d; ++d) {
+    if (text.find(*d) == std::string::npos) return true;
+  }
+  return false;
+}
+
+bool IsWritableLabel(const std::string& label) {
+  for (char c : label) {
+    if (IsDelimiter(c) || c == ';' || c == '(') return false;
+  }
+  return !HoldsControlCharacter(label);
+}
+
+bool HoldsControlCharacter(const std::string& text, bool tabAllowed) {
+  for (char c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if ((u < 0x20 || u == 0x7f) && !(tabAllowed && c == '\t')) return true;
+  }
+  return false;
 }
 
 std::string Delimited(const std::string& text) {

@@ -20,12 +20,24 @@ char VaryCodeChar(int32_t code);
 std::string VaryCodeText(int32_t code);
 
 // The characters that open and close a label, title or unit name, in the
-// order a writer tries them: / ' # $ = "
+// order a writer tries them: / ' " # $ = (the engine reads labels between
+// the first three only, so they come first).
 extern const char kDelimiters[];
 bool IsDelimiter(char c);
 
 // The first delimiter that does not occur in the text ('/' when all do).
 char ChooseDelimiter(const std::string& text);
+
+// False when the text holds all six delimiters: no delimiter can enclose it.
+bool CanBeDelimited(const std::string& text);
+
+// A typed label that every reader takes back: no delimiter, ';', '(' or
+// control character.
+bool IsWritableLabel(const std::string& label);
+
+// True when the text holds a control character (a tab too, unless allowed):
+// typed into the deck, Ctrl-Z would end its text there.
+bool HoldsControlCharacter(const std::string& text, bool tabAllowed = false);
 
 // The text between delimiters, written so that the deck reads it back the same.
 std::string Delimited(const std::string& text);

@@ -1,5 +1,6 @@
 #include "ValueForm.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -60,14 +61,11 @@ std::string RoundToDecimals(const std::string& digits, int exponent, int decimal
   return first == std::string::npos ? "0" : kept.substr(first);
 }
 
-std::string ExponentForm(float value) {
-  std::string digits;
-  int exponent = 0;
-  ShortestDecimal(std::fabs(value), &digits, &exponent);
+// The 11-column exponent form from a mantissa of 4 digits, rounded up or cut.
+std::string ExponentText(bool negative, const std::string& digits, int exponent, bool roundUp) {
   std::string mantissa = digits.substr(0, 4);
-  bool up = digits.size() > 4 && digits[4] >= '5';
   mantissa.resize(4, '0');
-  if (up) {
+  if (roundUp && digits.size() > 4 && digits[4] >= '5') {
     int i = 3;
     while (i >= 0 && mantissa[i] == '9') mantissa[i--] = '0';
     if (i < 0) {
@@ -79,7 +77,21 @@ std::string ExponentForm(float value) {
   }
   char tail[16];
   std::snprintf(tail, sizeof tail, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-  return std::string(std::signbit(value) ? "-" : " ") + "0." + mantissa + tail;
+  return std::string(negative ? "-" : " ") + "0." + mantissa + tail;
+}
+
+std::string ExponentForm(float value) {
+  std::string digits;
+  int exponent = 0;
+  ShortestDecimal(std::fabs(value), &digits, &exponent);
+  bool negative = std::signbit(value);
+  std::string text = ExponentText(negative, digits, exponent, true);
+  // Rounded up near the largest float the text would lie beyond it (3.4028E38
+  // as 0.3403E+39), and no reader takes such a value: it is cut instead.
+  if (std::fabs(numbers::NumberValue(text.data() + 1, text.size() - 1)) > FLT_MAX) {
+    text = ExponentText(negative, digits, exponent, false);
+  }
+  return text;
 }
 
 }  // namespace

@@ -11,7 +11,9 @@ namespace deck {
 // zeros removed, cut (not rounded) to 7 characters, "-" in front of a
 // negative value ('0.0', '1.5', '-0.25', '123.456'); from 100000 on, the
 // 11-column exponent form with its leading blank (' 0.1235E+06',
-// '-0.1235E+06'). The decimals are those of the shortest decimal text that
+// '-0.1235E+06'), its mantissa rounded except where rounding up would leave
+// the single-precision range (the largest float is written ' 0.3402E+39', so
+// every finite value reads back as a finite float). The decimals are those of the shortest decimal text that
 // reads back as the same float, so a value that was read as '1234.57' is
 // written '1234.57' again, save after save. "*" for a value that is not finite.
 std::string FormatReal(float value);

@@ -30,12 +30,30 @@ bool StartsWithTypeField(const std::string& text) {
   size_t i = text[0] == '-' ? 1 : 0;
   size_t digits = i;
   while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-  if (i == digits || i >= text.size() || text[i] != '.') return false;
+  if (i == digits) return false;
+  // The point may be left out ('3 1.0 ;'): the readers take the code alone.
+  if (i == text.size() || text[i] == ' ') return true;
+  if (text[i] != '.') return false;
   for (++i; i < text.size() && text[i] != ' '; ++i) {
     char c = text[i];
     if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '-')) return false;
   }
   return true;
+}
+
+// True when the text holds the ';' that ends a card: one outside comments.
+bool ClosesCard(const std::string& text) {
+  char closing = 0;
+  for (char c : text) {
+    if (closing) {
+      if (c == closing) closing = 0;
+    } else if (c == '(' || c == '<') {
+      closing = c == '(' ? ')' : '>';
+    } else if (c == ';') {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool Begins(const Card* card, const char* s) { return card && card->BeginsWith(s); }
@@ -70,29 +88,35 @@ BeamLine::ReadResult BeamLine::Read(const std::vector<std::string>& lines) {
       cards_.push_back(card);
       continue;
     }
-    if (StartsWithTypeField(text) && text.find(';') == std::string::npos) {
-      std::vector<std::string> parts{text};
+    if (StartsWithTypeField(text) && !ClosesCard(text)) {
+      // The card runs on over the next lines up to its ';'; comment lines
+      // between them stay inside it.
+      std::string joined = card.text;
+      std::vector<int> breaks;
+      std::vector<Card::Comment> comments;
+      int field = FieldCount(text);
       size_t j = i + 1;
       bool closed = false;
       for (; j < lines.size(); ++j) {
         std::string more = Trim(lines[j]);
         if (more.empty()) continue;
-        if (more[0] == '(' || Card(" " + more).BeginsWith("SENTINEL")) break;
-        parts.push_back(more);
-        if (more.find(';') != std::string::npos) {
+        if (Card(" " + more).BeginsWith("SENTINEL")) break;
+        if (more[0] == '(' || more[0] == '<') {
+          comments.push_back({field, more});
+          continue;
+        }
+        joined += " " + more;
+        breaks.push_back(field);
+        field += FieldCount(more);
+        if (ClosesCard(more)) {
           closed = true;
           break;
         }
       }
       if (closed) {
-        int field = 0;
-        for (size_t k = 0; k < parts.size(); ++k) {
-          if (k > 0) {
-            card.text += " " + parts[k];
-            card.breaks.push_back(field);
-          }
-          field += FieldCount(parts[k]);
-        }
+        card.text = joined;
+        card.breaks = breaks;
+        card.comments = comments;
         i = j;
       }
     }
@@ -175,7 +199,9 @@ void BeamLine::RepeatBendSettings(int f) {
       if (code == 3) saved[code].Put(6, "13");
       if (code == 4) saved[code].Put(6, "12");
       inForce[code] = true;
+      // The card moves whole, comments and all, behind the bends.
       x.Blank();
+      x.comments.clear();
       ++p;
       continue;
     }
@@ -195,8 +221,16 @@ void BeamLine::RepeatBendSettings(int f) {
 }
 
 void BeamLine::Compact() {
-  cards_.erase(std::remove_if(cards_.begin(), cards_.end(), [](const Card& c) { return c.IsBlank(); }),
-               cards_.end());
+  std::vector<Card> kept;
+  for (Card& card : cards_) {
+    if (!card.IsBlank()) {
+      kept.push_back(std::move(card));
+      continue;
+    }
+    // A card that goes leaves the comments that stood inside it.
+    for (const Card::Comment& comment : card.comments) kept.emplace_back(" " + comment.text);
+  }
+  cards_.swap(kept);
 }
 
 void BeamLine::Reverse(int f) {

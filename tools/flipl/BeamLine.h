@@ -18,7 +18,8 @@ class BeamLine {
 
   // Takes every non-blank line before the first SENTINEL line, but the 8.
   // cards and (unless slits were switched on before them) the 6. cards. A
-  // card that runs over several lines up to its ';' becomes one card.
+  // card that runs over several lines up to its ';' becomes one card, with
+  // the comment lines between them kept inside it.
   ReadResult Read(const std::vector<std::string>& lines);
 
   std::vector<Card>& Cards() { return cards_; }

@@ -21,6 +21,14 @@ std::string TrimRight(const std::string& text) {
   return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
 
+// A written line: trailing blanks cut; a line whose text fills 132 columns
+// keeps them all, the leading blank giving way rather than its last column.
+std::string Written(std::string line) {
+  line = TrimRight(line);
+  if (line.size() > 132 && line[0] == ' ') line.erase(0, 1);
+  return line;
+}
+
 }  // namespace
 
 char Card::At(int column) const {
@@ -48,26 +56,35 @@ void Card::Put(int column, const std::string& s) {
 std::vector<std::string> Card::Lines() const {
   std::string all = text.empty() || text[0] != ' ' ? " " + text : text;
   std::vector<size_t> cuts;
+  std::vector<int> cutFields;
   for (int field : breaks) {
     size_t at = FieldStart(all, field);
-    if (at != std::string::npos && (cuts.empty() || at > cuts.back())) cuts.push_back(at);
+    if (at != std::string::npos && (cuts.empty() || at > cuts.back())) {
+      cuts.push_back(at);
+      cutFields.push_back(field);
+    }
   }
+  auto commentsAt = [this](int field, std::vector<std::string>* lines) {
+    for (const Comment& comment : comments)
+      if (comment.field == field) lines->push_back(Written(" " + comment.text));
+  };
   std::vector<std::string> lines;
   size_t from = 0;
   for (size_t i = 0; i <= cuts.size(); ++i) {
+    if (i > 0) commentsAt(cutFields[i - 1], &lines);
     size_t to = i < cuts.size() ? cuts[i] : all.size();
     std::string piece = TrimRight(all.substr(from, to - from));
-    size_t first = piece.find_first_not_of(' ');
-    if (first == std::string::npos) {
-      from = to;
-      continue;
-    }
-    if (i > 0) piece = " " + piece.substr(first);
-    // A line whose text fills 132 columns keeps them all: the leading
-    // blank gives way rather than its last column.
-    if (piece.size() > 132 && piece[0] == ' ') piece.erase(0, 1);
-    lines.push_back(piece);
     from = to;
+    size_t first = piece.find_first_not_of(' ');
+    if (first == std::string::npos) continue;
+    lines.push_back(Written(i > 0 ? " " + piece.substr(first) : piece));
+  }
+  // Comments whose break is gone (a label moved away, the card blanked)
+  // follow the card.
+  for (const Comment& comment : comments) {
+    bool placed = false;
+    for (int field : cutFields) placed = placed || comment.field == field;
+    if (!placed) lines.push_back(Written(" " + comment.text));
   }
   return lines;
 }

@@ -13,6 +13,13 @@ struct Card {
   // Fields (0 is the type field) that began a new line in the deck: a card
   // written over several lines is held as one and split there again.
   std::vector<int> breaks;
+  // Comment lines that stood between the card's lines, each written before
+  // the line that begins with field `field` (one of the breaks).
+  struct Comment {
+    int field;
+    std::string text;
+  };
+  std::vector<Comment> comments;
 
   Card() = default;
   explicit Card(std::string t) : text(std::move(t)) {}
@@ -23,11 +30,13 @@ struct Card {
   // The card begins with `s` when its columns from column 2 on hold it.
   bool BeginsWith(const std::string& s) const { return HoldsAt(2, s); }
   bool IsBlank() const { return text.find_first_not_of(' ') == std::string::npos; }
+  // Blanks the card; comments that stood inside it stay (as comment lines).
   void Blank();
   // Overwrites columns from `column` on with `s`, growing the card as needed.
   void Put(int column, const std::string& s);
 
-  // The lines that write the card: split at its breaks, trailing blanks cut.
+  // The lines that write the card: split at its breaks with its comment
+  // lines between them, trailing blanks cut.
   std::vector<std::string> Lines() const;
 };
 

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "BeamLine.h"
+#include "OverwriteGuard.h"
 #include "TextFile.h"
 
 namespace flipl {
@@ -11,6 +12,8 @@ namespace flipl {
 int InversionMain(const std::string& deckPath, std::istream& in, std::ostream& out, const DeckWriter& writer) {
   auto say = [&out](const char* text) { out << text << '\n'; };
   std::vector<std::string> lines;
+  textfile::OverwriteGuard guard;
+  guard.Take(deckPath);
   if (!textfile::ReadLines(deckPath, lines)) {
     say(" Beamline Input_file (FOR001.DAT) not found.");
     return 0;
@@ -52,6 +55,8 @@ int InversionMain(const std::string& deckPath, std::istream& in, std::ostream& o
   }
   line.MarkTitle();
 
+  // Another program's save since the deck was read is kept unless the user says otherwise.
+  if (!guard.MayReplace(in, out)) return 0;
   std::string error;
   if (!writer(deckPath, line.WrittenLines(), &error)) {
     out << " FOR001.DAT not modified: " << error << '\n';

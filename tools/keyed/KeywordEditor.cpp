@@ -1,5 +1,6 @@
 #include "KeywordEditor.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <istream>
@@ -62,6 +63,7 @@ void KeywordEditor::LoadInputFile() {
   }
   std::fclose(probe);
   std::vector<std::string> lines;
+  guard_.Take(path_);
   if (!textfile::ReadLines(path_, lines)) {
     Print(" FOR001.DAT read error");
     throw ProgramExit{1};
@@ -85,6 +87,9 @@ void KeywordEditor::SaveInputFile() {
   Prompt(" Updating FOR001.DAT [Y/N] ? ");
   std::string answer = ReadAnswer(1);
   if (answer[0] == 'N' || answer[0] == 'n') throw ProgramExit{0};
+  // Another program's save since the deck was read: kept, as after a No,
+  // unless the user says otherwise.
+  if (!guard_.MayReplace(in_, out_)) throw ProgramExit{0};
   std::string error;
   if (!textfile::WriteLines(path_, deck::WriteDeckLines(deck_), &error)) {
     Print(" FOR001.DAT not written: " + error);
@@ -117,12 +122,6 @@ bool BeginsWith(const std::string& answer, const char* prefix) {
 
 bool Is(const std::string& answer, const char* word) { return deck::TrimRight(answer) == word; }
 
-bool LabelIsWritable(const std::string& label) {
-  for (char c : label) {
-    if (deck::IsDelimiter(c) || c == ';' || c == '(') return false;
-  }
-  return true;
-}
 }  // namespace
 
 void KeywordEditor::SetUpKeywordTable() {
@@ -248,18 +247,20 @@ void KeywordEditor::ListAndEdit(int32_t type, const std::string& answer) {
     if (code.i3 == 0) {
       std::string label = deck::PadRight(code.entries, 4);
       // A delimiter, ';' or '(' in a label would make the deck unreadable.
-      if (!LabelIsWritable(label)) {
+      if (!deck::IsWritableLabel(label)) {
         Print(" Wrong input format, try again");
         continue;
       }
       for (int32_t line = code.i1; line <= code.i2; ++line) {
         deck_.elements[shown[line - 1]].card.label = label;
+        edits_.elements.insert(shown[line - 1]);
       }
     } else if (type == 15 && code.i3 == 2) {
       std::string name = deck::PadRight(code.entries, 4);
       for (int32_t line = code.i1; line <= code.i2; ++line) {
         deck::Card& card = deck_.elements[shown[line - 1]].card;
         if (!card.hasUnitName) continue;  // only an existing name is edited
+        edits_.elements.insert(shown[line - 1]);
         for (size_t k = 0; k < 4; ++k) {
           if (name[k] != ' ') card.unitName[k] = name[k];
         }
@@ -272,6 +273,7 @@ void KeywordEditor::ListAndEdit(int32_t type, const std::string& answer) {
       }
       for (int32_t line = code.i1; line <= code.i2; ++line) {
         deck::Card& card = deck_.elements[shown[line - 1]].card;
+        edits_.elements.insert(shown[line - 1]);
         for (size_t k = 0; k < values.size(); ++k) {
           size_t position = static_cast<size_t>(code.i3) + k;
           size_t field = position + 1;
@@ -292,11 +294,21 @@ void KeywordEditor::EditTitle() {
   Print(" ");
   Print(" Title is now :");
   Print(" " + deck::TrimRight(deck_.title));
-  Print(" Enter new title (D = as is) :");
-  std::string answer = ReadAnswer(132, false);
-  std::string trimmed = deck::TrimRight(answer);
-  if (trimmed.empty() || trimmed == "D") return;
-  deck_.title = trimmed;
+  for (;;) {
+    Print(" Enter new title (D = as is) :");
+    std::string trimmed = deck::TrimRight(ReadAnswer(132, false));
+    if (trimmed.empty() || trimmed == "D") return;
+    // The title is written between delimiters: one of them must be free.
+    if (deck::HoldsControlCharacter(trimmed, true)) {
+      Print(" A title may not hold control characters, try again");
+    } else if (!deck::CanBeDelimited(trimmed)) {
+      Print(" A title may not hold all of / ' \" # $ =, try again");
+    } else {
+      deck_.title = trimmed;
+      edits_.title = true;
+      return;
+    }
+  }
 }
 
 void KeywordEditor::EditRayCount() {
@@ -316,7 +328,10 @@ void KeywordEditor::EditRayCount() {
       Print(" Wrong input format, try again");
       continue;
     }
-    if (rays != 0) deck_.rayCount = rays;
+    if (rays != 0) {
+      deck_.rayCount = rays;
+      edits_.rayCount = true;
+    }
     return;
   }
 }
@@ -426,8 +441,16 @@ void KeywordEditor::CalibrationCommand(const std::string& answer) {
       }
       dac = static_cast<float>(value);
     }
+    // A setting beyond the record's range (or a record that divides by
+    // zero) gives no field that the deck can hold.
+    float field = deck::ExcitationToField(magnet.record, dac);
+    if (!std::isfinite(field)) {
+      Print(" Wrong input format, try again");
+      continue;
+    }
     deck::Card& card = deck_.elements[magnet.element].card;
-    card.values[2] = deck::ExcitationToField(magnet.record, dac);
+    card.values[2] = field;
+    edits_.elements.insert(magnet.element);
     ++changes;
   }
   if (changes == 0) return;

@@ -4,12 +4,14 @@
 #pragma once
 #include <cstdint>
 #include <iosfwd>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "CalibrationRecord.h"
 #include "Deck.h"
 #include "InputCode.h"
+#include "OverwriteGuard.h"
 
 namespace keyed {
 
@@ -34,6 +36,16 @@ class KeywordEditor {
   // The directory prefix: the argument's first 40 characters with trailing
   // blanks cut; empty without an argument or when it begins with a blank.
   static std::string DirectoryPrefix(int argc, char** argv);
+
+  // What the user's answers changed: the elements (by index in the deck)
+  // that an accepted input code or setting reached, the title, the ray
+  // count. Everything else is written back as it was read.
+  struct Edits {
+    std::set<size_t> elements;
+    bool title = false;
+    bool rayCount = false;
+  };
+  const Edits& Changed() const { return edits_; }
 
  private:
   void LoadInputFile();
@@ -68,8 +80,10 @@ class KeywordEditor {
   std::istream& in_;
   std::ostream& out_;
   std::string path_;
+  textfile::OverwriteGuard guard_;
   deck::Deck deck_;
   std::vector<std::string> keywords_;  // by type code 0 to 30
+  Edits edits_;
 
   // Calibration state.
   bool calibrationLoaded_ = false;

@@ -8,6 +8,7 @@
 
 #include "DeckLine.h"
 #include "MakeUpdateCard.h"
+#include "CharacterSet.h"
 #include "ParseCode.h"
 #include "TextFile.h"
 
@@ -76,6 +77,7 @@ int SequenceEditor::FailStart(const char* message) {
 int SequenceEditor::Run(const std::string& deckPath) {
   path_ = deckPath;
   std::vector<std::string> lines;
+  guard_.Take(path_);
   if (!textfile::ReadLines(path_, lines)) return FailStart(" Beamline input_file (FOR001.DAT) not found.");
   switch (table_.Load(lines)) {
     case SequenceTable::LoadResult::kOk: break;
@@ -171,7 +173,8 @@ void SequenceEditor::Print(const std::string& command) {
   CommandCode code = ParseCode(text);
   if (code.error) return Nonsense();
   int n = table_.SectionCount();
-  if (!code.comma && code.nr == 0) {
+  // P alone prints them all; "P0" names no sequence.
+  if (IsBlank(text)) {
     NoFitSequenceNote();
     for (int k = 2; k <= n - 1; ++k) PrintSection(k);
   } else if (code.nr < 1 || code.nr > n - 1) {
@@ -246,7 +249,7 @@ void SequenceEditor::NewSequence(int after) {
   std::vector<std::string> section{" -1"};
   bool full = false;
   for (int list = 1; list <= 4 && !full; ++list) {
-    for (int count = 0;; ++count) {
+    for (int count = 0;;) {
       if (count == kMaxLabels) {
         Say(" No room for more labels in this list.");
         break;
@@ -256,9 +259,20 @@ void SequenceEditor::NewSequence(int after) {
         full = true;
         break;
       }
-      std::string label = Ask(kLabelPrompts[list - 1], kLabelWidth);
-      if (IsBlank(label)) break;
+      std::string label = TrimRight(Ask(kLabelPrompts[list - 1], SequenceTable::kWidth));
+      if (label.empty()) break;
+      // The label goes between slashes into an update card that the engine
+      // and KEYED32 must read back: checked as KEYED32 checks typed labels.
+      if (label.size() > kLabelWidth) {
+        Say(" Label longer than 4 characters, try again");
+        continue;
+      }
+      if (!deck::IsWritableLabel(label)) {
+        Say(" A label may not hold / ' \" # $ = ; ( or control characters, try again");
+        continue;
+      }
       section.push_back(MakeUpdateCard(list, label));
+      ++count;
       --room;
     }
   }
@@ -269,6 +283,10 @@ void SequenceEditor::NewSequence(int after) {
     }
     std::string line = Ask(kLinePrompt, SequenceTable::kWidth);
     if (IsBlank(line)) break;
+    if (!TypedLineFits(line)) {
+      --count;
+      continue;
+    }
     section.push_back(line);
     --room;
   }
@@ -278,8 +296,12 @@ void SequenceEditor::NewSequence(int after) {
 }
 
 void SequenceEditor::InsertLines(int section, int after) {
-  // Nothing goes in front of the basic sequence: its title must stay line 1.
-  if (after > table_.Length(section) - 1 || (section == 1 && after == 0)) return LineNotAllowed(after);
+  // The head of a section (the basic sequence's title and indicator, a fit
+  // sequence's title and indicator) stays in front: the readers find it
+  // there. Only a title may go in front of an untitled fit sequence.
+  int head = HeadLength(section);
+  bool titleSlot = section > 1 && head == 1 && after == 0;
+  if (after > table_.Length(section) - 1 || (after < head && !titleSlot)) return LineNotAllowed(after);
   int inserted = 0;
   for (;;) {
     if (table_.LineCount() >= SequenceTable::kMaxLines) {
@@ -288,6 +310,14 @@ void SequenceEditor::InsertLines(int section, int after) {
     }
     std::string line = Ask(kLinePrompt, SequenceTable::kWidth);
     if (IsBlank(line)) break;
+    if (!TypedLineFits(line)) continue;
+    if (after + inserted < HeadLength(section)) {
+      size_t first = line.find_first_not_of(' ');
+      if (inserted > 0 || line[first] != '/') {
+        Say(" Only a title line (/.../) may stand before the indicator, try again");
+        continue;
+      }
+    }
     table_.InsertLine(section, after + inserted, line);
     ++inserted;
   }
@@ -296,11 +326,27 @@ void SequenceEditor::InsertLines(int section, int after) {
 }
 
 void SequenceEditor::DeleteLines(int section, int from, int count) {
-  // The whole range is checked before anything goes.
+  // The whole range is checked before anything goes; a section's indicator
+  // (and the basic sequence's title) cannot go: a sequence goes whole (-NR).
   if (from + count - 1 >= table_.Length(section)) return LineNotAllowed(from);
+  int head = HeadLength(section);
+  int keptFrom = section == 1 ? 1 : head;
+  if (from <= head && from + count - 1 >= keptFrom) return LineNotAllowed(from < keptFrom ? keptFrom : from);
   for (int i = 0; i < count; ++i) table_.DeleteLine(section, from);
   NoFitSequenceNote();
   PrintWindow(section, from - 1);
+}
+
+bool SequenceEditor::TypedLineFits(const std::string& line) {
+  if (deck::HoldsControlCharacter(line, true)) {
+    // Ctrl-Z would end the deck's text there; the others no reader takes.
+    Say(" A line may not hold control characters, try again");
+    return false;
+  }
+  if (!SequenceTable::IsSentinel(line)) return true;
+  // It would end the sequence in the deck, though not in the table.
+  Say(" SENTINEL lines are set by the program, try again");
+  return false;
 }
 
 bool SequenceEditor::Write() {
@@ -323,7 +369,10 @@ bool SequenceEditor::Write() {
     title = TitleLineForWriting(plotted);
   }
   if (title) {
-    if (MarkTitle(lines[title - 1], TitleColumn(lines[title - 1]))) ++cautions;
+    // A second mark of a deck that held two stays the one mark.
+    std::string& line = lines[title - 1];
+    int column = TitleColumn(line);
+    if (line.compare(column, 6, "*PLOT*") != 0 && MarkTitle(line, column)) ++cautions;
     ReportDeactivated();
   } else if (plotted != 1) {
     // The deck must stay readable by this program.
@@ -348,6 +397,8 @@ bool SequenceEditor::Write() {
     std::string text = TrimRight(line.substr(0, kTitleEnd));
     written.push_back(text.empty() ? " " : text);
   }
+  // Another program's save since the deck was read is kept unless the user says otherwise.
+  if (!guard_.MayReplace(in_, out_)) return false;
   std::string error;
   if (!writer_(path_, written, &error)) {
     Say(" FOR001.DAT not modified: " + error);
@@ -385,6 +436,10 @@ void SequenceEditor::Nonsense() { Say(" Input doesn't make sense, try again or c
 void SequenceEditor::SequenceNotAllowed(int number) { Say(" Sequence #" + Num(number, 3) + " not allowed"); }
 
 void SequenceEditor::LineNotAllowed(int number) { Say(" Line #" + Num(number, 3) + " not allowed"); }
+
+int SequenceEditor::HeadLength(int section) const {
+  return section == 1 ? 2 : IndicatorLine(section) - table_.First(section) + 1;
+}
 
 int SequenceEditor::IndicatorLine(int section) const {
   int first = table_.First(section);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "OverwriteGuard.h"
 #include "SequenceTable.h"
 
 namespace seqed {
@@ -51,6 +52,12 @@ class SequenceEditor {
   // The line the summary and activation look at: the section's first line,
   // or its second when the first holds a title delimiter.
   int IndicatorLine(int section) const;
+  // Lines in front of the section's cards that stay there: the basic
+  // sequence's title and indicator, a fit sequence's title (if any) and
+  // indicator.
+  int HeadLength(int section) const;
+  // False (and says why) for a typed line that would break the deck.
+  bool TypedLineFits(const std::string& line);
   bool DeactivatedForSummary(int section) const;
   // The title line found in the first five lines of a section (absolute
   // line number), 0 when the section has none.
@@ -61,6 +68,7 @@ class SequenceEditor {
   std::ostream& out_;
   Writer writer_;
   std::string path_;
+  textfile::OverwriteGuard guard_;
   SequenceTable table_;
 };
 

@@ -4,7 +4,12 @@
 
 namespace seqed {
 
-bool SequenceTable::IsSentinel(const std::string& line) { return HoldsStartingIn(line, "SENTINEL", 1, 10); }
+bool SequenceTable::IsSentinel(const std::string& line) {
+  // The word itself, behind blanks only: '  5.SENTINEL' is a card with
+  // letters for vary digits to the engine and to KEYED32.
+  size_t first = line.find_first_not_of(' ');
+  return first != std::string::npos && first < 10 && line.compare(first, 8, "SENTINEL") == 0;
+}
 
 SequenceTable::LoadResult SequenceTable::Load(const std::vector<std::string>& fileLines) {
   lines_.clear();
@@ -16,6 +21,19 @@ SequenceTable::LoadResult SequenceTable::Load(const std::vector<std::string>& fi
   if (ends_.empty()) return LoadResult::kNoSentinel;
   if (ends_.size() == 1) return LoadResult::kOneSentinel;
   lines_.resize(ends_.back());
+  // The deck ends where a section holds nothing before its SENTINEL: there
+  // the engine and KEYED32 stop reading. SENTINEL lines after it begin no
+  // sequence; what lies between is kept, as part of the closing section.
+  for (size_t k = 1; k < ends_.size(); ++k) {
+    bool empty = true;
+    for (int line = ends_[k - 1] + 1; line < ends_[k] && empty; ++line)
+      empty = lines_[line - 1].find_first_not_of(' ') == std::string::npos;
+    if (empty) {
+      ends_[k] = ends_.back();
+      ends_.resize(k + 1);
+      break;
+    }
+  }
   if (ends_.size() > static_cast<size_t>(kMaxSections)) return LoadResult::kTooManySections;
   if (lines_.size() > static_cast<size_t>(kMaxLines)) return LoadResult::kTooManyLines;
   return LoadResult::kOk;

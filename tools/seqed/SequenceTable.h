@@ -17,7 +17,10 @@ class SequenceTable {
   enum class LoadResult { kOk, kNoSentinel, kOneSentinel, kTooManyLines, kTooManySections };
 
   // Takes the deck's lines; those after the last SENTINEL line are dropped,
-  // since they belong to no section and are never written back.
+  // since they belong to no section and are never written back. The closing
+  // section is the first one that holds nothing but its SENTINEL line (the
+  // deck's end for its readers), with whatever follows it up to the last
+  // SENTINEL line.
   LoadResult Load(const std::vector<std::string>& fileLines);
 
   int SectionCount() const { return static_cast<int>(ends_.size()); }
@@ -44,7 +47,8 @@ class SequenceTable {
   // four lines of a section; false when there is none.
   bool RemovePlotMark();
 
-  // A SENTINEL line holds the word starting in one of columns 1 to 10.
+  // A SENTINEL line holds the word, behind blanks only, starting in one of
+  // columns 1 to 10.
   static bool IsSentinel(const std::string& line);
 
  private:

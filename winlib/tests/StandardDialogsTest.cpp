@@ -94,6 +94,49 @@ TEST(MessageDialog, EachTemplateAndActionGivesItsResult) {
   }
 }
 
+// Whether an owner-drawn button is drawn with the frame of the button that
+// Enter presses (the black line just inside its one-pixel margin).
+bool Framed(HWND button) {
+  RECT r;
+  GetClientRect(button, &r);
+  guitest::MemoryBitmap picture(r.right, r.bottom);
+  picture.CopyFromWindow(button);
+  return picture.Pixel(1, r.bottom / 2) == RGB(0, 0, 0);
+}
+
+// Enter presses the button that has the focus, and only that button shows
+// the frame: Tab to No and Enter answers No (the dialog manager sends its
+// default command, which the owner-drawn buttons never take over).
+TEST(MessageDialog, EnterPressesTheFocusedButtonWhichAloneIsFramed) {
+  Parent parent;
+  struct Case {
+    const char* keys;  // Tabs before Enter
+    int result;
+  } cases[] = {{"", 1}, {"\t", 0}, {"\t\t", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(std::string(c.keys).size()) + " Tab");
+    GuiDriver d(10000);
+    d.WaitDialog("Kalvion");
+    for (const char* k = c.keys; *k; ++k) d.Key(VK_TAB);
+    bool yesFramed = false, noFramed = false;
+    int focus = 0;
+    d.Pause(100).Do("look at the buttons", [&] {
+      focus = GetDlgCtrlID(GetFocus());
+      UpdateWindow(d.Current());
+      yesFramed = Framed(GetDlgItem(d.Current(), 6));
+      noFramed = Framed(GetDlgItem(d.Current(), 7));
+    });
+    d.Key(VK_RETURN).WaitGone();
+    d.Start();
+    MessageDialog box(5001, &parent, "Do You really want to quit ?");
+    EXPECT_TRUE(d.Finish()) << d.Report();
+    EXPECT_EQ(box.GetResult(), c.result);
+    EXPECT_EQ(focus, c.result ? 6 : 7);
+    EXPECT_EQ(yesFramed, c.result == 1) << "Yes";
+    EXPECT_EQ(noFramed, c.result == 0) << "No";
+  }
+}
+
 TEST(MessageDialog, WithoutATextTheTemplatesTextStays) {
   GuiDriver d;
   d.WaitDialog("Kalvion").ExpectText(201, "Do You really want to quit ?").Click(7);

@@ -4,12 +4,14 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 
 #include "DeckChangeDialogue.h"
 #include "DeckLineText.h"
 #include "Fixtures.h"
 #include "ResFormat.h"
 #include "StringTable.h"
+#include "TextFile.h"
 
 using fixtures::TempFile;
 using fixtures::WithCrLf;
@@ -47,6 +49,12 @@ std::vector<std::string> RunAll(InputDeck& deck, int32_t kind) {
     if (reports.size() > 200) break;  // an operation that never ends
   }
   return reports;
+}
+
+// Decks whose beam card holds p = 0.5 on their beam card: scaled to 1.
+void ScaleToDoubleMomentum(InputDeck& deck) {
+  deck.FindMomentum();
+  deck.SetNewMomentum(1.0f);
 }
 
 // --- number-to-text -------------------------------------------------------
@@ -235,11 +243,13 @@ TEST(InputDeckCarryOver, BeamValuesGoIntoTheHeadCards) {
       "1.1 0.15 -0.25 1. 0.4 7.5 0.1 1.2 /BM/ ;",
       "12. 0.5 0.2 0.3 0.4 0.5 -0.5 0.7 0.8 0.9 0.1 0.2 0.3 0.4 0.5 0.6 ;",
       "14. 0. 0. 0. 0. 0. 1.25 1. 0",
-      "14. 1. 2. 3. 4. 5. 2.5 2. /M2/ ;"};
+      // Its semicolon is not on its line: it is not closed there.
+      std::string(ResText(6330)) + "14. 1 2 3 4 5 6 2. /M2/"};
   EXPECT_EQ(expected, reports);
   EXPECT_EQ(reports[9], deck.GetLine(2));
   EXPECT_EQ("  0.0 0.0 ;", deck.GetLine(5));
   EXPECT_EQ("14. 1 2 3 4 5 6 3. ;", deck.GetLine(6));
+  EXPECT_EQ("14. 1 2 3 4 5 6 2. /M2/", deck.GetLine(7));
 }
 
 TEST(InputDeckCarryOver, BeamCardKeepsItsVaryDigitsAndClosingToken) {
@@ -355,6 +365,71 @@ TEST(InputDeckBrho, UnitsCardAndZeroMomentum) {
   EXPECT_EQ("5. .2 3 4 /Q/ ;", z.GetLine(3));
 }
 
+// Only a magnet card whose every field was read is scaled: a card with
+// fewer fields (the rest on the next line, or missing) or with one value
+// more than its shape would lose what the rebuild does not hold. Such a
+// card ends the scaling; it and every later card stay as they were.
+TEST(InputDeckBrho, OnlyCardsReadWholeAreScaled) {
+  struct Case {
+    const char* card;
+    const char* why;
+  } cases[] = {
+      {"5. 0.2 10.0 ;", "three fields"},
+      {"5. 0.2 10.0 5.0", "four fields, the card goes on below"},
+      {"4. 1.0 12.0\n 0.5 /BA/ ;", "a bend over two lines"},
+      {"18. .1 2. ;", "a sextupole with three fields"},
+      {"19. 1. -1.5", "a solenoid with three fields"},
+      {"5. 0.2 10.0 5.0 6.0 /QX/ ;", "one value more than the shape"},
+      {"19. 1. -1.5 2.5 /SX/ ;", "a solenoid with a value more"},
+      {"5. 0.2 10.0 5.0 /QX/\n ;", "its semicolon on the next line"},
+  };
+  for (const Case& c : cases) {
+    const std::string head = "/t/\n 0\n1. 0 0 0 0 0 0 0.5 /B/ ;\n5. 0.2 3.0 5.0 /Q0/ ;\n";
+    const std::string tail = "\n5. 0.2 10.0 5.0 /Q1/ ;\nSENTINEL\nSENTINEL\n";
+    TempFile file("deck_brho_shape.dat", head + c.card + tail);
+    InputDeck deck(file.path());
+    ScaleToDoubleMomentum(deck);
+    std::vector<std::string> reports = RunAll(deck, 3);
+    ASSERT_EQ(2u, reports.size()) << c.why;
+    EXPECT_EQ("5. 0.2 6. 5. /Q0/ ;", deck.GetLine(3)) << c.why;
+    const std::vector<std::string> cardLines = textfile::SplitLines(c.card);
+    for (size_t i = 0; i < cardLines.size(); ++i)
+      EXPECT_EQ(cardLines[i], deck.GetLine(4 + static_cast<int32_t>(i))) << c.why;
+    EXPECT_EQ("5. 0.2 10.0 5.0 /Q1/ ;", deck.GetLine(4 + static_cast<int32_t>(cardLines.size()))) << c.why;
+  }
+}
+
+// A card whose semicolon stands on the next line is never closed on its
+// first line by a rebuild: the lone ';' left below would be a stray card
+// that neither the keyword editor nor the engine reads.
+TEST(InputDeckChanges, CardsOverTwoLinesAreLeftWhole) {
+  const std::string content =
+      "/t/\n 0\n1. 2.0 1.5 2.0 1.5 5.0 0.05 0.59 /BM/\n;3. 1.5 /D1/ ;\n5. 0.2 10.0 5.0 /Q1/\n ;\n"
+      "SENTINEL\nSENTINEL\n";
+  const std::vector<std::string> asRead = textfile::SplitLines(content);
+  const std::string notChanged = ResText(6330);
+  EXPECT_EQ("Card over several lines, not changed: ", notChanged);
+
+  TempFile file("deck_two_lines.dat", content);
+  InputDeck brho(file.path());
+  EXPECT_FLOAT_EQ(0.59f, brho.FindMomentum());
+  brho.SetNewMomentum(1.18f);
+  EXPECT_EQ(std::vector<std::string>{notChanged + asRead[2]}, RunAll(brho, 3)) << "the scaling ends at the beam card";
+
+  Rows rows;
+  rows.quads = {QuadRow("*QUAD*", "Q1", 12.3456)};
+  rows.beam = {"x 0.150 cm", "p 1.5 GeV/c"};
+  for (int32_t kind : {0, 1}) {
+    InputDeck deck(file.path());
+    deck.SetOutputRows(rows.Source());
+    std::vector<std::string> reports = RunAll(deck, kind);
+    ASSERT_FALSE(reports.empty()) << kind;
+    EXPECT_EQ(notChanged + (kind == 0 ? asRead[4] : asRead[2]), reports.back()) << kind;
+    for (int32_t i = 0; i < deck.GetLineCount(); ++i) EXPECT_EQ(asRead[static_cast<size_t>(i)], deck.GetLine(i)) << kind;
+  }
+  for (int32_t i = 0; i < brho.GetLineCount(); ++i) EXPECT_EQ(asRead[static_cast<size_t>(i)], brho.GetLine(i));
+}
+
 TEST(InputDeckChanges, UnknownKindAndOverlongCard) {
   std::string card = "12.";
   for (int i = 0; i < 15; ++i) card += " -1E-5";
@@ -394,8 +469,7 @@ TEST(DeckChangeDialogue, WritesOnlyOnYes) {
   for (const auto& c : cases) {
     TempFile file("deck_dialogue.dat", content);
     InputDeck deck(file.path());
-    deck.FindMomentum();
-    deck.SetNewMomentum(1.0f);
+    ScaleToDoubleMomentum(deck);
     FakeConsole console;
     console.answer = c.answer;
     EXPECT_EQ(c.written, ListAskAndWrite(deck, 3, console, "+")) << int(c.answer);
@@ -418,9 +492,159 @@ TEST(DeckChangeDialogue, UnreadableDeckIsNeverWritten) {
   InputDeck deck(missing.path());
   FakeConsole console;
   EXPECT_FALSE(ListAskAndWrite(deck, 3, console, " "));
-  ASSERT_EQ(3u, console.lines.size());
+  ASSERT_EQ(4u, console.lines.size());
   EXPECT_EQ(0u, console.lines[2].find("FOR001.DAT not written: ")) << console.lines[2];
+  EXPECT_EQ("Press any key to close this window.", console.lines[3]);
   EXPECT_EQ("<missing>", ReadBytes(missing.path()));
+}
+
+// The deck of the dialogue tests, its scaled form, and another program's
+// save of it (a new title, as the keyword editor writes it).
+const char kAskedDeck[] = "/t/\n 0\n1. 0 0 0 0 0 0 0.5 /B/ ;\n5. 0.2 10.0 5.0 /Q1/ ;\nSENTINEL\nSENTINEL\n";
+const char kScaledDeck[] = "/t/\r\n 0\r\n1. 0. 0. 0. 0. 0. 0. 1. /B/ ;\r\n5. 0.2 20. 5. /Q1/ ;\r\nSENTINEL\r\nSENTINEL\r\n";
+const char kOtherSave[] = "/A new title/\r\n 0\r\n1. 0.0 0.0 0.0 0.0 0.0 0.0 0.5 /B/ ;\r\n"
+                          "5. 0.2 10.0 5.0 /Q1/ ;\r\nSENTINEL\r\nSENTINEL\r\n";
+
+void MakeReadOnly(const std::string& path, bool readOnly) {
+  namespace fs = std::filesystem;
+  fs::permissions(path, readOnly ? fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read
+                                 : fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                       fs::perms::others_read);
+}
+
+// A console whose answers come one by one; before an answer it may act as
+// another program would meanwhile.
+struct ScriptedConsole : DeckChangeConsole {
+  std::deque<char> answers;
+  std::function<void(size_t wait)> meanwhile;
+  std::vector<std::string> lines;
+  size_t waits = 0;
+  int32_t paused = 0;
+  void AppendLine(const char* text) override { lines.push_back(text); }
+  char WaitForAnswer() override {
+    if (meanwhile) meanwhile(waits);
+    ++waits;
+    if (answers.empty()) return 0;
+    char a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  void Pause(int32_t ms) override { paused += ms; }
+};
+
+// The keyword editor saves a new title while "Updating FOR001.DAT [Y/N] ?"
+// waits: the framework asks before it overwrites that save, and anything
+// but Y keeps it.
+TEST(DeckChangeDialogue, AnotherProgramsSaveIsOverwrittenOnlyWhenAsked) {
+  const std::string changed = ResText(6324), question = ResText(6331);
+  EXPECT_EQ("FOR001.DAT was changed by another program since it was read.", changed);
+  EXPECT_EQ("Overwrite it [Y/N] ?", question);
+  struct Case {
+    char second;
+    bool removed;  // the other program removed the deck instead
+    bool written;
+  } cases[] = {{'Y', false, true}, {'y', false, true}, {'N', false, false},
+               {0, false, false},  {'Y', true, true},  {'n', true, false}};
+  for (const Case& c : cases) {
+    TempFile file("deck_two_writers.dat", kAskedDeck);
+    InputDeck deck(file.path());
+    ScaleToDoubleMomentum(deck);
+    ScriptedConsole console;
+    console.answers = {'y', c.second};
+    console.meanwhile = [&](size_t wait) {
+      if (wait != 0) return;
+      if (c.removed)
+        std::remove(file.path().c_str());
+      else
+        ASSERT_TRUE(textfile::WriteReplacing(file.path(), kOtherSave));
+    };
+    EXPECT_EQ(c.written, ListAskAndWrite(deck, 3, console, " ")) << c.second;
+    ASSERT_EQ(2u, console.waits);
+    std::vector<std::string> expected = {"1. 0. 0. 0. 0. 0. 0. 1. /B/ ;",
+                                         "Changing field of *QUAD*  /Q1  / from  10.0000 to  20.0000 kG",
+                                         "Updating FOR001.DAT [Y/N] ?", " ", changed, question, " ",
+                                         c.written ? "Writing new FOR001.DAT"
+                                                   : "FOR001.DAT not written: the other program's deck is kept."};
+    EXPECT_EQ(expected, console.lines) << c.second;
+    EXPECT_EQ(1000, console.paused);
+    EXPECT_EQ(c.written ? kScaledDeck : c.removed ? "<missing>" : kOtherSave, ReadBytes(file.path())) << c.second;
+  }
+
+  // The deck as it was read: one question only.
+  TempFile file("deck_one_writer.dat", kAskedDeck);
+  InputDeck deck(file.path());
+  ScaleToDoubleMomentum(deck);
+  ScriptedConsole console;
+  console.answers = {'Y'};
+  EXPECT_TRUE(ListAskAndWrite(deck, 3, console, " "));
+  EXPECT_EQ(1u, console.waits);
+  EXPECT_EQ(kScaledDeck, ReadBytes(file.path()));
+}
+
+// A deck that cannot be written: the reason stays on the screen until a key
+// is pressed, and the deck is left as it was, read-only.
+TEST(DeckChangeDialogue, ReadOnlyDeckIsRefusedAndTheReasonWaitsForAKey) {
+  TempFile file("deck_read_only.dat", kAskedDeck);
+  InputDeck deck(file.path());
+  ScaleToDoubleMomentum(deck);
+  MakeReadOnly(file.path(), true);
+  ScriptedConsole console;
+  console.answers = {'Y', 'x'};
+  const bool written = ListAskAndWrite(deck, 3, console, " ");
+  const bool stillReadOnly = textfile::IsReadOnly(file.path());
+  MakeReadOnly(file.path(), false);
+  EXPECT_FALSE(written);
+  EXPECT_TRUE(stillReadOnly);
+  EXPECT_EQ(kAskedDeck, ReadBytes(file.path()));
+  ASSERT_EQ(6u, console.lines.size());
+  EXPECT_EQ("FOR001.DAT not written: " + file.path() + " is read-only", console.lines[4]);
+  EXPECT_EQ("Press any key to close this window.", console.lines[5]);
+  EXPECT_EQ(2u, console.waits) << "the second wait is for the key";
+  EXPECT_EQ(0, console.paused) << "no pause that closes by itself";
+}
+
+// The plot's element dialog writes at once; the same two checks hold.
+TEST(DeckChangeDialogue, ElementFieldChange) {
+  const char deckText[] = "/t/\n 0\n5. 0.25 12.5 3.0 /QA/ ;\nSENTINEL\nSENTINEL\n";
+  const char changed[] = "/t/\r\n 0\r\n5. 0.25 9.5 3. /QA/ ;\r\nSENTINEL\r\nSENTINEL\r\n";
+  enum Other { Nothing, Saves, ReadOnly };
+  struct Case {
+    Other other;
+    bool overwrite;
+    FieldChange result;
+    bool asked;
+  } cases[] = {{Nothing, false, FieldChange::Written, false},
+               {Saves, false, FieldChange::Kept, true},
+               {Saves, true, FieldChange::Written, true},
+               {ReadOnly, true, FieldChange::NotWritten, false}};
+  for (const Case& c : cases) {
+    TempFile file("deck_element_field.dat", deckText);
+    InputDeck deck(file.path());
+    if (c.other == Saves) {
+      ASSERT_TRUE(textfile::WriteReplacing(file.path(), kOtherSave));
+    } else if (c.other == ReadOnly) {
+      MakeReadOnly(file.path(), true);
+    }
+    bool asked = false;
+    std::string error;
+    const FieldChange result = ChangeFieldAndWrite(deck, 5, 0.25f, 9.5f, 3.0f, "QA", [&] {
+      asked = true;
+      return c.overwrite;
+    }, &error);
+    MakeReadOnly(file.path(), false);
+    EXPECT_EQ(c.result, result) << c.other;
+    EXPECT_EQ(c.asked, asked) << c.other;
+    const std::string onDisk = ReadBytes(file.path());
+    const char* expected = c.result == FieldChange::Written ? changed : c.result == FieldChange::Kept ? kOtherSave : deckText;
+    EXPECT_EQ(expected, onDisk) << c.other;
+    if (c.result == FieldChange::NotWritten) {
+      EXPECT_EQ(file.path() + " is read-only", error);
+    }
+  }
+  TempFile file("deck_element_none.dat", deckText);
+  InputDeck deck(file.path());
+  EXPECT_EQ(FieldChange::NoCard, ChangeFieldAndWrite(deck, 5, 0.25f, 9.5f, 4.0f, "QA", nullptr, nullptr));
+  EXPECT_EQ(deckText, ReadBytes(file.path()));
 }
 
 TEST(DeckChangeDialogue, BrhoArithmetic) {

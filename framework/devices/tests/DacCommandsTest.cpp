@@ -8,6 +8,7 @@
 
 #include "ConsoleWindow.h"
 #include "GraphicDataReader.h"
+#include "OutputTables.h"
 #include "res/FrameworkIds.h"
 
 namespace {
@@ -106,7 +107,7 @@ std::string SendTableValues(FrameworkWindow* window, size_t rows) {
     return done;
   });
   driver.Start();
-  window->SetDacsFromTable(&reader, kTableQuadDacs, console);
+  window->SetDacsFromTable(GatherTableRows(reader, kTableQuadDacs), kTableQuadDacs, console);
   done = true;
   EXPECT_TRUE(driver.Finish()) << driver.Report();
   delete console;
@@ -270,6 +271,40 @@ TEST_F(DacCommandsTest, DacTableValuesAreSentToTheDevices) {
   const std::string log = CrateLog();
   EXPECT_NE(log.find("SetDac [QA] 1752 -> 1"), std::string::npos) << log;
   EXPECT_NE(log.find("FreeCrate"), std::string::npos);
+}
+
+// S sends what the table showed: QUADS.CAL and FOR002.DAT changed while
+// the table waited change nothing of it.
+TEST_F(DacCommandsTest, STheSettingsShownWhateverChangedDuringTheWait) {
+  std::vector<fixture::InfoBox> run = fixture::RunAnsweringInfo(window, CMD_GRAPHIC_RUN);
+  ASSERT_EQ(EngineErrorFlag, 0) << "the engine refused the deck";
+  std::string shown, sent;
+  bool answered = false;
+  guitest::GuiDriver driver(60000);
+  driver.Until("the table answered S, then a key after the settings", [&] {
+    HWND console = guitest::FindTopWindow(nullptr, "Quad DACs");
+    HWND edit = console ? guitest::FindChild(console, "Edit") : nullptr;
+    if (!edit) return !sent.empty();  // the command ended after the key
+    const std::string now = guitest::TextOf(edit);
+    if (!answered && now.find("QA") != std::string::npos) {
+      answered = true;
+      shown = now;
+      fixture::WriteAll(start + "\\QUADS.CAL",
+                        " QA01  QA       0     0    0.0  9.134    0.0    0.0 1000.0  200.0  800.0\r\n");
+      fixture::WriteAll(window->for002Path, "1 a listing now\r\n");
+      PostMessageA(edit, WM_CHAR, 's', 1);
+    } else if (answered && sent.empty() && now.find("set to") != std::string::npos) {
+      sent = now;
+      PostMessageA(edit, WM_CHAR, 'x', 1);
+    }
+    return false;
+  });
+  driver.Start();
+  window->DispatchCommand(CMD_TABLE_QUAD_DACS, "");
+  EXPECT_TRUE(driver.Finish()) << driver.Report() << "\n" << CrateLog();
+  EXPECT_NE(shown.find("QA      1752"), std::string::npos) << shown;
+  EXPECT_NE(sent.find("QA   set to   1752\r\n"), std::string::npos) << sent;
+  EXPECT_NE(CrateLog().find("SetDac [QA] 1752 -> 1"), std::string::npos) << CrateLog();
 }
 
 }  // namespace

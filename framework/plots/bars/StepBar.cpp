@@ -7,7 +7,10 @@ StepBar::StepBar(int resourceId, Window* owner) : ModalDialog(resourceId, owner)
 StepBar::~StepBar() { RemoveTooltips(); }
 
 void StepBar::Close() {
-  // A bar closed by WM_CLOSE skips its quit sequence: its hook goes here.
+  if (!quitting) {
+    quitting = true;
+    QuitSequence();
+  }
   RemoveTooltips();
   ModalDialog::Close();
 }

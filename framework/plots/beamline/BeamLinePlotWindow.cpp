@@ -6,6 +6,7 @@
 #include <ctime>
 #include <vector>
 
+#include "DisplayFormat.h"
 #include "DisplayParameters.h"
 #include "ElementInfoDialog.h"
 #include "EnvelopeDataSet.h"
@@ -35,7 +36,7 @@ enum { kGreenPen, kMagentaPen, kCyanPen, kBluePen, kRedPen, kYellowPen };
 constexpr const char* kScreenFontFace = "r_ascii";
 constexpr int32_t kNoActionItem = 7062;
 constexpr int32_t kPrintDocument = 6216;
-constexpr int32_t kWaitRounds = 3000, kWaitStep = 100;  // about five minutes
+constexpr int32_t kWaitTotal = 3000 * 100;  // about five minutes, in ms
 
 BeamLinePlotWindow::FieldChange gFieldChange = nullptr;
 }  // namespace
@@ -117,7 +118,9 @@ LRESULT BeamLinePlotWindow::OnDestroy() { return 0; }
 LRESULT BeamLinePlotWindow::OnEraseBkgnd() { return 0; }
 
 LRESULT BeamLinePlotWindow::OnClose() {
-  ReleaseResources();
+  // A WM_CLOSE ends the display as the close box does: the window draws on
+  // until its command deletes it.
+  keyCode = 13;
   return 0;
 }
 
@@ -174,19 +177,23 @@ LRESULT BeamLinePlotWindow::OnRButtonDown(POINT* point) {
 
 int32_t BeamLinePlotWindow::WaitForKey() {
   keyCode = 0;
-  for (int32_t round = 0; round < kWaitRounds; ++round) {
-    SleepPumping(kWaitStep);
+  // A message is served as it comes (a paint, a click), and the key code is
+  // looked at after each; the whole wait still lasts its five minutes.
+  const DWORD start = GetTickCount();
+  int32_t left = kWaitTotal;
+  do {
+    WaitPumping(left);
     // The program is ending: a display must not hold it for minutes.
     if (QuitRequested()) return keyCode;
     switch (keyCode) {
-      case 0: continue;
-      case 'P': Print(); break;
-      case 'F': PrintToFile(); break;
-      case 'C': CopyToClipboard(); break;
-      default: break;
+      case 0: break;
+      case 'P': Print(); return keyCode;
+      case 'F': PrintToFile(); return keyCode;
+      case 'C': CopyToClipboard(); return keyCode;
+      default: return keyCode;
     }
-    return keyCode;
-  }
+    left = TimeLeft(start, kWaitTotal);
+  } while (left > 0);
   return 0;
 }
 
@@ -326,9 +333,31 @@ void BeamLinePlotWindow::VerticalText(int x, int y, const char* text, size_t cou
   for (size_t i = 0; i < count && i < n; ++i) {
     if (skipBlanks && text[i] == ' ') continue;
     char one[2] = {text[i], '\0'};
-    Text(x, y, one);
+    if (CellVisible(x, y)) Text(x, y, one);
     y += step;
   }
+  textDrawn = true;
+}
+
+bool BeamLinePlotWindow::CellVisible(int x, int y) const {
+  if (!visibleKnown) return true;
+  // A character's cell with room for any overhang of its glyph.
+  const int32_t left = xOffset + x - cellMargin, top = yOffset + y - cellMargin;
+  const int32_t right = xOffset + x + cellMargin, bottom = yOffset + y + cellMargin;
+  return right > visible.left && left < visible.right && bottom > visible.top && top < visible.bottom;
+}
+
+void BeamLinePlotWindow::FindVisibleBox() {
+  // Text outside the device's clip box leaves no pixel: the labels that a
+  // long line pushes beyond the right edge are not drawn at all. A metafile
+  // keeps everything (it has no box of its own).
+  visibleKnown = false;
+  if (metafile || !output) return;
+  HDC dc = output->GetHDC();
+  TEXTMETRICA tm{};
+  if (!dc || !GetTextMetricsA(dc, &tm)) return;
+  cellMargin = tm.tmMaxCharWidth + tm.tmHeight + tm.tmOverhang + 2;
+  visibleKnown = GetClipBox(dc, &visible) != ERROR;
 }
 
 COLORREF BeamLinePlotWindow::LabelColour(COLORREF colour) const {
@@ -341,6 +370,7 @@ void BeamLinePlotWindow::Draw(int32_t lineWidth) {
   if (released || !output) return;
   CreatePens(lineWidth);
   DrawFrame();
+  FindVisibleBox();
   if (scalesUsable) {
     DrawElements();
     DrawSlits();
@@ -359,6 +389,7 @@ void BeamLinePlotWindow::Draw(int32_t lineWidth) {
 }
 
 void BeamLinePlotWindow::CreatePens(int32_t w) {
+  penWidth = w;
   whitePen = new Pen(PS_SOLID, w, kWhite);
   blackPen = new Pen(PS_SOLID, w, kBlack);
   static const COLORREF kCurve[6] = {kGreen, kMagenta, kCyan, kBlue, kRed, kYellow};
@@ -461,16 +492,22 @@ void BeamLinePlotWindow::DrawFrame() {
   }
 }
 
-void BeamLinePlotWindow::Curve(const float* v, int32_t last, int32_t spacing, int sign, double scale, Pen* pen,
+void BeamLinePlotWindow::Curve(const float* v, int32_t last, int32_t intervals, int sign, double scale, Pen* pen,
                                bool broken, int32_t lineWidth) {
-  if (last < 1) return;
+  if (last < 1 || intervals < 1) return;
+  // Point k stands at k intervals of the width: where its z lies on the z
+  // ticks and outlines (whole pixels of 2 or 8 would leave the end of the
+  // curve short of the line's end whenever they do not divide the width).
   std::vector<POINT> points;
-  for (int32_t k = 0; k <= last && k * spacing <= width; ++k)
-    points.push_back({xOffset + k * spacing, yOffset + axisY + sign * Pixel(scale * v[k])});
+  for (int32_t k = 0; k <= last && k <= intervals; ++k) {
+    const int32_t x = static_cast<int32_t>(static_cast<int64_t>(k) * width / intervals);
+    points.push_back({xOffset + x, yOffset + axisY + sign * Pixel(scale * v[k])});
+  }
   if (points.size() < 2) return;
-  output->SelectPen(pen);
+  ClipToFrame(pen);
   if (!broken) {
     output->Polyline(points.data(), static_cast<int>(points.size()));
+    EndFrameClip(pen);
     return;
   }
   output->SetBkMode(TRANSPARENT);
@@ -485,7 +522,27 @@ void BeamLinePlotWindow::Curve(const float* v, int32_t last, int32_t spacing, in
     }
     output->Polyline(shifted.data(), static_cast<int>(shifted.size()));
   }
-  if (ColourScreen()) output->SetBkMode(OPAQUE);
+  EndFrameClip(pen);
+  output->SetBkMode(ColourScreen() ? OPAQUE : TRANSPARENT);
+}
+
+void BeamLinePlotWindow::ClipToFrame(Pen* pen) {
+  // The curves stay inside the frame on every device: on paper nothing else
+  // would hold a dispersion that runs off the frame onto the page. The
+  // device's state is kept around the clip.
+  if (HDC dc = output->GetHDC()) {
+    SaveDC(dc);
+    IntersectClipRect(dc, xOffset, yOffset + drawTop, xOffset + width, yOffset + drawTop + drawHeight);
+  }
+  output->SelectPen(pen);
+}
+
+void BeamLinePlotWindow::EndFrameClip(Pen* pen) {
+  HDC dc = output->GetHDC();
+  if (!dc) return;
+  RestoreDC(dc, -1);
+  // The curve's pen stays selected, as the drawing after it expects.
+  if (pen) SelectObject(dc, pen->GetHandle());
 }
 
 void BeamLinePlotWindow::DrawEnvelopes(int32_t lineWidth) {
@@ -499,12 +556,12 @@ void BeamLinePlotWindow::DrawEnvelopes(int32_t lineWidth) {
     int32_t last = dataSet->SampleEnvelopes(f, V(DP::ZMIN), V(DP::ZMAX), grid.intervals, X.data(), Y.data(),
                                             DX.data(), DY.data(), L.data());
     if (V(DP::RAX) != 1.0f && V(DP::RAY) != 1.0f) {
-      Curve(X.data(), last, grid.spacing, +1, xs, CurvePen(f), false, lineWidth);
-      Curve(Y.data(), last, grid.spacing, -1, ys, CurvePen(f), false, lineWidth);
-      if (V(DP::BUNL) != 0.0f) Curve(L.data(), last, grid.spacing, +1, xs, CurvePen(f), false, lineWidth);
+      Curve(X.data(), last, grid.intervals, +1, xs, CurvePen(f), false, lineWidth);
+      Curve(Y.data(), last, grid.intervals, -1, ys, CurvePen(f), false, lineWidth);
+      if (V(DP::BUNL) != 0.0f) Curve(L.data(), last, grid.intervals, +1, xs, CurvePen(f), false, lineWidth);
     }
-    if (V(DP::DISP) != 0.0f) Curve(DX.data(), last, grid.spacing, +1, xs, BrokenPen(f), true, lineWidth);
-    if (V(DP::YDISP) != 0.0f) Curve(DY.data(), last, grid.spacing, -1, xs, BrokenPen(f), true, lineWidth);
+    if (V(DP::DISP) != 0.0f) Curve(DX.data(), last, grid.intervals, +1, xs, BrokenPen(f), true, lineWidth);
+    if (V(DP::YDISP) != 0.0f) Curve(DY.data(), last, grid.intervals, -1, xs, BrokenPen(f), true, lineWidth);
   }
 }
 
@@ -518,8 +575,8 @@ void BeamLinePlotWindow::DrawCentroids() {
   std::vector<float> X(n1), Y(n1);
   for (int f = dataSet->GetFileCount() - 1; f >= 0; --f) {
     int32_t last = dataSet->SampleCentroids(f, V(DP::ZMIN), V(DP::ZMAX), grid.intervals, X.data(), Y.data());
-    if (V(DP::RAX) != 0.0f) Curve(X.data(), last, grid.spacing, +1, xs, CurvePen(f), false, 1);
-    if (V(DP::RAY) != 0.0f) Curve(Y.data(), last, grid.spacing, -1, ys, CurvePen(f), false, 1);
+    if (V(DP::RAX) != 0.0f) Curve(X.data(), last, grid.intervals, +1, xs, CurvePen(f), false, 1);
+    if (V(DP::RAY) != 0.0f) Curve(Y.data(), last, grid.intervals, -1, ys, CurvePen(f), false, 1);
   }
 }
 
@@ -535,13 +592,52 @@ void BeamLinePlotWindow::DrawRays(int32_t lineWidth) {
     int32_t last = dataSet->SampleRays(f, V(DP::ZMIN), V(DP::ZMAX), grid.intervals, XC.data(), XS.data(),
                                        YC.data(), YS.data());
     if (V(DP::CSX) != 0.0f) {
-      Curve(XS.data(), last, grid.spacing, +1, ys, CurvePen(f), false, lineWidth);
-      Curve(XC.data(), last, grid.spacing, +1, xs, BrokenPen(f), true, lineWidth);
+      Curve(XS.data(), last, grid.intervals, +1, ys, CurvePen(f), false, lineWidth);
+      Curve(XC.data(), last, grid.intervals, +1, xs, BrokenPen(f), true, lineWidth);
     }
     if (V(DP::CSY) != 0.0f) {
-      Curve(YS.data(), last, grid.spacing, -1, ys, CurvePen(f), false, lineWidth);
-      Curve(YC.data(), last, grid.spacing, -1, xs, BrokenPen(f), true, lineWidth);
+      Curve(YS.data(), last, grid.intervals, -1, ys, CurvePen(f), false, lineWidth);
+      Curve(YC.data(), last, grid.intervals, -1, xs, BrokenPen(f), true, lineWidth);
     }
+  }
+}
+
+void BeamLinePlotWindow::OutlineShape(int32_t piece, int32_t x1, int32_t x2, int32_t lo, int32_t up, int32_t m) {
+  auto poly = [&](std::initializer_list<POINT> pts) {
+    POINT p[5];
+    int n = 0;
+    for (const POINT& q : pts) p[n++] = {q.x + xOffset, q.y + yOffset};
+    output->Polyline(p, n);
+  };
+  switch (piece) {
+    case 2:
+      Line(x1, lo, x2 + 1, lo);
+      Line(x1, up, x2 + 1, up);
+      break;
+    case 1:
+      if (negativeApertureFactor) {
+        poly({{x2, lo}, {x1, lo}, {x1, up}, {x2, up}});
+      } else {
+        poly({{x1, lo + m}, {x1, lo}, {x2, lo}});
+        poly({{x1, up - m}, {x1, up}, {x2, up}});
+      }
+      break;
+    case 3:
+      if (negativeApertureFactor) {
+        poly({{x1, lo}, {x2, lo}, {x2, up}, {x1, up}});
+      } else {
+        poly({{x1, lo}, {x2, lo}, {x2, lo + m + 1}});
+        poly({{x1, up}, {x2, up}, {x2, up - m - 1}});
+      }
+      break;
+    default:
+      if (negativeApertureFactor) {
+        poly({{x1, lo}, {x2, lo}, {x2, up}, {x1, up}, {x1, lo}});
+      } else {
+        poly({{x1, lo + m}, {x1, lo}, {x2, lo}, {x2, lo + m + 1}});
+        poly({{x1, up - m}, {x1, up}, {x2, up}, {x2, up - m - 1}});
+      }
+      break;
   }
 }
 
@@ -553,10 +649,11 @@ void BeamLinePlotWindow::DrawElements() {
   const int32_t m = static_cast<int32_t>(Hp * 0.05);
   const int32_t A = axisY;
   int32_t previousBend = -1, previousLabelX = -c, previousSettingX = -c;
-  int32_t bend = 0, piece = 0;
-  float z = 0, length = 0, field = 0, aperture = 0;
-  char label[5];
-  while (dataSet->NextOutlineElement(&bend, &z, &length, &field, &aperture, label, &piece)) {
+  haveShape = false;
+  for (const EnvelopeDataSet::Outline& element : dataSet->Outlines()) {
+    const int32_t bend = element.bend, piece = element.piece;
+    const float z = element.z, length = element.length, field = element.field, aperture = element.aperture;
+    const char* label = element.label;
     if (colourMode && bend != previousBend) {
       output->SelectPen(curvePens[bend ? kBluePen : kRedPen]);
       output->SetTextColor(LabelColour(bend ? kBlue : kRed));
@@ -575,51 +672,21 @@ void BeamLinePlotWindow::DrawElements() {
       }
     }
     const int32_t lo = A + ax, up = A - ay;
-    auto poly = [&](std::initializer_list<POINT> pts) {
-      std::vector<POINT> p(pts);
-      for (POINT& q : p) {
-        q.x += xOffset;
-        q.y += yOffset;
-      }
-      output->Polyline(p.data(), static_cast<int>(p.size()));
-    };
-    switch (piece) {
-      case 2:
-        Line(x1, lo, x2 + 1, lo);
-        Line(x1, up, x2 + 1, up);
-        break;
-      case 1:
-        if (negativeApertureFactor) {
-          poly({{x2, lo}, {x1, lo}, {x1, up}, {x2, up}});
-        } else {
-          poly({{x1, lo + m}, {x1, lo}, {x2, lo}});
-          poly({{x1, up - m}, {x1, up}, {x2, up}});
-        }
-        break;
-      case 3:
-        if (negativeApertureFactor) {
-          poly({{x1, lo}, {x2, lo}, {x2, up}, {x1, up}});
-        } else {
-          poly({{x1, lo}, {x2, lo}, {x2, lo + m + 1}});
-          poly({{x1, up}, {x2, up}, {x2, up - m - 1}});
-        }
-        break;
-      default:
-        if (negativeApertureFactor) {
-          poly({{x1, lo}, {x2, lo}, {x2, up}, {x1, up}, {x1, lo}});
-        } else {
-          poly({{x1, lo + m}, {x1, lo}, {x2, lo}, {x2, lo + m + 1}});
-          poly({{x1, up - m}, {x1, up}, {x2, up}, {x2, up - m - 1}});
-        }
-        break;
-    }
+    // Elements far narrower than a pixel fall on one another: an outline
+    // the same as the one just drawn, with the same pen and nothing drawn
+    // since, adds no pixel and is left out.
+    const Shape shape{piece, x1, x2, lo, up, bend};
+    if (!(haveShape && shape == lastShape && !textDrawn)) OutlineShape(piece, x1, x2, lo, up, m);
+    lastShape = shape;
+    haveShape = true;
+    textDrawn = false;
     const int32_t tx = x2 - w / 2 - c / 2;
     if (V(DP::APLAB) != 0.0f && tx > previousLabelX + c) {
       VerticalText(tx, A - half - h / 2 + h, label, 4, true, h);
       previousLabelX = tx;
     }
     if (V(DP::SPEZ2) != 0.0f && tx > previousSettingX + c) {
-      std::string setting = FormatResText(kSettingFormat, Printable(field));
+      std::string setting = FormatDisplayResText(kSettingFormat, Printable(field));
       int32_t y = A + half - 8 * h - h / 2 + h - (bend ? 3 * h : 0);
       VerticalText(tx, y, setting.c_str(), 7, true, h);
       previousSettingX = tx;
@@ -637,9 +704,9 @@ void BeamLinePlotWindow::DrawSlits() {
   const int32_t m = static_cast<int32_t>(Hp * 0.05), a = m / 10, b = m / 5;
   int32_t previousLabelX = -99;
   output->SelectPen(ColourScreen() ? whitePen : blackPen);
-  float z = 0, xh = 0, yh = 0;
-  char label[5];
-  while (dataSet->NextSlit(&z, &xh, &yh, label)) {
+  for (const EnvelopeDataSet::Slit& slit : dataSet->Slits()) {
+    const float z = slit.z, xh = slit.xHalfWidth, yh = slit.yHalfWidth;
+    const char* label = slit.label;
     int32_t x = ZPixel(z);
     if (x < 0) continue;
     if (x > W) break;
@@ -668,9 +735,10 @@ void BeamLinePlotWindow::DrawDriftLabels() {
   const int32_t Hp = drawHeight, W = width, c = charWidth, h = charHeight, A = axisY;
   const int32_t L = static_cast<int32_t>(Hp * 0.35);
   int32_t previousX = -99, previousDirection = -99;
-  float z = 0;
-  char label[5];
-  while (dataSet->NextLabelledDrift(&z, label)) {
+  haveShape = false;
+  for (const EnvelopeDataSet::LabelledDrift& drift : dataSet->LabelledDrifts()) {
+    const float z = drift.z;
+    const char* label = drift.label;
     int32_t x = ZPixel(z);
     if (x < 0) continue;
     if (x > W) break;
@@ -680,7 +748,12 @@ void BeamLinePlotWindow::DrawDriftLabels() {
       output->SelectPen(curvePens[steering ? kGreenPen : kCyanPen]);
       output->SetTextColor(LabelColour(steering ? kGreen : kCyan));
     }
-    Line(x, A, x, A + direction * L);
+    // Drifts on one pixel column draw the same line again: with a thin pen
+    // (a thick one reaches the labels) only the first of them is drawn.
+    const Shape line{0, x, x, A, A + direction * L, steering ? 1 : 0};
+    if (!(haveShape && line == lastShape && penWidth <= 1)) Line(x, A, x, A + direction * L);
+    lastShape = line;
+    haveShape = true;
     int32_t tx = x - c / 2;
     if (direction == previousDirection && tx < previousX + c) tx = previousX + c;
     int32_t y = direction > 0 ? A + L : A - L - 4 * h;
@@ -700,9 +773,9 @@ void BeamLinePlotWindow::DrawConstraints() {
   const int32_t m = static_cast<int32_t>(drawHeight * 0.015), W = width, A = axisY;
   const double xs = (drawHeight / 2) / static_cast<double>(V(DP::XMPL));
   const double ys = (drawHeight / 2) / static_cast<double>(V(DP::YMPL));
-  int32_t kind = 0;
-  float z = 0, value = 0;
-  while (dataSet->NextConstraint(&kind, &z, &value)) {
+  for (const EnvelopeDataSet::Constraint& constraint : dataSet->Constraints()) {
+    const int32_t kind = constraint.kind;
+    const float z = constraint.z, value = constraint.value;
     int32_t x = ZPixel(z);
     if (x < 0) continue;
     if (x > W) break;
@@ -813,8 +886,8 @@ void BeamLinePlotWindow::DrawSecondOrder() {
     }
     const double v = (Hp / 2) / static_cast<double>(reference);
     for (int s = 0; s < count && s < SecondOrderReader::kMaxSelection; ++s) {
-      output->SelectPen(pens[s]);
       output->SetTextColor(colours[s]);
+      ClipToFrame(pens[s]);
       bool started = false;
       int px = 0, py = 0;
       for (int32_t k = 0; k < points; ++k) {
@@ -827,6 +900,7 @@ void BeamLinePlotWindow::DrawSecondOrder() {
         py = y;
         started = true;
       }
+      EndFrameClip(pens[s]);
       if (f == 0 && V(DP::APLAB) != 0.0f) {
         int32_t ly = A - Hp / 2 - h / 2 + (s + 1) * h;
         if (const char* code = secondOrder->GetSelectionText(s)) Text(static_cast<int>(W * 0.96), ly, code);
@@ -838,6 +912,11 @@ void BeamLinePlotWindow::DrawSecondOrder() {
   output->SelectFont(headerFont);
   if (V(DP::APLAB) != 0.0f && keyCode != 999) {
     std::string tmax = FormatResText(kTmaxFormat, Printable(reference));
-    Text(plotgeometry::TmaxX(W, headerEnd, charWidth), topMargin, tmax.c_str());
+    SIZE extent{};
+    if (metafile || !GetTextExtentPoint32A(output->GetHDC(), tmax.c_str(), static_cast<int>(tmax.size()), &extent))
+      extent.cx = 0;
+    const plotgeometry::TextPlace at = plotgeometry::TmaxPlace(W, headerEnd, charWidth, extent.cx, topMargin, drawTop,
+                                                               static_cast<int32_t>(W * 0.95) - charWidth);
+    Text(at.x, at.y, tmax.c_str());
   }
 }

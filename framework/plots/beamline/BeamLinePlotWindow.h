@@ -80,6 +80,7 @@ private:
   void CreatePens(int32_t lineWidth);
   void DrawFrame();
   void DrawElements();
+  void OutlineShape(int32_t piece, int32_t x1, int32_t x2, int32_t lo, int32_t up, int32_t m);
   void DrawSlits();
   void DrawDriftLabels();
   void DrawConstraints();
@@ -96,8 +97,12 @@ private:
   void Line(int x1, int y1, int x2, int y2);
   void Text(int x, int y, const char* text);
   void VerticalText(int x, int y, const char* text, size_t count, bool skipBlanks, int step);
-  void Curve(const float* values, int32_t last, int32_t spacing, int sign, double scale, Pen* pen, bool broken,
+  bool CellVisible(int x, int y) const;
+  void FindVisibleBox();
+  void Curve(const float* values, int32_t last, int32_t intervals, int sign, double scale, Pen* pen, bool broken,
              int32_t lineWidth);
+  void ClipToFrame(Pen* pen);
+  void EndFrameClip(Pen* pen);
   void Marker(int curve, int x, int y, int q);
   Pen* CurvePen(int file) { return file == 0 ? (ColourScreen() ? whitePen : blackPen) : curvePens[4]; }
   Pen* BrokenPen(int file) { return file == 0 ? (ColourScreen() ? whiteBroken : blackBroken) : redBroken; }
@@ -149,4 +154,21 @@ private:
   int32_t drawTop = 0, drawHeight = 0;
   double zScale = 0;
   bool scalesUsable = true;
+  int32_t penWidth = 1;
+  // The device's clip box, when it has one: characters wholly outside it
+  // are not drawn.
+  RECT visible{};
+  bool visibleKnown = false;
+  int32_t cellMargin = 0;
+  // The outline or drift line drawn last in a walk, and whether a label was
+  // drawn since (a repeat of the shape is then drawn again).
+  struct Shape {
+    int32_t piece, x1, x2, lo, up, pen;
+    bool operator==(const Shape& o) const {
+      return piece == o.piece && x1 == o.x1 && x2 == o.x2 && lo == o.lo && up == o.up && pen == o.pen;
+    }
+  };
+  Shape lastShape{};
+  bool haveShape = false;
+  bool textDrawn = false;
 };

@@ -80,8 +80,8 @@ std::string DisplayParameters::FormatLine(int index, float value) {
   return text;
 }
 
-bool DisplayParameters::Save(const std::string& path) const {
+bool DisplayParameters::Save(const std::string& path, std::string* error) const {
   std::vector<std::string> lines;
   for (int i = 0; i < kCount; ++i) lines.push_back(FormatLine(i, values[i]));
-  return textfile::WriteReplacing(path, textfile::ToWindowsText(lines));
+  return textfile::WriteReplacing(path, textfile::ToWindowsText(lines), error);
 }

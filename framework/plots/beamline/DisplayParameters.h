@@ -22,8 +22,9 @@ public:
   float Get(int index) const;
   void Set(float value, int index);
   const float* Values() const { return values; }
-  // Writes all 19 lines (through the replace helper); false when it failed.
-  bool Save(const std::string& path) const;
+  // Writes all 19 lines (through the replace helper); false, with the
+  // reason in *error (when given), when it failed.
+  bool Save(const std::string& path, std::string* error = nullptr) const;
 
   static const char* Key(int index);
   static const float kDefaults[kCount];

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "RecordValues.h"
 #include "StringTable.h"
 
 namespace {
@@ -27,7 +28,7 @@ void CopyLabel(const GraphicDataReader::Record& r, char label[5]) {
 }
 
 // Integer part of a code value; values without one give a code none matches.
-int32_t Code(float v) { return std::isfinite(v) && std::fabs(v) < 1e9f ? static_cast<int32_t>(v) : INT32_MIN; }
+int32_t Code(float v) { return RecordCode(v); }
 
 bool IsPointType(int32_t type, bool centroids) {
   switch (type) {
@@ -108,18 +109,20 @@ float EnvelopeDataSet::HermiteInterpolate(const float* z, const float* v, const 
          t * t * t * (h * (s[lo] + s[hi]) - 2.0f * d);
 }
 
-int32_t EnvelopeDataSet::Sample(Curves which, int fileIndex, float zmin, float zmax, int32_t n,
-                                float* const out[5]) {
+void EnvelopeDataSet::CollectPoints(Curves which, int fileIndex, Points* p) {
+  *p = Points();
   int32_t c = GetRecordCount();
-  if (c <= 0 || !GetFile(fileIndex)) return 0;
   // A saved run may be longer than the current one: its own size bounds it.
+  if (c <= 0 || !GetFile(fileIndex)) return;
   if (fileIndex > 0) c = RecordCountOf(RecordFileSize(GetFile(fileIndex)), kHeaderBytes, kRecordStride);
-  if (c <= 0) return 0;
+  if (c <= 0) return;
   const int curves = kCurveCount[static_cast<int>(which)];
   const size_t cap = static_cast<size_t>(c);
-  std::vector<float> zt(cap);
-  std::vector<std::vector<float>> vt(static_cast<size_t>(curves), std::vector<float>(cap));
-  std::vector<std::vector<float>> st(static_cast<size_t>(curves), std::vector<float>(cap));
+  p->z.assign(cap, 0.0f);
+  for (int j = 0; j < curves; ++j) {
+    p->values[j].assign(cap, 0.0f);
+    p->slopes[j].assign(cap, 0.0f);
+  }
   const float u = SlopeFactor();
   const float lengthFactor = DispersionUnitFactor(GetUnit(4), GetUnit(5));
   const bool centroids = which == Curves::Centroids;
@@ -146,7 +149,7 @@ int32_t EnvelopeDataSet::Sample(Curves which, int fileIndex, float zmin, float z
     previousZ = z;
     previousType = type;
     const size_t i = static_cast<size_t>(index);
-    zt[i] = z;
+    p->z[i] = z;
     const float co = rotationCos, si = rotationSin;
     switch (which) {
       case Curves::Envelopes: {
@@ -158,27 +161,27 @@ int32_t EnvelopeDataSet::Sample(Curves which, int fileIndex, float zmin, float z
         float Xp = std::sqrt(xp2 * c2 + yp2 * s2), Yp = std::sqrt(xp2 * s2 + yp2 * c2);
         float r1 = Ratio(s12 * c2 + s34 * s2, X * Xp);
         float r3 = Ratio(s12 * s2 + s34 * c2, Y * Yp);
-        vt[0][i] = X;
-        st[0][i] = Xp * r1 * u;
-        vt[1][i] = Y;
-        st[1][i] = Yp * r3 * u;
+        p->values[0][i] = X;
+        p->slopes[0][i] = Xp * r1 * u;
+        p->values[1][i] = Y;
+        p->slopes[1][i] = Yp * r3 * u;
         float w = r.Word(36);
         float d16 = Ratio(r.Word(26), w), d26 = Ratio(r.Word(29), w) * u;
         float d36 = Ratio(r.Word(32), w), d46 = Ratio(r.Word(35), w) * u;
-        vt[2][i] = d16 * co - d36 * si;
-        st[2][i] = d26 * co - d46 * si;
-        vt[3][i] = d16 * si + d36 * co;
-        st[3][i] = d26 * si + d46 * co;
-        vt[4][i] = r.Word(17);
-        st[4][i] = r.Word(18) * r.Word(21) * lengthFactor;
+        p->values[2][i] = d16 * co - d36 * si;
+        p->slopes[2][i] = d26 * co - d46 * si;
+        p->values[3][i] = d16 * si + d36 * co;
+        p->slopes[3][i] = d26 * si + d46 * co;
+        p->values[4][i] = r.Word(17);
+        p->slopes[4][i] = r.Word(18) * r.Word(21) * lengthFactor;
         break;
       }
       case Curves::Centroids: {
         float x = r.Word(7), xp = r.Word(8) * u, y = r.Word(9), yp = r.Word(10) * u;
-        vt[0][i] = x * co - y * si;
-        st[0][i] = xp * co - yp * si;
-        vt[1][i] = x * si + y * co;
-        st[1][i] = xp * si + yp * co;
+        p->values[0][i] = x * co - y * si;
+        p->slopes[0][i] = xp * co - yp * si;
+        p->values[1][i] = x * si + y * co;
+        p->slopes[1][i] = xp * si + yp * co;
         break;
       }
       case Curves::Rays: {
@@ -190,30 +193,85 @@ int32_t EnvelopeDataSet::Sample(Curves which, int fileIndex, float zmin, float z
         }
         float R11 = r.Word(24), R12 = r.Word(25), R21 = r.Word(27), R22 = r.Word(28);
         float R33 = r.Word(30), R34 = r.Word(31), R43 = r.Word(33), R44 = r.Word(34);
-        vt[0][i] = (R11 * co - R33 * si) * x0;  // x cosine-like
-        st[0][i] = (R21 * co - R43 * si) * x0 * u;
-        vt[1][i] = (R12 * co - R34 * si) * x0p;  // x sine-like
-        st[1][i] = (R22 * co - R44 * si) * x0p * u;
-        vt[2][i] = (R11 * si + R33 * co) * y0;  // y cosine-like
-        st[2][i] = (R21 * si + R43 * co) * y0 * u;
-        vt[3][i] = (R12 * si + R34 * co) * y0p;  // y sine-like
-        st[3][i] = (R22 * si + R44 * co) * y0p * u;
+        p->values[0][i] = (R11 * co - R33 * si) * x0;  // x cosine-like
+        p->slopes[0][i] = (R21 * co - R43 * si) * x0 * u;
+        p->values[1][i] = (R12 * co - R34 * si) * x0p;  // x sine-like
+        p->slopes[1][i] = (R22 * co - R44 * si) * x0p * u;
+        p->values[2][i] = (R11 * si + R33 * co) * y0;  // y cosine-like
+        p->slopes[2][i] = (R21 * si + R43 * co) * y0 * u;
+        p->values[3][i] = (R12 * si + R34 * co) * y0p;  // y sine-like
+        p->slopes[3][i] = (R22 * si + R44 * co) * y0p * u;
         break;
       }
     }
   }
   Rewind();
+  p->count = index + 1;
+}
 
-  const int32_t points = index + 1;
-  if (points <= 0) return -1;
-  const float lastZ = zt[static_cast<size_t>(index)];
-  const float step = n > 1 ? (zmax - zmin) / static_cast<float>(n - 1) : 0.0f;
+const EnvelopeDataSet::Points& EnvelopeDataSet::CollectedPoints(Curves which, int fileIndex) {
+  const auto key = std::make_pair(static_cast<int>(which), fileIndex);
+  auto found = pointCache.find(key);
+  if (found != pointCache.end()) return found->second;
+  rotationAngle = 0.0f;
+  rotationCos = 1.0f;
+  rotationSin = 0.0f;
+  Points& points = pointCache[key];
+  CollectPoints(which, fileIndex, &points);
+  return points;
+}
+
+int32_t EnvelopeDataSet::Sample(Curves which, int fileIndex, float zmin, float zmax, int32_t n,
+                                float* const out[5]) {
+  int32_t c = GetRecordCount();
+  if (c <= 0 || !GetFile(fileIndex)) return 0;
+  if (fileIndex > 0 && RecordCountOf(RecordFileSize(GetFile(fileIndex)), kHeaderBytes, kRecordStride) <= 0) return 0;
+  const int curves = kCurveCount[static_cast<int>(which)];
+  // The samplers start from the rotation the object holds. From none (every
+  // paint: the walks rewind) the kept points and grids serve.
+  const bool unrotated = rotationAngle == 0.0f && rotationCos == 1.0f && rotationSin == 0.0f;
+  Points fresh;
+  const Points* points = &fresh;
+  Samples* kept = nullptr;
+  if (unrotated) {
+    const auto key = std::make_pair(static_cast<int>(which), fileIndex);
+    kept = &sampleCache[key];
+    if (kept->n == n && kept->zmin == zmin && kept->zmax == zmax) {
+      Rewind();  // as after a walk over the files
+      for (int j = 0; j < curves; ++j)
+        for (int32_t k = 0; k <= kept->last; ++k) out[j][k] = kept->out[j][static_cast<size_t>(k)];
+      return kept->last;
+    }
+    points = &CollectedPoints(which, fileIndex);
+    Rewind();
+  } else {
+    CollectPoints(which, fileIndex, &fresh);
+  }
+  int32_t last = Grid(which, *points, zmin, zmax, n, out);
+  if (kept) {
+    kept->zmin = zmin;
+    kept->zmax = zmax;
+    kept->n = n;
+    kept->last = last;
+    for (int j = 0; j < curves; ++j) kept->out[j].assign(out[j], out[j] + (last >= 0 ? last + 1 : 0));
+  }
+  return last;
+}
+
+int32_t EnvelopeDataSet::Grid(Curves which, const Points& p, float zmin, float zmax, int32_t n,
+                              float* const out[5]) {
+  if (p.count <= 0) return -1;
+  const int curves = kCurveCount[static_cast<int>(which)];
+  const float lastZ = p.z[static_cast<size_t>(p.count - 1)];
+  // n intervals from zmin to zmax: the last point lands on zmax itself (a
+  // step of (zmax - zmin) / (n - 1) would squeeze the curve against the
+  // line by (n - 1) / n).
+  const float step = n > 0 ? (zmax - zmin) / static_cast<float>(n) : 0.0f;
   for (int32_t k = 0; k <= n; ++k) {
-    float zk = zmin + static_cast<float>(k) * step;
+    const float zk = k == n && n > 0 ? zmax : zmin + static_cast<float>(k) * step;
     if (zk > lastZ) return k - 1;
     for (int j = 0; j < curves; ++j) {
-      float value = HermiteInterpolate(zt.data(), vt[static_cast<size_t>(j)].data(),
-                                       st[static_cast<size_t>(j)].data(), points, zk);
+      float value = HermiteInterpolate(p.z.data(), p.values[j].data(), p.slopes[j].data(), p.count, zk);
       out[j][k] = which == Curves::Rays ? std::fabs(value) : value;
     }
   }
@@ -342,4 +400,42 @@ int32_t EnvelopeDataSet::NextConstraint(int32_t* kind, float* z, float* value) {
     }
   }
   return 0;
+}
+
+void EnvelopeDataSet::MakeWalks() {
+  if (walksMade) return;
+  walksMade = true;
+  Rewind();
+  Outline o;
+  while (NextOutlineElement(&o.bend, &o.z, &o.length, &o.field, &o.aperture, o.label, &o.piece)) outlines.push_back(o);
+  Rewind();
+  Slit s;
+  while (NextSlit(&s.z, &s.xHalfWidth, &s.yHalfWidth, s.label)) slits.push_back(s);
+  Rewind();
+  LabelledDrift d;
+  while (NextLabelledDrift(&d.z, d.label)) drifts.push_back(d);
+  Rewind();
+  Constraint c;
+  while (NextConstraint(&c.kind, &c.z, &c.value)) constraints.push_back(c);
+  Rewind();
+}
+
+const std::vector<EnvelopeDataSet::Outline>& EnvelopeDataSet::Outlines() {
+  MakeWalks();
+  return outlines;
+}
+
+const std::vector<EnvelopeDataSet::Slit>& EnvelopeDataSet::Slits() {
+  MakeWalks();
+  return slits;
+}
+
+const std::vector<EnvelopeDataSet::LabelledDrift>& EnvelopeDataSet::LabelledDrifts() {
+  MakeWalks();
+  return drifts;
+}
+
+const std::vector<EnvelopeDataSet::Constraint>& EnvelopeDataSet::Constraints() {
+  MakeWalks();
+  return constraints;
 }

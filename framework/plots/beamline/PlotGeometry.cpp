@@ -53,9 +53,20 @@ void ThickShift(int k, int32_t c, int32_t w, int32_t* dx, int32_t* dy) {
   *dy = static_cast<int32_t>(c * si) * (w / 2) / 16;
 }
 
-int32_t TmaxX(int32_t width, int32_t headerEnd, int32_t charWidth) {
-  const int32_t x = (width / 7) * 6;
-  return headerEnd > 0 && headerEnd + charWidth > x ? headerEnd + charWidth : x;
+int32_t TmaxX(int32_t width, int32_t headerEnd, int32_t charWidth, int32_t textWidth) {
+  int32_t x = (width / 7) * 6;
+  if (headerEnd > 0 && headerEnd + charWidth > x) x = headerEnd + charWidth;
+  const int32_t last = width - (width / 300 + 1) - textWidth;  // the text whole, left of the margin
+  if (textWidth > 0 && x > last) x = last > 0 ? last : 0;
+  return x;
+}
+
+TextPlace TmaxPlace(int32_t width, int32_t headerEnd, int32_t charWidth, int32_t textWidth, int32_t headerY,
+                    int32_t frameTop, int32_t legendX) {
+  const int32_t x = TmaxX(width, headerEnd, charWidth, textWidth);
+  if (headerEnd <= 0 || textWidth <= 0 || x >= headerEnd + charWidth) return {x, headerY};
+  const int32_t inside = legendX - charWidth - textWidth;
+  return {inside > 0 ? inside : 0, frameTop + 2};
 }
 
 }  // namespace plotgeometry

@@ -42,8 +42,18 @@ void ThickShift(int k, int32_t charWidth, int32_t lineWidth, int32_t* dx, int32_
 
 // Left edge of the second-order plot's "Tmax" text: six sevenths of the
 // width, or one character past the header line where the header (in the
-// font the device substitutes) reaches further, so the two never overlap.
-// headerEnd 0: the header's extent is not known (a metafile).
-int32_t TmaxX(int32_t width, int32_t headerEnd, int32_t charWidth);
+// font the device substitutes) reaches further, so the two never overlap;
+// but never so far right that the text (textWidth wide) is cut at the
+// right edge, where the header's left margin stays free too. headerEnd or
+// textWidth 0: that extent is not known (a metafile).
+int32_t TmaxX(int32_t width, int32_t headerEnd, int32_t charWidth, int32_t textWidth = 0);
+// Where "Tmax=..." stands: at TmaxX on the header line; when the header
+// leaves it no room there (a narrow window), just inside the frame's top
+// edge, left of the curve legend that starts at legendX.
+struct TextPlace {
+  int32_t x, y;
+};
+TextPlace TmaxPlace(int32_t width, int32_t headerEnd, int32_t charWidth, int32_t textWidth, int32_t headerY,
+                    int32_t frameTop, int32_t legendX);
 
 }  // namespace plotgeometry

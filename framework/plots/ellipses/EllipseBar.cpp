@@ -78,7 +78,7 @@ LRESULT EllipseBar::OnCommand(int32_t id, int32_t) {
   } else if (id == controls.clear) {
     window->Clear();
   } else if (id == controls.quit) {
-    QuitSequence();
+    Close();
     return 0;
   } else if (id == controls.ok) {
     TypedCommand();
@@ -111,7 +111,7 @@ void EllipseBar::TypedCommand() {
   } else if (text == "C") {
     window->Clear();
   } else if (text == ResText(kQuitCommand)) {
-    QuitSequence();
+    Close();
   } else {
     // A text that starts with a number is a position (leading blanks
     // skipped); the one number grammar, so a label such as NAN1 stays a label.
@@ -139,9 +139,8 @@ void EllipseBar::ShowEllipse() {
 
 void EllipseBar::QuitSequence() {
   RemoveTooltips();
-  if (window && window->GetHwnd()) SendMessageA(window->GetHwnd(), WM_CLOSE, 0, 0);
+  if (window) window->Release();
   if (controls.releaseSlot) controls.releaseSlot();
-  Close();
 }
 
 XXpEllipseBar::XXpEllipseBar(int resourceId, Window* owner, XXpEllipseWindow* window, GraphicDataReader* dataSet,

@@ -50,7 +50,7 @@ protected:
 private:
   enum class Heading { None, Text, Bof };
   void TypedCommand();
-  void QuitSequence();
+  void QuitSequence() override;  // tooltips, the window's graphic objects, the slot
   void FocusInput();
   void Step(const char* result);
 

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "DisplayFormat.h"
 #include "PlotGeometry.h"
+#include "RecordFile.h"
+#include "RecordValues.h"
 #include "ResFormat.h"
 
 namespace ellipsegeometry {
@@ -24,7 +27,7 @@ enum : int32_t {
   kChi = 16228, kEps = 16230, kDlDpMax = 16232
 };
 
-float Tilt(float r) { return std::asin(std::max(-1.0f, std::min(1.0f, r))) * kDegrees; }
+float Tilt(float r) { return std::isnan(r) ? r : std::asin(std::max(-1.0f, std::min(1.0f, r))) * kDegrees; }
 float Emittance(float r, float a, float b) {
   float product = a * b;
   return std::sqrt(std::max(0.0f, 1.0f - r * r)) * product;
@@ -87,8 +90,8 @@ int32_t AnnotationX(Kind kind, const Layout& layout, const Panel& panel) {
 
 TickStep NiceTickStep(float extent, int32_t R) {
   TickStep t;
-  // Data from a file may hold anything: what is no number shows as nothing.
-  if (!std::isfinite(extent)) extent = 0.0f;
+  // Data from a file may hold anything: what is no size shows as nothing.
+  if (!IsRecordSize(extent)) extent = 0.0f;
   t.limit = static_cast<float>(std::trunc(extent * 10.0 + 0.9999) / 10.0);
   if (!(t.limit >= 0.1f)) t.limit = 0.1f;
   float scaled = static_cast<float>(R) * extent;
@@ -125,6 +128,12 @@ float DrawnCorrelation(float r) {
   return std::max(-1.0f, std::min(1.0f, r));
 }
 
+bool DiagramShown(Kind kind, const Slot& slot, int diagram) {
+  const DiagramValues d = ValuesOf(kind, diagram);
+  return IsRecordSize(slot.values[d.horizontal]) && IsRecordSize(slot.values[d.vertical]) &&
+         !std::isnan(slot.values[d.correlation]);
+}
+
 void EllipsePoints(const AngleTables& tables, int32_t cx, int32_t cy, int32_t A, int32_t B, float r,
                    Point* points) {
   r = DrawnCorrelation(r);
@@ -158,10 +167,17 @@ std::vector<TextLine> Annotations(Kind kind, const Layout& layout, const Panel& 
   const int32_t top = panel.cy - 2 * R, bottom = panel.cy + 2 * R;
   const int32_t top2 = panel.cy2 - 2 * R, bottom2 = panel.cy2 + 2 * R;
   const float* v = slot.values;
-  const float* lim = slot.limits;
   auto add = [&](int32_t x, int32_t y, std::string text) {
     if (text.size() > kTextBytes - 1) text.resize(kTextBytes - 1);  // the window's 80-byte line
     lines.push_back({x, y, std::move(text)});
+  };
+  // What comes from a size (or correlation) that is none is shown as
+  // invalid, never as a number made of it.
+  auto shown = [](bool valid, float value) { return valid ? P(value) : kInvalidValue; };
+  auto sized = [&](int index) { return IsRecordSize(v[index]); };
+  auto limit = [&](int axis) {
+    const DiagramValues d = ValuesOf(kind, axis / 2);
+    return shown(sized(axis % 2 ? d.vertical : d.horizontal), slot.limits[axis]);
   };
   const char* u1 = units[0];
   const char* u2 = units[1];
@@ -170,35 +186,44 @@ std::vector<TextLine> Annotations(Kind kind, const Layout& layout, const Panel& 
   const char* u5 = units[4];
   switch (kind) {
     case Kind::XXp: {
-      const float r12 = DrawnCorrelation(v[2]) == 0.0f ? 0.0f : v[2];
-      const float r34 = DrawnCorrelation(v[5]) == 0.0f ? 0.0f : v[5];
-      add(x0, top + s, v[1] != 0.0f ? FormatResText(kLwx, P(-r12 * v[0] / v[1]), u5) : FormatResText(kLwxNone, u5));
-      add(x2, top2 + s, v[4] != 0.0f ? FormatResText(kLwy, P(-r34 * v[3] / v[4]), u5) : FormatResText(kLwyNone, u5));
-      add(x0, top + 3 * s, FormatResText(kChix, P(Tilt(r12)), P(r12)));
-      add(x2, top2 + 3 * s, FormatResText(kChiy, P(Tilt(r34)), P(r34)));
-      add(x0, top + 5 * s, FormatResText(kEpsx, P(Emittance(r12, v[0], v[1])), u1, u2));
-      add(x2, top2 + 5 * s, FormatResText(kEpsy, P(Emittance(r34, v[3], v[4])), u3, u4));
-      add(x0, bottom - 7 * s, FormatResText(kXmXpm, P(lim[0]), u1, P(lim[1]), u2));
-      add(x2, bottom2 - 7 * s, FormatResText(kYmYpm, P(lim[2]), u3, P(lim[3]), u4));
-      add(x0, bottom - 5 * s, FormatResText(kDispersion, P(v[6]), u1, P(v[7]), u2));
+      const float r12 = DrawnCorrelation(v[2]) == 0.0f && !std::isnan(v[2]) ? 0.0f : v[2];
+      const float r34 = DrawnCorrelation(v[5]) == 0.0f && !std::isnan(v[5]) ? 0.0f : v[5];
+      const bool x = DiagramShown(kind, slot, 0), y = DiagramShown(kind, slot, 1);
+      // The waist distance comes in x unit per x' unit (cm/mrad is 10 m)
+      // and is labelled with the element length unit.
+      const float wx = LengthPerAngleFactor(u1, u2, u5), wy = LengthPerAngleFactor(u3, u4, u5);
+      add(x0, top + s,
+          v[1] != 0.0f ? FormatDisplayResText(kLwx, shown(x, -r12 * v[0] / v[1] * wx), u5)
+                       : FormatResText(kLwxNone, u5));
+      add(x2, top2 + s,
+          v[4] != 0.0f ? FormatDisplayResText(kLwy, shown(y, -r34 * v[3] / v[4] * wy), u5)
+                       : FormatResText(kLwyNone, u5));
+      add(x0, top + 3 * s, FormatDisplayResText(kChix, P(Tilt(r12)), P(r12)));
+      add(x2, top2 + 3 * s, FormatDisplayResText(kChiy, P(Tilt(r34)), P(r34)));
+      add(x0, top + 5 * s, FormatDisplayResText(kEpsx, shown(x, Emittance(r12, v[0], v[1])), u1, u2));
+      add(x2, top2 + 5 * s, FormatDisplayResText(kEpsy, shown(y, Emittance(r34, v[3], v[4])), u3, u4));
+      add(x0, bottom - 7 * s, FormatDisplayResText(kXmXpm, limit(0), u1, limit(1), u2));
+      add(x2, bottom2 - 7 * s, FormatDisplayResText(kYmYpm, limit(2), u3, limit(3), u4));
+      add(x0, bottom - 5 * s, FormatDisplayResText(kDispersion, P(v[6]), u1, P(v[7]), u2));
       break;
     }
     case Kind::XY: {
-      const float r13 = DrawnCorrelation(v[2]) == 0.0f ? 0.0f : v[2];
-      const float r24 = DrawnCorrelation(v[5]) == 0.0f ? 0.0f : v[5];
-      add(x0, top + 3 * s, FormatResText(kChi1, P(Tilt(r13)), P(r13)));
-      add(x2, top2 + 3 * s, FormatResText(kChi2, P(Tilt(r24)), P(r24)));
-      add(x0, top + 5 * s, FormatResText(kEps1, P(Emittance(r13, v[0], v[3])), u1, u3));
-      add(x2, top2 + 5 * s, FormatResText(kEps2, P(Emittance(r24, v[1], v[4])), u2, u4));
-      add(x0, bottom - 7 * s, FormatResText(kXmYm, P(lim[0]), u1, P(lim[1]), u3));
-      add(x2, bottom2 - 7 * s, FormatResText(kXpmYpm, P(lim[2]), u2, P(lim[3]), u4));
+      const float r13 = DrawnCorrelation(v[2]) == 0.0f && !std::isnan(v[2]) ? 0.0f : v[2];
+      const float r24 = DrawnCorrelation(v[5]) == 0.0f && !std::isnan(v[5]) ? 0.0f : v[5];
+      add(x0, top + 3 * s, FormatDisplayResText(kChi1, P(Tilt(r13)), P(r13)));
+      add(x2, top2 + 3 * s, FormatDisplayResText(kChi2, P(Tilt(r24)), P(r24)));
+      add(x0, top + 5 * s, FormatDisplayResText(kEps1, shown(DiagramShown(kind, slot, 0), Emittance(r13, v[0], v[3])), u1, u3));
+      add(x2, top2 + 5 * s,
+          FormatDisplayResText(kEps2, shown(DiagramShown(kind, slot, 1), Emittance(r24, v[1], v[4])), u2, u4));
+      add(x0, bottom - 7 * s, FormatDisplayResText(kXmYm, limit(0), u1, limit(1), u3));
+      add(x2, bottom2 - 7 * s, FormatDisplayResText(kXpmYpm, limit(2), u2, limit(3), u4));
       break;
     }
     case Kind::DlDp: {
-      const float r = DrawnCorrelation(v[2]) == 0.0f ? 0.0f : v[2];
-      add(x0, top + 3 * s, FormatResText(kChi, P(Tilt(r)), P(r)));
-      add(x0, top + 5 * s, FormatResText(kEps, P(Emittance(r, v[0], v[1])), u1, u2));
-      add(x0, bottom - 7 * s, FormatResText(kDlDpMax, P(lim[0]), u1, P(lim[1]), u2));
+      const float r = DrawnCorrelation(v[2]) == 0.0f && !std::isnan(v[2]) ? 0.0f : v[2];
+      add(x0, top + 3 * s, FormatDisplayResText(kChi, P(Tilt(r)), P(r)));
+      add(x0, top + 5 * s, FormatDisplayResText(kEps, shown(DiagramShown(kind, slot, 0), Emittance(r, v[0], v[1])), u1, u2));
+      add(x0, bottom - 7 * s, FormatDisplayResText(kDlDpMax, limit(0), u1, limit(1), u2));
       break;
     }
   }

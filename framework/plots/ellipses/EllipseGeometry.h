@@ -67,6 +67,12 @@ struct AngleTables {
 // magnitudes above 1 are held at 1, a value that is no number is 0.
 float DrawnCorrelation(float r);
 
+struct Slot;
+// Whether diagram d (0 or 1) of the slot shows an ellipse: its two sizes are
+// sizes (finite, not negative, not huge) and its correlation is a number.
+// Otherwise the diagram shows its axes alone and its texts as invalid.
+bool DiagramShown(Kind kind, const Slot& slot, int diagram);
+
 struct Point {
   int32_t x, y;
 };

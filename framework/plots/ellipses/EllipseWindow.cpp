@@ -47,9 +47,13 @@ EllipseWindow::EllipseWindow(Kind kind, int showCommand, const char* title, int 
   InvalidateNoErase();
 }
 
-EllipseWindow::~EllipseWindow() { OnClose(); }
+EllipseWindow::~EllipseWindow() { Release(); }
 
-LRESULT EllipseWindow::OnClose() {
+// Close is greyed: the window goes only when its command bar quits, so a
+// WM_CLOSE from outside leaves it whole (rather than an empty frame).
+LRESULT EllipseWindow::OnClose() { return 0; }
+
+void EllipseWindow::Release() {
   if (!closed) {
     delete smallFont;
     delete serifFont;
@@ -63,7 +67,6 @@ LRESULT EllipseWindow::OnClose() {
     DeletePens();
     closed = true;
   }
-  return 0;
 }
 
 LRESULT EllipseWindow::OnDestroy() { return 0; }
@@ -293,6 +296,7 @@ void EllipseWindow::DrawEllipses() {
     const Panel& p = layout.panels[i];
     for (int d = 0; d < DiagramsOf(kind); ++d) {
       const int32_t cx = d == 0 ? p.cx : p.cx2, cy = d == 0 ? p.cy : p.cy2;
+      if (!DiagramShown(kind, slot, d)) continue;  // no ellipse is made of what is no size
       const DiagramValues v = ValuesOf(kind, d);
       float& r = slot.values[v.correlation];
       if (DrawnCorrelation(r) == 0.0f) r = 0.0f;

@@ -24,7 +24,7 @@ public:
 
   LRESULT OnPaint(PAINTSTRUCT* paint) override;           // 2
   LRESULT OnDestroy() override;                           // 3
-  LRESULT OnClose() override;                             // 4: frees the graphic objects only
+  LRESULT OnClose() override;                             // 4: refused, as Close is greyed
   LRESULT OnEraseBkgnd() override;                        // 8
   LRESULT OnKeyDown(int32_t key) override;                // 9: P prints, F prints to a file
   LRESULT OnSysCommand(int32_t command) override;         // 18
@@ -38,6 +38,9 @@ public:
   void Clear();  // nothing shown; the slots keep their values
   void Print();
   void PrintToFile();
+  // The bar's quit: frees the fonts, brushes and pens at once; the window
+  // stays, drawn white, until its command deletes it.
+  void Release();
 
   // A drawing onto another device (tests, prints): its size, colour, paper
   // and origin; the print font when asked.

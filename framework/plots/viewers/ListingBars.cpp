@@ -42,7 +42,7 @@ LRESULT ListingBar::OnCommand(int32_t id, int32_t) {
       input->GetText(typedText, sizeof typedText);
       bool quit = viewer.Typed(typedText);
       if (quit) {
-        QuitSequence();
+        Close();
         return 0;
       }
       input->SetText("");
@@ -50,7 +50,7 @@ LRESULT ListingBar::OnCommand(int32_t id, int32_t) {
       return 0;
     }
     case ListingViewer::kQuit:
-      QuitSequence();
+      Close();
       return 0;
     default:
       if (viewer.Command(id)) FocusInput();
@@ -61,7 +61,6 @@ LRESULT ListingBar::OnCommand(int32_t id, int32_t) {
 void ListingBar::QuitSequence() {
   if (viewer.QuitEcho()) SleepPumping(kQuitPause);
   RemoveTooltips();
-  Close();
 }
 
 BeamInfoBar::BeamInfoBar(int resourceId, Window* owner, ViewerConsole* console, GraphicDataReader* reader)

@@ -27,8 +27,9 @@ protected:
   ListingBar(int resourceId, Window* owner, ViewerConsole* console, ListingSource* source, int32_t echoName);
   void ShowElement() { viewer.ShowElement(); }
 
+  void QuitSequence() override;  // the echo file's question and pause
+
 private:
-  void QuitSequence();
   void FocusInput();
 
   char typedText[ListingViewer::kMaxInput + 1] = "";

@@ -1,10 +1,13 @@
 #include "ListingViewer.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 
 #include "NumberScanner.h"
 #include "ResFormat.h"
 #include "StringTable.h"
+#include "TextFile.h"
 
 namespace {
 constexpr int32_t kBof = 6241;
@@ -17,8 +20,15 @@ constexpr int32_t kCloseQuestion = 6247;
 constexpr int32_t kWritten = 6248;
 constexpr int32_t kNotOpen = 6249;
 constexpr int32_t kHeadingFormat = 6250;
-constexpr int32_t kCannotWrite = 6254;
+constexpr int32_t kCannotWrite = 6329;  // "%s cannot be written: %s", the reason after the name
 constexpr int32_t kLineFormat = 6255;
+
+// The reason of the echo file's first failed write, for its closing message
+// (one echo file is open at a time).
+int& EchoFailure() {
+  static int failure = 0;
+  return failure;
+}
 
 // The echo file is Windows text whatever the C runtime's text mode does.
 void WriteEcho(std::FILE* echo, int32_t format, const std::string& text) {
@@ -27,7 +37,8 @@ void WriteEcho(std::FILE* echo, int32_t format, const std::string& text) {
     if (c == '\n') out += '\r';
     out += c;
   }
-  std::fwrite(out.data(), 1, out.size(), echo);
+  if (std::fwrite(out.data(), 1, out.size(), echo) != out.size() && EchoFailure() == 0)
+    EchoFailure() = errno != 0 ? errno : EIO;
 }
 }  // namespace
 
@@ -49,11 +60,14 @@ std::FILE* OpenEchoFile(ViewerConsole& console, std::FILE* echo, const char* nam
   }
   if (!console.Ask(FormatResText(kOpenQuestion, name))) return nullptr;
   // Binary append: the lines carry their own CR LF; earlier contents stay.
-  std::FILE* file = std::fopen(name, "ab");
+  errno = 0;
+  std::FILE* file = textfile::IsReadOnly(name) ? nullptr : std::fopen(name, "ab");
+  if (!file && errno == 0) errno = EACCES;  // read-only, also for a program run as root
   if (!file) {
-    console.AppendLine(FormatResText(kCannotWrite, name));
+    console.AppendLine(FormatResText(kCannotWrite, name, std::strerror(errno)));
     return nullptr;
   }
+  EchoFailure() = 0;
   console.AppendLine(ResText(kEchoOn));
   if (firstWrite) {
     firstWrite = 0;
@@ -69,9 +83,13 @@ std::FILE* CloseEchoFile(ViewerConsole& console, std::FILE* echo, const char* na
   }
   if (!console.Ask(FormatResText(kCloseQuestion, name))) return echo;
   // A write that failed on the way (a full disk) shows only here.
-  const bool failed = std::ferror(echo) != 0;
-  const bool closed = std::fclose(echo) == 0;
-  console.AppendLine(FormatResText(closed && !failed ? kWritten : kCannotWrite, name));
+  int failure = std::ferror(echo) != 0 ? (EchoFailure() != 0 ? EchoFailure() : EIO) : 0;
+  errno = 0;
+  if (std::fclose(echo) != 0 && failure == 0) failure = errno != 0 ? errno : EIO;
+  if (failure == 0)
+    console.AppendLine(FormatResText(kWritten, name));
+  else
+    console.AppendLine(FormatResText(kCannotWrite, name, std::strerror(failure)));
   return nullptr;
 }
 

@@ -51,6 +51,24 @@ protected:
   std::unique_ptr<GraphicDataReader> reader;
 };
 
+// Beta is labelled "m": a beam of 0.2 cm and 1 mrad has a beta of 2 m, as
+// one of 2 mm and 1 mrad has (cm/mrad is 10 m); alpha has no unit.
+TEST_F(BeamInfoTexts, BetaIsInMetresForEveryTransverseUnit) {
+  const struct {
+    const char* units;
+    float sigmaX, sigmaY;
+  } cases[] = {
+      {kCmMrad, 0.2f, 0.2f},
+      {"MM  MR  MM  MR  MM  PC  DEG M   KG  XX  GEV ", 2.0f, 2.0f},
+      {"CM  MR  MM  MR  CM  PM  DEG M   KG  XX  MEV ", 0.2f, 2.0f},
+  };
+  for (const auto& c : cases) {
+    Open(c.units, {{kSx, c.sigmaX}, {kSxp, 1.0f}, {kSy, c.sigmaY}, {kSyp, 4.0f}, {kR12c, 0.6f}});
+    EXPECT_STREQ(reader->FormatBeamInfo(6), "  -0.75000    2.50000 m      0.00000    0.50000 m") << c.units;
+    EXPECT_NEAR(reader->GetBeamInfo().betaX, 2.5f, 1e-6f);
+  }
+}
+
 TEST_F(BeamInfoTexts, ElevenLineBlock) {
   Open(kCmMrad, SampleBeam());
   const char* const expected[11] = {
@@ -60,7 +78,7 @@ TEST_F(BeamInfoTexts, ElevenLineBlock) {
       " vert. Par. :    0.500 cm    4.000 mrad   -0.250",
       "*TWISS PARAMETERS* (for dp/p = 0.100 % )",
       "   alfax:     betax:         alfay:     betay:",
-      "  -0.57735    0.76980 m      0.25820    0.12910 m",
+      "  -0.57735    7.69800 m      0.25820    1.29099 m",
       "*TRANSFORM 1*",
       "    horz:                              vert:",
       "    1.00000    0.50000    0.12500      2.00000   -1.50000    0.00000",
@@ -76,9 +94,9 @@ TEST_F(BeamInfoTexts, ElevenLineBlock) {
   // The Twiss line leaves emittances and betas in the reader.
   const GraphicDataReader::BeamInfo& t = reader->GetBeamInfo();
   EXPECT_NEAR(t.emittanceX, 5.196152f, 1e-5f);
-  EXPECT_NEAR(t.betaX, 0.769800f, 1e-6f);
+  EXPECT_NEAR(t.betaX, 7.69800f, 1e-5f) << "0.76980 cm/mrad";
   EXPECT_NEAR(t.emittanceY, 1.936492f, 1e-5f);
-  EXPECT_NEAR(t.betaY, 0.129099f, 1e-6f);
+  EXPECT_NEAR(t.betaY, 1.29099f, 1e-5f);
 }
 
 TEST_F(BeamInfoTexts, OneQuantityPerLineWithUnitPairs) {
@@ -121,42 +139,53 @@ TEST_F(BeamInfoTexts, DegenerateEllipsesPrintTheirLimits) {
     w[kSx] = c.sx;
     w[kR34c] = c.r34;
     w[kSy] = c.sy;
-    Open(kCmMrad, w);
+    Open("MM  MR  MM  MR  MM  PC  DEG M   KG  XX  GEV ", w);  // mm/mrad is m
     EXPECT_STREQ(reader->FormatBeamInfo(6), c.line) << c.r12 << " " << c.sx << " " << c.r34 << " " << c.sy;
   }
 }
 
-// A diverging beam prints very wide numbers; its texts stay whole, the
-// last value and unit included.
-TEST_F(BeamInfoTexts, WideValuesKeepTheirTextsWhole) {
+// Values no beam line reaches (a hostile file's) show as invalid in the
+// width of their field, so every later value and unit keeps its column; a
+// negative size is invalid too. What is no number prints as such.
+TEST_F(BeamInfoTexts, ValuesNoBeamLineReachesShowAsInvalid) {
   // Powers of two, exact in a float: 2^66, 2^65 and 2^50.
   const float huge = 73786976294838206464.0f, half = 36893488147419103232.0f, big = 1125899906842624.0f;
   std::map<int, float> words = SampleBeam();
   words[6] = huge;  // z
-  for (int w : {kX0, kX0p, kY0, kY0p, kSx, kSxp, kSy}) words[w] = huge;
+  for (int w : {kX0, kX0p, kY0, kY0p, kSx, kSxp}) words[w] = huge;
+  words[kSy] = -0.5f;
   words[kSyp] = -half;
   for (int i = 0; i < 12; ++i) words[kR11 + i] = -big;
   Open(kCmMrad, words);
   reader->Rewind();
   const std::string heading = reader->Next();
-  EXPECT_NE(heading.find("z =73786976294838206464.000 m"), std::string::npos) << heading;
-  EXPECT_EQ(heading.substr(heading.size() - 4), "Q1  ") << heading;
-  struct Case {
-    int line;
-    const char* ending;
+  EXPECT_NE(heading.find("z =******* m   Q1  "), std::string::npos) << heading;
+  const char* const block[11] = {
+      "*SIGMA*",
+      " Center:     ********* cm********* mrad********* cm********* mrad",
+      " horz. Par. :********* cm********* mrad    0.500",
+      " vert. Par. :********* cm********* mrad   -0.250",
+      nullptr,
+      nullptr,
+      "********** ********** m   ********** ********** m",
+      nullptr,
+      nullptr,
+      "*********************************  *********************************",
+      "*********************************  *********************************",
   };
-  const Case block[] = {{1, "cm73786976294838206464.000 mrad"},
-                        {2, "73786976294838206464.000 mrad    0.500"},
-                        {3, "-36893488147419103232.000 mrad   -0.250"},
-                        {9, "-1125899906842624.00000-1125899906842624.00000"},
-                        {10, "-1125899906842624.00000-1125899906842624.00000"}};
-  for (const Case& c : block) {
-    const std::string line = reader->FormatBeamInfo(c.line);
-    ASSERT_GE(line.size(), std::strlen(c.ending)) << line;
-    EXPECT_EQ(line.substr(line.size() - std::strlen(c.ending)), c.ending) << "line " << c.line << ": " << line;
+  for (int i = 0; i < 11; ++i) {
+    if (!block[i]) continue;  // headings
+    EXPECT_STREQ(reader->FormatBeamInfo(i), block[i]) << "line " << i;
   }
-  EXPECT_EQ(std::strlen(reader->FormatBeamInfo(1)), 13u + 2 * (24 + 3) + 2 * (24 + 5)) << "longer than 80";
-  EXPECT_STREQ(reader->GetBeamInfoLine(22), "R46  =-1125899906842624.000 mrad/% ");
+  EXPECT_STREQ(reader->GetBeamInfoLine(0), "x    =*********** cm");
+  EXPECT_STREQ(reader->GetBeamInfoLine(3), "y    =*********** cm") << "a negative size";
+  EXPECT_STREQ(reader->GetBeamInfoLine(5), "r34  =     -0.250");
+  EXPECT_STREQ(reader->GetBeamInfoLine(22), "R46  =*********** mrad/% ");
+
+  words = SampleBeam();
+  words[kSx] = NAN;
+  Open(kCmMrad, words);
+  EXPECT_STREQ(reader->GetBeamInfoLine(0), "x    =        nan cm");
 }
 
 // Each text describes the reader's current element and is rewritten in the

@@ -344,16 +344,37 @@ TEST(GraphicDataReader, EllipseDataOfTheCurrentElement) {
 
 TEST(GraphicDataReader, ValuesThatAreNoNumbersPrintAlikeOnBothBuilds) {
   Rec r{3, "D1", {{2, -INFINITY}, {6, std::copysign(NAN, -1.0f)}}};
-  TempFile file("gdr_nan.dat", GraphicFile(kUnits, {r}));
+  Rec q{3, "D2", {{2, -INFINITY}, {6, 2.0f}}};
+  TempFile file("gdr_nan.dat", GraphicFile(kUnits, {r, q}));
   GraphicDataReader reader(file.path(), "", file.path());
   const char* s = reader.Next();
   ASSERT_NE(s, nullptr);
   EXPECT_STREQ(s, "*DRIFT*      z =    nan m   D1  ");
   reader.Rewind();
+  // An element at no position is at no click: the click finds the next one.
   GraphicDataReader::ElementInfo info;
   ASSERT_EQ(reader.ElementInfoAtZ(-1.0f, &info), 1);
-  EXPECT_EQ(info.position, "z =      nan m");
+  EXPECT_EQ(info.label, "D2  ");
+  EXPECT_EQ(info.position, "z =   2.0000 m");
   EXPECT_EQ(info.length, "l =     -inf m");
+}
+
+// Values no beam line reaches show as invalid in the element dialog's texts
+// and in the step headings, in the width of their field.
+TEST(GraphicDataReader, HugeValuesShowAsInvalid) {
+  Rec r{5, "Q1", {{2, 1e30f}, {3, -3e38f}, {4, 2e10f}, {6, 1e12f}}};
+  TempFile file("gdr_huge.dat", GraphicFile(kUnits, {r}));
+  GraphicDataReader reader(file.path(), "", file.path());
+  const char* s = reader.Next();
+  ASSERT_NE(s, nullptr);
+  EXPECT_STREQ(s, "*QUAD*       z =******* m   Q1  ");
+  reader.Rewind();
+  GraphicDataReader::ElementInfo info;
+  ASSERT_EQ(reader.ElementInfoAtZ(0.0f, &info), 1);
+  EXPECT_EQ(info.position, "z =********* m");
+  EXPECT_EQ(info.length, "l =********* m");
+  EXPECT_EQ(info.field.substr(0, 13), "B =**********");
+  EXPECT_EQ(info.aperture, "a =******* cm");
 }
 
 // The table formatters' pass state goes back to its start with Rewind.

@@ -2,6 +2,7 @@
 // the copy appended to OUTPUT.DAT.
 #include "OutputTables.h"
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,9 +28,9 @@ struct Rec {
 };
 
 // Header at 0-43, unused 44-47, trailer 48-49; record n at 50 + 170 n.
-std::string GraphicFile(const std::vector<Rec>& records) {
+std::string GraphicFile(const std::vector<Rec>& records, const char* units = kUnits) {
   Bytes b(50);
-  b.Text(0, kUnits).Text(48, "\r\n");
+  b.Text(0, units).Text(48, "\r\n");
   for (size_t n = 0; n < records.size(); ++n) {
     const size_t at = 50 + 170 * n;
     b.Resize(at + 170);
@@ -45,8 +46,8 @@ std::string GraphicFile(const std::vector<Rec>& records) {
 // A run file and its deck for the life of the object.
 class TableRun {
 public:
-  explicit TableRun(const std::vector<Rec>& records)
-      : data("tables_run.dat", GraphicFile(records)), deck("tables_deck.dat", "/*PLOT* Table test run/\r\n 0\r\n"),
+  explicit TableRun(const std::vector<Rec>& records, const char* units = kUnits)
+      : data("tables_run.dat", GraphicFile(records, units)), deck("tables_deck.dat", "/*PLOT* Table test run/\r\n 0\r\n"),
         reader(data.path(), "", deck.path()) {}
   std::vector<std::string> Rows(int32_t kind) { return GatherTableRows(reader, kind); }
 
@@ -161,6 +162,33 @@ TEST(OutputTables, BendTablePoleFacesTakeTheExitCurvatureOnlyRightAfterABend) {
   EXPECT_EQ(rows[5], "*E-PRISM* P1    0.500 m  20.0 mm  D.A = 45.0 Deg  pq = 1.000  E0 = 12.500 kV/cm");
 }
 
+// Beta is labelled "m": a beam of 0.2 cm and 1 mrad, like one of 2 mm and
+// 1 mrad, has a beta of 2 m (cm/mrad is 10 m).
+TEST(OutputTables, InitialBeamBetaIsInMetresForEveryTransverseUnit) {
+  const struct {
+    const char* units;
+    float sigma;
+    const char* x;
+    const char* betaY;
+  } cases[] = {
+      {"CM  MR  CM  MR  CM  PC  DEG M   KG  XX  GEV ", 0.2f, " x        0.200 cm", " betay    0.05000 m"},
+      {"MM  MR  MM  MR  MM  PC  DEG M   KG  XX  GEV ", 2.0f, " x        2.000 mm", " betay    0.05000 m"},
+      {"CM  MR  MM  MR  CM  PC  DEG M   KG  XX  GEV ", 0.2f, " x        0.200 cm", " betay    0.05000 m"},
+  };
+  for (const auto& c : cases) {
+    const float sigmaY = std::string(c.units).substr(8, 2) == "CM" ? 0.2f : 2.0f;
+    TableRun run({{1, "BM", {{2, 0.59f}, {13, c.sigma}, {14, 1.0f}, {15, sigmaY}, {16, 40.0f}}},
+                  {12, "", {{19, 0.6f}}}},
+                 c.units);
+    const Rows rows = run.Rows(kTableInitialBeam);
+    ASSERT_EQ(rows.size(), 17u) << c.units;
+    EXPECT_EQ(rows[1], c.x);
+    EXPECT_EQ(rows[13], " alphax  -0.75000") << "alpha has no unit";
+    EXPECT_EQ(rows[14], " betax    2.50000 m") << c.units;  // 2 m / sqrt(1 - 0.36)
+    EXPECT_EQ(rows[16], c.betaY) << c.units;
+  }
+}
+
 TEST(OutputTables, InitialBeamHasSeventeenRowsFromTheRecordsAtZZero) {
   const std::map<int, float> beam = {{2, 0.59f}, {6, 0.0f}, {13, 2.0f}, {14, 1.5f}, {15, 2.0f}, {16, 1.5f}, {18, 0.05f}};
   {
@@ -247,6 +275,28 @@ TEST(OutputTables, UpdatesArePassedOverInTheSlitTableAndNamedInTheElementTable) 
       << "no length-carrying element: no *LENGTH* row";
 }
 
+// A hostile file's slit whose code is no number or beyond any code stays a
+// slit, its code shown as invalid: it is no update and does not vanish.
+TEST(OutputTables, SlitCodesThatAreNoCodesShowAsInvalid) {
+  const std::vector<Rec> line = {
+      {6, "SN", {{2, NAN}, {3, 8}, {4, 3}, {5, 6}, {6, 4.5f}}},
+      {6, "SH", {{2, 3e9f}, {3, 2.5f}, {6, 5}}},
+      {6, "SI", {{2, 1}, {3, 1e30f}, {4, -INFINITY}, {5, 2}, {6, 6}}},
+      {6, "UP", {{2, 0}, {3, NAN}, {6, 7}}},  // an update of no register
+  };
+  TableRun run(line);
+  EXPECT_EQ(Lines(run.Rows(kTableShiftsSlits)),
+            "*SLIT*     SN     4.500 m ****       8.00 ?    3       6.00 mm\n"
+            "*SLIT*     SH     5.000 m ****       2.50 ?\n"
+            "*SLIT*     SI     6.000 m    1 ********** mm ****       2.00 ?\n");
+  run.reader.Rewind();
+  EXPECT_EQ(Lines(run.Rows(kTableElements)),
+            "*SLIT*     SN       0.0000 m ****       8.00 ?    3       6.00 mm\n"
+            "*SLIT*     SH       0.0000 m ****       2.50 ?\n"
+            "*SLIT*     SI       0.0000 m    1 ********** mm ****       2.00 ?\n"
+            "*UPDATE*   UP       R***\n");
+}
+
 TEST(OutputTables, ElementTableRowsAndTheClosingLength) {
   TableRun run({
       {1, "BM", {{2, 0.59f}}},
@@ -307,6 +357,44 @@ TEST(OutputTables, ElementTableRowsAndTheClosingLength) {
   const Rows rows = other.Rows(kTableElements);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_NE(rows[1].find("0.10000"), std::string::npos) << rows[1];
+
+  // An update between a bend and its pole face keeps the bend in memory:
+  // the face is the bend's exit face.
+  TableRun update({{16, "", {{2, 12.0f}, {3, 0.1f}}},
+                   {16, "", {{2, 13.0f}, {3, 0.2f}}},
+                   {4, "B1", {{2, 1.0f}}},
+                   {6, "UP", {{2, 0}, {3, 1}}},
+                   {2, "EX", {{2, 5.0f}}}});
+  const Rows faces = update.Rows(kTableElements);
+  ASSERT_EQ(faces.size(), 4u);
+  EXPECT_EQ(faces[1], "*UPDATE*   UP       R1");
+  EXPECT_EQ(faces[2], "*ROTAT*    EX       5.0000 Deg   0.00000   0.00000   0.20000");
+}
+
+// The beamline table names what the electrostatic switches make of a
+// quadrupole and a bend, and only while they are on.
+TEST(OutputTables, BeamlineRowsNameElectrostaticElementsWhileTheirSwitchIsOn) {
+  TableRun run({
+      {5, "Q1", {{6, 1}}},
+      {4, "B1", {{6, 2}}},
+      {16, "", {{2, 96.0f}}},
+      {5, "Q2", {{6, 3}}},
+      {4, "B2", {{6, 4}}},
+      {16, "", {{2, 94.0f}}},
+      {5, "Q3", {{6, 5}}},
+      {4, "B3", {{6, 6}}},
+      {16, "", {{2, 95.0f}}},
+      {5, "Q4", {{6, 7}}},
+      {4, "B4", {{6, 8}}},
+      {16, "", {{2, 93.0f}}},
+      {4, "B5", {{6, 9}}},
+      {2, "FR", {{2, 1000.0f}, {6, 9}}},
+  });
+  Rows names;
+  for (const std::string& row : run.Rows(kTableBeamline)) names.push_back(row.substr(0, 15));
+  EXPECT_EQ(names, (Rows{"*QUAD*     Q1  ", "*BEND*     B1  ", "*E-QUAD*   Q2  ", "*BEND*     B2  ", "*E-QUAD*   Q3  ",
+                         "*E-PRISM*  B3  ", "*QUAD*     Q4  ", "*E-PRISM*  B4  ", "*BEND*     B5  ",
+                         "*FRINGE*   FR  "}));
 }
 
 TEST(OutputTables, FloorTableStartsWithItsHeaderAndEndsAtTheLayoutEnd) {
@@ -383,6 +471,38 @@ TEST_F(CalibratedTables, RowsByLabelOrBySizeAndNotAvailableWithoutARecord) {
   EXPECT_EQ(run.Rows(kTableQuadDacs).size(), 3u);
 }
 
+// A bend matches a generic BENDS.CAL record by its length and the gap of
+// the type-16 record with code 5 before it (bends have no aperture of
+// their own); the DAC and current tables agree on the record.
+TEST_F(CalibratedTables, BendsMatchAGenericRecordByLengthAndTheApertureOfCode5) {
+  TempFile bends("BENDS.CAL",
+                 " BGEN  %%%%  1600   300    0.0   10.0    0.0    0.0  150.0  200.0 2000.0\r\n"
+                 " BG2   %%%%  1600   200    0.0   20.0    0.0    0.0  150.0  200.0 2000.0\r\n");
+  TableRun run({
+      {4, "B1", {{2, 1.6f}, {3, 9.74f}}},  // the aperture of 10 before any type-16 record: no record
+      {16, "", {{2, 5.0f}, {3, 30.0f}}},
+      {4, "B2", {{2, 1.6f}, {3, 9.74f}}},  // 1600 and 300: the first record
+      {16, "", {{2, 5.0f}, {3, 20.0f}}},
+      {4, "B3", {{2, 1.6f}, {3, 9.74f}}},  // 1600 and 200: the second
+      {4, "B4", {{2, 1.5f}, {3, 9.74f}}},  // another length: none
+  });
+  CalibrationTable table("BENDS.CAL");
+  ASSERT_EQ(table.RecordCount(), 2);
+  int32_t dac[2] = {};
+  float amps[2] = {};
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(table.FieldToDac(9.74f, i, &dac[i], &amps[i]));
+  ASSERT_NE(dac[0], dac[1]);
+  char text[2][64];
+  std::snprintf(text[0], sizeof text[0], "B2   %7ld", static_cast<long>(dac[0]));
+  std::snprintf(text[1], sizeof text[1], "B3   %7ld", static_cast<long>(dac[1]));
+  EXPECT_EQ(run.Rows(kTableBendDacs), (Rows{"B1   not available", text[0], text[1], "B4   not available"}));
+  std::snprintf(text[0], sizeof text[0], "B2   %7.1f A", static_cast<double>(amps[0]));
+  std::snprintf(text[1], sizeof text[1], "B3   %7.1f A", static_cast<double>(amps[1]));
+  run.reader.Rewind();
+  EXPECT_EQ(run.Rows(kTableBendAmps), (Rows{"B1   not available", text[0], text[1], "B4   not available"}));
+  EXPECT_TRUE(gMessages.empty());
+}
+
 TEST_F(CalibratedTables, MissingCalibrationFileIsReportedAndGivesNoRow) {
   TempFile bends("BENDS.CAL");  // removed
   TempFile empty("QUADS.CAL", "");
@@ -407,12 +527,10 @@ TEST(OutputTables, KindWithoutATableIsReportedAndGivesNoRow) {
   EXPECT_EQ(gReports, (std::vector<std::string>{"Not yet implemented!"}));
 }
 
-TEST(OutputTables, CopyForOutputFileHoldsTitlesAndEveryRowFromTheStart) {
+TEST(OutputTables, CopyForOutputFileHoldsTitlesAndEveryRow) {
   TableRun run({{3, "D1", {{2, 1}, {6, 1}}}, {3, "D2", {{2, 1}, {6, 2}}}});
-  std::string first;
-  ASSERT_EQ(run.reader.FloorRow(&first), 1);
-  ASSERT_EQ(run.reader.FloorRow(&first), 1);  // the table is part-way
-  const Rows lines = OutputFileLines(run.reader, kTableFloor, "Floor Coordinate Layout Output");
+  const Rows lines = OutputFileLines(run.reader.GetTitle(), "Floor Coordinate Layout Output",
+                                     GatherTableRows(run.reader, kTableFloor));
   ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(lines[0], "");
   EXPECT_EQ(lines[1], run.reader.GetTitle());

@@ -164,7 +164,7 @@ TEST(SecondOrderReader, LargestTermsTiesCountAndLargeValues) {
   r.terms[{2, 5}] = -1;
   r.terms[{2, 9}] = 0.25f;
   r.terms[{3, 0}] = 1.5e9f;
-  r.terms[{3, 1}] = -3e38f;
+  r.terms[{3, 1}] = -3e38f;  // no term of a beam line
   TempFile file("sor_ties.dat", SecondOrderFile(kUnits, {r}));
   SecondOrderReader reader(file.path(), "", file.path());
   ASSERT_NE(reader.Next(), nullptr);
@@ -182,9 +182,8 @@ TEST(SecondOrderReader, LargestTermsTiesCountAndLargeValues) {
   EXPECT_EQ(t->values, "    1.0000   -1.0000    0.2500");
 
   ASSERT_NE(t = reader.LargestTermsOfRow(2), nullptr);
-  char big[64];
-  std::snprintf(big, sizeof big, "%10.4f", static_cast<double>(-3e38f));
-  EXPECT_EQ(t->values, std::string(big) + "1500000000.0000") << "no value is cut";
+  EXPECT_EQ(t->names, "    *3 12*    *3 11*");
+  EXPECT_EQ(t->values, "**********1500000000.0000") << "invalid in its column; a real value is never cut";
 }
 
 TEST(SecondOrderReader, ParseSelection) {
@@ -208,6 +207,13 @@ TEST(SecondOrderReader, ParseSelection) {
       {"DTM abc 122", 0, {"Tabc", "T122", "T111", "T111"}, {}, {}},
       {"DTM 123456789012", 0, {"T12345678", "T111", "T111", "T111"}, {}, {}},
       {"DTM 122 abc 516", 1, {"T122", "Tabc", "T516", "T111"}, {2}, {1}},
+      // The T form the plot shows, typed or as a DTM.DAT line of codes only.
+      {"DTM T226", 1, {"T226", "T111", "T111", "T111"}, {16}, {2}},
+      {"T226", 1, {"T226", "T111", "T111", "T111"}, {16}, {2}},
+      {"T111 T122 t516", 3, {"T111", "T122", "T516", "T111"}, {0, 2, 15}, {1, 1, 5}},
+      {"DTM T111 122 T999", 3, {"T111", "T122", "T999", "T111"}, {0, 2, -1}, {1, 1, 0}},
+      {"111 122", 1, {"T122", "T111", "T111", "T111"}, {2}, {1}},  // a plain first word is the leading word
+      {"DTM T TT12", 0, {"TT", "TTT12", "T111", "T111"}, {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("'") + c.text + "'");
@@ -219,6 +225,9 @@ TEST(SecondOrderReader, ParseSelection) {
       EXPECT_EQ(reader.GetSelectionRow(static_cast<int>(s)), c.rows[s]) << s;
       EXPECT_EQ(reader.IsSelectionValid(static_cast<int>(s)), c.columns[s] >= 0) << s;
     }
+    bool valid = false;
+    for (int column : c.columns) valid = valid || column >= 0;
+    EXPECT_EQ(reader.HasValidSelection(), valid);
   }
   EXPECT_EQ(reader.GetSelectionText(4), nullptr);
   EXPECT_EQ(reader.GetSelectionText(-1), nullptr);

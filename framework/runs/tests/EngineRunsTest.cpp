@@ -117,6 +117,32 @@ TEST_F(EngineRunsTest, LibraryGoodDeckReachesThePlot) {
   EXPECT_FALSE(For002IsListing());
 }
 
+// The engine cannot replace its results (here a read-only FOR002.DAT, as a
+// read-only scratch folder would do): both forms say where the results
+// could not be written, and nothing of the earlier run is shown.
+TEST_F(EngineRunsTest, ResultsThatCannotBeWrittenAreSaidToBeThat) {
+  Deck(kGoodDeck);
+  const std::string earlier = "1 An earlier listing\r\n";
+  const std::string said = std::string("The results of this run could not be written to ") + ScratchDirectory +
+                           "\nNothing of an earlier run is shown as new.";
+  for (int32_t form : {CMD_ENGINE_EXE, CMD_ENGINE_DLL}) {
+    window->DispatchCommand(form, "");
+    for (int32_t command : {CMD_GRAPHIC_RUN, CMD_STANDARD_RUN}) {
+      SCOPED_TRACE(std::to_string(form) + " " + std::to_string(command));
+      SetFileAttributesA(for002.c_str(), FILE_ATTRIBUTE_NORMAL);
+      fixture::WriteAll(for002, earlier);
+      SetFileAttributesA(for002.c_str(), FILE_ATTRIBUTE_READONLY);
+      std::vector<InfoBox> boxes = fixture::RunAnsweringInfo(window, command);
+      ASSERT_EQ(boxes.size(), 1u) << boxes.back().text;
+      EXPECT_EQ(boxes[0].text, said);
+      EXPECT_EQ(EngineErrorFlag, 0);
+      EXPECT_FALSE(fixture::Exists(marker)) << "the deck is fine";
+    }
+  }
+  SetFileAttributesA(for002.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(For002(), earlier);
+}
+
 TEST_F(EngineRunsTest, ModeSwitchChangesWhichFormRunsNext) {
   // With a bad deck the two forms tell themselves apart: the library's
   // status is reported in a box, the console command leaves its marker.

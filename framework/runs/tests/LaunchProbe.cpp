@@ -2,8 +2,9 @@
 // engine's console command, an editor): appends to the file named by
 // KV_PROBE_LOG what it was given (command line, current directory, every
 // start-up record field) and what its console became, then waits
-// KV_PROBE_SLEEP ms, leaves ERROR.KLV when KV_PROBE_MARK is set, and ends
-// with the exit code KV_PROBE_EXIT.
+// KV_PROBE_SLEEP ms, leaves ERROR.KLV when KV_PROBE_MARK is set, copies
+// the file KV_PROBE_WRITE_FROM to KV_PROBE_WRITE (the results an engine
+// writes), and ends with the exit code KV_PROBE_EXIT.
 #include <windows.h>
 
 #include <cstdio>
@@ -74,6 +75,21 @@ int main() {
     if (FILE* f = std::fopen("ERROR.KLV", "wb")) {
       std::fputs("deck error\r\n", f);
       std::fclose(f);
+    }
+  }
+  const std::string to = Env("KV_PROBE_WRITE"), from = Env("KV_PROBE_WRITE_FROM");
+  if (!to.empty() && !from.empty()) {
+    // Written anew, as an engine writes (a copy would keep the source's time).
+    std::string bytes;
+    if (FILE* in = std::fopen(from.c_str(), "rb")) {
+      char chunk[4096];
+      size_t n;
+      while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) bytes.append(chunk, n);
+      std::fclose(in);
+    }
+    if (FILE* out = std::fopen(to.c_str(), "wb")) {
+      std::fwrite(bytes.data(), 1, bytes.size(), out);
+      std::fclose(out);
     }
   }
   const std::string exitCode = Env("KV_PROBE_EXIT");

@@ -137,12 +137,28 @@ void WriteGraphicRun(const char* path) {
 }
 constexpr char kEnvelopeFollowUp[] = "FOR004.DAT not found.";
 constexpr char kSecondOrderFollowUp[] = "No Second Order Run.";
+constexpr char kListing[] = "1 The listing of a standard run\r\n";
+
+// What the probe writes as the engine's results: a copy of the file given.
+void ProbeWrites(const FrameworkWindow* window, const std::string& source, const std::string& bytes) {
+  fixture::WriteAll(source, bytes);
+  SetEnvironmentVariableA("KV_PROBE_WRITE", window->for002Path);
+  SetEnvironmentVariableA("KV_PROBE_WRITE_FROM", source.c_str());
+}
+std::string GraphicRunBytes() {
+  return runfixture::File({runfixture::Beam(1, 0.0f, 10.0f, 10.0f), runfixture::Beam(3, 2.0f, 10.0f, 10.0f)});
+}
+std::string NotWritten(const std::string& scratch) {
+  return "The results of this run could not be written to " + scratch +
+         "\nNothing of an earlier run is shown as new.";
+}
 
 TEST_F(LaunchTest, GraphicRunAsAProcessDeletesAStaleMarkerAndPlots) {
   Open();
   ASSERT_EQ(window->engineMode, FrameworkWindow::kEngineProcess);
   fixture::WriteAll(start + "\\ERROR.KLV", "stale\r\n");
   WriteGraphicRun(window->for002Path);
+  ProbeWrites(window, start + "\\run.dat", GraphicRunBytes());
   std::vector<std::string> infos;
   GuiDriver driver;
   fixture::AnswerInfo(driver, infos);
@@ -173,6 +189,7 @@ TEST_F(LaunchTest, GraphicRunAsAProcessDeletesAStaleMarkerAndPlots) {
 TEST_F(LaunchTest, FailedGraphicRunRunsAgainForTheListingFromItsEnd) {
   Open();
   SetEnvironmentVariableA("KV_PROBE_MARK", "1");
+  ProbeWrites(window, start + "\\run.dat", kListing);
   ListingFromTop = 1;
   const std::vector<fixture::InfoBox> infos = fixture::RunAnsweringInfo(window, CMD_GRAPHIC_RUN);
   std::vector<Record> records = Records();
@@ -182,20 +199,59 @@ TEST_F(LaunchTest, FailedGraphicRunRunsAgainForTheListingFromItsEnd) {
   EXPECT_EQ(records[1]["marker"], "absent") << "the first run's marker was not deleted before the second";
   EXPECT_EQ(EngineErrorFlag, 1);
   ASSERT_EQ(infos.size(), 1u) << "no plot after a failed run, only the listing";
-  EXPECT_EQ(infos[0].text.rfind("FOR002.DAT not found.", 0), 0u) << infos[0].text;
+  EXPECT_EQ(infos[0].text, fixture::kListingShown);
   EXPECT_EQ(infos[0].listingFromTop, 0);
 }
 
 TEST_F(LaunchTest, StandardRunAsAProcessShowsTheListingFromItsTop) {
   Open();
   ListingFromTop = 0;
+  ProbeWrites(window, start + "\\run.dat", kListing);
   const std::vector<fixture::InfoBox> infos = fixture::RunAnsweringInfo(window, CMD_STANDARD_RUN, "R");
   std::vector<Record> records = Records();
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0]["cmdline"].substr(0, 10), "KalvNT 11 ");
   ASSERT_EQ(infos.size(), 1u);
-  EXPECT_EQ(infos[0].text.rfind("FOR002.DAT not found.", 0), 0u) << infos[0].text;
+  EXPECT_EQ(infos[0].text, fixture::kListingShown);
   EXPECT_EQ(infos[0].listingFromTop, 1);
+}
+
+// An engine that runs but writes nothing (a full or read-only scratch
+// folder): an earlier run's files are never shown as this run's, a marker
+// that could not be deleted marks nothing, and the user is told where the
+// results could not be written.
+TEST_F(LaunchTest, AProcessThatWritesNothingShowsNothingOld) {
+  Open();
+  const std::string marker = start + "\\ERROR.KLV";
+  struct Case {
+    int32_t command;
+    const char* earlier;  // FOR002.DAT before the run
+    bool staleMarker;     // a read-only marker of an earlier failed run
+  } cases[] = {
+      {CMD_GRAPHIC_RUN, "graphic", false},
+      {CMD_STANDARD_RUN, "listing", false},
+      {CMD_GRAPHIC_RUN, "listing", true},
+      {CMD_STANDARD_RUN, "listing", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.command) + " " + c.earlier + (c.staleMarker ? " with a stale marker" : ""));
+    DeleteFileA(log.c_str());
+    if (std::string(c.earlier) == "graphic")
+      WriteGraphicRun(window->for002Path);
+    else
+      fixture::WriteAll(window->for002Path, "1 An earlier listing: error in a deck long gone\r\n");
+    if (c.staleMarker) {
+      fixture::WriteAll(marker, "Error in FOR001.DAT\r\n");
+      SetFileAttributesA(marker.c_str(), FILE_ATTRIBUTE_READONLY);
+    }
+    const std::vector<fixture::InfoBox> infos = fixture::RunAnsweringInfo(window, c.command);
+    SetFileAttributesA(marker.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(marker.c_str());
+    ASSERT_EQ(infos.size(), 1u) << infos[infos.size() - 1].text;
+    EXPECT_EQ(infos[0].text, NotWritten(Scratch()));
+    EXPECT_EQ(Records().size(), 1u) << "no listing run after a marker the run did not write";
+    EXPECT_EQ(EngineErrorFlag, 0);
+  }
 }
 
 TEST_F(LaunchTest, EngineThatCannotStartIsReportedAndNothingFollows) {
@@ -252,6 +308,7 @@ TEST_F(LaunchTest, GraphicRunFromTheSecondOrderDisplayReopensIt) {
   Open();
   window->secondOrderFlag = 1;  // as the second-order display's New Run sets it
   WriteGraphicRun(window->for002Path);
+  ProbeWrites(window, start + "\\run.dat", GraphicRunBytes());
   std::vector<std::string> infos;
   GuiDriver driver;
   fixture::AnswerInfo(driver, infos);
@@ -273,6 +330,9 @@ struct EngineCall {
 };
 std::vector<EngineCall> gCalls;
 std::vector<int16_t> gStatuses;
+// What each call writes to FOR002.DAT; nothing for an empty text or when
+// none is left.
+std::vector<std::string> gResults;
 FrameworkWindow* gWindow = nullptr;
 
 int16_t KLV_CALL RecordingEngine(int16_t* mode, const char* directory) {
@@ -286,6 +346,10 @@ int16_t KLV_CALL RecordingEngine(int16_t* mode, const char* directory) {
     GetWindowRect(status->GetHwnd(), &call.statusRect);
   }
   gCalls.push_back(call);
+  if (!gResults.empty()) {
+    if (!gResults.front().empty() && gWindow) fixture::WriteAll(gWindow->for002Path, gResults.front());
+    gResults.erase(gResults.begin());
+  }
   const int16_t result = gStatuses.empty() ? 0 : gStatuses.front();
   if (!gStatuses.empty()) gStatuses.erase(gStatuses.begin());
   return result;
@@ -297,6 +361,7 @@ protected:
     LaunchTest::SetUp();
     gCalls.clear();
     gStatuses.clear();
+    gResults.clear();
     previousEntry = SetEngineEntry(RecordingEngine);
     Open();
     gWindow = window;
@@ -313,7 +378,7 @@ protected:
     for (const fixture::InfoBox& box : fixture::RunAnsweringInfo(window, command)) {
       infos.push_back(box.text);
       if (fromTop) fromTop->push_back(box.listingFromTop);
-      if (fixture::StartsWith(box.text, "FOR002.DAT not found.")) statusDuringListing = box.statusWindow;
+      if (box.text == fixture::kListingShown) statusDuringListing = box.statusWindow;
     }
     return infos;
   }
@@ -324,6 +389,7 @@ protected:
 TEST_F(InProcessTest, DeckErrorReportsAndRunsAgainForTheListing) {
   EXPECT_EQ(window->engineMode, FrameworkWindow::kEngineInProcess);
   gStatuses = {1, 1};
+  gResults = {kListing, kListing};
   std::vector<int32_t> fromTop;
   std::vector<std::string> infos = Run(CMD_GRAPHIC_RUN, &fromTop);
   ASSERT_EQ(gCalls.size(), 2u);
@@ -340,7 +406,7 @@ TEST_F(InProcessTest, DeckErrorReportsAndRunsAgainForTheListing) {
   }
   ASSERT_GE(infos.size(), 2u);
   EXPECT_EQ(infos[0], "Error in FOR001.DAT.");
-  EXPECT_EQ(infos[1].rfind("FOR002.DAT not found.", 0), 0u) << infos[1];
+  EXPECT_EQ(infos[1], fixture::kListingShown);
   EXPECT_EQ(fromTop[1], 0);
   EXPECT_TRUE(statusDuringListing) << "the status window stays while the listing opens";
   EXPECT_EQ(infos.size(), 2u);
@@ -358,7 +424,7 @@ TEST_F(InProcessTest, MissingDeckIsReportedAndNothingMore) {
 
 TEST_F(InProcessTest, SuccessfulRunsFollowUp) {
   gStatuses = {0};
-  WriteGraphicRun(window->for002Path);
+  gResults = {GraphicRunBytes(), GraphicRunBytes(), GraphicRunBytes()};
   std::vector<std::string> infos = Run(CMD_GRAPHIC_RUN);
   ASSERT_EQ(gCalls.size(), 1u);
   ASSERT_EQ(infos.size(), 1u);
@@ -382,10 +448,38 @@ TEST_F(InProcessTest, SuccessfulRunsFollowUp) {
   ASSERT_EQ(gCalls.size(), 1u);
   EXPECT_EQ(gCalls[0].mode, 1);
   ASSERT_EQ(infos.size(), 1u);
-  // The stub engine leaves the graphic run's record file in FOR002.DAT: the
+  // The stub engine writes a graphic run's record file to FOR002.DAT: the
   // listing command refuses it as no listing.
   EXPECT_EQ(infos[0], "Run Standard Kalvion first.");
   EXPECT_EQ(fromTop[0], 1);
+}
+
+// The library ran but wrote nothing: no plot or listing of an earlier run,
+// and no "Error in FOR001.DAT." for a deck that may be fine.
+TEST_F(InProcessTest, ARunThatWritesNothingShowsNothingOld) {
+  const struct {
+    int32_t command;
+    int16_t status;
+  } cases[] = {{CMD_GRAPHIC_RUN, 0}, {CMD_GRAPHIC_RUN, 1}, {CMD_STANDARD_RUN, 0}, {CMD_STANDARD_RUN, 1},
+               {CMD_GRAPHIC_RUN, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.command) + " status " + std::to_string(c.status));
+    gCalls.clear();
+    gStatuses = {c.status};
+    if (c.command == CMD_GRAPHIC_RUN)
+      WriteGraphicRun(window->for002Path);
+    else
+      fixture::WriteAll(window->for002Path, kListing);
+    std::vector<std::string> infos = Run(c.command);
+    EXPECT_EQ(gCalls.size(), 1u) << "no listing run after a run that wrote nothing";
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(infos[0], NotWritten(Scratch()));
+  }
+  // A missing deck is said once; the earlier listing stays unshown.
+  gStatuses = {2};
+  std::vector<std::string> infos = Run(CMD_STANDARD_RUN);
+  ASSERT_EQ(infos.size(), 1u);
+  EXPECT_EQ(infos[0], "FOR001.DAT not found.");
 }
 
 TEST_F(InProcessTest, ModeSwitchChangesWhichFormRunsNext) {

@@ -87,6 +87,21 @@ TEST(ConsoleEditorBuildTest, EditControlPlacementAndOwner) {
   EXPECT_TRUE(IsWindow(owner.GetHwnd()));
 }
 
+// "Help Information" (owned by the editor's hidden frame) ends on every
+// road alike: a plain WM_CLOSE leaves no empty frame.
+TEST(ConsoleEditorBuildTest, HelpInformationEndsOnEveryRoad) {
+  Window frame(SW_HIDE, "Ostrel", 0, 0, 328, 286, nullptr, nullptr, WS_OVERLAPPEDWINDOW);
+  for (const textwindowtest::CloseRoad& road : textwindowtest::CloseRoads()) {
+    auto console = std::make_unique<ConsoleWindow>(SW_SHOWNORMAL, "Help Information", 10, 50, 710, 410,
+                                                   frame.GetHwnd());
+    HWND window = console->GetHwnd();
+    road.close(window, console->GetEditHwnd());
+    Pump();
+    EXPECT_FALSE(IsWindow(window)) << road.name << ": the frame stays";
+    EXPECT_EQ(console->IsDestroyed(), 1) << road.name;
+  }
+}
+
 TEST(ConsoleEditorBuildTest, PrintsAsTheListingDocument) {
   const std::string path = textwindowtest::PrinterFile();
   ASSERT_FALSE(path.empty()) << "no printer in the Wine session";

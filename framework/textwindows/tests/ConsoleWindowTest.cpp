@@ -287,18 +287,21 @@ TEST_F(ConsoleWindowTest, CtrlYDuringAWaitClosesAndReturnsZero) {
   delete console;
 }
 
-TEST_F(ConsoleWindowTest, PlainCloseMessageReleasesButKeepsTheWindow) {
-  auto console = Make("Plain close");
-  HWND window = console->GetHwnd();
-  SendMessageA(window, WM_CLOSE, 0, 0);
-  EXPECT_EQ(console->IsDestroyed(), 1);
-  EXPECT_TRUE(IsWindow(window)) << "a plain WM_CLOSE does not destroy the console";
-  EXPECT_EQ(console->GetEditHwnd(), nullptr);
-  const DWORD start = GetTickCount();
-  EXPECT_EQ(console->WaitForAnswer(), 0);
-  EXPECT_LT(GetTickCount() - start, 1000u) << "the wait on a released console returns at once";
-  console.reset();
-  EXPECT_FALSE(IsWindow(window));
+// Every road of closing ends the window the same way: released, destroyed,
+// the wait ended; the object stays for its holder.
+TEST_F(ConsoleWindowTest, EveryRoadOfClosingEndsTheWindowAlike) {
+  for (const CloseRoad& road : CloseRoads()) {
+    auto console = Make(road.name);
+    HWND window = console->GetHwnd();
+    road.close(window, console->GetEditHwnd());
+    Pump();
+    EXPECT_EQ(console->IsDestroyed(), 1) << road.name;
+    EXPECT_FALSE(IsWindow(window)) << road.name << ": no empty frame stays";
+    EXPECT_EQ(console->GetEditHwnd(), nullptr) << road.name;
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(console->WaitForAnswer(), 0) << road.name;
+    EXPECT_LT(GetTickCount() - start, 1000u) << "the wait on a closed console returns at once";
+  }
 }
 
 // ---- Ctrl keys and the system menu ---------------------------------------------
@@ -447,9 +450,11 @@ TEST_F(ConsoleWindowTest, GreyedCloseIsRefusedButCtrlYCloses) {
   UINT state = GetMenuState(GetSystemMenu(window, FALSE), SC_CLOSE, MF_BYCOMMAND);
   EXPECT_TRUE(state & MF_GRAYED);
   SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  SendMessageA(window, WM_CLOSE, 0, 0);
   Pump();
   EXPECT_TRUE(IsWindow(window));
-  EXPECT_EQ(console->IsDestroyed(), 0);
+  EXPECT_EQ(console->IsDestroyed(), 0) << "neither the menu's Close nor a WM_CLOSE";
+  EXPECT_NE(console->GetEditHwnd(), nullptr);
   CtrlKey(console->GetEditHwnd(), 'Y');
   EXPECT_FALSE(IsWindow(window));
   EXPECT_EQ(console->IsDestroyed(), 1);

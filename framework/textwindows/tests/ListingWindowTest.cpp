@@ -283,19 +283,11 @@ TEST_F(ListingWindowTest, FontSizeCancelKeepsItAndAnEntryChangesItAtOnceAndForTh
 TEST_F(ListingWindowTest, EveryRoadOfClosingEndsTheWindowAndItsObjectOnly) {
   const int32_t live = ListingWindow::LiveCount();
   ListingWindow* other = Make("Other");
-  struct Road {
-    const char* name;
-    void (*close)(ListingWindow*);
-  } roads[] = {
-      {"system menu", [](ListingWindow* w) { SendMessageA(w->GetHwnd(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
-      {"close box", [](ListingWindow* w) { PostMessageA(w->GetHwnd(), WM_SYSCOMMAND, SC_CLOSE | 0x2, 0); }},
-      {"Ctrl+Y", [](ListingWindow* w) { CtrlKey(w->GetListHwnd(), 'Y'); }},
-  };
-  for (const Road& road : roads) {
+  for (const CloseRoad& road : CloseRoads()) {
     ListingWindow* w = Make(road.name);
     HWND h = w->GetHwnd();
     EXPECT_EQ(ListingWindow::LiveCount(), live + 2);
-    road.close(w);
+    road.close(h, w->GetListHwnd());
     Pump();
     Forget(w);
     EXPECT_FALSE(IsWindow(h)) << road.name;
@@ -303,8 +295,39 @@ TEST_F(ListingWindowTest, EveryRoadOfClosingEndsTheWindowAndItsObjectOnly) {
     // The other window keeps working.
     other->AddLine(road.name);
   }
-  EXPECT_EQ(Count(other->GetListHwnd()), 3);
+  EXPECT_EQ(Count(other->GetListHwnd()), 5);
   EXPECT_EQ(Item(other->GetListHwnd(), 2), "Ctrl+Y");
+}
+
+// A close from another program while the window's own dialog runs (the
+// font size, the save dialog) ends the window; the object goes when the
+// dialog is done with it.
+TEST_F(ListingWindowTest, CloseWhileItsDialogRunsWaitsForTheDialog) {
+  struct Action {
+    const char* dialog;
+    void (*start)(HWND window, HWND list);
+  } actions[] = {
+      {"Enter font size", [](HWND w, HWND) { PostMessageA(w, WM_SYSCOMMAND, ListingWindow::kFontSize, 0); }},
+      {nullptr, [](HWND, HWND list) { CtrlKeyDown(list, 'F'), CtrlKeyUp(list, 'F'); }},
+  };
+  for (const Action& a : actions) {
+    ListingWindow* w = Make("Busy");
+    HWND h = w->GetHwnd();
+    const int32_t live = ListingWindow::LiveCount();
+    GuiDriver d;
+    d.WaitFor("its dialog", [&] { return a.dialog ? guitest::FindDialog(a.dialog) : guitest::FindDialog(nullptr); })
+        .Do("another program's close", [&] { PostMessageA(h, WM_CLOSE, 0, 0); })
+        .Pause(200)
+        .Close()
+        .WaitGone();
+    d.Start();
+    a.start(h, w->GetListHwnd());
+    EXPECT_TRUE(d.Finish()) << d.Report();
+    Pump();
+    Forget(w);
+    EXPECT_FALSE(IsWindow(h)) << (a.dialog ? a.dialog : "save");
+    EXPECT_EQ(ListingWindow::LiveCount(), live - 1);
+  }
 }
 
 TEST_F(ListingWindowTest, CloseDuringTheLoadingPauseEndsTheLoadAndWaitsForTheCommand) {

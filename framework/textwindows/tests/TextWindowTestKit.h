@@ -54,6 +54,23 @@ inline void CtrlKey(HWND target, UINT vk) {
   CtrlKeyUp(target, vk);
 }
 
+// The roads by which a user or another program closes a text window: the
+// window and its control (edit control, list box).
+struct CloseRoad {
+  const char* name;
+  void (*close)(HWND window, HWND control);
+};
+inline const std::vector<CloseRoad>& CloseRoads() {
+  static const std::vector<CloseRoad> roads = {
+      {"system menu", [](HWND w, HWND) { SendMessageA(w, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+      {"close box", [](HWND w, HWND) { PostMessageA(w, WM_SYSCOMMAND, SC_CLOSE | 0x2, 0); }},
+      {"Ctrl+Y", [](HWND, HWND c) { CtrlKey(c, 'Y'); }},
+      {"WM_CLOSE", [](HWND w, HWND) { SendMessageA(w, WM_CLOSE, 0, 0); }},
+      {"posted WM_CLOSE", [](HWND w, HWND) { PostMessageA(w, WM_CLOSE, 0, 0); }},
+  };
+  return roads;
+}
+
 // "<no text>" when the clipboard holds none.
 inline std::string ClipboardText() {
   std::string text;

@@ -180,4 +180,95 @@ TEST_F(DeckCommands, QuadFieldsOfTheSampleRunOnlyOnYes) {
   }
 }
 
+// Each deck-changing road on a read-only deck: answered Y, the console says
+// why the deck was not written and stays until a key is pressed; the deck
+// is left as it was, still read-only.
+TEST_F(DeckCommands, EveryRoadRefusesAReadOnlyDeckAndTheReasonWaitsForAKey) {
+  const std::string sampleDeck = ReadBytes(runDir + "FOR001.DAT");
+  const std::string sampleRun = ReadBytes(runDir + "FOR002.DAT");
+  ASSERT_NE("<missing>", sampleRun);
+  struct Road {
+    int32_t command;
+    const char* console;
+  } roads[] = {{CMD_BRHO_SCALING, "Bero Scaling"},
+               {CMD_QUADS_OUT_IN, "Quadfields Output->Input"},
+               {CMD_BEAM_OUT_IN, "Beam Data Output->Input"},
+               {CMD_LENGTHS_OUT_IN, "Element Length Output->Input"}};
+  WriteBytes(scratch + "FOR002.DAT", sampleRun);
+  for (const Road& road : roads) {
+    const std::string before = road.command == CMD_BRHO_SCALING ? std::string(kBrhoDeck) : sampleDeck;
+    WriteBytes(deck, before);
+    ASSERT_TRUE(SetFileAttributesA(deck.c_str(), FILE_ATTRIBUTE_READONLY));
+    std::string text, refused;
+    bool openAfterAWhile = false;
+    guitest::GuiDriver d(40000);
+    if (road.command == CMD_BRHO_SCALING) d.WaitDialog("Enter new B*Rho").SetItemText(202, "33.356").Click(IDOK);
+    const char* title = road.console;
+    AnswerConsole(d, title, "Y", &text)
+        .Until("the reason", [&] {
+          refused = guitest::TextOf(FindWindowExA(Console(title), nullptr, "Edit", nullptr));
+          return refused.find("Press any key to close this window.") != std::string::npos;
+        })
+        .Pause(1500)
+        .Do("still open", [&] { openAfterAWhile = Console(title) != nullptr; })
+        .Do("a key", [title] {
+          PostMessageA(FindWindowExA(Console(title), nullptr, "Edit", nullptr), WM_CHAR, 'x', 1);
+        })
+        .WaitFor("console gone", [title] { return Console(title) ? nullptr : GetDesktopWindow(); });
+    const bool finished = Run(road.command, d);
+    const DWORD attributes = GetFileAttributesA(deck.c_str());
+    SetFileAttributesA(deck.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_TRUE(finished) << title << "\n" << d.Report();
+    EXPECT_NE(refused.find("FOR001.DAT not written: " + deck + " is read-only\r\n"), std::string::npos)
+        << title << "\n" << refused;
+    EXPECT_TRUE(openAfterAWhile) << title;
+    EXPECT_EQ(before, ReadBytes(deck)) << title;
+    EXPECT_NE(attributes & FILE_ATTRIBUTE_READONLY, 0u) << title;
+  }
+}
+
+// The keyword editor saves the deck while "Updating FOR001.DAT [Y/N] ?"
+// waits: Y is followed by the question whether to overwrite that save; N
+// keeps it, Y writes the scaled deck.
+TEST_F(DeckCommands, AnotherProgramsSaveWhileTheQuestionWaitsIsKeptUnlessOverwritten) {
+  const std::string otherSave = "/Saved meanwhile/\r\n 0\r\n1. 0.1 0.2 0.3 0.4 0.5 0.6 0.5 /BM/ ;\r\n"
+                                "SENTINEL\r\nSENTINEL\r\n";
+  for (const char* overwrite : {"N", "y"}) {
+    WriteBytes(deck, kBrhoDeck);
+    std::string text, asked;
+    guitest::GuiDriver d(40000);
+    d.WaitDialog("Enter new B*Rho").SetItemText(202, "33.356").Click(IDOK);
+    d.WaitFor("Bero Scaling", [] { return Console("Bero Scaling"); })
+        .Until("the question", [&] {
+          text = guitest::TextOf(FindWindowExA(Console("Bero Scaling"), nullptr, "Edit", nullptr));
+          return text.find("Updating FOR001.DAT [Y/N] ?") != std::string::npos;
+        })
+        .Do("another program saves", [&] {
+          Sleep(50);  // a later time stamp, whatever the file system's resolution
+          WriteBytes(deck, otherSave);
+        })
+        .Do("answer", [] {
+          PostMessageA(FindWindowExA(Console("Bero Scaling"), nullptr, "Edit", nullptr), WM_CHAR, 'Y', 1);
+        })
+        .Until("the second question", [&] {
+          asked = guitest::TextOf(FindWindowExA(Console("Bero Scaling"), nullptr, "Edit", nullptr));
+          return asked.find("Overwrite it [Y/N] ?") != std::string::npos;
+        })
+        .Do("answer", [overwrite] {
+          PostMessageA(FindWindowExA(Console("Bero Scaling"), nullptr, "Edit", nullptr), WM_CHAR,
+                       static_cast<WPARAM>(overwrite[0]), 1);
+        })
+        .WaitFor("console gone", [] { return Console("Bero Scaling") ? nullptr : GetDesktopWindow(); });
+    EXPECT_TRUE(Run(CMD_BRHO_SCALING, d)) << overwrite << "\n" << d.Report();
+    EXPECT_NE(asked.find("Y \r\nFOR001.DAT was changed by another program since it was read.\r\n"
+                         "Overwrite it [Y/N] ?\r\n"),
+              std::string::npos)
+        << asked;
+    if (overwrite[0] == 'N')
+      EXPECT_EQ(otherSave, ReadBytes(deck));
+    else
+      EXPECT_NE(ReadBytes(deck).find("5.01 0.2 20. 5. /Q1/ ;"), std::string::npos) << ReadBytes(deck);
+  }
+}
+
 }  // namespace

@@ -83,21 +83,39 @@ TEST_F(FileCommands, CopyRefusesOneFileAsSourceAndDestination) {
   }
 }
 
-TEST_F(FileCommands, CopyOfAMissingSourceSaysSoAfterMovingTheDestinationAside) {
+TEST_F(FileCommands, CopyOfAMissingSourceMovesAndDeletesNothing) {
   Open();
   Make(Here("B.DAT"), "old\r\n");
-  Here("B.DAT2");
+  Make(Here("B.DAT2"), "older\r\n");
   auto boxes = fixture::RunAnsweringInfo(window, CMD_COPY_FILE, "COPY NONE.DAT B.DAT");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Cannot open source file.");
-  EXPECT_FALSE(Exists(start + "\\B.DAT"));
-  EXPECT_EQ(ReadAll(start + "\\B.DAT2"), "old\r\n");
+  EXPECT_EQ(ReadAll(start + "\\B.DAT"), "old\r\n");
+  EXPECT_EQ(ReadAll(start + "\\B.DAT2"), "older\r\n");
+}
 
-  // A destination that cannot be written (its folder does not exist).
+// A destination that cannot be written: the message says why, and the
+// destination and its kept copy stay as they were.
+TEST_F(FileCommands, CopyToADestinationThatCannotBeWrittenSaysWhy) {
+  Open();
   Make(Here("A.DAT"), "a\r\n");
-  boxes = fixture::RunAnsweringInfo(window, CMD_COPY_FILE, "COPY A.DAT NODIR\\X.DAT");
+  auto boxes = fixture::RunAnsweringInfo(window, CMD_COPY_FILE, "COPY A.DAT NODIR\\X.DAT");
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "Cannot open destination file.");
+  EXPECT_EQ(boxes[0].text.find("Cannot open destination file.\ncannot create "), 0u) << boxes[0].text;
+
+  // The destination, then its kept copy, read-only: neither is touched.
+  Make(Here("B.DAT"), "old\r\n");
+  Make(Here("B.DAT2"), "older\r\n");
+  for (const char* readOnly : {"B.DAT", "B.DAT2"}) {
+    const std::string path = start + "\\" + readOnly;
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    boxes = fixture::RunAnsweringInfo(window, CMD_COPY_FILE, "COPY A.DAT B.DAT");
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_EQ(boxes.size(), 1u) << readOnly;
+    EXPECT_NE(boxes[0].text.find(std::string(readOnly) + " is read-only"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(ReadAll(start + "\\B.DAT"), "old\r\n") << readOnly;
+    EXPECT_EQ(ReadAll(start + "\\B.DAT2"), "older\r\n") << readOnly;
+  }
 }
 
 TEST_F(FileCommands, CopyFromTheKeptVersionBringsItBackAndKeepsThePresentOne) {
@@ -267,13 +285,19 @@ TEST_F(FileCommands, OnlyTheScratchListingBreaksPagesAtCarriageControl) {
   EXPECT_EQ(Pages(PrintJob(window, "PRINT FOR002.DAT")), 1);
 }
 
-TEST_F(FileCommands, PrintOfAMissingFileIsAnEmptyJobAndACancelNoJob) {
+// A file that is not there is said to be missing, and nothing is printed
+// (no blank page); a cancelled choice prints nothing either.
+TEST_F(FileCommands, PrintOfAMissingFileSaysSoAndPrintsNothing) {
   ASSERT_FALSE(PrinterFile().empty());
   Open();
-  EXPECT_EQ(Pages(PrintJob(window, "PRINT NOSUCH.TXT")), 1);
+  DeleteFileA(PrinterFile().c_str());
+  std::vector<fixture::InfoBox> boxes = fixture::RunAnsweringInfo(window, CMD_PRINT_FILE, "PRINT NOSUCH.TXT");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "NOSUCH.TXT not found. Nothing was printed.");
+  SleepPumping(1500);
+  EXPECT_FALSE(Exists(PrinterFile())) << "a job was printed";
   EXPECT_TRUE(fixture::gErrors.empty());
 
-  DeleteFileA(PrinterFile().c_str());
   guitest::GuiDriver d;
   d.WaitDialog("File to print").Command(IDCANCEL).WaitGone();
   d.Start();

@@ -481,6 +481,19 @@ TEST_F(Framework, AnUnknownCommandOffersTheListOfCommands) {
   EXPECT_FALSE(guitest::FindDialog(nullptr));
 }
 
+// Tab to No, then Enter: the quit question is answered No.
+TEST_F(Framework, EnterOnNoDoesNotQuit) {
+  OpenNormally();
+  guitest::GuiDriver d;
+  d.WaitDialog("Kalvion").Key(VK_TAB).Key(VK_RETURN).WaitGone();
+  d.Start();
+  window->DispatchCommand(CMD_EXIT, window->emptyText);
+  EXPECT_TRUE(d.Finish()) << d.Report();
+  MSG msg;
+  EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "Enter on No quit the program";
+  EXPECT_TRUE(window->menuBar);
+}
+
 TEST_F(Framework, CloseAsksAndOnlyYesEnds) {
   OpenNormally();
   guitest::GuiDriver no;

@@ -7,7 +7,9 @@
 
 #include "DisplayParameters.h"
 #include "FrameworkFixture.h"
+#include "BeamLinePlotWindow.h"
 #include "GuiDriver.h"
+#include "MemoryDevice.h"
 #include "PlotCommands.h"
 #include "res/FrameworkIds.h"
 
@@ -20,11 +22,13 @@ using DP = DisplayParameters;
 
 const char* const kDeck = fixture::kShortLineDeck;
 
-// The same line with second-order terms.
+// The same line with second-order terms and a sextupole before its last
+// drift, so that geometric terms (T111, T112) are not zero.
 std::string SecondOrderDeck() {
   std::string deck = kDeck;
-  const std::string beam = "/BM/ ;\r\n";
+  const std::string beam = "/BM/ ;\r\n", quad = "/Q1/ ;\r\n";
   deck.insert(deck.find(beam) + beam.size(), "17. ;\r\n");
+  deck.insert(deck.find(quad) + quad.size(), "18. 0.20 3.0 50.0 /S1/ ;\r\n");
   return deck;
 }
 
@@ -137,6 +141,43 @@ TEST_F(PlotCommands, DisplayParametersShowTheDefaultsAndOnlyOkWrites) {
   EXPECT_FLOAT_EQ(p.Get(DP::ZMAX), 25.0f);
 }
 
+// Writes of the plot commands that fail say why: the display parameters
+// into a read-only FOR004.DAT, a saved run whose name cannot be replaced.
+TEST_F(PlotCommands, FailedWritesOfDisplayParametersAndSavedRunsSayWhy) {
+  WriteDisplay();
+  const std::string before = ReadAll(window->for004Path);
+  ASSERT_TRUE(SetFileAttributesA(window->for004Path, FILE_ATTRIBUTE_READONLY));
+  std::string info;
+  {
+    guitest::GuiDriver d;
+    d.WaitDialog("Display Parameters")
+        .SetItemText(7102, "25")
+        .Click(IDOK)
+        .WaitDialog("Info")
+        .Do("read", [&] { info = guitest::ItemText(d.Current(), 201); })
+        .Click(999)
+        .WaitGone();
+    d.Start();
+    window->DispatchCommand(CMD_DISPLAY_PARAMETERS, "D");
+    EXPECT_TRUE(d.Finish()) << d.Report();
+  }
+  SetFileAttributesA(window->for004Path, FILE_ATTRIBUTE_NORMAL);
+  const std::string path = window->for004Path;
+  EXPECT_EQ(path + " not written: " + path + " is read-only", info);
+  EXPECT_EQ(before, ReadAll(window->for004Path));
+
+  // A folder where the first saved run would go: the run is not claimed saved.
+  WriteAll(window->for002Path, "run");
+  WriteAll(window->for000Path, "second order");
+  const std::string save0 = SavedName(window->save0Path, 0);
+  ASSERT_TRUE(CreateDirectoryA(save0.c_str(), nullptr));
+  auto boxes = fixture::RunAnsweringInfo(window, CMD_SAVE_RUN, "SAVE");
+  RemoveDirectoryA(save0.c_str());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text.rfind(save0 + " not written: cannot replace " + save0 + ": ", 0), 0u) << boxes[0].text;
+  EXPECT_EQ(ReadAll(SavedName(window->keep0Path, 0)), "second order") << "the other kind is still saved";
+}
+
 TEST_F(PlotCommands, SaveRunTakesTheFirstFreeDigitOfEachKind) {
   // No run: nothing is saved.
   window->DispatchCommand(CMD_SAVE_RUN, "SAVE");
@@ -198,6 +239,33 @@ TEST_F(PlotCommands, NewRunWithANewFieldChangesTheDeckSavesTheRunAndRunsAgain) {
   EXPECT_NE(ReadAll(window->for002Path), firstRun) << "the engine ran on the changed deck";
 }
 
+// The element dialog's new field into a read-only deck: the Info box says
+// why it was not written, and the deck stays as it was.
+TEST_F(PlotCommands, ANewFieldIntoAReadOnlyDeckSaysWhyAndLeavesTheDeck) {
+  WriteDisplay();
+  GraphicRun();
+  const std::string before = ReadAll(window->for001Path);
+  ASSERT_TRUE(SetFileAttributesA(window->for001Path, FILE_ATTRIBUTE_READONLY));
+  std::string info;
+  guitest::GuiDriver d(90000);
+  ClickQ1(d, "9.5", 0);
+  d.WaitDialog("Info")
+      .Do("read", [&] { info = guitest::ItemText(d.Current(), 201); })
+      .Click(999)
+      .WaitWindow(nullptr, "Short line")
+      .Post(WM_KEYDOWN, VK_RETURN, 0)
+      .WaitGone();
+  d.Start();
+  window->DispatchCommand(CMD_REDRAW, "R");
+  const bool finished = d.Finish();
+  const DWORD attributes = GetFileAttributesA(window->for001Path);
+  SetFileAttributesA(window->for001Path, FILE_ATTRIBUTE_NORMAL);
+  EXPECT_TRUE(finished) << d.Report();
+  EXPECT_EQ("FOR001.DAT not written: " + std::string(window->for001Path) + " is read-only", info);
+  EXPECT_EQ(before, ReadAll(window->for001Path));
+  EXPECT_NE(attributes & FILE_ATTRIBUTE_READONLY, 0u);
+}
+
 TEST_F(PlotCommands, NewReferenceDeletesTheSavedRunsAndRunsAgain) {
   WriteDisplay();
   GraphicRun();
@@ -247,17 +315,48 @@ TEST_F(SecondOrder, WithoutDtmDatNothingIsPlotted) {
   EXPECT_EQ(boxes[0].text, "DTM.DAT not found.") << "no complete line";
 }
 
+// Pixels of the curves of the first two terms (yellow, magenta) that the
+// open plot draws onto a bitmap.
+struct CurvePixels {
+  int first = 0, second = 0;
+};
+CurvePixels DrawnCurves(HWND hwnd) {
+  CurvePixels c;
+  auto* plot = dynamic_cast<BeamLinePlotWindow*>(Window::FromHandle(hwnd));
+  if (!plot) return c;
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  MemoryDevice device(client.right, client.bottom);
+  BeamLinePlotWindow::Output o;
+  o.device = &device;
+  o.width = client.right;
+  o.height = client.bottom;
+  o.colourMode = true;
+  plot->DrawTo(o, 1);
+  for (int y = 0; y < o.height; ++y)
+    for (int x = 0; x < o.width; ++x) {
+      const COLORREF p = GetPixel(device.GetHDC(), x, y);
+      if (p == RGB(255, 255, 0)) ++c.first;
+      if (p == RGB(255, 0, 255)) ++c.second;
+    }
+  return c;
+}
+
 TEST_F(SecondOrder, ATypedSelectionIsPlottedWithoutAskingAndKept) {
   WriteAll(Dtm(), "DTM T126\r\n");
+  CurvePixels drawn;
   guitest::GuiDriver d(60000);
   d.WaitWindow(nullptr, "Kalvion Framework")
       .Expect("no selection dialog", [] { return guitest::FindDialog("Select  Set of Tijk") == nullptr; })
+      .Do("read the curves", [&] { drawn = DrawnCurves(d.Current()); })
       .Post(WM_KEYDOWN, VK_RETURN, 0)
       .WaitGone();
   d.Start();
   window->DispatchCommand(CMD_SECOND_ORDER, "DTM T111 T112");
   EXPECT_TRUE(d.Finish()) << d.Report();
   EXPECT_STREQ(KeptSelection, "DTM T111 T112");
+  EXPECT_GT(drawn.first, 20) << "T111's curve";
+  EXPECT_GT(drawn.second, 20) << "T112's curve";
   // After a run started from it, the plot uses the kept selection.
   guitest::GuiDriver again(60000);
   again.WaitWindow(nullptr, "Kalvion Framework").Post(WM_KEYDOWN, VK_RETURN, 0).WaitGone();
@@ -313,12 +412,46 @@ TEST_F(SecondOrder, ACancelledChoiceIsReported) {
   EXPECT_EQ(texts[0], "No item selected.");
 }
 
-TEST_F(SecondOrder, AllSelectedTermsZeroEndTheDisplayAtOnce) {
-  WriteAll(Dtm(), "T111\r\n");
-  // An invalid code reads as zeros.
-  auto boxes = fixture::RunAnsweringInfo(window, CMD_SECOND_ORDER, "DTM T999");
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "All requested Tijks are zero.");
+// A selection without a code that addresses a term is said to be that,
+// typed or chosen from DTM.DAT, and no plot opens; a DTM.DAT line of codes
+// in the T form alone is a selection.
+TEST_F(SecondOrder, ASelectionWithoutAValidCodeIsSaidToBeThat) {
+  const char kNoCode[] = "No valid Tijk code given: codes such as T111 or 111 (i 1-5, j and k 1-6).";
+  WriteAll(Dtm(), "T226\r\nT999 T700\r\n");
+  for (const char* typed : {"DTM T999", "DTM X111", "DTM 622 170"}) {
+    auto boxes = fixture::RunAnsweringInfo(window, CMD_SECOND_ORDER, typed);
+    ASSERT_EQ(boxes.size(), 1u) << typed;
+    EXPECT_EQ(boxes[0].text, kNoCode) << typed;
+  }
+  for (int line : {0, 1}) {
+    std::vector<std::string> texts;
+    CurvePixels drawn;
+    guitest::GuiDriver d(60000);
+    d.WaitDialog("Select  Set of Tijk").Do("choose", [&] {
+      HWND list = GetDlgItem(d.Current(), 203);
+      SendMessageA(list, LB_SETCURSEL, line, 0);
+      SendMessageA(d.Current(), WM_COMMAND, MAKEWPARAM(203, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    });
+    d.Click(IDOK).WaitGone();
+    if (line == 0) {
+      d.WaitWindow(nullptr, "Kalvion Framework")
+          .Do("read the curves", [&] { drawn = DrawnCurves(d.Current()); })
+          .Post(WM_KEYDOWN, VK_RETURN, 0)
+          .WaitGone();
+    } else {
+      fixture::AnswerInfo(d, texts);
+    }
+    d.Start();
+    window->DispatchCommand(CMD_SECOND_ORDER, "DTM");
+    EXPECT_TRUE(d.Finish()) << d.Report();
+    if (line == 0) {
+      EXPECT_STREQ(KeptSelection, "T226");
+      EXPECT_GT(drawn.first, 20) << "T226's curve";
+    } else {
+      ASSERT_EQ(texts.size(), 1u);
+      EXPECT_EQ(texts[0], kNoCode);
+    }
+  }
 }
 
 }  // namespace

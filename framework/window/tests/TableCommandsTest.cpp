@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FrameworkFixture.h"
+#include "GraphicDataReader.h"
 #include "ListingWindow.h"
 #include "res/FrameworkIds.h"
 
@@ -106,6 +107,32 @@ TEST_F(TableCommandsTest, TableShowsItsRowsAndFAppendsThemToTheOutputFile) {
   EXPECT_TRUE(fixture::gErrors.empty());
 }
 
+// F with an output file that cannot be written: said, with the reason.
+TEST_F(TableCommandsTest, FIntoAReadOnlyOutputFileSaysWhy) {
+  Run(kQuads);
+  fixture::WriteAll(output, "kept\r\n");
+  ASSERT_TRUE(SetFileAttributesA(output.c_str(), FILE_ATTRIBUTE_READONLY));
+  std::string info;
+  GuiDriver d;
+  d.WaitWindow("My Window", kQuadTitle)
+      .Until("the rows", [&d] {
+        HWND edit = guitest::FindChild(d.Current(), "Edit");
+        return edit && !guitest::TextOf(edit).empty();
+      })
+      .Do("answer", [&d] { PostMessageA(guitest::FindChild(d.Current(), "Edit"), WM_CHAR, 'F', 1); })
+      .WaitDialog("Info")
+      .Do("read", [&] { info = guitest::ItemText(d.Current(), 201); })
+      .Click(999);
+  d.Start();
+  window->DispatchCommand(CMD_TABLE_QUADS, "");
+  const bool finished = d.Finish();
+  SetFileAttributesA(output.c_str(), FILE_ATTRIBUTE_NORMAL);
+  ASSERT_TRUE(finished) << d.Report();
+  EXPECT_EQ(info, "OUTPUT.DAT not written: OUTPUT.DAT is read-only");
+  EXPECT_EQ(fixture::ReadAll(output), "kept\r\n");
+  DeleteFileA(output.c_str());
+}
+
 TEST_F(TableCommandsTest, TableWithoutRowsSaysSoAndAnAnswerAppendsNothing) {
   Run(kQuads);
   std::string text;
@@ -170,6 +197,82 @@ TEST_F(TableCommandsTest, SInACurrentTableDoesNothing) {
   ASSERT_EQ(text.substr(0, 5), "Q1   ");
   EXPECT_NE(text.find(" A\r\nQ2   not available\r\n"), std::string::npos) << text;
   EXPECT_FALSE(fixture::Exists(output));
+}
+
+// The table keeps the rows it showed: files changed while it waits change
+// neither the copy nor (for the DAC tables) what S would send.
+TEST_F(TableCommandsTest, TheCopyHoldsTheRowsShownWhateverChangedDuringTheWait) {
+  std::vector<Rec> line = kQuads;
+  line.push_back({16, "", {{2, 5.0f}, {3, 30.0f}}});
+  line.push_back({4, "B1", {{2, 1.0f}, {3, 8.0f}, {5, 30.0f}, {6, 2.7f}}});
+  const char quads[] = " QD01  Q1     300   500    0.0    8.5    0.0    0.0  150.0  200.0 2000.0\r\n";
+  const char bends[] = " BD01  B1    1000   300    0.0   10.0    0.0    0.0  150.0  200.0 2000.0\r\n";
+  const struct {
+    int32_t command;
+    const char* title;
+  } cases[] = {{CMD_TABLE_QUADS, kQuadTitle}, {CMD_TABLE_QUAD_DACS, "Quad DACs"}, {CMD_TABLE_BEND_DACS, "Bend DACs"},
+               {CMD_TABLE_BEND_AMPS, "Bend Amps"}};
+  for (const auto& c : cases) {
+    Run(line);
+    fixture::WriteAll(start + "\\QUADS.CAL", quads);
+    fixture::WriteAll(start + "\\BENDS.CAL", bends);
+    DeleteFileA(output.c_str());
+    std::string text;
+    GuiDriver d;
+    d.WaitWindow("My Window", c.title).Until("the rows", [&d, &text] {
+      HWND edit = guitest::FindChild(d.Current(), "Edit");
+      if (!edit || guitest::TextOf(edit).empty()) return false;
+      text = guitest::TextOf(edit);
+      return true;
+    });
+    d.Do("change every file the rows came from", [&] {
+      std::vector<Rec> other = line;
+      other[1].words[3] = 1.5f;  // Q1's field
+      other[5].words[3] = 2.0f;  // B1's field
+      other.erase(other.begin() + 3);  // Q2
+      Run(other);
+      fixture::WriteAll(start + "\\QUADS.CAL", " QD01  Q1     300   500    0.0    2.0    0.0    0.0  150.0  200.0 2000.0\r\n");
+      fixture::WriteAll(start + "\\BENDS.CAL", " BD01  B1    1000   300    0.0    3.0    0.0    0.0  150.0  200.0 2000.0\r\n");
+    });
+    d.Do("answer f", [&d] { PostMessageA(guitest::FindChild(d.Current(), "Edit"), WM_CHAR, 'f', 1); }).WaitGone();
+    d.Start();
+    window->DispatchCommand(c.command, "");
+    ASSERT_TRUE(d.Finish()) << c.title << ": " << d.Report();
+    ASSERT_NE(text.find(c.command == CMD_TABLE_QUADS ? "4.1000" : "1   "), std::string::npos) << c.title << ": " << text;
+    EXPECT_EQ(fixture::ReadAll(output), std::string("\r\n Two quadrupoles\r\n") + c.title + "\r\n\r\n" + text)
+        << c.title;
+  }
+  DeleteFileA((start + "\\BENDS.CAL").c_str());
+}
+
+// While a table waits, a graphic run replaces its record file: the run's
+// plot follows, not "Error in FOR001.DAT.".
+TEST_F(TableCommandsTest, AGraphicRunDuringTheTablesWaitShowsItsOwnResult) {
+  fixture::WriteAll(window->for001Path, fixture::kShortLineDeck);
+  window->DispatchCommand(CMD_ENGINE_DLL, "");
+  Run(kQuads);
+  std::vector<std::string> texts;
+  bool ran = false;
+  GuiDriver d(60000);
+  d.WaitWindow("My Window", kQuadTitle).Do("a graphic run from the main window", [&] {
+    ran = true;
+    PostMessageA(window->GetHwnd(), WM_COMMAND, CMD_GRAPHIC_RUN, 0);
+  });
+  fixture::AnswerInfo(d, texts);
+  d.WaitWindow("My Window", kQuadTitle).Do("answer", [&d] {
+    PostMessageA(guitest::FindChild(d.Current(), "Edit"), WM_CHAR, 'x', 1);
+  }).WaitGone();
+  d.Start();
+  window->DispatchCommand(CMD_TABLE_QUADS, "");
+  ASSERT_TRUE(d.Finish()) << d.Report();
+  ASSERT_TRUE(ran);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0], "FOR004.DAT not found.") << "the run's plot, wanting its display parameters";
+  GraphicDataReader reader(window->for002Path, "", window->for001Path);
+  ASSERT_NE(reader.Next(), nullptr);
+  const char* second = reader.Next();
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(std::string(second).find("D1"), std::string::npos) << "the run's records replaced the fixture's";
 }
 
 // ---- the listing command -------------------------------------------------------------

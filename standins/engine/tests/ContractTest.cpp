@@ -1,5 +1,7 @@
 // The call contract: statuses, the marker of the console form, the '$'
 // directory, and runs that leave nothing behind for the next.
+#include <sys/stat.h>
+
 #include "EngineFixture.h"
 #include "KalvNtCommand.h"
 
@@ -60,6 +62,28 @@ TEST_F(ScratchDirectory, ConsoleFormLeavesTheMarkerOnlyAfterAnError) {
   EXPECT_EQ(KalvNtCommand::Run({"33", dir_}, &console), KalvNtCommand::kUsage);
   EXPECT_TRUE(Exists(KalvNtCommand::kMarker));
   std::remove(KalvNtCommand::kMarker);
+}
+
+// Results that cannot be written (here a read-only FOR002.DAT) are said to
+// be that, with the file and the reason: not an error in the deck, so the
+// console form leaves no marker.
+TEST_F(ScratchDirectory, ResultsThatCannotBeWrittenAreSaidToBeThat) {
+  Deck(kGood);
+  ASSERT_EQ(Run(RunMode::Graphic).status, 0);
+  const std::string result = dir_ + "FOR002.DAT", before = Slurp(result);
+  ASSERT_EQ(chmod(result.c_str(), 0444), 0);
+  for (RunMode mode : {RunMode::Graphic, RunMode::Standard}) {
+    RunOutcome outcome = Run(mode);
+    EXPECT_EQ(outcome.status, kRunNotWritten);
+    EXPECT_NE(outcome.message.find(result + " could not be written: "), std::string::npos) << outcome.message;
+  }
+  std::remove(KalvNtCommand::kMarker);
+  std::string console;
+  EXPECT_EQ(KalvNtCommand::Run({"00", dir_}, &console), KalvNtCommand::kNotWritten);
+  EXPECT_NE(console.find("the results could not be written: " + result), std::string::npos) << console;
+  EXPECT_FALSE(Exists(KalvNtCommand::kMarker)) << "the deck is fine";
+  EXPECT_EQ(Slurp(result), before);
+  chmod(result.c_str(), 0644);
 }
 
 TEST_F(ScratchDirectory, DollarSignsStandForBlanksInTheDirectory) {

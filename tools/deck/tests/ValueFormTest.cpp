@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
 #include "CharacterSet.h"
+#include "DeckReader.h"
 #include "NumberScanner.h"
 #include "ValueForm.h"
 
@@ -53,6 +55,38 @@ TEST(ValueForm, WrittenValuesAreAFixedPoint) {
   }
 }
 
+// At the edge of the float range the written text must still be a float:
+// rounded up, 3.4028E38 would be 0.3403E+39, which the reader refuses.
+TEST(ValueForm, ValuesAtTheEdgeOfTheFloatRangeReadBack) {
+  struct Case { float value; const char* text; } cases[] = {
+      {FLT_MAX, " 0.3402E+39"},
+      {-FLT_MAX, "-0.3402E+39"},
+      {3.4028E38f, " 0.3402E+39"},
+      {3.4026E38f, " 0.3402E+39"},       // would round up past the range
+      {3.40249E38f, " 0.3402E+39"},      // rounds down anyway
+      {3.3996E38f, " 0.3400E+39"},       // rounding up stays inside: kept
+      {9.9996E37f, " 0.1000E+39"},       // the carry into the exponent below the edge
+  };
+  for (const auto& c : cases) EXPECT_EQ(deck::FormatReal(c.value), c.text) << c.value;
+
+  const float edge[] = {FLT_MAX, std::nextafter(FLT_MAX, 0.0f), 3.4028E38f, 3.4025E38f, 3.4024E38f,
+                        3.3999E38f, 1.0E38f, FLT_MIN, std::numeric_limits<float>::denorm_min()};
+  for (float magnitude : edge) {
+    for (float v : {magnitude, -magnitude}) {
+      std::string once = deck::FormatReal(v);
+      // Through the deck's own reader, as the next start of the keyword editor reads it.
+      deck::Deck read;
+      deck::DeckReadResult result =
+          deck::ReadDeck({"/T/", " 0", "3. " + once + " ;", "SENTINEL", "SENTINEL"}, {}, &read);
+      ASSERT_EQ(result.status, deck::DeckReadResult::Ok) << v << " written " << once;
+      ASSERT_EQ(read.elements.size(), 1u);
+      float back = read.elements[0].card.Field(2);
+      EXPECT_TRUE(std::isfinite(back)) << once;
+      EXPECT_EQ(deck::FormatReal(back), once) << v;
+    }
+  }
+}
+
 TEST(ValueForm, IntegersVaryDigitsAndLabels) {
   EXPECT_EQ(deck::FormatInteger(5), "5");
   EXPECT_EQ(deck::FormatInteger(-10), "-10");
@@ -69,7 +103,11 @@ TEST(ValueForm, IntegersVaryDigitsAndLabels) {
   EXPECT_EQ(deck::FormatLabel("    "), "");
   EXPECT_EQ(deck::FormatLabel(" Q1 "), "/ Q1/");
   EXPECT_EQ(deck::FormatLabel("P/10"), "'P/10'");
-  EXPECT_EQ(deck::Delimited("a/b'c"), "#a/b'c#");
+  // The engine's own delimiters (/ ' ") are tried before # $ =.
+  EXPECT_EQ(deck::Delimited("a/b'c"), "\"a/b'c\"");
+  EXPECT_EQ(deck::Delimited("a/b'c\"d"), "#a/b'c\"d#");
+  EXPECT_TRUE(deck::CanBeDelimited("a/b'c#d$e\"g"));
+  EXPECT_FALSE(deck::CanBeDelimited("a/b'c#d$e=f\"g"));
 }
 
 TEST(CharacterSet, VaryCodes) {

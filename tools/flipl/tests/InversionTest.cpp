@@ -4,9 +4,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "../../deck/tests/ToolTestKit.h"
 #include "BeamLine.h"
 #include "CardFields.h"
 #include "InversionMain.h"
+#include "TextFile.h"
 
 namespace flipl {
 namespace {
@@ -79,11 +81,38 @@ TEST(CardLines, SplitWhereTheDeckBrokeTheCard) {
 
 TEST(CardLines, UnclosedCardStaysAsItsLines) {
   BeamLine line;
-  ASSERT_EQ(line.Read({"/T/", "0", "3. 1.0", "(comment)", "4. 1 2 3 ;", "5.01 1 2", "SENTINEL"}),
+  ASSERT_EQ(line.Read({"/T/", "0", "4. 1 2 3 ;", "5.01 1 2", "(comment)", "SENTINEL"}),
             BeamLine::ReadResult::kOk);
-  ASSERT_EQ(line.Count(), 6u);
-  EXPECT_EQ(line.Cards()[2].text, " 3. 1.0");
-  EXPECT_EQ(line.Cards()[5].text, " 5.01 1 2");
+  ASSERT_EQ(line.Count(), 5u);
+  EXPECT_EQ(line.Cards()[3].text, " 5.01 1 2");
+  EXPECT_EQ(line.Cards()[4].text, " (comment)");
+}
+
+// A comment line inside a card that spans lines is no end of the card: the
+// card is joined across it (a ';' inside a comment closes nothing) and the
+// comment is written back between the card's lines, also where the card
+// itself goes or loses the field the comment stood before.
+TEST(CardLines, CommentInsideACardStaysInside) {
+  BeamLine line;
+  ASSERT_EQ(line.Read({"/T/", "0", "5.01 0.3", "  (field; aperture)", "<second>", "1.0 4.0 /Q1/ ;",
+                       "3. 1.0 /D1/", "(length)", ";", "1. 1 2 3", "(emittance)", "4 5 6 7 ;", "SENTINEL"}),
+            BeamLine::ReadResult::kOk);
+  ASSERT_EQ(line.Count(), 5u);
+  EXPECT_EQ(line.Cards()[2].text, " 5.01 0.3 1.0 4.0 /Q1/ ;");
+  std::vector<std::string> quad{" 5.01 0.3", " (field; aperture)", " <second>", " 1.0 4.0 /Q1/ ;"};
+  EXPECT_EQ(line.Cards()[2].Lines(), quad);
+  // The drift's label moves away: its comment follows what is left of it.
+  LabelPart part;
+  Card& drift = line.Cards()[3];
+  ASSERT_TRUE(FindLabel(drift, &part));
+  drift.text.replace(part.column - 1, part.length + 1, ";");
+  std::vector<std::string> drift_lines{" 3. 1.0 ;", " (length)"};
+  EXPECT_EQ(drift.Lines(), drift_lines);
+  // A beam card inside the line goes; its comment stays in its place.
+  line.Cards()[4].Blank();
+  line.Compact();
+  ASSERT_EQ(line.Count(), 5u);
+  EXPECT_EQ(line.Cards()[4].text, " (emittance)");
 }
 
 TEST(CardLines, FullWidthLineKeepsItsLastColumn) {
@@ -110,6 +139,56 @@ TEST(Inversion, FailedWriteIsReportedAndNothingElse) {
   std::stringstream ss;
   ss << back.rdbuf();
   EXPECT_EQ(ss.str(), deck);
+  std::remove(path.c_str());
+}
+
+const char kLine[] = "/L/\r\n0\r\n1. 1 2 3 4 5 6 7 ;\r\n3. 1.0 /D1/ ;\r\n3. 2.0 /D2/ ;\r\nSENTINEL\r\nSENTINEL\r\n";
+const char kReversed[] =
+    " /*PLOT*L/\r\n 0\r\n 1. 1 2 3 4 5 6 7 ;\r\n 3. 2.0 /D1/ ;\r\n 3. 1.0 ;\r\n SENTINEL\r\n SENTINEL\r\n";
+
+DeckWriter Replace() {
+  return [](const std::string& path, const std::vector<std::string>& lines, std::string* error) {
+    return textfile::WriteLines(path, lines, error);
+  };
+}
+
+TEST(Inversion, ReadOnlyDeckIsRefusedWithItsReasonAndKept) {
+  const std::string path = "flipl_test_readonly_FOR001.DAT";
+  tooltest::SetReadOnly(path, false);
+  ASSERT_TRUE(testfiles::WriteAll(path, kLine));
+  tooltest::SetReadOnly(path, true);
+  tooltest::Dialogue d;
+  d.On(" Modify FOR001.DAT [Y/N] ? ", {"Y"});
+  EXPECT_EQ(InversionMain(path, d.in(), d.out(), Replace()), 0);
+  EXPECT_TRUE(tooltest::EndsWith(d.Transcript(), " FOR001.DAT not modified: " + path + " is read-only\n"))
+      << d.Transcript();
+  EXPECT_EQ(testfiles::ReadAll(path), kLine);
+  EXPECT_TRUE(textfile::IsReadOnly(path));
+  tooltest::SetReadOnly(path, false);
+  std::remove(path.c_str());
+}
+
+// Another program saves the deck while FLIPL32 asks its question: only Y
+// or y replaces that save; anything else keeps it, not modified.
+TEST(Inversion, AnotherProgramsSaveIsKeptUnlessTheUserSaysYes) {
+  const std::string path = "flipl_test_two_writers_FOR001.DAT";
+  const std::string other = "/Other/\r\n0\r\n3. 5. ;\r\nSENTINEL\r\nSENTINEL\r\n";
+  struct Case {
+    std::vector<std::string> answers;  // to " Overwrite it [Y/N] ? "; none: the input ends
+    bool overwritten;
+  } cases[] = {{{"N"}, false}, {{""}, false}, {{}, false}, {{"y"}, true}, {{"Y"}, true}};
+  for (const auto& c : cases) {
+    std::string answer = c.answers.empty() ? "<end of input>" : c.answers[0];
+    ASSERT_TRUE(testfiles::WriteAll(path, kLine));
+    tooltest::Dialogue d;
+    d.On(" Modify FOR001.DAT [Y/N] ? ", {"Y"}, [&] { ASSERT_TRUE(testfiles::WriteAll(path, other)); });
+    d.On(" Overwrite it [Y/N] ? ", c.answers);
+    EXPECT_EQ(InversionMain(path, d.in(), d.out(), Replace()), 0) << answer;
+    EXPECT_NE(d.Transcript().find(" FOR001.DAT was changed by another program since it was read.\n"
+                                  " Overwrite it [Y/N] ? "),
+              std::string::npos) << answer << "\n" << d.Transcript();
+    EXPECT_EQ(testfiles::ReadAll(path), c.overwritten ? std::string(kReversed) : other) << answer;
+  }
   std::remove(path.c_str());
 }
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../../deck/tests/ToolTestKit.h"
 #include "MakeUpdateCard.h"
 #include "ParseCode.h"
 #include "SequenceEditor.h"
@@ -116,6 +117,66 @@ TEST_F(EditorWrite, EndOfInputWritesNothing) {
   SequenceEditor editor(in, out, writer);
   EXPECT_EQ(editor.Run(path_), 0);
   EXPECT_EQ(Deck(), kDeck);
+}
+
+SequenceEditor::Writer Replace() {
+  return [](const std::string& path, const std::vector<std::string>& lines, std::string* error) {
+    return textfile::WriteLines(path, lines, error);
+  };
+}
+
+TEST_F(EditorWrite, ReadOnlyDeckIsRefusedWithItsReasonAndKept) {
+  tooltest::SetReadOnly(path_, true);
+  tooltest::Dialogue d;
+  d.On(" >Enter code or press HELP : ", {"", "q"});
+  SequenceEditor editor(d.in(), d.out(), Replace());
+  EXPECT_EQ(editor.Run(path_), 0);
+  std::string shown = d.Transcript();
+  EXPECT_NE(shown.find(" FOR001.DAT not modified: seqed_test_FOR001.DAT is read-only\n >Enter code"),
+            std::string::npos) << shown;
+  EXPECT_EQ(Deck(), kDeck);
+  EXPECT_TRUE(textfile::IsReadOnly(path_));
+  tooltest::SetReadOnly(path_, false);
+}
+
+// Another program saves the deck while SEQED32 waits at its prompt: only
+// Y or y replaces that save; anything else keeps it and the prompt comes back.
+TEST_F(EditorWrite, AnotherProgramsSaveIsKeptUnlessTheUserSaysYes) {
+  const std::string other = "/Other/\r\n 0\r\n3. 2. ;\r\nSENTINEL\r\nSENTINEL\r\n";
+  struct Case {
+    std::vector<std::string> answers;  // to " Overwrite it [Y/N] ? "; none: the input ends
+    bool overwritten;
+  } cases[] = {{{"N"}, false}, {{""}, false}, {{"no"}, false}, {{}, false}, {{"Y"}, true}, {{"yes"}, true}};
+  for (const auto& c : cases) {
+    std::string answer = c.answers.empty() ? "<end of input>" : c.answers[0];
+    ASSERT_TRUE(testfiles::WriteAll(path_, kDeck));
+    bool saved = false;
+    tooltest::Dialogue d;
+    d.On(" >Enter code or press HELP : ", {"", "q"}, [&] {
+      if (!saved) {
+        ASSERT_TRUE(testfiles::WriteAll(path_, other));
+      }
+      saved = true;
+    });
+    d.On(" Overwrite it [Y/N] ? ", c.answers);
+    SequenceEditor editor(d.in(), d.out(), Replace());
+    EXPECT_EQ(editor.Run(path_), 0) << answer;
+    std::string shown = d.Transcript();
+    EXPECT_NE(shown.find(" FOR001.DAT was changed by another program since it was read.\n"
+                         " Overwrite it [Y/N] ? "),
+              std::string::npos) << answer << "\n" << shown;
+    EXPECT_EQ(shown.find(" FOR001.DAT modified.") != std::string::npos, c.overwritten) << answer;
+    if (c.overwritten) {
+      EXPECT_EQ(Deck(), "/T/\r\n 0\r\n3. 1. ;\r\nSENTINEL\r\n /*PLOT*/\r\n -1\r\n  10.0 /F1/ ;\r\n"
+                        " SENTINEL\r\nSENTINEL\r\n") << answer;
+    } else {
+      EXPECT_EQ(Deck(), other) << answer;
+      // Declined, the prompt came back (and "q" ended the program).
+      if (!c.answers.empty()) {
+        EXPECT_TRUE(tooltest::EndsWith(shown, " >Enter code or press HELP : ")) << shown;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -46,6 +46,10 @@ public:
   bool withTips;
   bool hooked = false;
   int ticks = 0;
+  int quits = 0;
+
+protected:
+  void QuitSequence() override { ++quits; }
 };
 
 // Counts what reaches a tooltip control through TTM_RELAYEVENT for the one
@@ -222,4 +226,15 @@ TEST(BarOwnerWindow, HiddenOwnerKeepsTheMainWindowUsable) {
   RECT r;
   GetWindowRect(owner.GetHwnd(), &r);
   EXPECT_EQ(r.right - r.left, 640);
+}
+
+// The bar's own Quit and a WM_CLOSE (the keyboard's close) both end it
+// through its quit sequence, once however often it is closed.
+TEST(StepBar, EveryRoadOfClosingRunsTheQuitSequenceOnce) {
+  BarOwnerWindow owner(SW_HIDE, "1", 0, 0, 640, 1);
+  TestBar byMessage(&owner, [](TestBar& b) { SendMessageA(b.Handle(), WM_CLOSE, 0, 0); });
+  EXPECT_EQ(byMessage.quits, 1);
+  TestBar byQuit(&owner, [](TestBar& b) { b.Close(); });
+  EXPECT_EQ(byQuit.quits, 1);
+  EXPECT_EQ(TooltipDialogCount(), 0u);
 }

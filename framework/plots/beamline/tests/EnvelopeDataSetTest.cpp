@@ -84,16 +84,20 @@ struct Envelopes {
 
 TEST(SampleEnvelopes, ConstantBeamAndTheGrid) {
   RunFile run({Beam(1, 0.0f, 3.0f, 2.0f), Beam(3, 1.0f, 3.0f, 2.0f), Beam(3, 2.0f, 3.0f, 2.0f)});
-  Envelopes e(run.set, 0.0f, 2.0f, 5);  // step 0.5: z 0, .5, 1, 1.5, 2 then 2.5 beyond
+  Envelopes e(run.set, 0.0f, 2.5f, 5);  // step 0.5: z 0, .5, 1, 1.5, 2 then 2.5 beyond
   EXPECT_EQ(e.last, 4);
   for (int k = 0; k <= 4; ++k) {
     EXPECT_FLOAT_EQ(e.x[k], 3.0f) << k;
     EXPECT_FLOAT_EQ(e.y[k], 2.0f) << k;
   }
   EXPECT_EQ(e.x[5], -7.0f) << "nothing written past the last point";
-  // The grid runs to its end when the points reach far enough.
+  // The grid runs to its end when the points reach far enough, and its last
+  // point is zmax itself: a line that ends there is sampled to its end.
   Envelopes whole(run.set, 0.0f, 1.0f, 3);
   EXPECT_EQ(whole.last, 3);
+  Envelopes toTheEnd(run.set, 0.0f, 2.0f, 7);
+  EXPECT_EQ(toTheEnd.last, 7);
+  EXPECT_FLOAT_EQ(toTheEnd.x[7], 3.0f);
   // A grid that starts beyond the line fills nothing.
   Envelopes beyond(run.set, 5.0f, 6.0f, 3);
   EXPECT_EQ(beyond.last, -1);
@@ -127,7 +131,7 @@ TEST(PointCollection, CorrelationAndMatrixReplaceTheBeamPoint) {
 
 TEST(PointCollection, LeadingCorrelationRecordTakesIndexZero) {
   RunFile run({Beam(12, 0.0f, 2.0f, 2.0f), Beam(3, 1.0f, 2.0f, 2.0f)});
-  Envelopes e(run.set, 0.0f, 1.0f, 2);
+  Envelopes e(run.set, 0.0f, 2.0f, 2);
   EXPECT_EQ(e.last, 1);
   EXPECT_FLOAT_EQ(e.x[0], 2.0f);
 }
@@ -136,10 +140,49 @@ TEST(PointCollection, ElementsAtOneZAreSpreadApart) {
   // A thin element at z = 1 between two drifts: points 0, 1, 1.0001, 2.
   RunFile run({Beam(1, 0.0f, 1.0f, 1.0f), Beam(3, 1.0f, 1.0f, 1.0f), Beam(5, 1.0f, 5.0f, 1.0f),
            Beam(3, 2.0f, 5.0f, 1.0f)});
-  Envelopes e(run.set, 0.0f, 2.0f, 2001);  // step 0.001
+  Envelopes e(run.set, 0.0f, 2.0f, 2000);  // step 0.001
   EXPECT_NEAR(e.x[999], 1.0f, 1e-3f) << "just before the thin element";
   EXPECT_NEAR(e.x[1002], 5.0f, 1e-3f) << "just past it";
   for (int k = 0; k <= e.last; ++k) ASSERT_TRUE(std::isfinite(e.x[k])) << k;
+}
+
+TEST(PointCollection, PointsCloserThanATenthOfAMillimetreAreMovedApart) {
+  // Each case: the records' types and z, and the z the points keep. A point
+  // less than 0.0009 past the one stored last (also one behind it, also a
+  // replacing point against the one it replaces) gets 0.0001 more; the
+  // first point never does.
+  const float n = 0.0001f;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int32_t, float>> records;
+    std::vector<float> points;
+  } cases[] = {
+      {"two elements at one z", {{1, 0}, {3, 1}, {5, 1}, {3, 2}}, {0, 1, 1 + n, 2}},
+      {"half a tenth apart", {{1, 0}, {3, 1}, {5, 1.0005f}}, {0, 1, 1.0005f + n}},
+      {"a millimetre apart", {{1, 0}, {3, 1}, {5, 1.001f}}, {0, 1, 1.001f}},
+      {"three at one z, each against the one stored last", {{1, 0}, {3, 1}, {5, 1}, {3, 1}}, {0, 1, 1 + n, 1 + n}},
+      {"close to a moved point", {{1, 0}, {3, 1}, {5, 1}, {3, 1.00095f}}, {0, 1, 1 + n, 1.00095f + n}},
+      {"z going back", {{1, 0}, {3, 1}, {3, 0.5f}}, {0, 1, 0.5f + n}},
+      {"the first point next to the start value", {{1, -98.9999f}, {3, 1}}, {-98.9999f, 1}},
+      {"a correlation record replacing a later beam", {{1, 0}, {3, 1}, {1, 2}, {12, 2}}, {0, 1, 2 + n}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Rec> recs;
+    for (const auto& r : c.records) recs.push_back(Beam(r.first, r.second, 1.0f, 1.0f));
+    RunFile run(recs);
+    const EnvelopeDataSet::Points& p = run.set.CollectedPoints(EnvelopeDataSet::Curves::Envelopes, 0);
+    ASSERT_EQ(p.count, static_cast<int32_t>(c.points.size())) << c.what;
+    for (size_t i = 0; i < c.points.size(); ++i) EXPECT_FLOAT_EQ(p.z[i], c.points[i]) << c.what << ", point " << i;
+  }
+  // The moved point is interpolated as its own: halfway between the two
+  // points at z = 1 the size lies between theirs.
+  RunFile run({Beam(1, 0.0f, 1.0f, 1.0f), Beam(3, 1.0f, 1.0f, 1.0f), Beam(5, 1.0f, 5.0f, 1.0f),
+               Beam(3, 2.0f, 5.0f, 1.0f)});
+  std::vector<float> x(2), y(2), dx(2), dy(2), l(2);
+  const float half = 1.0f + n / 2;
+  ASSERT_EQ(run.set.SampleEnvelopes(0, half, half, 1, x.data(), y.data(), dx.data(), dy.data(), l.data()), 1);
+  EXPECT_GT(x[0], 1.5f);
+  EXPECT_LT(x[0], 4.5f);
 }
 
 TEST(PointCollection, RotationOf90DegreesSwapsThePlanes) {
@@ -214,7 +257,7 @@ TEST(SampleCentroids, AxisShiftCountsAndRotationApplies) {
   Rec end{3, "    ", {{6, 2.0f}, {7, 2.0f}, {9, 0.5f}}};
   RunFile run({b, shift, end});
   std::vector<float> x(4), y(4);
-  EXPECT_EQ(run.set.SampleCentroids(0, 0.0f, 2.0f, 3, x.data(), y.data()), 2);
+  EXPECT_EQ(run.set.SampleCentroids(0, 0.0f, 3.0f, 3, x.data(), y.data()), 2);
   EXPECT_FLOAT_EQ(x[0], 2.0f);
   EXPECT_FLOAT_EQ(y[1], 0.5f) << "the type-7 record is a point of the centroids";
 }
@@ -228,7 +271,7 @@ TEST(SampleRays, RestartAtASecondBeam) {
   };
   RunFile run({ray(1, 0.0f, 2.0f, 1.0f), ray(3, 1.0f, 2.0f, -1.5f), ray(1, 2.0f, 5.0f, 1.0f), ray(3, 3.0f, 5.0f, 1.0f)});
   std::vector<float> xc(5), xs(5), yc(5), ys(5);
-  ASSERT_EQ(run.set.SampleRays(0, 0.0f, 3.0f, 4, xc.data(), xs.data(), yc.data(), ys.data()), 3);
+  ASSERT_EQ(run.set.SampleRays(0, 0.0f, 3.0f, 3, xc.data(), xs.data(), yc.data(), ys.data()), 3);
   EXPECT_FLOAT_EQ(xc[0], 2.0f);
   EXPECT_FLOAT_EQ(xc[1], 3.0f) << "magnitude of -1.5 * 2";
   EXPECT_FLOAT_EQ(xc[3], 5.0f) << "restarted from the second beam";
@@ -379,7 +422,7 @@ TEST(SlopeFactor, CentimetreUnitsScaleTheSlopes) {
     a.words.push_back({19, 1.0f});
     std::vector<std::string> units = {cm ? "CM" : "MM", "MR", "MM", "MR", "CM", "PC", "DEG", "M", "KG", "GEV", "MEV"};
     RunFile run({a, b}, "envelope_units.dat", runfixture::Header(units));
-    Envelopes e(run.set, 0.0f, 1.0f, 4);
+    Envelopes e(run.set, 0.0f, 1.0f, 3);
     float slope = cm ? 0.1f : 1.0f;
     // Hermite at t = 1/3 with s0 = slope, s1 = 0, delta = 0.
     float t = 1.0f / 3.0f;

@@ -73,6 +73,20 @@ TEST(PlotGeometry, TmaxStandsClearOfTheHeader) {
   EXPECT_EQ(pg::TmaxX(700, 500, 8), 600) << "a header that ends in time: six sevenths";
   EXPECT_EQ(pg::TmaxX(700, 650, 8), 658) << "a wider header: one character past it";
   EXPECT_EQ(pg::TmaxX(700, 0, 8), 600) << "no extent known";
+  // The text stays whole: it ends before the right margin (width / 300 + 1).
+  EXPECT_EQ(pg::TmaxX(792, 500, 8, 117), 792 - 3 - 117) << "six sevenths would cut it";
+  EXPECT_EQ(pg::TmaxX(700, 650, 8, 100), 700 - 3 - 100) << "whole before clear of the header";
+  EXPECT_EQ(pg::TmaxX(700, 0, 8, 90), 600) << "room enough";
+  EXPECT_EQ(pg::TmaxX(50, 0, 8, 90), 0) << "narrower than the text: from the left edge";
+  // Beside the header while there is room; else inside the frame's top,
+  // left of the legend.
+  const pg::TextPlace beside = pg::TmaxPlace(792, 500, 8, 117, 0, 30, 740);
+  EXPECT_EQ(beside.x, 792 - 3 - 117);
+  EXPECT_EQ(beside.y, 0);
+  const pg::TextPlace inside = pg::TmaxPlace(792, 700, 8, 117, 0, 30, 740);
+  EXPECT_EQ(inside.x, 740 - 8 - 117);
+  EXPECT_EQ(inside.y, 32);
+  EXPECT_EQ(pg::TmaxPlace(700, 0, 8, 0, 5, 30, 600).y, 5) << "extents unknown (a metafile): the header line";
 }
 
 }  // namespace

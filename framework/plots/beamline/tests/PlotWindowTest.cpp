@@ -80,6 +80,71 @@ TEST(PlotDrawing, PixelsOfTheEnvelopePlot) {
   }
 }
 
+// The x envelope's row at a size, for a drawing of the given height.
+int EnvelopeRow(int height, float size, float amplitude) {
+  plotgeometry::Band band = plotgeometry::BandOf(height, 0);
+  return band.axisY + static_cast<int>(band.height / 2 / static_cast<double>(amplitude) * size);
+}
+
+TEST(PlotDrawing, CurvesReachTheEndOfTheLine) {
+  // The line ends at ZMAX: its envelope runs to the right edge, on screen
+  // (2-pixel intervals) and at a printer's width (8-pixel intervals that do
+  // not divide it).
+  for (int width : {640, 800, 2004}) {
+    Fixture fx;
+    const int height = width * 3 / 4;
+    BeamLinePlotWindow plot(SW_HIDE, "plot", 0, 0, width, height, nullptr, &fx.set, nullptr, fx.values, 0, 0, 1);
+    MemoryDevice device(width, height);
+    BeamLinePlotWindow::Output o;
+    o.device = &device;
+    o.width = width;
+    o.height = height;
+    plot.DrawTo(o, 1);
+    const int row = EnvelopeRow(height, 40.0f, fx.values[DP::XMPL]);
+    EXPECT_EQ(GetPixel(device.GetHDC(), width - 2, row), kBlack) << width << ": the x envelope at the end";
+    EXPECT_EQ(GetPixel(device.GetHDC(), width / 2, row), kBlack) << width;
+  }
+}
+
+TEST(PlotDrawing, CurvesStayInsideTheFrameOnAPage) {
+  // A beam that grows far wider than the amplitudes, drawn as on paper: at an offset
+  // on a larger page. Nothing of it may reach the page above or below the
+  // frame.
+  TempFile run{"PLOTWIDE.DAT", runfixture::File({Beam(1, 0.0f, 10.0f, 10.0f), Beam(3, 10.0f, 400.0f, 400.0f)})};
+  EnvelopeDataSet set{"PLOTWIDE.DAT", "", "no_deck.dat"};
+  float values[DP::kCount];
+  std::memcpy(values, DP::kDefaults, sizeof values);
+  values[DP::DISP] = values[DP::YDISP] = 0;
+  const int width = 640, height = 448, left = 40, top = 30, pageWidth = 720, pageHeight = 560;
+  for (int lineWidth : {1, 3}) {
+    BeamLinePlotWindow plot(SW_HIDE, "plot", 0, 0, width, height, nullptr, &set, nullptr, values, 0, 0, lineWidth);
+    MemoryDevice page(pageWidth, pageHeight);
+    RECT all = {0, 0, pageWidth, pageHeight};
+    FillRect(page.GetHDC(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    BeamLinePlotWindow::Output o;
+    o.device = &page;
+    o.width = width;
+    o.height = height;
+    o.xOffset = left;
+    o.yOffset = top;
+    o.topMargin = height / 5;
+    plot.DrawTo(o, lineWidth);
+    plotgeometry::Band band = plotgeometry::BandOf(height, height / 5);
+    const int frameTop = top + band.top, frameBottom = top + band.top + band.height;
+    int outside = 0, inside = 0;
+    for (int y = 0; y < pageHeight; ++y) {
+      for (int x = left; x < left + width; ++x) {
+        if (GetPixel(page.GetHDC(), x, y) != kBlack) continue;
+        // Below the frame, past its own line (as thick as the pen).
+        if (y < top || y >= frameBottom + lineWidth / 2) ++outside;
+        if (y > frameTop + 1 && y < frameBottom - 1 && x > left + 1 && x < left + width - 2) ++inside;
+      }
+    }
+    EXPECT_EQ(outside, 0) << "line width " << lineWidth << ": ink on the page off the frame";
+    EXPECT_GT(inside, width) << "line width " << lineWidth << ": the curves inside it";
+  }
+}
+
 TEST(PlotDrawing, UnusableScalesDrawTheFrameOnly) {
   Fixture fx;
   fx.values[DP::ZMAX] = fx.values[DP::ZMIN];
@@ -211,6 +276,48 @@ TEST(PlotDrawing, EngineSampleOutlinesAndSecondOrder) {
   EXPECT_EQ(zero.GetKeyCode(), 999) << "no term: the display ends";
 }
 
+// "Tmax=..." stands whole in the header band at both window sizes the plot
+// opens with: drawn onto a bitmap wider than the plot, no ink of the band
+// lies at or past the plot's right edge.
+TEST(PlotDrawing, TmaxStandsWholeAtEveryWindowSize) {
+  EnvelopeDataSet set("sample_run/FOR002.DAT", "", "sample_run/FOR001.DAT");
+  SecondOrderReader second("sample_run/FOR000.DAT", "", "sample_run/FOR001.DAT");
+  ASSERT_GT(second.GetRecordCount(), 0);
+  second.ParseSelection("DTM T111 T226");
+  float values[DP::kCount];
+  std::memcpy(values, DP::kDefaults, sizeof values);
+  for (const Size& size : kSizes) {
+    BeamLinePlotWindow plot(SW_HIDE, "plot", 0, 0, size.width, size.height, nullptr, &set, &second, values, 1, 1, 1);
+    RECT client{};
+    GetClientRect(plot.GetHwnd(), &client);
+    const int32_t w = client.right, h = client.bottom;
+    ASSERT_GT(w, 0);
+    const int32_t spare = 200;
+    MemoryDevice device(w + spare, h);
+    BeamLinePlotWindow::Output o;
+    o.device = &device;
+    o.width = w;
+    o.height = h;
+    o.colourMode = true;
+    plot.DrawTo(o, 1);
+    ASSERT_NE(plot.GetKeyCode(), 999);
+    // The header band and the text rows below the frame's top edge: no
+    // text reaches the plot's right edge or beyond it.
+    const plotgeometry::Band band = plotgeometry::BandOf(h, 0);
+    int32_t right = -1;
+    const int32_t edge = w - 1 - (w / 200 + 1) - 1;  // the frame's right side and its ticks
+    for (int32_t y = 0; y < band.top + 3 * band.headerHeight; ++y) {
+      if (y >= band.top - 1 && y <= band.top + 1) continue;  // the frame's top edge
+      for (int32_t x = w / 2; x < w + spare; ++x) {
+        if (y > band.top && x >= edge && x < w) continue;
+        if (GetPixel(device.GetHDC(), x, y) == kWhite && x > right) right = x;
+      }
+    }
+    EXPECT_GT(right, (w / 4) * 3) << size.width << ": the Tmax text is drawn";
+    EXPECT_LT(right, w - 2) << size.width << ": the Tmax text runs past the right edge";
+  }
+}
+
 TEST(PlotWindow, SystemMenuAndReleasedResources) {
   Fixture fx;
   BeamLinePlotWindow plot(SW_SHOW, "plot", 0, 0, 640, 480, nullptr, &fx.set, nullptr, fx.values, 1, 0, 1);
@@ -220,13 +327,22 @@ TEST(PlotWindow, SystemMenuAndReleasedResources) {
   EXPECT_NE(guitest::MenuState(system, 104), 0xFFFFFFFFu);
   EXPECT_EQ(std::strlen(plot.GetDateText()), 24u);
   UpdateWindow(plot.GetHwnd());
-  SendMessageA(plot.GetHwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
-  EXPECT_EQ(plot.GetKeyCode(), 13);
-  EXPECT_TRUE(IsWindow(plot.GetHwnd())) << "the close box leaves the window to its command";
-  SendMessageA(plot.GetHwnd(), WM_CLOSE, 0, 0);
-  EXPECT_TRUE(plot.ResourcesReleased());
+  // The close box and a plain WM_CLOSE end the display alike and leave the
+  // window, still drawn, to its command.
+  struct Road {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+  } roads[] = {{"close box", WM_SYSCOMMAND, SC_CLOSE}, {"WM_CLOSE", WM_CLOSE, 0}};
+  for (const Road& road : roads) {
+    plot.SetKeyCode(0);
+    SendMessageA(plot.GetHwnd(), road.message, road.wParam, 0);
+    EXPECT_EQ(plot.GetKeyCode(), 13) << road.name;
+    EXPECT_TRUE(IsWindow(plot.GetHwnd())) << road.name;
+    EXPECT_FALSE(plot.ResourcesReleased()) << road.name << ": no empty frame";
+  }
   InvalidateRect(plot.GetHwnd(), nullptr, FALSE);
-  UpdateWindow(plot.GetHwnd());  // paints without the released fonts
+  UpdateWindow(plot.GetHwnd());
   EXPECT_TRUE(IsWindow(plot.GetHwnd()));
 }
 
@@ -281,6 +397,52 @@ TEST(DisplayParametersDialog, OkWritesCancelLeaves) {
   EXPECT_NE(after.find("RAX           2.00\r\n"), std::string::npos) << after;
   EXPECT_NE(after.find("SPEZ          1.00\r\n"), std::string::npos) << after;
   EXPECT_EQ(after.size(), 19u * 20u);
+}
+
+// Whether an owner-drawn button carries the frame of the button that Enter
+// presses (black just inside its one-pixel margin).
+bool Framed(HWND button) {
+  RECT r;
+  GetClientRect(button, &r);
+  guitest::MemoryBitmap picture(r.right, r.bottom);
+  picture.CopyFromWindow(button);
+  return picture.Pixel(1, r.bottom / 2) == kBlack;
+}
+
+// Enter in a value presses OK, which is framed; with the focus on CANCEL,
+// Enter presses CANCEL, and the frame is there alone.
+TEST(DisplayParametersDialog, EnterPressesTheFramedButton) {
+  TempFile file("DP004E.DAT", "XMPL 42\r\n");
+  struct Case {
+    int focus;  // the control given the focus before Enter
+    int result;
+    int framed, plain;
+  } cases[] = {{7103, 1, 1, 2}, {2, 0, 2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.focus);
+    DisplayParameters p(file.path());
+    ASSERT_TRUE(p.Load());
+    bool framed = false, plain = true;
+    guitest::GuiDriver d;
+    d.WaitDialog("Display Parameters")
+        .SetItemText(7103, "55")
+        .Do("focus", [&] { SetFocus(GetDlgItem(d.Current(), c.focus)); })
+        .Pause(100)
+        .Do("look at the buttons", [&] {
+          UpdateWindow(d.Current());
+          framed = Framed(GetDlgItem(d.Current(), c.framed));
+          plain = Framed(GetDlgItem(d.Current(), c.plain));
+        })
+        .Key(VK_RETURN)
+        .WaitGone();
+    d.Start();
+    DisplayParametersDialog dialog(8008, nullptr, &p);
+    EXPECT_TRUE(d.Finish()) << d.Report();
+    EXPECT_EQ(dialog.GetResult(), c.result);
+    EXPECT_EQ(p.Get(DP::XMPL), c.result ? 55.0f : 42.0f);
+    EXPECT_TRUE(framed) << "the button Enter presses";
+    EXPECT_FALSE(plain) << "the other one";
+  }
 }
 
 TEST(DisplayParametersDialog, ValuesWiderThanSevenCharactersSurviveAnUntouchedOk) {

@@ -159,3 +159,41 @@ TEST_F(EllipseBarTest, TypedQuitAndTheTwins) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(s.values[i], want[i]) << i;
   }
 }
+
+// Every road that ends a bar runs its quit sequence: the keyboard's close
+// (WM_CLOSE) as the Quit button does. Enter on a focused colour button
+// presses that button, not the hidden OK (which would step to the next
+// element).
+TEST_F(EllipseBarTest, EveryRoadOfEndingRunsTheQuitSequence) {
+  RunFile run;
+  struct Road {
+    const char* name;
+    void (*end)(guitest::GuiDriver&);
+  } roads[] = {
+      {"WM_CLOSE", [](guitest::GuiDriver& d) { d.Close(); }},
+      {"Enter on the focused Quit",
+       [](guitest::GuiDriver& d) {
+         d.Do("focus Quit", [&d] { SetFocus(GetDlgItem(d.Current(), 5109)); }).Key(VK_RETURN);
+       }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    ResetEllipseSlots();
+    XXpEllipseWindow window(SW_SHOWNOACTIVATE, "Ellipses (x,x' and y,y')", 0, 35, 640, 453, 1, 1, 1);
+    BarOwnerWindow owner(SW_HIDE, "1", 0, 0, 640, 1);
+    ASSERT_TRUE(BeginEllipseDisplay(EllipseDisplayKind::XXp));
+    ASSERT_EQ(TakeEllipseSlot(EllipseDisplayKind::XXp), 0);
+    guitest::GuiDriver d;
+    d.WaitFor("the bar", [] { return FindBar(5101); });
+    road.end(d);
+    d.WaitGone();
+    d.Start();
+    XXpEllipseBar b(8002, &owner, &window, &run.set, 0);
+    EXPECT_TRUE(d.Finish()) << d.Report();
+    EXPECT_EQ(window.GetCount(), -1) << "no step to the next element";
+    EXPECT_TRUE(window.IsClosed()) << "the window's graphic objects go";
+    EXPECT_FALSE(EllipseDisplayBusy(EllipseDisplayKind::XXp));
+    EXPECT_EQ(EllipseSlots[0].inUse, 0);
+    EXPECT_EQ(TooltipDialogCount(), 0u);
+  }
+}

@@ -217,3 +217,95 @@ TEST(EllipseGeometry, CorrelationsBeyondOneAndLongTexts) {
   SetSlotText(s, longText.c_str());
   EXPECT_EQ(std::strlen(s.text), 79u);
 }
+
+// The waist distance is labelled with the element length unit (m): a beam
+// of 0.2 cm and 1 mrad with r12 = 0.5 has its waist 1 m on, as one of 2 mm
+// and 1 mrad has (cm/mrad is 10 m). The emittance keeps its own units.
+TEST(EllipseGeometry, TheWaistIsInTheUnitItIsLabelledWith) {
+  const char cm[5][kUnitBytes] = {"cm", "mrad", "mm", "mrad", "m"};
+  const struct {
+    const char (*units)[kUnitBytes];
+    float sigmaX, sigmaY;
+    const char* epsx;
+  } cases[] = {{kUnits, 2.0f, 2.0f, "Epsx =  1.73 * Pi mmmrad"}, {cm, 0.2f, 2.0f, "Epsx =  0.17 * Pi cmmrad"}};
+  for (const auto& c : cases) {
+    Layout l = LayoutOf(Kind::XXp, 1, 640, 480);
+    Slot s = MakeSlot({c.sigmaX, 1.0f, 0.5f, c.sigmaY, 4.0f, -0.5f, 0.0f, 0.0f}, "");
+    auto lines = Annotations(Kind::XXp, l, l.panels[0], s, c.units);
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[0].text, "Lwx =  -1.00 m") << c.units[0];
+    EXPECT_EQ(lines[1].text, "Lwy =   0.25 m") << c.units[0];
+    EXPECT_EQ(lines[4].text, c.epsx);
+  }
+}
+
+// Each emittance is the product of its own diagram's two sizes and the root
+// of one minus its own correlation squared (r = 1 would hide the formula).
+TEST(EllipseGeometry, EmittancesOfTheirOwnDiagram) {
+  struct Case {
+    Kind kind;
+    std::initializer_list<float> values;
+    size_t line;
+    const char* want;
+  } cases[] = {
+      // x,y/x',y': sigma x 2, sigma x' 4, r13 0.6, sigma y 1, sigma y' 2, r24 0.8.
+      {Kind::XY, {2.0f, 4.0f, 0.6f, 1.0f, 2.0f, 0.8f}, 2, "Eps1 =  1.60 * Pi mmmm"},
+      {Kind::XY, {2.0f, 4.0f, 0.6f, 1.0f, 2.0f, 0.8f}, 3, "Eps2 =  4.80 * Pi mradmrad"},
+      {Kind::XY, {2.0f, 4.0f, 0.0f, 1.0f, 2.0f, -0.6f}, 3, "Eps2 =  6.40 * Pi mradmrad"},
+      // x,x'/y,y': sigma x 2, sigma x' 3, r12 0.6; sigma y 5, sigma y' 0.5, r34 -0.8.
+      {Kind::XXp, {2.0f, 3.0f, 0.6f, 5.0f, 0.5f, -0.8f, 0, 0}, 4, "Epsx =  4.80 * Pi mmmrad"},
+      {Kind::XXp, {2.0f, 3.0f, 0.6f, 5.0f, 0.5f, -0.8f, 0, 0}, 5, "Epsy =  1.50 * Pi mmmrad"},
+      {Kind::DlDp, {3.0f, 0.5f, 0.6f}, 1, "Eps =  1.20 * Pi mmmrad"},
+  };
+  for (const Case& c : cases) {
+    Layout l = LayoutOf(c.kind, 1, 640, 480);
+    Slot s = MakeSlot(c.values, "");
+    auto lines = Annotations(c.kind, l, l.panels[0], s, kUnits);
+    ASSERT_GT(lines.size(), c.line);
+    EXPECT_EQ(lines[c.line].text, c.want);
+  }
+}
+
+// A hostile file's sizes (negative, huge, no number) and a correlation that
+// is no number make no ellipse: the diagram keeps its axes, and what would be
+// made of them shows as invalid. The other diagram is unaffected.
+TEST(EllipseGeometry, SizesThatAreNoSizesShowAsInvalid) {
+  Layout l = LayoutOf(Kind::XXp, 1, 640, 480);
+  struct Case {
+    float sx, sxp, r12;
+    const char* lw;
+    const char* chi;
+    const char* eps;
+    const char* limits;
+  } cases[] = {
+      {-2.0f, 1.0f, 0.5f, "Lwx =******* m", "Chix =   30.0 deg   ( 0.5000)", "Epsx =****** * Pi mmmrad",
+       "Xm =***** mm,  X'm =  1.0 mrad"},
+      {1e30f, 1.0f, 0.5f, "Lwx =******* m", "Chix =   30.0 deg   ( 0.5000)", "Epsx =****** * Pi mmmrad",
+       "Xm =***** mm,  X'm =  1.0 mrad"},
+      {2.0f, NAN, 0.5f, "Lwx =******* m", "Chix =   30.0 deg   ( 0.5000)", "Epsx =****** * Pi mmmrad",
+       "Xm =  2.0 mm,  X'm =***** mrad"},
+      {2.0f, 1.0f, NAN, "Lwx =******* m", "Chix =    nan deg   (    nan)", "Epsx =****** * Pi mmmrad",
+       "Xm =  2.0 mm,  X'm =  1.0 mrad"},
+  };
+  for (const Case& c : cases) {
+    Slot s = MakeSlot({c.sx, c.sxp, c.r12, 3.0f, 0.5f, 0.0f, 2e10f, -0.5f}, "");
+    for (int axis = 0; axis < 4; ++axis) {
+      const DiagramValues d = ValuesOf(Kind::XXp, axis / 2);
+      s.limits[axis] = NiceTickStep(s.values[axis % 2 ? d.vertical : d.horizontal], l.R).limit;
+    }
+    EXPECT_FALSE(DiagramShown(Kind::XXp, s, 0)) << c.sx << " " << c.sxp << " " << c.r12;
+    EXPECT_TRUE(DiagramShown(Kind::XXp, s, 1));
+    auto lines = Annotations(Kind::XXp, l, l.panels[0], s, kUnits);
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[0].text, c.lw);
+    EXPECT_EQ(lines[2].text, c.chi);
+    EXPECT_EQ(lines[4].text, c.eps);
+    EXPECT_EQ(lines[6].text, c.limits);
+    EXPECT_EQ(lines[5].text, "Epsy =  1.50 * Pi mmmrad") << "the y diagram is unaffected";
+    EXPECT_EQ(lines[8].text, "D =***** mm,  D'= -0.5 mrad");
+  }
+  // A negative size scales no axis beyond its diagram.
+  TickStep t = NiceTickStep(-5.0f, 100);
+  EXPECT_EQ(t.pixelExtent, 0);
+  EXPECT_NEAR(t.limit, 0.1f, 1e-6);
+}

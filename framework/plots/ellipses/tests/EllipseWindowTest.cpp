@@ -3,6 +3,7 @@
 // the release of the graphic objects.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -163,6 +164,30 @@ TEST(EllipseWindow, TinyCorrelationBecomesZeroInTheSlot) {
   EXPECT_EQ(w.GetSlot(0).values[5], 0.2f);
 }
 
+// A hostile file's sizes make no drawing: a negative sigma, one no beam
+// line reaches, a correlation that is no number leave their diagram with
+// its axes only; the other diagram is drawn as always.
+TEST(EllipseWindow, NoEllipseOfSizesThatAreNone) {
+  struct Case {
+    float sx, sxp, r12;
+  } cases[] = {{-5.0f, 1.0f, 0.0f}, {1.0f, 1e30f, 0.0f}, {1.0f, 1.0f, NAN}, {INFINITY, 1.0f, 0.0f}};
+  for (const Case& c : cases) {
+    XXpEllipseWindow w(SW_HIDE, "e", 0, 0, kW, kH, 1, 1, 1);
+    w.AddEllipse(c.sx, c.sxp, c.r12, 2.0f, 2.0f, 0.0f, 0.0f, 0.0f, "hostile");
+    Counts counts = Record(w);
+    EXPECT_EQ(counts.polylines, 1 + 1) << c.sx << " " << c.sxp << " " << c.r12 << ": the frame and the y,y' ellipse";
+    Drawn d;
+    DrawOn(w, d, true, false);
+    Layout l = LayoutOf(Kind::XXp, 1, kW, kH);
+    int green = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW / 2; ++x)
+        if (d.At(x, y) == kGreen) ++green;
+    EXPECT_EQ(green, 0) << c.sx << ": nothing of an ellipse in the x,x' half";
+    EXPECT_EQ(d.At(l.panels[0].cx - l.R, l.panels[0].cy), kRed) << "its axes stay";
+  }
+}
+
 TEST(EllipseWindow, SystemMenuKeysAndClose) {
   XXpEllipseWindow w(SW_SHOWNOACTIVATE, "Ellipses (x,x' and y,y')", 0, 30, kW, kH, 1, 0, 1);
   HMENU system = GetSystemMenu(w.GetHwnd(), FALSE);
@@ -184,13 +209,17 @@ TEST(EllipseWindow, SystemMenuKeysAndClose) {
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
   EXPECT_FALSE(w.IsClosed()) << "the drawing stays while its bar runs";
   EXPECT_TRUE(IsWindowVisible(w.GetHwnd()));
-  // WM_CLOSE frees the graphic objects; the window stays and still paints.
+  // Nor does another program's WM_CLOSE leave an empty frame.
   SendMessageA(w.GetHwnd(), WM_CLOSE, 0, 0);
+  EXPECT_FALSE(w.IsClosed()) << "a plain WM_CLOSE is refused as the greyed Close is";
+  EXPECT_EQ(Record(w).polylines, 1 + 2) << "still drawn: the frame and both ellipses";
+  // The bar's quit frees the graphic objects; the window stays and still paints.
+  w.Release();
   EXPECT_TRUE(w.IsClosed());
   EXPECT_TRUE(IsWindow(w.GetHwnd()));
   InvalidateRect(w.GetHwnd(), nullptr, FALSE);
   UpdateWindow(w.GetHwnd());
-  SendMessageA(w.GetHwnd(), WM_CLOSE, 0, 0);  // twice is harmless
+  w.Release();  // twice is harmless
   Drawn d;
   DrawOn(w, d, true, false);  // draws nothing any more
 }

@@ -8,8 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
 #include "ListingSources.h"
 #include "ListingViewer.h"
+#include "Fixtures.h"
 #include "../../../../winlib/tests/TestFiles.h"
 
 namespace {
@@ -197,8 +203,21 @@ TEST(ListingViewerEcho, FileThatCannotBeOpened) {
   std::FILE* f = OpenEchoFile(console, nullptr, "no_such_folder/INFO.DAT", kTitle, first);
   EXPECT_EQ(f, nullptr);
   ASSERT_EQ(console.lines.size(), 1u);
-  EXPECT_EQ(console.lines[0], "no_such_folder/INFO.DAT cannot be written.");
+  EXPECT_EQ(console.lines[0], std::string("no_such_folder/INFO.DAT cannot be written: ") + std::strerror(ENOENT));
   EXPECT_EQ(first, 1) << "the title is still to come";
+
+  // A read-only echo file is not appended to, also by a program run as root.
+  const char* readOnly = "viewer_read_only.dat";
+  WriteAll(readOnly, "kept\r\n");
+  namespace fs = std::filesystem;
+  fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  console.answers = {true};
+  f = OpenEchoFile(console, nullptr, readOnly, kTitle, first);
+  fs::permissions(readOnly, fs::perms::owner_all);
+  EXPECT_EQ(f, nullptr);
+  EXPECT_EQ(console.lines.back(), std::string(readOnly) + " cannot be written: " + std::strerror(EACCES));
+  EXPECT_EQ(ReadAll(readOnly), "kept\r\n");
+  std::remove(readOnly);
 }
 
 TEST(SigmaViewer, BlocksWithAndWithoutTransform) {
@@ -244,6 +263,37 @@ TEST(TijkViewer, RowsOfLargestTerms) {
   const std::string file = ReadAll("viewer_tijk.dat");
   EXPECT_EQ(Count(file, "\r\n\r\n"), 1 + rows) << file;
   std::remove("viewer_tijk.dat");
+}
+
+// Each of the five rows x, x', y, y', l that holds terms shows its names and
+// values, the fifth included (a second-order file written byte by byte:
+// header 0-43, trailer 44-45; the record at 46: type, z, label, rotation,
+// then row i's 21 terms at 16 + 84 (i - 1)).
+TEST(TijkViewer, EveryRowWithTermsTheFifthIncluded) {
+  fixtures::Bytes b(46);
+  b.Text(0, "CM  MR  CM  MR  CM  PC  DEG M   KG  XX  GEV ").Text(44, "\r\n");
+  b.Resize(46 + 438);
+  b.Int32(46, 5).Float(50, 1.0f).Text(54, "Q1  ").Float(58, 0.0f);
+  b.Float(46 + 16 + 84 * 0 + 4 * 0, 1.5f);    // T111
+  b.Float(46 + 16 + 84 * 3 + 4 * 0, -0.25f);  // T411
+  b.Float(46 + 16 + 84 * 4 + 4 * 0, 2.5f);    // T511
+  b.Float(46 + 16 + 84 * 4 + 4 * 20, -4.0f);  // T566
+  b.Text(46 + 436, "\r\n");
+  fixtures::TempFile file("viewer_rows.dat", b.str());
+  SecondOrderReader reader(file.path(), "", file.path());
+  ASSERT_EQ(reader.GetRecordCount(), 1);
+  TijkSource source(reader);
+  RecordingConsole console;
+  ListingViewer viewer(console, source, "viewer_rows_echo.dat");
+  viewer.Command(ListingViewer::kNext);
+  const std::string text = console.Last();
+  const size_t heading = text.find("\r\n\r\n");
+  ASSERT_NE(heading, std::string::npos) << text;
+  EXPECT_EQ(text.substr(heading),
+            "\r\n\r\n    *1 11*\r\n    1.5000"
+            "\r\n\r\n    *4 11*\r\n   -0.2500"
+            "\r\n\r\n    *5 66*    *5 11*\r\n   -4.0000    2.5000")
+      << "rows 2 and 3 hold no term";
 }
 
 }  // namespace
