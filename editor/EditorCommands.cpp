@@ -36,10 +36,11 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// Comment lines and blank lines: they stand between cards.
+// Comment lines and blank lines: they stand between cards (a card may
+// begin behind a line's comment).
 bool IsBetweenText(const std::string& line) {
   const std::string text = Trimmed(line);
-  return text.empty() || text[0] == '(' || text[0] == '<' || IsContinuation(text);
+  return text.empty() || IsContinuation(text) || ((text[0] == '(' || text[0] == '<') && !IsCardText(text));
 }
 
 // The words of a card line: blank-separated, a quoted name or a comment in

@@ -342,11 +342,16 @@ int32_t InputFileLines::ClassifyLine(const std::string& lineText, std::string& d
 }
 
 bool InputFileLines::IsCardLine(const std::string& lineText) {
-  const std::string line = Trimmed(lineText);
+  std::string line = Trimmed(lineText);
+  if (IsContinuationSlot(line)) return false;
+  // Past the comments it begins with ("(between the quads) 3."): the
+  // readers take a card after them.
+  while (!line.empty() && (line[0] == '(' || line[0] == '<')) {
+    const size_t end = line.find(line[0] == '(' ? ')' : '>');
+    line = end == std::string::npos ? std::string() : Trimmed(line.substr(end + 1));
+  }
   int32_t whole = 0;
-  // '<' opens a comment to the deck's readers as '(' does.
-  return !line.empty() && line != "SENTINEL" && !IsQuote(line[0]) && line[0] != '(' && line[0] != '<' &&
-         !IsContinuationSlot(line) && !IsWholeInteger(line, &whole);
+  return !line.empty() && line != "SENTINEL" && !IsQuote(line[0]) && !IsWholeInteger(line, &whole);
 }
 
 bool InputFileLines::HoldsSeveralCards(const std::string& line) {

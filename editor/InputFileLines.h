@@ -54,7 +54,8 @@ public:
                        int32_t prismArg = 0);
   // Whether a line can be part of a card, as the deck's readers take one:
   // not empty, no title, comment, SENTINEL or lone integer (indicator, ray
-  // count). Needs no mode: a card's first line or one it goes on over.
+  // count); a card behind a comment the line begins with counts. Needs no
+  // mode: a card's first line or one it goes on over.
   static bool IsCardLine(const std::string& line);
   // A card line whose (last) card goes on over the next line: no ';' on it,
   // or a card begun after its last ';'.

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -166,7 +167,9 @@ bool FreeValues(int32_t kind) {
     default: return false;
   }
 }
-size_t FreeFields(int32_t kind, size_t fields) { return kind == 1 && fields > 7 ? 7 : fields; }
+// The beam card's eighth value is the long form's 0; its ninth (an
+// addition to the beam) is a plain number again.
+bool FreeField(int32_t kind, size_t field) { return kind != 1 || field != 7; }
 std::string TypedValue(int32_t kind, size_t field, EditBytes& in) {
   static const char* const kCodes[] = {"93.", "94.", "95.", "96.", "14.", "165.", "5.", "96"};
   if (kind == 16 && field == 0) return kCodes[in.Next() % 8];
@@ -186,7 +189,7 @@ public:
   void Run(EditBytes& in) {
     for (int step = 0; step < 24 && in.More() && lineCount > 0; ++step) {
       Survey();
-      const uint8_t op = in.Next() % 12;
+      const uint8_t op = in.Next() % 16;
       const bool before = in.Next() & 1;
       // Each edit picks among the lines it can be made on, so few bytes reach
       // every kind of line.
@@ -208,11 +211,16 @@ public:
         case 9: EditCardLines(Pick(in, [this](int32_t i) { return Element(i) && FreeValues(Kind(i)); }), in); break;
         case 10: OkWithAChange(Pick(in, [this](int32_t i) { return Element(i) && (Kind(i) == 16 || Kind(i) == 12); }), in, false); break;
         case 11: OkUnchanged(Pick(in, [this](int32_t i) { return commands.CardLines(i).size() >= 2; })); break;
+        case 12: CutAndPaste(Pick(in, [this](int32_t i) { return Element(i); }), in, before); break;
+        case 13: Several(PickElements(in), in, before); break;
+        case 14: OkLinesUnchanged(PickElements(in)); break;
+        case 15: RawLineTyped(Pick(in, [this](int32_t i) { return Element(i) && Kind(i) == InputFileLines::kComment; }), in); break;
       }
     }
   }
 
 private:
+  using Selection = EditorCommands::Selection;
   // One of the lines that pass the test (by the next byte), or -1.
   template <class Test>
   int32_t Pick(EditBytes& in, Test test) {
@@ -223,6 +231,18 @@ private:
     return lines.empty() ? -1 : lines[b % lines.size()];
   }
   static bool Any(int32_t) { return true; }
+  // One to four elements as a user selects them in the list (ascending).
+  Selection PickElements(EditBytes& in) {
+    Selection out;
+    const int count = 1 + in.Next() % 4;
+    for (int n = 0; n < count; ++n) {
+      const int32_t i = Pick(in, [this](int32_t j) { return Element(j); });
+      if (i >= 0) out.push_back(i);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+  }
   // Each line's kind as a step finds it (one pass, so a long deck stays
   // fast), and where the deck ends: its closing SENTINEL, where a sequence
   // would begin. What follows it no reader reads.
@@ -304,13 +324,13 @@ private:
     if (label) {
       edited.label = TypedLabel(in);
     } else {
-      const size_t fields = FreeFields(kind, shown.values.size());
+      const size_t fields = shown.values.size();
       if (fields == 0) return;
       // One field, or every one.
       const bool all = in.Next() & 1;
       const size_t chosen = in.Next() % fields;
       for (size_t field = 0; field < fields; ++field) {
-        if ((!all && field != chosen) || shown.values[field].empty()) continue;  // a value typed into an empty field may pass the type's count
+        if ((!all && field != chosen) || shown.values[field].empty() || !FreeField(kind, field)) continue;  // a value typed into an empty field may pass the type's count
         edited.values[field] = TypedValue(kind, field, in);
       }
     }
@@ -358,6 +378,65 @@ private:
     if (commands.Copy({from})) return;
     if (commands.Paste({at}, before)) return;
     Tell(before ? "pasted before" : "pasted after", at, model->GetLine(from));
+  }
+
+  // Several elements selected at once: moved, deleted, or copied and pasted.
+  void Several(const Selection& selection, EditBytes& in, bool before) {
+    if (selection.empty()) return;
+    switch (in.Next() % 3) {
+      case 0:
+        if (before ? commands.MoveUp(selection) : commands.MoveDown(selection)) return;
+        Tell(before ? "several moved up" : "several moved down", selection.front());
+        break;
+      case 1:
+        if (commands.Delete(selection, before)) return;
+        Tell("several deleted", selection.front());
+        break;
+      default:
+        if (commands.Copy(selection)) return;
+        Tell("several copied", selection.front());
+        CopyAndPasteBuffer(Pick(in, Any), before);
+    }
+  }
+
+  // Delete (which fills the copy buffer) and Paste: a cut.
+  void CutAndPaste(int32_t from, EditBytes& in, bool before) {
+    if (from < 0) return;
+    if (commands.Delete({from}, before)) return;
+    Tell("cut", from);
+    Survey();
+    CopyAndPasteBuffer(Pick(in, Any), before);
+  }
+  void CopyAndPasteBuffer(int32_t at, bool before) {
+    if (at < 0 || at >= lineCount) return;
+    if (commands.Paste({at}, before)) return;
+    Tell(before ? "buffer pasted before" : "buffer pasted after", at);
+  }
+
+  // Several lines selected, Edit: the line dialog with their text, OK
+  // unchanged.
+  void OkLinesUnchanged(const Selection& selection) {
+    if (selection.size() < 2) return;
+    std::vector<std::string> lines;
+    std::vector<int32_t> origins;
+    for (int32_t i : selection) lines.push_back(model->GetLine(i)), origins.push_back(store.Origin(i));
+    std::string joined;
+    if (commands.JoinLines(selection, &joined)) return;
+    Check(!commands.ReplaceLines(selection, joined));
+    for (size_t k = 0; k < selection.size(); ++k) {
+      Check(model->GetLine(selection[k]) == lines[k], "OK without a change altered \"" + lines[k] + "\"");
+      store.SetOrigin(selection[k], origins[k]);
+    }
+    Tell("OK on several lines", selection.front());
+  }
+
+  // A comment line edited in the raw-line dialog: a typed comment, closed or
+  // left open, in its place.
+  void RawLineTyped(int32_t i, EditBytes& in) {
+    if (i < 0) return;
+    const std::string text = TypedComment(in);
+    if (commands.ReplaceLine(i, text)) return;
+    Tell("comment typed over", i, text);
   }
 
   void Remove(int32_t i, bool before) {
