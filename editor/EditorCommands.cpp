@@ -18,6 +18,7 @@ const char kEditModeError[] = "OSTREL: Edit mode error";
 const char kNoRoom[] = "No room for more lines: the input holds at most 1000 !";
 const char kHeadStays[] = "Title and indicator line stay in place !";
 const char kNoElementHere[] = "Elements go between an indicator and its SENTINEL only !";
+const char kNoSequenceHere[] = "A sequence goes after a SENTINEL, up to a SENTINEL of its own !";
 const char kWordTooLong[] = "A word of this card is longer than a line: not stored !";
 
 bool IsContinuation(const std::string& line) { return line.compare(0, 2, "_(") == 0; }
@@ -136,10 +137,27 @@ EditorNotice EditorCommands::LinesFit(int32_t position, const std::vector<std::s
   const std::string first = Trimmed(lines.front());
   bool sentinel = false;
   for (const std::string& line : lines) sentinel = sentinel || Trimmed(line) == "SENTINEL";
-  if (first == "SENTINEL" || (!first.empty() && IsQuote(first[0])) ||
-      (InputFileLines::IsIndicatorLine(first) && sentinel))
-    return {};
+  if (!first.empty() && IsQuote(first[0])) return SequenceFits(position, lines);
+  if (first == "SENTINEL" || (InputFileLines::IsIndicatorLine(first) && sentinel)) return {};
   return ElementsFit(position);
+}
+
+EditorNotice EditorCommands::SequenceFits(int32_t position, const std::vector<std::string>& lines) {
+  // Whole up to its own SENTINEL, after the SENTINEL that closes the
+  // sequence before it (or into an empty list): a title anywhere else would
+  // stand among another sequence's cards.
+  std::string last;
+  for (const std::string& line : lines)
+    if (!IsBetweenText(line)) last = Trimmed(line);
+  if (last != "SENTINEL") return EditorNotice::Message(kNoSequenceHere);
+  if (lineCount == 0) return {};
+  for (int32_t j = position - 1; j >= 0; --j) {
+    const std::string line = store.Line(j);
+    if (IsBetweenText(line)) continue;
+    if (Trimmed(line) == "SENTINEL") return {};
+    break;
+  }
+  return EditorNotice::Message(kNoSequenceHere);
 }
 
 EditorNotice EditorCommands::RoomFor(size_t lines) const {

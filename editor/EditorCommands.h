@@ -68,7 +68,8 @@ public:
   // notice that refuses them otherwise.
   EditorNotice ElementsFit(int32_t position);
   // The same for lines to insert there, unless they begin a section of
-  // their own (a title, an indicator, a SENTINEL).
+  // their own (an indicator, a SENTINEL); lines that begin with a title are
+  // a sequence, which goes whole (to its SENTINEL) after a SENTINEL only.
   EditorNotice LinesFit(int32_t position, const std::vector<std::string>& lines);
   // The deck's head that no command moves, deletes or inserts into: the
   // title line and the indicator line after it (with a comment split off
@@ -152,6 +153,7 @@ private:
   // it begins or goes on with a card over several lines ("5" over
   // "0.5 5.0 100.0 ;").
   bool IsIndicatorAt(int32_t index);
+  EditorNotice SequenceFits(int32_t position, const std::vector<std::string>& lines);
   bool IsCardAt(int32_t index);
   bool IsOpenCardAt(int32_t index);
 

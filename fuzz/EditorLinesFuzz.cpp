@@ -189,7 +189,7 @@ public:
   void Run(EditBytes& in) {
     for (int step = 0; step < 24 && in.More() && lineCount > 0; ++step) {
       Survey();
-      const uint8_t op = in.Next() % 16;
+      const uint8_t op = in.Next() % 17;
       const bool before = in.Next() & 1;
       // Each edit picks among the lines it can be made on, so few bytes reach
       // every kind of line.
@@ -214,6 +214,7 @@ public:
         case 12: CutAndPaste(Pick(in, [this](int32_t i) { return Element(i); }), in, before); break;
         case 13: Several(PickElements(in), in, before); break;
         case 14: OkLinesUnchanged(PickElements(in)); break;
+        case 16: CopySequence(Pick(in, [this](int32_t i) { return i > 0 && i < deckEnd && Kind(i) == InputFileLines::kTitle; }), in, before); break;
         case 15: RawLineTyped(Pick(in, [this](int32_t i) { return Element(i) && Kind(i) == InputFileLines::kComment; }), in); break;
       }
     }
@@ -397,6 +398,20 @@ private:
         Tell("several copied", selection.front());
         CopyAndPasteBuffer(Pick(in, Any), before);
     }
+  }
+
+  // A fit sequence selected from its title to its SENTINEL, copied, pasted
+  // at a line.
+  void CopySequence(int32_t title, EditBytes& in, bool before) {
+    if (title < 0) return;
+    Selection selection;
+    for (int32_t i = title; i < lineCount; ++i) {
+      selection.push_back(i);
+      if (Kind(i) == InputFileLines::kSentinel) break;
+    }
+    if (commands.Copy(selection)) return;
+    Tell("sequence copied", title);
+    CopyAndPasteBuffer(Pick(in, Any), before);
   }
 
   // Delete (which fills the copy buffer) and Paste: a cut.

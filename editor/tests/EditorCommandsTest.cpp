@@ -417,6 +417,13 @@ TEST_F(EditorCommandsTest, InsertionsGoWhereNoLineBreaksApart) {
   for (int32_t refused : {9, 10, 12}) EXPECT_EQ(commands.ElementsFit(refused).text, "Elements go between an indicator and its SENTINEL only !") << refused;
   EXPECT_FALSE(commands.LinesFit(9, {" /FIT2/", " -1", " 10. 1. 1. 1. 0.1 ;", " SENTINEL"}));
   EXPECT_TRUE(commands.LinesFit(9, {" 3. 1. ;"}));
+  // A sequence goes whole, and only where one begins.
+  const std::vector<std::string> sequence = {" /FIT2/", " -1", " 10. 1. 1. 1. 0.1 ;", " SENTINEL", "(done)"};
+  for (int32_t refused : {4, 8, 10})
+    EXPECT_EQ(commands.LinesFit(refused, sequence).text, "A sequence goes after a SENTINEL, up to a SENTINEL of its own !")
+        << refused;
+  EXPECT_FALSE(commands.LinesFit(12, sequence));
+  EXPECT_TRUE(commands.LinesFit(9, {" /FIT2/", " -1", " 10. 1. 1. 1. 0.1 ;"}));
 }
 
 TEST_F(EditorCommandsTest, PastedLinesKeepTheDeckWhole) {
