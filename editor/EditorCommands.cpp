@@ -250,11 +250,8 @@ std::vector<std::pair<int32_t, int32_t>> Blocks(const EditorCommands::Selection&
 }
 }  // namespace
 
-EditorNotice EditorCommands::MoveUp(const Selection& selection) {
-  if (selection.empty()) return EditorNotice::Message(kNoElement);
-  const int32_t head = HeadLines();
-  if (selection.front() < head) return EditorNotice::Message(kHeadStays);
-  if (selection.front() <= head) return EditorNotice::Message(kTopReached);
+EditorCommands::Selection EditorCommands::MovingUnits(const Selection& selection) {
+  // Each selected line's unit; a comment split off a line moves alone.
   Selection units;
   for (int32_t i : selection) {
     const int32_t first = IsContinuation(store.Line(i)) ? i : UnitStart(i);
@@ -263,7 +260,15 @@ EditorNotice EditorCommands::MoveUp(const Selection& selection) {
   }
   std::sort(units.begin(), units.end());
   units.erase(std::unique(units.begin(), units.end()), units.end());
-  const auto blocks = Blocks(units);
+  return units;
+}
+
+EditorNotice EditorCommands::MoveUp(const Selection& selection) {
+  if (selection.empty()) return EditorNotice::Message(kNoElement);
+  const int32_t head = HeadLines();
+  if (selection.front() < head) return EditorNotice::Message(kHeadStays);
+  if (selection.front() <= head) return EditorNotice::Message(kTopReached);
+  const auto blocks = Blocks(MovingUnits(selection));
   // Each block passes the unit above it; all or none move.
   std::vector<int32_t> above;
   for (const auto& block : blocks) {
@@ -291,15 +296,7 @@ EditorNotice EditorCommands::MoveDown(const Selection& selection) {
   const int32_t head = HeadLines();
   if (selection.front() < head) return EditorNotice::Message(kHeadStays);
   if (selection.back() >= lineCount - 1) return EditorNotice::Message(kBottomReached);
-  Selection units;
-  for (int32_t i : selection) {
-    const int32_t first = IsContinuation(store.Line(i)) ? i : UnitStart(i);
-    for (int32_t k = first, last = IsContinuation(store.Line(i)) ? i : UnitEnd(first); k <= last; ++k)
-      units.push_back(k);
-  }
-  std::sort(units.begin(), units.end());
-  units.erase(std::unique(units.begin(), units.end()), units.end());
-  const auto blocks = Blocks(units);
+  const auto blocks = Blocks(MovingUnits(selection));
   std::vector<int32_t> below;
   for (const auto& block : blocks) {
     if (block.second >= lineCount - 1) return EditorNotice::Message(kBottomReached);

@@ -145,6 +145,8 @@ private:
   // split off its lines) and the one that ends there.
   int32_t UnitEnd(int32_t first);
   int32_t UnitStart(int32_t last);
+  // The lines a move of the selection takes: the units of its lines.
+  Selection MovingUnits(const Selection& selection);
   // Lines a to b change places with the lines b + 1 to c.
   void Rotate(int32_t a, int32_t b, int32_t c);
   // A line no card or comment moves over: title, indicator, SENTINEL.
