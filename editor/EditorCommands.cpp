@@ -124,7 +124,7 @@ EditorNotice EditorCommands::ElementsFit(int32_t position) {
     const std::string line = store.Line(j);
     if (IsBetweenText(line)) continue;
     const std::string text = Trimmed(line);
-    if (text == "SENTINEL" || IsQuote(text[0])) return EditorNotice::Message(kNoElementHere);
+    if (InputFileLines::IsSentinelLine(text) || IsQuote(text[0])) return EditorNotice::Message(kNoElementHere);
     return {};
   }
   return {};
@@ -136,9 +136,9 @@ EditorNotice EditorCommands::LinesFit(int32_t position, const std::vector<std::s
   // SENTINEL after it (a lone integer alone begins a card).
   const std::string first = Trimmed(lines.front());
   bool sentinel = false;
-  for (const std::string& line : lines) sentinel = sentinel || Trimmed(line) == "SENTINEL";
+  for (const std::string& line : lines) sentinel = sentinel || InputFileLines::IsSentinelLine(line);
   if (!first.empty() && IsQuote(first[0])) return SequenceFits(position, lines);
-  if (first == "SENTINEL" || (InputFileLines::IsIndicatorLine(first) && sentinel)) return {};
+  if (InputFileLines::IsSentinelLine(first) || (InputFileLines::IsIndicatorLine(first) && sentinel)) return {};
   return ElementsFit(position);
 }
 
@@ -149,12 +149,12 @@ EditorNotice EditorCommands::SequenceFits(int32_t position, const std::vector<st
   std::string last;
   for (const std::string& line : lines)
     if (!IsBetweenText(line)) last = Trimmed(line);
-  if (last != "SENTINEL") return EditorNotice::Message(kNoSequenceHere);
+  if (!InputFileLines::IsSentinelLine(last)) return EditorNotice::Message(kNoSequenceHere);
   if (lineCount == 0) return {};
   for (int32_t j = position - 1; j >= 0; --j) {
     const std::string line = store.Line(j);
     if (IsBetweenText(line)) continue;
-    if (Trimmed(line) == "SENTINEL") return {};
+    if (InputFileLines::IsSentinelLine(line)) return {};
     break;
   }
   return EditorNotice::Message(kNoSequenceHere);
@@ -173,7 +173,7 @@ bool EditorCommands::IsIndicatorAt(int32_t index) {
     const std::string line = store.Line(j);
     if (IsBetweenText(line)) continue;
     const std::string text = Trimmed(line);
-    return j == 0 || text == "SENTINEL" || IsQuote(text[0]);
+    return j == 0 || InputFileLines::IsSentinelLine(text) || IsQuote(text[0]);
   }
   return true;
 }
@@ -190,7 +190,7 @@ bool EditorCommands::IsOpenCardAt(int32_t index) {
 
 bool EditorCommands::IsSectionLine(int32_t index) {
   const std::string text = Trimmed(store.Line(index));
-  return text == "SENTINEL" || (!text.empty() && IsQuote(text[0])) || IsIndicatorAt(index);
+  return InputFileLines::IsSentinelLine(text) || (!text.empty() && IsQuote(text[0])) || IsIndicatorAt(index);
 }
 
 int32_t EditorCommands::UnitEnd(int32_t first) {

@@ -236,7 +236,7 @@ int32_t InputFileLines::ClassifyLine(const std::string& lineText, std::string& d
   display = "????";
   const std::string line = Trimmed(lineText);
 
-  if (line == "SENTINEL") {
+  if (IsSentinelLine(line)) {
     display = "SENTINEL";
     return kSentinel;
   }
@@ -351,7 +351,13 @@ bool InputFileLines::IsCardLine(const std::string& lineText) {
     line = end == std::string::npos ? std::string() : Trimmed(line.substr(end + 1));
   }
   int32_t whole = 0;
-  return !line.empty() && line != "SENTINEL" && !IsQuote(line[0]) && !IsWholeInteger(line, &whole);
+  return !line.empty() && !IsSentinelLine(line) && !IsQuote(line[0]) && !IsWholeInteger(line, &whole);
+}
+
+bool InputFileLines::IsSentinelLine(const std::string& lineText) {
+  // Its first word, as the readers take it; the rest of the line is not read.
+  const std::string line = Trimmed(lineText);
+  return line.compare(0, 8, "SENTINEL") == 0 && (line.size() == 8 || line[8] == ' ' || line[8] == '\t');
 }
 
 bool InputFileLines::HoldsSeveralCards(const std::string& line) {

@@ -57,6 +57,8 @@ public:
   // count); a card behind a comment the line begins with counts. Needs no
   // mode: a card's first line or one it goes on over.
   static bool IsCardLine(const std::string& line);
+  // A line whose first word is SENTINEL ("SENTINEL (end)").
+  static bool IsSentinelLine(const std::string& line);
   // A card line whose (last) card goes on over the next line: no ';' on it,
   // or a card begun after its last ';'.
   static bool IsOpenCardLine(const std::string& line);

@@ -588,4 +588,16 @@ TEST_F(EditorCommandsTest, CardBegunBehindAComment) {
   ExpectInStep();
 }
 
+// A line whose first word is SENTINEL closes its sequence as a bare one
+// does: no card moves or goes past it.
+TEST_F(EditorCommandsTest, SentinelWithMoreOnItsLine) {
+  const std::vector<std::string> deck = {" /T/", " 0", " 3. 1. ;", " SENTINEL (basic)", " /FIT/", " -1",
+                                         " 10. 1. 1. 1. 0.1 ;", " SENTINEL", " SENTINEL"};
+  Load(deck);
+  EXPECT_EQ(commands.MoveDown({2}).text, "Bottom reached !");
+  EXPECT_EQ(commands.MoveUp({6}).text, "Top reached !");
+  EXPECT_EQ(commands.ElementsFit(4).text, "Elements go between an indicator and its SENTINEL only !");
+  EXPECT_EQ(Lines(), deck);
+}
+
 }  // namespace

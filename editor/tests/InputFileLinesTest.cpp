@@ -107,6 +107,7 @@ TEST(InputFileLinesReading, KindCodes) {
     const char* display;
   } cases[] = {
       {" SENTINEL", -2, "SENTINEL"},
+      {" SENTINEL  (rest not read) 3. ;", -2, "SENTINEL"},
       {"'quoted title", 0, "TITLE"},
       {"\"double quoted", 0, "TITLE"},
       {"(comment", -3, "COMMENT"},
