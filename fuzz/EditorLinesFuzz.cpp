@@ -9,8 +9,10 @@
 // the deck: OK with no change; OK with values or the label changed (the
 // special parameter switches among them; a card may grow past a line); the
 // line dialog on a card over several lines; a card or comment copied and
-// pasted, deleted, moved up or down; lines typed (comments closed or left
-// open, a card again); an element from a type button's template. Whenever
+// pasted, cut and pasted, deleted, moved up or down, alone or several at
+// once; a whole sequence copied and pasted; several lines edited unchanged;
+// lines typed (comments closed or left open, a card again), a comment typed
+// over a comment line; an element from a type button's template. Whenever
 // the input deck reads without error (WrittenDeckCheck), the deck then
 // written must read without error too, and every line the edits did not
 // touch must be written as it was.
