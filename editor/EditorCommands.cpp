@@ -1,5 +1,7 @@
 #include "EditorCommands.h"
 
+#include <algorithm>
+
 #include "InputFileLines.h"
 
 namespace {
@@ -14,6 +16,10 @@ const char kBufferEmpty[] = "Paste buffer is empty !";
 const char kTooManyLines[] = "Too many lines selected!";
 const char kEditModeError[] = "OSTREL: Edit mode error";
 const char kNoRoom[] = "No room for more lines: the input holds at most 1000 !";
+const char kHeadStays[] = "Title and indicator line stay in place !";
+const char kNoElementHere[] = "Elements go between an indicator and its SENTINEL only !";
+const char kNoSequenceHere[] = "A sequence goes after a SENTINEL, up to a SENTINEL of its own !";
+const char kWordTooLong[] = "A word of this card is longer than a line: not stored !";
 
 bool IsContinuation(const std::string& line) { return line.compare(0, 2, "_(") == 0; }
 
@@ -21,8 +27,46 @@ bool IsCardText(const std::string& line) { return InputFileLines::IsCardLine(lin
 
 bool IsOpenCard(const std::string& line) { return InputFileLines::IsOpenCardLine(line); }
 
-std::string Cut(const std::string& line) {
-  return line.size() > EditorCommands::kLineLength ? line.substr(0, EditorCommands::kLineLength) : line;
+bool IsQuote(char c) { return c == '/' || c == '\'' || c == '"'; }
+
+bool IsBlank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
+
+std::string Trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// Comment lines and blank lines: they stand between cards (a card may
+// begin behind a line's comment).
+bool IsBetweenText(const std::string& line) {
+  const std::string text = Trimmed(line);
+  return text.empty() || IsContinuation(text) || ((text[0] == '(' || text[0] == '<') && !IsCardText(text));
+}
+
+// The words of a card line: blank-separated, a quoted name or a comment in
+// parentheses one word with its blanks.
+std::vector<std::string> CardWords(const std::string& line) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i >= line.size()) break;
+    const size_t start = i;
+    char closing = 0;
+    while (i < line.size() && (closing || (line[i] != ' ' && line[i] != '\t'))) {
+      if (closing) {
+        if (line[i] == closing) closing = 0;
+      } else if (IsQuote(line[i])) {
+        closing = line[i];
+      } else if (line[i] == '(') {
+        closing = ')';
+      }
+      ++i;
+    }
+    words.push_back(line.substr(start, i - start));
+  }
+  return words;
 }
 }  // namespace
 
@@ -34,8 +78,15 @@ std::string EditorCommands::ItemText(int32_t index) {
   return shortView ? store.Display(index) : store.Line(index);
 }
 
+int32_t EditorCommands::HeadLines() {
+  if (lineCount < 2 || !InputFileLines::IsIndicatorLine(store.Line(1))) return 0;
+  int32_t head = 2;
+  while (head < lineCount && IsContinuation(store.Line(head))) ++head;
+  return head;
+}
+
 EditorNotice EditorCommands::InsertPosition(const Selection& selection, Source source, bool before,
-                                            int32_t* position) const {
+                                            int32_t* position) {
   if (selection.size() >= 2)
     return EditorNotice::Error(kMoreThanOne, source == Source::kPaste ? kPasteModeError : kInsertModeError);
   if (lineCount <= 0) {
@@ -43,8 +94,70 @@ EditorNotice EditorCommands::InsertPosition(const Selection& selection, Source s
     return {};
   }
   if (selection.empty()) return EditorNotice::Message(source == Source::kTypeButton ? kNoPosition : kNoElement);
-  *position = before ? selection[0] : selection[0] + 1;
+  int32_t p = before ? selection[0] : selection[0] + 1;
+  const int32_t head = HeadLines();
+  if (p < head) p = head;
+  for (;;) {
+    if (p > 0 && p < lineCount && IsContinuation(store.Line(p))) {
+      ++p;  // the comment stays on its line
+      continue;
+    }
+    // Inside a card: an open card line before the place, its card going on
+    // past it.
+    int32_t open = p - 1;
+    while (open > 0 && (IsContinuation(store.Line(open)) || IsBlank(store.Line(open)))) --open;
+    if (open >= 0 && p < lineCount && IsOpenCardAt(open)) {
+      const Selection card = CardLines(open);
+      if (card.back() >= p) {
+        p = before ? card.front() : card.back() + 1;
+        continue;
+      }
+    }
+    break;
+  }
+  *position = p;
   return {};
+}
+
+EditorNotice EditorCommands::ElementsFit(int32_t position) {
+  for (int32_t j = position - 1; j >= 0; --j) {
+    const std::string line = store.Line(j);
+    if (IsBetweenText(line)) continue;
+    const std::string text = Trimmed(line);
+    if (InputFileLines::IsSentinelLine(text) || IsQuote(text[0])) return EditorNotice::Message(kNoElementHere);
+    return {};
+  }
+  return {};
+}
+
+EditorNotice EditorCommands::LinesFit(int32_t position, const std::vector<std::string>& lines) {
+  if (lines.empty()) return {};
+  // A sequence of their own: a title, a SENTINEL, or an indicator with a
+  // SENTINEL after it (a lone integer alone begins a card).
+  const std::string first = Trimmed(lines.front());
+  bool sentinel = false;
+  for (const std::string& line : lines) sentinel = sentinel || InputFileLines::IsSentinelLine(line);
+  if (!first.empty() && IsQuote(first[0])) return SequenceFits(position, lines);
+  if (InputFileLines::IsSentinelLine(first) || (InputFileLines::IsIndicatorLine(first) && sentinel)) return {};
+  return ElementsFit(position);
+}
+
+EditorNotice EditorCommands::SequenceFits(int32_t position, const std::vector<std::string>& lines) {
+  // Whole up to its own SENTINEL, after the SENTINEL that closes the
+  // sequence before it (or into an empty list): a title anywhere else would
+  // stand among another sequence's cards.
+  std::string last;
+  for (const std::string& line : lines)
+    if (!IsBetweenText(line)) last = Trimmed(line);
+  if (!InputFileLines::IsSentinelLine(last)) return EditorNotice::Message(kNoSequenceHere);
+  if (lineCount == 0) return {};
+  for (int32_t j = position - 1; j >= 0; --j) {
+    const std::string line = store.Line(j);
+    if (IsBetweenText(line)) continue;
+    if (InputFileLines::IsSentinelLine(line)) return {};
+    break;
+  }
+  return EditorNotice::Message(kNoSequenceHere);
 }
 
 EditorNotice EditorCommands::RoomFor(size_t lines) const {
@@ -52,33 +165,155 @@ EditorNotice EditorCommands::RoomFor(size_t lines) const {
   return {};
 }
 
-void EditorCommands::Exchange(int32_t a, int32_t b) {
-  std::string lineA = store.Line(a), displayA = store.Display(a);
-  std::string lineB = store.Line(b), displayB = store.Display(b);
-  store.Store(a, lineB, displayB);
-  store.Store(b, lineA, displayA);
-  list.ReplaceItem(a, ItemText(a));
-  list.ReplaceItem(b, ItemText(b));
+bool EditorCommands::IsIndicatorAt(int32_t index) {
+  if (!InputFileLines::IsIndicatorLine(store.Line(index))) return false;
+  // Where a sequence begins: below the title, a SENTINEL or a sequence's
+  // title, past comments only.
+  for (int32_t j = index - 1; j >= 0; --j) {
+    const std::string line = store.Line(j);
+    if (IsBetweenText(line)) continue;
+    const std::string text = Trimmed(line);
+    return j == 0 || InputFileLines::IsSentinelLine(text) || IsQuote(text[0]);
+  }
+  return true;
+}
+
+bool EditorCommands::IsCardAt(int32_t index) {
+  const std::string line = store.Line(index);
+  return IsCardText(line) || (InputFileLines::IsIndicatorLine(line) && !IsIndicatorAt(index));
+}
+
+bool EditorCommands::IsOpenCardAt(int32_t index) {
+  const std::string line = store.Line(index);
+  return IsOpenCard(line) || (InputFileLines::IsIndicatorLine(line) && !IsIndicatorAt(index));
+}
+
+bool EditorCommands::IsSectionLine(int32_t index) {
+  const std::string text = Trimmed(store.Line(index));
+  return InputFileLines::IsSentinelLine(text) || (!text.empty() && IsQuote(text[0])) || IsIndicatorAt(index);
+}
+
+int32_t EditorCommands::UnitEnd(int32_t first) {
+  int32_t last = IsCardAt(first) ? CardLines(first).back() : first;
+  while (last + 1 < lineCount && IsContinuation(store.Line(last + 1))) ++last;
+  return last;
+}
+
+int32_t EditorCommands::UnitStart(int32_t last) {
+  int32_t line = last;
+  while (line > 0 && IsContinuation(store.Line(line))) --line;
+  return IsCardAt(line) ? CardLines(line).front() : line;
+}
+
+void EditorCommands::Rotate(int32_t a, int32_t b, int32_t c) {
+  std::vector<std::string> lines, displays;
+  for (int32_t i = b + 1; i <= c; ++i) lines.push_back(store.Line(i)), displays.push_back(store.Display(i));
+  for (int32_t i = a; i <= b; ++i) lines.push_back(store.Line(i)), displays.push_back(store.Display(i));
+  for (int32_t i = a; i <= c; ++i) {
+    store.Store(i, lines[static_cast<size_t>(i - a)], displays[static_cast<size_t>(i - a)]);
+    list.ReplaceItem(i, ItemText(i));
+  }
+}
+
+void EditorCommands::Settle(int32_t index, bool join) {
+  if (index < 0 || index >= lineCount) return;
+  const std::string line = store.Line(index);
+  if (!IsContinuation(line)) return;
+  if (join && index > 0) {
+    const std::string before = store.Line(index - 1);
+    if (IsCardText(before) && !IsOpenCard(before)) return;
+  }
+  StoreLine(index, line.substr(1));
+  list.ReplaceItem(index, ItemText(index));
+}
+
+EditorCommands::Selection EditorCommands::WholeCards(const Selection& selection) {
+  Selection out;
+  for (int32_t i : selection) {
+    const Selection lines = IsCardAt(i) ? CardLines(i) : Selection{i};
+    out.insert(out.end(), lines.begin(), lines.end());
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+namespace {
+// Runs of consecutive indices, as first and last.
+std::vector<std::pair<int32_t, int32_t>> Blocks(const EditorCommands::Selection& lines) {
+  std::vector<std::pair<int32_t, int32_t>> blocks;
+  for (int32_t i : lines) {
+    if (!blocks.empty() && blocks.back().second + 1 == i) blocks.back().second = i;
+    else blocks.push_back({i, i});
+  }
+  return blocks;
+}
+}  // namespace
+
+EditorCommands::Selection EditorCommands::MovingUnits(const Selection& selection) {
+  // Each selected line's unit; a comment split off a line moves alone.
+  Selection units;
+  for (int32_t i : selection) {
+    const int32_t first = IsContinuation(store.Line(i)) ? i : UnitStart(i);
+    for (int32_t k = first, last = IsContinuation(store.Line(i)) ? i : UnitEnd(first); k <= last; ++k)
+      units.push_back(k);
+  }
+  std::sort(units.begin(), units.end());
+  units.erase(std::unique(units.begin(), units.end()), units.end());
+  return units;
 }
 
 EditorNotice EditorCommands::MoveUp(const Selection& selection) {
   if (selection.empty()) return EditorNotice::Message(kNoElement);
-  if (selection.front() <= 0) return EditorNotice::Message(kTopReached);
-  for (int32_t k : selection) {
-    Exchange(k, k - 1);
-    list.Select(k, false);
-    list.Select(k - 1, true);
+  const int32_t head = HeadLines();
+  if (selection.front() < head) return EditorNotice::Message(kHeadStays);
+  if (selection.front() <= head) return EditorNotice::Message(kTopReached);
+  const auto blocks = Blocks(MovingUnits(selection));
+  // Each block passes the unit above it; all or none move.
+  std::vector<int32_t> above;
+  for (const auto& block : blocks) {
+    if (block.first <= head) return EditorNotice::Message(kTopReached);
+    const int32_t start = UnitStart(block.first - 1);
+    bool sectionInBlock = false, sectionAbove = false;
+    for (int32_t k = block.first; k <= block.second; ++k) sectionInBlock = sectionInBlock || IsSectionLine(k);
+    for (int32_t k = start; k < block.first; ++k) sectionAbove = sectionAbove || IsSectionLine(k);
+    if (start < head || (sectionAbove && !sectionInBlock)) return EditorNotice::Message(kTopReached);
+    above.push_back(start);
+  }
+  list.ClearSelection();
+  for (size_t n = 0; n < blocks.size(); ++n) {
+    const int32_t a = blocks[n].first, b = blocks[n].second, u = above[n];
+    Rotate(u, a - 1, b);
+    Settle(u, true);
+    Settle(u + (b - a) + 1, true);
+    for (int32_t k = u; k <= u + (b - a); ++k) list.Select(k, true);
   }
   return {};
 }
 
 EditorNotice EditorCommands::MoveDown(const Selection& selection) {
   if (selection.empty()) return EditorNotice::Message(kNoElement);
+  const int32_t head = HeadLines();
+  if (selection.front() < head) return EditorNotice::Message(kHeadStays);
   if (selection.back() >= lineCount - 1) return EditorNotice::Message(kBottomReached);
-  for (auto k = selection.rbegin(); k != selection.rend(); ++k) {
-    Exchange(*k, *k + 1);
-    list.Select(*k, false);
-    list.Select(*k + 1, true);
+  const auto blocks = Blocks(MovingUnits(selection));
+  std::vector<int32_t> below;
+  for (const auto& block : blocks) {
+    if (block.second >= lineCount - 1) return EditorNotice::Message(kBottomReached);
+    const int32_t end = UnitEnd(block.second + 1);
+    bool sectionInBlock = false, sectionBelow = false;
+    for (int32_t k = block.first; k <= block.second; ++k) sectionInBlock = sectionInBlock || IsSectionLine(k);
+    for (int32_t k = block.second + 1; k <= end; ++k) sectionBelow = sectionBelow || IsSectionLine(k);
+    if (sectionBelow && !sectionInBlock) return EditorNotice::Message(kBottomReached);
+    below.push_back(end);
+  }
+  list.ClearSelection();
+  for (size_t n = blocks.size(); n-- > 0;) {
+    const int32_t a = blocks[n].first, b = blocks[n].second, c = below[n];
+    Rotate(a, b, c);
+    Settle(a, true);
+    Settle(a + (c - b), true);
+    for (int32_t k = a + (c - b); k <= c; ++k) list.Select(k, true);
   }
   return {};
 }
@@ -96,9 +331,17 @@ void EditorCommands::RemoveLine(int32_t index) {
 
 EditorNotice EditorCommands::Delete(const Selection& selection, bool before) {
   if (selection.empty()) return EditorNotice::Message(kNoElement);
-  FillBuffer(selection);
-  for (auto k = selection.rbegin(); k != selection.rend(); ++k) RemoveLine(*k);
-  const int32_t first = selection.front();
+  if (selection.front() < HeadLines()) return EditorNotice::Message(kHeadStays);
+  const Selection lines = WholeCards(selection);
+  FillBuffer(lines);
+  for (auto k = lines.rbegin(); k != lines.rend(); ++k) {
+    // A comment split off the deleted line stays, on a line of its own; one
+    // that followed a deleted comment goes on with the line before.
+    const bool comment = IsContinuation(store.Line(*k));
+    RemoveLine(*k);
+    Settle(*k, comment);
+  }
+  const int32_t first = lines.front();
   const int32_t s = first > 0 ? first - 1 : 0;
   list.Select(before ? s + 1 : s, true);
   return {};
@@ -106,9 +349,10 @@ EditorNotice EditorCommands::Delete(const Selection& selection, bool before) {
 
 EditorNotice EditorCommands::Copy(const Selection& selection) {
   if (selection.empty()) return EditorNotice::Message(kNoElement);
-  FillBuffer(selection);
+  const Selection lines = WholeCards(selection);
+  FillBuffer(lines);
   list.ClearSelection();
-  list.Select(selection.back(), true);
+  list.Select(lines.back(), true);
   return {};
 }
 
@@ -116,25 +360,80 @@ EditorNotice EditorCommands::Paste(const Selection& selection, bool before) {
   int32_t position = 0;
   if (EditorNotice notice = InsertPosition(selection, Source::kPaste, before, &position)) return notice;
   if (copyBuffer.empty()) return EditorNotice::Message(kBufferEmpty);
+  if (EditorNotice notice = LinesFit(position, copyBuffer)) return notice;
   if (EditorNotice notice = RoomFor(copyBuffer.size())) return notice;
-  for (const std::string& line : copyBuffer) InsertLine(position++, line);
+  const std::vector<std::string> lines = copyBuffer;
+  for (const std::string& line : lines) {
+    InsertLine(position, line);
+    Settle(position++, true);
+  }
   list.ClearSelection();
   list.Select(position - 1, true);
   return {};
 }
 
-void EditorCommands::InsertLine(int32_t position, const std::string& line) {
-  for (int32_t i = lineCount - 1; i >= position; --i) store.Store(i + 1, store.Line(i), store.Display(i));
-  ++lineCount;
-  const std::string text = Cut(line);
-  store.Store(position, text, store.Classify(text));
-  list.InsertItem(position, ItemText(position));
+void EditorCommands::StoreLine(int32_t index, const std::string& text) {
+  // Stored first: the model classifies some lines by where they stand.
+  store.Store(index, text, store.Display(index));
+  store.Store(index, text, store.ClassifyAt(index, text));
 }
 
-void EditorCommands::ReplaceLine(int32_t index, const std::string& line) {
-  const std::string text = Cut(line);
-  store.Store(index, text, store.Classify(text));
+std::vector<std::string> EditorCommands::SlotLines(const std::string& line) {
+  if (line.size() <= kLineLength) return {line};
+  if (!IsCardText(line)) return {line.substr(0, kLineLength)};
+  const std::vector<std::string> words = CardWords(line);
+  std::vector<std::string> out;
+  std::string current = line.substr(0, line.find_first_not_of(" \t"));
+  size_t onLine = 0;  // words on the current line
+  for (size_t w = 0; w < words.size(); ++w) {
+    const std::string& word = words[w];
+    if (onLine > 0 && current.size() + 1 + word.size() > kLineLength) {
+      // A line of its own never begins with a name or a comment: the
+      // editor would take it for a title or a comment line.
+      std::string carried;
+      if ((IsQuote(word[0]) || word[0] == '(') && onLine > 1) {
+        carried = words[w - 1];
+        current.erase(current.size() - carried.size() - 1);
+      }
+      out.push_back(current);
+      current = carried.empty() ? " " : " " + carried + " ";
+      onLine = carried.empty() ? 0 : 1;
+      current += word;
+    } else {
+      if (onLine > 0) current += " ";
+      current += word;
+    }
+    ++onLine;
+    if (current.size() > kLineLength) return {};
+  }
+  out.push_back(current);
+  return out;
+}
+
+EditorNotice EditorCommands::InsertLine(int32_t position, const std::string& line, int32_t* inserted) {
+  const std::vector<std::string> pieces = SlotLines(line);
+  if (pieces.empty()) return EditorNotice::Message(kWordTooLong);
+  if (EditorNotice notice = RoomFor(pieces.size())) return notice;
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    const int32_t at = position + static_cast<int32_t>(k);
+    for (int32_t i = lineCount - 1; i >= at; --i) store.Store(i + 1, store.Line(i), store.Display(i));
+    ++lineCount;
+    StoreLine(at, pieces[k]);
+    list.InsertItem(at, ItemText(at));
+  }
+  if (inserted) *inserted = static_cast<int32_t>(pieces.size());
+  return {};
+}
+
+EditorNotice EditorCommands::ReplaceLine(int32_t index, const std::string& line, int32_t* added) {
+  const std::vector<std::string> pieces = SlotLines(line);
+  if (pieces.empty()) return EditorNotice::Message(kWordTooLong);
+  if (EditorNotice notice = RoomFor(pieces.size() - 1)) return notice;
+  StoreLine(index, pieces[0]);
   list.ReplaceItem(index, ItemText(index));
+  for (size_t k = 1; k < pieces.size(); ++k) InsertLine(index + static_cast<int32_t>(k), pieces[k]);
+  if (added) *added = static_cast<int32_t>(pieces.size()) - 1;
+  return {};
 }
 
 std::vector<std::string> EditorCommands::SplitLines(const std::string& text) {
@@ -149,13 +448,33 @@ std::vector<std::string> EditorCommands::SplitLines(const std::string& text) {
   return out;
 }
 
+std::vector<std::string> EditorCommands::LinesOf(const std::string& text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    out.push_back(text.substr(start, end - start));
+    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
+    start = end + 1;
+  }
+  return out;
+}
+
 EditorNotice EditorCommands::InsertLines(int32_t position, const std::vector<std::string>& lines) {
-  if (EditorNotice notice = RoomFor(lines.size())) return notice;
+  size_t needed = 0;
   for (const std::string& line : lines) {
-    InsertLine(position, line);
+    const size_t pieces = SlotLines(line).size();
+    if (pieces == 0) return EditorNotice::Message(kWordTooLong);
+    needed += pieces;
+  }
+  if (EditorNotice notice = RoomFor(needed)) return notice;
+  for (const std::string& line : lines) {
+    int32_t inserted = 1;
+    InsertLine(position, line, &inserted);
+    position += inserted;
     list.ClearSelection();
-    list.Select(position, true);
-    ++position;
+    list.Select(position - 1, true);
   }
   return {};
 }
@@ -171,38 +490,58 @@ EditorNotice EditorCommands::JoinLines(const Selection& selection, std::string* 
   return {};
 }
 
-void EditorCommands::ReplaceLines(const Selection& selection, const std::string& text) {
+EditorNotice EditorCommands::ReplaceLines(const Selection& selection, const std::string& text) {
   std::string joined;
   const bool unchanged = !JoinLines(selection, &joined) && text == joined;
-  list.ClearSelection();
   if (unchanged) {
+    list.ClearSelection();
     for (int32_t i : selection) list.Select(i, true);
-    return;
+    return {};
   }
-  std::vector<std::string> pieces = SplitLines(text);
-  for (size_t k = 0; k < pieces.size() && k < selection.size(); ++k) {
-    ReplaceLine(selection[k], pieces[k]);
-    list.Select(selection[k], true);
+  // A text of as many lines as were selected gives each line its own, a
+  // blank one too (a card with blank lines between its lines stays whole);
+  // any other, its non-empty lines in order.
+  std::vector<std::string> pieces = LinesOf(text);
+  if (pieces.size() != selection.size()) pieces = SplitLines(text);
+  if (pieces.size() > selection.size()) pieces.resize(selection.size());
+  size_t extra = 0;
+  for (const std::string& piece : pieces) {
+    const size_t lines = SlotLines(piece).size();
+    if (lines == 0) return EditorNotice::Message(kWordTooLong);
+    extra += lines - 1;
   }
+  if (EditorNotice notice = RoomFor(extra)) return notice;
+  // From the last piece up, so a card that takes more lines moves only the
+  // lines below it.
+  std::vector<int32_t> added(pieces.size(), 0);
+  for (size_t k = pieces.size(); k-- > 0;) ReplaceLine(selection[k], pieces[k], &added[k]);
+  list.ClearSelection();
+  int32_t shift = 0;
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    list.Select(selection[k] + shift, true);
+    shift += added[k];
+  }
+  return {};
 }
 
 EditorCommands::Selection EditorCommands::CardLines(int32_t index) {
-  if (index < 0 || index >= lineCount || !IsCardText(store.Line(index))) return {index};
-  // Back over open card lines (and the comments split off them) to the
-  // card's first line.
+  if (index < 0 || index >= lineCount || !IsCardAt(index)) return {index};
+  // Back over open card lines (and the comments split off them, and blank
+  // lines, which the readers pass over inside a card too) to the card's
+  // first line.
   int32_t first = index;
   for (int32_t j = index - 1; j >= 0; --j) {
     const std::string line = store.Line(j);
-    if (IsContinuation(line)) continue;
-    if (!IsOpenCard(line)) break;
+    if (IsContinuation(line) || IsBlank(line)) continue;
+    if (!IsOpenCardAt(j)) break;
     first = j;
   }
   // On from the first line to the one that closes the card.
   int32_t last = first;
-  while (IsOpenCard(store.Line(last))) {
+  while (IsOpenCardAt(last)) {
     int32_t next = last + 1;
-    while (next < lineCount && IsContinuation(store.Line(next))) ++next;
-    if (next >= lineCount || !IsCardText(store.Line(next))) break;
+    while (next < lineCount && (IsContinuation(store.Line(next)) || IsBlank(store.Line(next)))) ++next;
+    if (next >= lineCount || !IsCardAt(next)) break;
     last = next;
   }
   if (last < index) last = index;  // a lone open line before the index's own

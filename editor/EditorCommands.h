@@ -17,6 +17,9 @@ public:
   virtual void Store(int32_t index, const std::string& line, const std::string& display) = 0;
   // The display text of a line (plain names, no electrostatic override).
   virtual std::string Classify(const std::string& line) = 0;
+  // The same of the line just stored at the index (the model reads some
+  // lines by where they stand: the first is the title).
+  virtual std::string ClassifyAt(int32_t /*index*/, const std::string& line) { return Classify(line); }
 };
 
 // What the commands do to the list box.
@@ -55,51 +58,106 @@ public:
 
   // Where an insertion goes: 0 in an empty list, else the one selected
   // line (before it, or after it). A notice when that is not one line.
-  EditorNotice InsertPosition(const Selection& selection, Source source, bool before, int32_t* position) const;
+  // A place where a line would break the deck is left for the nearest one
+  // that cannot: after the title and indicator, after the comment split off
+  // a line (it stays with its line), before or after a card over several
+  // lines rather than inside it.
+  EditorNotice InsertPosition(const Selection& selection, Source source, bool before, int32_t* position);
+  // Whether cards and comments may go at the position: inside a sequence,
+  // after its indicator; not after a SENTINEL or before an indicator. The
+  // notice that refuses them otherwise.
+  EditorNotice ElementsFit(int32_t position);
+  // The same for lines to insert there, unless they begin a section of
+  // their own (an indicator, a SENTINEL); lines that begin with a title are
+  // a sequence, which goes whole (to its SENTINEL) after a SENTINEL only.
+  EditorNotice LinesFit(int32_t position, const std::vector<std::string>& lines);
+  // The deck's head that no command moves, deletes or inserts into: the
+  // title line and the indicator line after it (with a comment split off
+  // it); 0 when the second line is no indicator.
+  int32_t HeadLines();
   // Room for that many more lines; the notice that refuses them otherwise.
   EditorNotice RoomFor(size_t lines) const;
 
+  // A move takes whole cards, each line with the comment split off it, one
+  // place: over the card (or line) next to them. Cards and comments stop at
+  // a SENTINEL, an indicator or a title, and nothing passes the deck's head.
   EditorNotice MoveUp(const Selection& selection);
   EditorNotice MoveDown(const Selection& selection);
+  // Delete and Copy take the cards the selection touches whole; a comment
+  // split off a deleted line stays, as a comment line of its own.
   EditorNotice Delete(const Selection& selection, bool before);
   EditorNotice Copy(const Selection& selection);
+  // Cards and comments go only where ElementsFit; a comment split off a
+  // line goes on the card line it is pasted after, else on a line of its own.
   EditorNotice Paste(const Selection& selection, bool before);
 
   // The non-empty lines of a text (split at CR and LF).
   static std::vector<std::string> SplitLines(const std::string& text);
+  // All its lines, empty ones too (CR LF, CR or LF ends one).
+  static std::vector<std::string> LinesOf(const std::string& text);
   // Each line inserted at the position, which advances; the new line is
   // selected after each. Refused whole when the model has no room.
   EditorNotice InsertLines(int32_t position, const std::vector<std::string>& lines);
-  // Makes room at the position (the line count grows), stores the line cut
-  // to a slot, inserts its item.
-  void InsertLine(int32_t position, const std::string& line);
-  // Stores the line (cut to a slot) and its display text at the index and
-  // replaces its item.
-  void ReplaceLine(int32_t index, const std::string& line);
+  // Makes room at the position (the line count grows), stores the line,
+  // inserts its item. A card longer than a slot goes on over further lines
+  // (*inserted tells how many lines it took); other text is cut to a slot.
+  EditorNotice InsertLine(int32_t position, const std::string& line, int32_t* inserted = nullptr);
+  // Stores the line and its display text at the index and replaces its
+  // item; a card longer than a slot goes on over lines inserted after it.
+  EditorNotice ReplaceLine(int32_t index, const std::string& line, int32_t* added = nullptr);
+  // The lines a text takes in the deck: a card longer than a slot broken at
+  // blanks (outside its label) over lines of at most a slot, each further
+  // line beginning with a blank; other text cut to a slot. Empty when a
+  // card holds a word too long for any line.
+  static std::vector<std::string> SlotLines(const std::string& line);
 
   // The selected lines each followed by CR LF, or the error that they are
   // too many for one edit.
   EditorNotice JoinLines(const Selection& selection, std::string* joined);
-  // The k-th non-empty line of the text replaces the k-th selected line.
-  // The text exactly as JoinLines gave it changes nothing (a selected empty
-  // line would otherwise shift the lines below it up).
-  void ReplaceLines(const Selection& selection, const std::string& text);
+  // The k-th line of the text replaces the k-th selected line: of all its
+  // lines when it has one for each selected line, else of its non-empty
+  // ones. The text exactly as JoinLines gave it changes nothing.
+  EditorNotice ReplaceLines(const Selection& selection, const std::string& text);
 
   // The lines of the card that line index belongs to: a card whose line
-  // holds no ';' (or begins a card after it) goes on over the next lines (as the keyword editor writes
-  // a long matrix row) up to the line with its ';'. The line alone when it
-  // is no card or the card holds one line; continuation slots between the
-  // lines are part of it.
+  // holds no ';' (or begins a card after it) goes on over the next lines
+  // (as the keyword editor writes a long matrix row) up to the line with
+  // its ';'. The line alone when it is no card or the card holds one line;
+  // continuation slots and blank lines between its lines are part of it.
   Selection CardLines(int32_t index);
+
+  // The selection with every card it touches whole.
+  Selection WholeCards(const Selection& selection);
 
   const std::vector<std::string>& CopyBuffer() const { return copyBuffer; }
   // The list item's text of a line in the current view.
   std::string ItemText(int32_t index);
 
 private:
-  void Exchange(int32_t a, int32_t b);
   void RemoveLine(int32_t index);
   void FillBuffer(const Selection& selection);
+  void StoreLine(int32_t index, const std::string& text);
+  // A comment split off a line that an edit left after a line it cannot go
+  // on (no card closed there) becomes a comment line of its own.
+  // With join, it stays on a card line closed before it.
+  void Settle(int32_t index, bool join);
+  // The moving unit that begins at the index (a card with the comments
+  // split off its lines) and the one that ends there.
+  int32_t UnitEnd(int32_t first);
+  int32_t UnitStart(int32_t last);
+  // The lines a move of the selection takes: the units of its lines.
+  Selection MovingUnits(const Selection& selection);
+  // Lines a to b change places with the lines b + 1 to c.
+  void Rotate(int32_t a, int32_t b, int32_t c);
+  // A line no card or comment moves over: title, indicator, SENTINEL.
+  bool IsSectionLine(int32_t index);
+  // A lone integer is an indicator only where a sequence begins; below it,
+  // it begins or goes on with a card over several lines ("5" over
+  // "0.5 5.0 100.0 ;").
+  bool IsIndicatorAt(int32_t index);
+  EditorNotice SequenceFits(int32_t position, const std::vector<std::string>& lines);
+  bool IsCardAt(int32_t index);
+  bool IsOpenCardAt(int32_t index);
 
   EditorLineStore& store;
   EditorListView& list;

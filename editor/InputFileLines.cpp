@@ -93,6 +93,22 @@ std::string Cut(const std::string& text, size_t most) {
 
 bool IsContinuationSlot(const std::string& slot) { return slot.compare(0, 2, "_(") == 0; }
 
+// Where a line's comment begins: its first '(' outside a label, which may
+// hold one ("/D(1/"), as the deck's readers take it.
+size_t CommentStart(const std::string& line) {
+  char closing = 0;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (closing) {
+      if (line[i] == closing) closing = 0;
+    } else if (line[i] == '(') {
+      return i;
+    } else if (IsQuote(line[i])) {
+      closing = line[i];
+    }
+  }
+  return std::string::npos;
+}
+
 // A comment line or a continuation: reading never puts a continuation
 // after one, so a continuation there came by an edit.
 bool IsCommentSlot(const std::string& slot) {
@@ -146,8 +162,10 @@ void InputFileLines::ReadFile() {
                 line.size() < length;  // a NUL inside the line
 
     size_t first = line.find_first_not_of(' ');
-    bool title = first != std::string::npos && IsQuote(line[first]);
-    size_t paren = line.find('(');
+    // The first line is the title to every reader of the deck, whatever it
+    // begins with: kept whole, never taken for a card or a comment.
+    bool title = slot == 0 || (first != std::string::npos && IsQuote(line[first]));
+    size_t paren = CommentStart(line);
     // A continuation needs a slot of its own; near the end of the model the
     // line stays whole (cut) rather than lose its comment. A line that
     // itself begins with "_(" is always split while there is room: kept
@@ -159,7 +177,8 @@ void InputFileLines::ReadFile() {
     currentLine = slot == 0 ? 1 : slot;
     if (!split) {
       slots[slot] = Cut(line, kSlotLength);
-      ClassifyLine(slots[slot], displayTexts[slot]);
+      if (slot == 0) displayTexts[slot] = "TITLE";
+      else ClassifyLine(slots[slot], displayTexts[slot]);
       ++slot;
     } else {
       std::string head = line.substr(0, paren);
@@ -217,7 +236,7 @@ int32_t InputFileLines::ClassifyLine(const std::string& lineText, std::string& d
   display = "????";
   const std::string line = Trimmed(lineText);
 
-  if (line == "SENTINEL") {
+  if (IsSentinelLine(line)) {
     display = "SENTINEL";
     return kSentinel;
   }
@@ -235,7 +254,9 @@ int32_t InputFileLines::ClassifyLine(const std::string& lineText, std::string& d
   }
   int32_t whole = 0;
   if (IsWholeInteger(line, &whole)) {
-    if (whole > 0 && currentLine <= 5) {
+    // Only the deck's indicator line is a ray count: a lone integer below
+    // it begins or goes on with a card over several lines.
+    if (whole > 0 && currentLine <= 5 && IsIndicatorSlot(currentLine, line)) {
       display = "Number of Rays";
       zembraFlag = 1;
       updateFlag = 0;
@@ -321,10 +342,57 @@ int32_t InputFileLines::ClassifyLine(const std::string& lineText, std::string& d
 }
 
 bool InputFileLines::IsCardLine(const std::string& lineText) {
-  const std::string line = Trimmed(lineText);
+  std::string line = Trimmed(lineText);
+  if (IsContinuationSlot(line)) return false;
+  // Past the comments it begins with ("(between the quads) 3."): the
+  // readers take a card after them.
+  while (!line.empty() && (line[0] == '(' || line[0] == '<')) {
+    const size_t end = line.find(line[0] == '(' ? ')' : '>');
+    line = end == std::string::npos ? std::string() : Trimmed(line.substr(end + 1));
+  }
   int32_t whole = 0;
-  return !line.empty() && line != "SENTINEL" && !IsQuote(line[0]) && line[0] != '(' &&
-         !IsContinuationSlot(line) && !IsWholeInteger(line, &whole);
+  return !line.empty() && !IsSentinelLine(line) && !IsQuote(line[0]) && !IsWholeInteger(line, &whole);
+}
+
+bool InputFileLines::IsSentinelLine(const std::string& lineText) {
+  // Its first word, as the readers take it; the rest of the line is not read.
+  const std::string line = Trimmed(lineText);
+  return line.compare(0, 8, "SENTINEL") == 0 && (line.size() == 8 || line[8] == ' ' || line[8] == '\t');
+}
+
+bool InputFileLines::HoldsSeveralCards(const std::string& line) {
+  if (!IsCardLine(line)) return false;
+  int32_t ends = 0;
+  char closing = 0;
+  for (char c : line) {
+    if (closing) {
+      if (c == closing) closing = 0;
+    } else if (IsQuote(c)) {
+      closing = c;
+    } else if (c == '(') {
+      closing = ')';
+    } else if (c == '<') {
+      closing = '>';
+    } else if (c == ';') {
+      ++ends;
+    }
+  }
+  return ends > 1;
+}
+
+bool InputFileLines::IsIndicatorLine(const std::string& line) {
+  int32_t whole = 0;
+  return IsWholeInteger(Trimmed(line), &whole);
+}
+
+bool InputFileLines::IsIndicatorSlot(int32_t index, const std::string& trimmed) const {
+  if (index < 1 || index >= kSlotCount || Trimmed(slots[index]) != trimmed) return false;
+  // Below the title only comments and blank lines may stand before it.
+  for (int32_t j = 1; j < index; ++j) {
+    const std::string text = Trimmed(slots[j]);
+    if (!text.empty() && text[0] != '(' && text[0] != '<' && !IsContinuationSlot(text)) return false;
+  }
+  return true;
 }
 
 bool InputFileLines::IsOpenCardLine(const std::string& line) {
@@ -378,6 +446,7 @@ std::string InputFileLines::ShortText(int32_t index, int32_t zembra) {
   if (index < 0 || index >= kSlotCount) return std::string();
   currentLine = index;
   const std::string text = slots[index];
+  if (index == 0) return displayTexts[index];  // the title, whatever it holds
   std::vector<std::string> tokens = Tokens(text, 3);
   if (tokens.size() >= 2) {
     int32_t code = TypeCodeOfToken(tokens[0]);

@@ -4,7 +4,8 @@
 // element dialog rebuilds a card from fields.
 //
 // What the model changes in a deck: the part of a line from its first '('
-// on lives in a continuation slot ("_(...") and is joined again on writing;
+// outside a label on lives in a continuation slot ("_(...") and is joined
+// again on writing;
 // slots hold at most 132 characters; the model has 1000 slots and a file of
 // more than 1000 lines is read as its first 995. Whatever the reading could
 // not hold is counted (LinesLostOnReading), so a caller can warn before it
@@ -53,11 +54,20 @@ public:
                        int32_t prismArg = 0);
   // Whether a line can be part of a card, as the deck's readers take one:
   // not empty, no title, comment, SENTINEL or lone integer (indicator, ray
-  // count). Needs no mode: a card's first line or one it goes on over.
+  // count); a card behind a comment the line begins with counts. Needs no
+  // mode: a card's first line or one it goes on over.
   static bool IsCardLine(const std::string& line);
+  // A line whose first word is SENTINEL ("SENTINEL (end)").
+  static bool IsSentinelLine(const std::string& line);
   // A card line whose (last) card goes on over the next line: no ';' on it,
   // or a card begun after its last ';'.
   static bool IsOpenCardLine(const std::string& line);
+  // A card line that holds more than one card ("16; 5. 25.0 ;"): its ';'s
+  // outside labels and comments. An element dialog takes one card.
+  static bool HoldsSeveralCards(const std::string& line);
+  // A line that is one integer: an indicator (or ray count) where a
+  // section begins.
+  static bool IsIndicatorLine(const std::string& line);
   // The kind that a display text or short-view text stands for.
   static int32_t TypeFromShortName(const std::string& text);
   // The card's label (text up to its last ';', last of its first 20 tokens,
@@ -107,6 +117,9 @@ public:
 private:
   void ReadFile();
   int32_t ElectrostaticModeAt(int32_t n, int32_t on, int32_t off);
+  // Whether the slot at index holds the trimmed text as the deck's
+  // indicator line: below the title, after nothing but comments.
+  bool IsIndicatorSlot(int32_t index, const std::string& trimmed) const;
   // The type code of the line at index (absolute value of a leading integer
   // that is followed by a further token), -1 when it has none.
   int32_t CardCodeAt(int32_t index);

@@ -115,7 +115,7 @@ void MainEditorDialog::InsertElement(int32_t typeCode) {
                                 &position)))
     return;
   // Refused before the dialog opens, so nothing typed is lost.
-  if (Show(lines.RoomFor(1))) return;
+  if (Show(lines.ElementsFit(position)) || Show(lines.RoomFor(1))) return;
   // The template and the dialog in the mode the lines are in now: a card
   // inserted or edited since the load may have changed it.
   FollowModelFlags();
@@ -131,9 +131,10 @@ void MainEditorDialog::InsertElement(int32_t typeCode) {
   delete elementDialog;
   elementDialog = nullptr;
   if (composed.empty()) return;
-  lines.InsertLine(position, composed);
+  int32_t inserted = 1;
+  if (Show(lines.InsertLine(position, composed, &inserted))) return;
   listView->ClearSelection();
-  listView->Select(position, true);
+  listView->Select(position + inserted - 1, true);
 }
 
 void MainEditorDialog::InsertTypedLines() {
@@ -144,7 +145,10 @@ void MainEditorDialog::InsertTypedLines() {
     return;
   LinesDialog dialog(IDD_LINES_INPUT, this, "", kInsertLimit, 1);
   if (dialog.GetResult() != 1) return;
-  Show(lines.InsertLines(position, EditorCommands::SplitLines(dialog.GetText())));
+  const std::vector<std::string> typed = EditorCommands::SplitLines(dialog.GetText());
+  // Typed cards and comments go where elements may stand, as pasted ones do.
+  if (Show(lines.LinesFit(position, typed))) return;
+  Show(lines.InsertLines(position, typed));
 }
 
 void MainEditorDialog::EditSelected() {
@@ -164,6 +168,12 @@ void MainEditorDialog::EditSelected() {
   const EditorCommands::Selection card = lines.CardLines(index);
   if (card.size() >= 2) {
     EditLines(static_cast<int32_t>(card.size()), card.data());
+    return;
+  }
+  // The first line is the title, whatever it holds, and a line of several
+  // cards is no one card: both are edited as text.
+  if (index == 0 || InputFileLines::HoldsSeveralCards(model->GetLine(index, 0))) {
+    EditRawLine(index);
     return;
   }
   const int32_t elstatQuad = model->ElectrostaticQuadModeAt(index);
@@ -192,7 +202,7 @@ void MainEditorDialog::EditSelected() {
   delete elementDialog;
   elementDialog = nullptr;
   if (composed.empty()) return;
-  lines.ReplaceLine(index, composed);
+  if (Show(lines.ReplaceLine(index, composed))) return;
   listView->Select(index, true);
 }
 
@@ -204,7 +214,7 @@ void MainEditorDialog::EditLines(int32_t count, const int32_t* indices) {
   if (Show(lines.JoinLines(selection, &joined))) return;
   LinesDialog dialog(IDD_LINES_EDIT, this, joined.c_str(), kEditLinesLimit, 1);
   if (dialog.GetResult() != 1) return;
-  lines.ReplaceLines(selection, dialog.GetText());
+  Show(lines.ReplaceLines(selection, dialog.GetText()));
 }
 
 void MainEditorDialog::EditRawLine(int32_t index) {
@@ -216,7 +226,7 @@ void MainEditorDialog::EditRawLine(int32_t index) {
   const std::string text = ok ? rawLineDialog->GetText() : "";
   delete rawLineDialog;
   rawLineDialog = nullptr;
-  if (ok) lines.ReplaceLine(index, text);
+  if (ok && Show(lines.ReplaceLine(index, text))) return;
   listView->Select(index, true);
 }
 

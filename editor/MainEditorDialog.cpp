@@ -305,7 +305,9 @@ LRESULT MainEditorDialog::OnDrawItem(WPARAM, LPARAM lParam) {
 
   const std::string text = ItemTextOf(static_cast<int32_t>(item->itemID));
   int32_t kind = InputFileLines::kEmpty;
-  if (shortView) {
+  if (item->itemID == 0) {
+    kind = InputFileLines::kTitle;  // the first line is the title, whatever it holds
+  } else if (shortView) {
     kind = InputFileLines::TypeFromShortName(text);
   } else if (model) {
     std::string display;

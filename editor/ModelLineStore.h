@@ -20,6 +20,12 @@ public:
     if (model) model->ClassifyLine(line, display, 0, 0);
     return display;
   }
+  std::string ClassifyAt(int32_t index, const std::string& line) override {
+    if (!model) return std::string();
+    if (index == 0) return "TITLE";  // the first line is the title to the readers
+    model->GetLine(index, 0);  // where it stands: a ray count is only the indicator's line
+    return Classify(line);
+  }
 
 private:
   InputFileLines*& model;

@@ -251,13 +251,13 @@ TEST_F(CommandsFixture, TypeButtonsFollowTheCurrentUpdateFlag) {
             " 6. 1.0 50.0 3.0 50.0 /SLIT/ ;\n 5. 0.5 5.0 100.0 /QUAD/ ;\n 45. 1.0 ;\n SENTINEL\n SENTINEL\n");
 }
 
-// A card's comment copied and pasted after it (so after a comment) is saved
-// as a comment line of its own.
+// A card's comment copied and pasted after it (so after a comment) becomes
+// a comment line of its own.
 TEST_F(CommandsFixture, PastedCommentAfterACommentIsSavedAsACommentLine) {
   const std::string deck = " /C/\r\n 0\r\n 3. 1.0 ; (c1)\r\n SENTINEL\r\n SENTINEL\r\n";
   Start({3});
   driver.Expect("the comment's slot", [&] { return Item(3) == "_(c1)"; }).Click(IDC_COPY).Click(IDC_PASTE);
-  driver.Expect("pasted after it", [&] { return Count() == 7 && Item(4) == "_(c1)"; });
+  driver.Expect("pasted after it", [&] { return Count() == 7 && Item(4) == "(c1)"; });
   Run(deck);
   EXPECT_EQ(DeckBytes(), " /C/\r\n 0\r\n 3. 1.0 ; (c1)\r\n(c1)\r\n SENTINEL\r\n SENTINEL\r\n");
 }

@@ -14,7 +14,7 @@ public:
   std::vector<std::string> lines, displays;
   explicit FakeStore(int32_t n) : lines(EditorCommands::kMaxLines), displays(EditorCommands::kMaxLines) {
     for (int32_t i = 0; i < n; ++i) {
-      lines[i] = "L" + std::to_string(i);
+      lines[i] = "L" + std::to_string(i) + ";";
       displays[i] = Classify(lines[i]);
     }
   }
@@ -64,6 +64,14 @@ protected:
   void Select(std::vector<int32_t> indices) {
     list.ClearSelection();
     for (int32_t i : indices) list.Select(i, true);
+  }
+  void Load(const std::vector<std::string>& deck) {
+    Load(static_cast<int32_t>(deck.size()));
+    for (size_t i = 0; i < deck.size(); ++i) {
+      store.lines[i] = deck[i];
+      store.displays[i] = store.Classify(deck[i]);
+      list.items[i].text = commands.ItemText(static_cast<int32_t>(i));
+    }
   }
   std::vector<std::string> Lines() const {
     return std::vector<std::string>(store.lines.begin(), store.lines.begin() + count);
@@ -123,8 +131,8 @@ TEST_F(EditorCommandsTest, PasteGoesAfterOrBeforeTheSelectedLine) {
     EXPECT_EQ(list.Selected(), std::vector<int32_t>{3}) << "only the last copied line stays selected";
     Select({4});
     ASSERT_FALSE(commands.Paste({4}, before));
-    std::vector<std::string> want = {"L0", "L1", "L2", "L3", "L4", "L1", "L2", "L3", "L5", "L6", "L7"};
-    if (before) want = {"L0", "L1", "L2", "L3", "L1", "L2", "L3", "L4", "L5", "L6", "L7"};
+    std::vector<std::string> want = {"L0;", "L1;", "L2;", "L3;", "L4;", "L1;", "L2;", "L3;", "L5;", "L6;", "L7;"};
+    if (before) want = {"L0;", "L1;", "L2;", "L3;", "L1;", "L2;", "L3;", "L4;", "L5;", "L6;", "L7;"};
     EXPECT_EQ(Lines(), want);
     EXPECT_EQ(list.Selected(), std::vector<int32_t>{before ? 6 : 7});
     ExpectInStep();
@@ -158,27 +166,27 @@ TEST_F(EditorCommandsTest, DeleteSelectsWhereTheNextInsertionGoes) {
     EXPECT_EQ(list.Selected(), std::vector<int32_t>{c.selectedAfter});
     ExpectInStep();
     std::vector<std::string> buffer;
-    for (int32_t i : c.selection) buffer.push_back("L" + std::to_string(i));
+    for (int32_t i : c.selection) buffer.push_back("L" + std::to_string(i) + ";");
     EXPECT_EQ(commands.CopyBuffer(), buffer);
   }
   Load(8);
   Select({3, 4, 5});
   commands.Delete({3, 4, 5}, true);
-  EXPECT_EQ(store.lines[3], "L6") << "Before mode selects the line after the deleted ones";
+  EXPECT_EQ(store.lines[3], "L6;") << "Before mode selects the line after the deleted ones";
 }
 
 TEST_F(EditorCommandsTest, MovesKeepTheSelectionOnTheMovedLines) {
   Load(6);
   Select({2, 4});
   ASSERT_FALSE(commands.MoveUp({2, 4}));
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"L0", "L2", "L1", "L4", "L3", "L5"}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"L0;", "L2;", "L1;", "L4;", "L3;", "L5;"}));
   EXPECT_EQ(list.Selected(), (std::vector<int32_t>{1, 3}));
   ExpectInStep();
 
   Load(6);
   Select({2, 3});  // a block moves as a whole
   ASSERT_FALSE(commands.MoveDown({2, 3}));
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"L0", "L1", "L4", "L2", "L3", "L5"}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"L0;", "L1;", "L4;", "L2;", "L3;", "L5;"}));
   EXPECT_EQ(list.Selected(), (std::vector<int32_t>{3, 4}));
   ExpectInStep();
 
@@ -197,7 +205,7 @@ TEST_F(EditorCommandsTest, MovesStopAtTheEnds) {
   EXPECT_EQ(commands.MoveDown({}).text, "No Element Selected !");
   EXPECT_EQ(commands.Delete({}, false).text, "No Element Selected !");
   EXPECT_EQ(commands.Copy({}).text, "No Element Selected !");
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"L0", "L1", "L2", "L3"}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"L0;", "L1;", "L2;", "L3;"}));
 }
 
 TEST_F(EditorCommandsTest, InsertedTextSkipsEmptyLines) {
@@ -208,18 +216,58 @@ TEST_F(EditorCommandsTest, InsertedTextSkipsEmptyLines) {
 
   Load(3);
   ASSERT_FALSE(commands.InsertLines(1, EditorCommands::SplitLines(" 3. 1.0 ;\r\n\r\n 3. 2.0 ;")));
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"L0", " 3. 1.0 ;", " 3. 2.0 ;", "L1", "L2"}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"L0;", " 3. 1.0 ;", " 3. 2.0 ;", "L1;", "L2;"}));
   EXPECT_EQ(list.Selected(), std::vector<int32_t>{2});
   ExpectInStep();
 }
 
-TEST_F(EditorCommandsTest, StoredLinesAreCutToASlot) {
+// A card longer than a slot goes on over further lines, whole: every value
+// and the label stay, no line of it begins with the label (the editor would
+// take it for a title); other text is cut to a slot.
+TEST_F(EditorCommandsTest, LongCardsGoOnOverLinesOtherTextIsCut) {
+  std::string card = " 12.";
+  for (int32_t i = 1; i <= 15; ++i) card += " -0.12345678901234" + std::to_string(i % 10);  // 18 characters, as a field takes
+  card += " /CORR/ ;";
+  ASSERT_GT(card.size(), 2 * EditorCommands::kLineLength);
+  const std::vector<std::string> lines = EditorCommands::SlotLines(card);
+  ASSERT_EQ(lines.size(), 3u);
+  std::string joined;
+  for (const std::string& line : lines) {
+    EXPECT_LE(line.size(), EditorCommands::kLineLength) << line;
+    joined += line;
+  }
+  EXPECT_EQ(lines[0].compare(0, 5, " 12. "), 0);
+  EXPECT_EQ(lines[1][0], ' ');
+  EXPECT_EQ(lines[2].substr(lines[2].size() - 9), " /CORR/ ;");
+  EXPECT_EQ(joined, card) << "one blank where each line was broken";
+
+  // Stored: the card's further lines go in after it, before the comment
+  // split off its line, which stays on the card's last line.
+  Load(4);
+  store.lines[2] = "_(note)";
+  list.items[2].text = store.lines[2];
+  store.displays[2] = "<" + store.lines[2];
+  ASSERT_FALSE(commands.ReplaceLine(1, card));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"L0;", lines[0], lines[1], lines[2], "_(note)", "L3;"}));
+  ExpectInStep();
+  int32_t inserted = 0;
+  ASSERT_FALSE(commands.InsertLine(0, card, &inserted));
+  EXPECT_EQ(inserted, 3);
+  EXPECT_EQ(count, 9);
+
+  // A word no line can hold is refused, nothing stored.
   Load(2);
-  const std::string longLine(232, 'x');
-  commands.InsertLine(1, longLine);
-  EXPECT_EQ(store.lines[1], std::string(132, 'x'));
-  commands.ReplaceLine(0, longLine + "y");
-  EXPECT_EQ(store.lines[0], std::string(132, 'x'));
+  const std::string oneWord = " 3. " + std::string(140, '1') + " ;";
+  EXPECT_TRUE(EditorCommands::SlotLines(oneWord).empty());
+  EXPECT_EQ(commands.ReplaceLine(0, oneWord).kind, EditorNotice::kMessage);
+  EXPECT_EQ(commands.InsertLine(1, oneWord).kind, EditorNotice::kMessage);
+  EXPECT_TRUE(commands.InsertLines(1, {" 3. 1. ;", oneWord}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"L0;", "L1;"}));
+
+  // A comment or a title is cut, as it always was.
+  const std::string comment = "(" + std::string(200, 'c') + ")";
+  ASSERT_FALSE(commands.ReplaceLine(1, comment));
+  EXPECT_EQ(store.lines[1], comment.substr(0, EditorCommands::kLineLength));
   ExpectInStep();
 }
 
@@ -243,15 +291,15 @@ TEST_F(EditorCommandsTest, SeveralLinesAreEditedAsOneText) {
   Load(5);
   std::string joined;
   ASSERT_FALSE(commands.JoinLines({1, 3}, &joined));
-  EXPECT_EQ(joined, "L1\r\nL3\r\n");
+  EXPECT_EQ(joined, "L1;\r\nL3;\r\n");
   Select({1, 3});
   commands.ReplaceLines({1, 3}, "A\r\n\r\nB\r\nC\r\n");  // a third line is ignored
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"L0", "A", "L2", "B", "L4"}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"L0;", "A", "L2;", "B", "L4;"}));
   EXPECT_EQ(list.Selected(), (std::vector<int32_t>{1, 3}));
   ExpectInStep();
 
   commands.ReplaceLines({0, 2}, "only\r\n");  // a selected line without a piece stays
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"only", "A", "L2", "B", "L4"}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"only", "A", "L2;", "B", "L4;"}));
   EXPECT_EQ(list.Selected(), std::vector<int32_t>{0});
 }
 
@@ -265,7 +313,7 @@ TEST_F(EditorCommandsTest, UnchangedTextOfSeveralLinesChangesNothing) {
   ASSERT_FALSE(commands.JoinLines({0, 1, 2}, &joined));
   Select({0, 1, 2});
   commands.ReplaceLines({0, 1, 2}, joined);
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"L0", "", "L2", "L3"}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"L0;", "", "L2;", "L3;"}));
   EXPECT_EQ(list.Selected(), (std::vector<int32_t>{0, 1, 2}));
 }
 
@@ -324,6 +372,232 @@ TEST_F(EditorCommandsTest, TooManyLinesForOneEdit) {
   EXPECT_FALSE(commands.JoinLines({0, 1}, &joined));  // 832 + 118 = 950
   store.lines[1] = std::string(119, 'y');
   EXPECT_TRUE(commands.JoinLines({0, 1}, &joined));
+}
+
+// A deck whose lines the commands must not break apart: the head, a line
+// with a comment split off it, a card over three lines, fit sequence.
+const std::vector<std::string> kDeck = {
+    " /T/",                            // 0
+    " 0",                              // 1
+    " 3. 1.0 ; ",                      // 2
+    "_(drift)",                        // 3: split off line 2
+    "14. 1. 0. 0. 0. 0. 0. 0. 0.",     // 4: a card over lines 4 to 6
+    " 0.1 0.2 0.3 0.4 0.5 0.6",        // 5
+    " 2.0 /ROW/ ;",                    // 6
+    " 5. 0.5 5.0 100.0 /Q/ ;",         // 7
+    " SENTINEL",                       // 8
+    " /*PLOT*/",                       // 9
+    " -1",                             // 10
+    " SENTINEL",                       // 11
+    " SENTINEL",                       // 12
+};
+
+// An insertion never goes into the head, between a line and the comment
+// split off it, or inside a card: the nearest place that keeps them whole.
+TEST_F(EditorCommandsTest, InsertionsGoWhereNoLineBreaksApart) {
+  Load(kDeck);
+  const struct {
+    int32_t selected;
+    bool before;
+    int32_t position;
+  } cases[] = {
+      {0, false, 2}, {0, true, 2}, {1, true, 2}, {1, false, 2},  // after the head
+      {2, false, 4}, {3, true, 4},                              // after the drift's comment
+      {4, true, 4},  {4, false, 7}, {5, true, 4}, {5, false, 7}, {6, true, 4}, {6, false, 7},  // around the card
+      {7, false, 8}, {8, true, 8},  {10, false, 11},
+  };
+  for (const auto& c : cases) {
+    int32_t at = -1;
+    EXPECT_FALSE(commands.InsertPosition({c.selected}, Source::kPaste, c.before, &at));
+    EXPECT_EQ(at, c.position) << "line " << c.selected << (c.before ? " before" : " after");
+  }
+  // Cards and comments go after an indicator, never after a SENTINEL or a
+  // sequence's title; a pasted sequence of its own may.
+  for (int32_t fits : {2, 4, 8, 11}) EXPECT_FALSE(commands.ElementsFit(fits)) << fits;
+  for (int32_t refused : {9, 10, 12}) EXPECT_EQ(commands.ElementsFit(refused).text, "Elements go between an indicator and its SENTINEL only !") << refused;
+  EXPECT_FALSE(commands.LinesFit(9, {" /FIT2/", " -1", " 10. 1. 1. 1. 0.1 ;", " SENTINEL"}));
+  EXPECT_TRUE(commands.LinesFit(9, {" 3. 1. ;"}));
+  // A sequence goes whole, and only where one begins.
+  const std::vector<std::string> sequence = {" /FIT2/", " -1", " 10. 1. 1. 1. 0.1 ;", " SENTINEL", "(done)"};
+  for (int32_t refused : {4, 8, 10})
+    EXPECT_EQ(commands.LinesFit(refused, sequence).text, "A sequence goes after a SENTINEL, up to a SENTINEL of its own !")
+        << refused;
+  EXPECT_FALSE(commands.LinesFit(12, sequence));
+  EXPECT_TRUE(commands.LinesFit(9, {" /FIT2/", " -1", " 10. 1. 1. 1. 0.1 ;"}));
+}
+
+TEST_F(EditorCommandsTest, PastedLinesKeepTheDeckWhole) {
+  Load(kDeck);
+  // A comment pasted inside the card goes after it, on its last line.
+  ASSERT_FALSE(commands.Copy({3}));
+  ASSERT_FALSE(commands.Paste({4}, false));
+  EXPECT_EQ(store.lines[7], "_(drift)");
+  EXPECT_EQ(store.lines[6], " 2.0 /ROW/ ;");
+  // After the indicator it has no card line to go on: a comment line.
+  ASSERT_FALSE(commands.Paste({0}, false));
+  EXPECT_EQ(store.lines[2], "(drift)");
+  ExpectInStep();
+  // After a SENTINEL it is refused.
+  const int32_t before = count;
+  EXPECT_EQ(commands.Paste({10}, false).kind, EditorNotice::kMessage);  // the first SENTINEL, now at 10
+  EXPECT_EQ(count, before);
+  // One line of the card copies the whole card.
+  ASSERT_FALSE(commands.Copy({6}));
+  EXPECT_EQ(commands.CopyBuffer(), (std::vector<std::string>{kDeck[4], kDeck[5], kDeck[6]}));
+}
+
+TEST_F(EditorCommandsTest, TheHeadStaysInPlace) {
+  Load(kDeck);
+  for (int32_t i : {0, 1}) {
+    EXPECT_EQ(commands.Delete({i}, false).text, "Title and indicator line stay in place !");
+    EXPECT_EQ(commands.MoveUp({i}).text, "Title and indicator line stay in place !");
+    EXPECT_EQ(commands.MoveDown({i, 2}).text, "Title and indicator line stay in place !");
+  }
+  EXPECT_EQ(commands.MoveUp({2}).text, "Top reached !");
+  EXPECT_EQ(Lines(), kDeck);
+}
+
+// Moves take whole cards, with the comment split off their lines, over the
+// whole card next to them, and stop at a section's lines.
+TEST_F(EditorCommandsTest, MovesTakeWholeCards) {
+  Load(kDeck);
+  ASSERT_FALSE(commands.MoveUp({7}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{kDeck[0], kDeck[1], kDeck[2], kDeck[3], kDeck[7], kDeck[4], kDeck[5],
+                                               kDeck[6], kDeck[8], kDeck[9], kDeck[10], kDeck[11], kDeck[12]}));
+  EXPECT_EQ(list.Selected(), std::vector<int32_t>{4});
+  ASSERT_FALSE(commands.MoveUp({6}));  // a line of the card moves it whole
+  EXPECT_EQ(Lines(), kDeck);
+  EXPECT_EQ(list.Selected(), (std::vector<int32_t>{4, 5, 6}));
+  ExpectInStep();
+
+  ASSERT_FALSE(commands.MoveDown({2}));  // the drift takes its comment along
+  EXPECT_EQ(Lines(), (std::vector<std::string>{kDeck[0], kDeck[1], kDeck[4], kDeck[5], kDeck[6], kDeck[2], kDeck[3],
+                                               kDeck[7], kDeck[8], kDeck[9], kDeck[10], kDeck[11], kDeck[12]}));
+  EXPECT_EQ(list.Selected(), (std::vector<int32_t>{5, 6}));
+
+  Load(kDeck);
+  EXPECT_EQ(commands.MoveDown({7}).text, "Bottom reached !") << "no card passes a SENTINEL";
+  EXPECT_FALSE(commands.MoveDown({8})) << "the SENTINEL itself may move";
+  Load(kDeck);
+  // The comment alone goes on a closed card line, else on a line of its own.
+  ASSERT_FALSE(commands.MoveDown({3}));
+  EXPECT_EQ(store.lines[5], kDeck[6]);
+  EXPECT_EQ(store.lines[6], "_(drift)");
+  Load(kDeck);
+  ASSERT_FALSE(commands.MoveUp({3}));
+  EXPECT_EQ(store.lines[2], "(drift)");
+  EXPECT_EQ(store.lines[3], kDeck[2]);
+  ExpectInStep();
+}
+
+TEST_F(EditorCommandsTest, DeleteTakesWholeCardsAndKeepsComments) {
+  Load(kDeck);
+  ASSERT_FALSE(commands.Delete({5}, false));
+  EXPECT_EQ(commands.CopyBuffer(), (std::vector<std::string>{kDeck[4], kDeck[5], kDeck[6]}));
+  EXPECT_EQ(count, 10);
+  EXPECT_EQ(store.lines[4], kDeck[7]);
+  // The drift deleted, its comment stays on a line of its own.
+  ASSERT_FALSE(commands.Delete({2}, false));
+  EXPECT_EQ(store.lines[2], "(drift)");
+  ExpectInStep();
+  // A comment deleted alone leaves its line.
+  Load(kDeck);
+  ASSERT_FALSE(commands.Delete({3}, false));
+  EXPECT_EQ(store.lines[2], kDeck[2]);
+  EXPECT_EQ(store.lines[3], kDeck[4]);
+}
+
+// A lone integer is an indicator only where a sequence begins; below the
+// indicator it is a card's type going on over the next line, and moves,
+// deletes and insertions take that card whole.
+TEST_F(EditorCommandsTest, LoneIntegerInsideASequenceBeginsACard) {
+  const std::vector<std::string> deck = {
+      " /T/",                    // 0
+      " 0",                      // 1
+      " 5",                      // 2: a quadrupole over two lines
+      " 0.5 5.0 100.0 /Q/ ;",    // 3
+      " 3. 1.0 ;",               // 4
+      " SENTINEL",               // 5
+      " /FIT/",                  // 6
+      " 5",                      // 7: this sequence's indicator
+      " 10. 1. 1. 1. 0.1 ;",     // 8
+      " SENTINEL",               // 9
+      " SENTINEL",               // 10
+  };
+  Load(deck);
+  using Card = EditorCommands::Selection;
+  EXPECT_EQ(commands.CardLines(2), (Card{2, 3}));
+  EXPECT_EQ(commands.CardLines(3), (Card{2, 3}));
+  EXPECT_EQ(commands.CardLines(7), (Card{7}));
+  int32_t at = -1;
+  ASSERT_FALSE(commands.InsertPosition({2}, Source::kPaste, false, &at));
+  EXPECT_EQ(at, 4) << "not between the type and its values";
+  // Cards go after the second sequence's indicator, and not before it.
+  EXPECT_FALSE(commands.ElementsFit(8));
+  EXPECT_TRUE(commands.ElementsFit(7));
+  // A typed lone integer is a card's type, refused where no card goes; with
+  // a SENTINEL after it, it begins a sequence of its own.
+  EXPECT_TRUE(commands.LinesFit(7, {" 5"}));
+  EXPECT_FALSE(commands.LinesFit(6, {" /FIT3/", " 5", " SENTINEL"}));
+
+  ASSERT_FALSE(commands.MoveDown({3}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{deck[0], deck[1], deck[4], deck[2], deck[3], deck[5], deck[6], deck[7],
+                                               deck[8], deck[9], deck[10]}));
+  ASSERT_FALSE(commands.Delete({4}, false));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{deck[0], deck[1], deck[4], deck[5], deck[6], deck[7], deck[8], deck[9],
+                                               deck[10]}));
+  ExpectInStep();
+}
+
+// The readers pass over blank lines inside a card: the card is found across
+// them, and its lines edited as one text come back in place, blank ones too.
+TEST_F(EditorCommandsTest, BlankLinesInsideACardStayInIt) {
+  const std::vector<std::string> deck = {
+      " /T/", " 0", "14. 1. 0. 0. 0.", "", " 0.1 0.2", "   ", " 2.0 /ROW/ ;", " 3. 1.0 ;", " SENTINEL", " SENTINEL",
+  };
+  Load(deck);
+  const EditorCommands::Selection card = {2, 3, 4, 5, 6};
+  for (int32_t i : {2, 4, 6}) EXPECT_EQ(commands.CardLines(i), card) << "line " << i;
+  int32_t at = -1;
+  ASSERT_FALSE(commands.InsertPosition({3}, Source::kPaste, false, &at));
+  EXPECT_EQ(at, 7);
+  std::string joined;
+  ASSERT_FALSE(commands.JoinLines(card, &joined));
+  ASSERT_FALSE(commands.ReplaceLines(card, joined));
+  EXPECT_EQ(Lines(), deck);
+  // One value changed: each line keeps its place.
+  ASSERT_FALSE(commands.ReplaceLines(card, "14. 1. 0. 0. 0.\r\n\r\n 0.1 0.9\r\n   \r\n 2.0 /ROW/ ;\r\n"));
+  EXPECT_EQ(store.lines[4], " 0.1 0.9");
+  EXPECT_EQ(store.lines[6], " 2.0 /ROW/ ;");
+  EXPECT_EQ(store.lines[7], " 3. 1.0 ;");
+}
+
+// A card may begin behind the comment a line begins with: that line is the
+// card's first, and the card moves and goes whole.
+TEST_F(EditorCommandsTest, CardBegunBehindAComment) {
+  const std::vector<std::string> deck = {
+      " /T/", " 0", " 3. 1.5 ;", "(between the quads)3.", " 0.25 ;", "(only a comment)", " SENTINEL", " SENTINEL",
+  };
+  Load(deck);
+  EXPECT_EQ(commands.CardLines(4), (EditorCommands::Selection{3, 4}));
+  EXPECT_EQ(commands.CardLines(5), (EditorCommands::Selection{5}));
+  ASSERT_FALSE(commands.MoveUp({4}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{deck[0], deck[1], deck[3], deck[4], deck[2], deck[5], deck[6], deck[7]}));
+  ASSERT_FALSE(commands.Delete({3}, false));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{deck[0], deck[1], deck[2], deck[5], deck[6], deck[7]}));
+  ExpectInStep();
+}
+
+// A line whose first word is SENTINEL closes its sequence as a bare one
+// does: no card moves or goes past it.
+TEST_F(EditorCommandsTest, SentinelWithMoreOnItsLine) {
+  const std::vector<std::string> deck = {" /T/", " 0", " 3. 1. ;", " SENTINEL (basic)", " /FIT/", " -1",
+                                         " 10. 1. 1. 1. 0.1 ;", " SENTINEL", " SENTINEL"};
+  Load(deck);
+  EXPECT_EQ(commands.MoveDown({2}).text, "Bottom reached !");
+  EXPECT_EQ(commands.MoveUp({6}).text, "Top reached !");
+  EXPECT_EQ(commands.ElementsFit(4).text, "Elements go between an indicator and its SENTINEL only !");
+  EXPECT_EQ(Lines(), deck);
 }
 
 }  // namespace

@@ -107,6 +107,7 @@ TEST(InputFileLinesReading, KindCodes) {
     const char* display;
   } cases[] = {
       {" SENTINEL", -2, "SENTINEL"},
+      {" SENTINEL  (rest not read) 3. ;", -2, "SENTINEL"},
       {"'quoted title", 0, "TITLE"},
       {"\"double quoted", 0, "TITLE"},
       {"(comment", -3, "COMMENT"},
@@ -150,6 +151,39 @@ TEST(InputFileLinesReading, RayCountOnlyAmongTheFirstLines) {
   Model sixth({" /K/", " (a)", " (b)", " (c)", " (d)", " (e)", "500", " 3. 1. ;", " SENTINEL"});
   EXPECT_EQ(sixth.lines.GetDisplayText(6), "INDICATOR");
   EXPECT_FALSE(sixth.lines.IsZembraInput());
+}
+
+// A lone integer below the indicator begins (or goes on with) a card over
+// several lines; only the indicator's line is the ray count.
+TEST(InputFileLinesReading, ALoneIntegerBelowTheIndicatorIsNoRayCount) {
+  Model kalvion({" /K/", " 0", " 5", " 0.5 5.0 100.0 /Q/ ;", " 1. 1. 2. 3.", " 4", " 5. 6. 7. ;", " SENTINEL",
+                 " SENTINEL"});
+  EXPECT_FALSE(kalvion.lines.IsZembraInput());
+  EXPECT_TRUE(kalvion.lines.IsUpdateMode());
+  EXPECT_EQ(kalvion.lines.GetDisplayText(2), "INDICATOR");
+  EXPECT_EQ(kalvion.lines.GetDisplayText(5), "INDICATOR");
+  // Classified again where it stands (as the list's drawing does), still none.
+  std::string display;
+  kalvion.lines.GetLine(2);
+  EXPECT_EQ(kalvion.lines.ClassifyLine(" 5", display), InputFileLines::kIndicator);
+  EXPECT_EQ(display, "INDICATOR");
+  kalvion.lines.GetLine(1);
+  kalvion.lines.ClassifyLine(" 5", display);
+  EXPECT_FALSE(kalvion.lines.IsZembraInput()) << "the text is not the indicator line's";
+}
+
+// The first line is the title to both readers of the deck, whatever it
+// begins with: shown as the title, kept whole.
+TEST(InputFileLinesReading, TheFirstLineIsTheTitle) {
+  for (const char* first : {"(My beam line)", "#T# (first run)", " 16. 14. ;", "10000"}) {
+    Model m({first, " 0", " 6. 1. 8.0 ;", " SENTINEL", " SENTINEL"});
+    EXPECT_EQ(m.lines.LineCount(), 5) << first;
+    EXPECT_EQ(m.lines.GetLine(0), first);
+    EXPECT_EQ(m.lines.GetDisplayText(0), "TITLE") << first;
+    EXPECT_EQ(m.lines.ShortText(0, 0), "TITLE") << first;
+    EXPECT_FALSE(m.lines.IsZembraInput()) << first;
+    EXPECT_TRUE(m.lines.IsUpdateMode()) << first;
+  }
 }
 
 TEST(InputFileLinesReading, NinthValueOfABeamCardMarksAnAddition) {
@@ -207,6 +241,33 @@ TEST(InputFileLinesReading, ContinuationsAreJoinedOnWriting) {
 // A copied continuation pasted where no card line precedes it (after a
 // comment line, after another continuation, at the top) is written as a
 // comment line of its own, not as a "_(" line that no reader takes.
+// A '(' inside a label is part of the label, as the readers take it: the
+// line's comment begins at the first '(' outside one.
+TEST(InputFileLinesReading, ParenthesisInALabelBeginsNoComment) {
+  Model m({" /T/", " 0", " 3. 1.0 /D(1/ ;", " 5. 0.5 5.0 100.0 'Q(2' ; (c)", " SENTINEL"});
+  ExpectSlots(m.lines, {{" /T/", "TITLE"},
+                        {" 0", "INDICATOR"},
+                        {" 3. 1.0 /D(1/ ;", "Drift : D(1"},
+                        {" 5. 0.5 5.0 100.0 'Q(2' ; ", "Quadrupole : Q(2"},
+                        {"_(c)", "COMMENT"},
+                        {" SENTINEL", "SENTINEL"}});
+}
+
+// A line of several cards is no one element: its ';'s outside labels and
+// comments are counted.
+TEST(InputFileLinesReading, LinesOfSeveralCards) {
+  const struct {
+    const char* line;
+    bool several;
+  } cases[] = {
+      {" 16. 5. ; 5. 0.5 5.0 100.0 ;", true},  {" 3. 1.0 ; 3. 2.0 ; (c)", true},
+      {" 3. 1.0 ;", false},                    {" 3. 1.0 /A;B/ ;", false},
+      {" 3. 1.0 ; (a; b)", false},             {" 3. 1.0 <x;y> ;", false},
+      {" (a; b; c)", false},                   {" 3. 1.0", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(InputFileLines::HoldsSeveralCards(c.line), c.several) << c.line;
+}
+
 TEST(InputFileLinesWriting, PastedContinuationBecomesACommentLine) {
   Model m({" /T/", " 0", " 3. 1.0 ; (c1)", "(c2)", " SENTINEL"});
   ASSERT_EQ(m.lines.GetLine(3), "_(c1)");

@@ -125,12 +125,18 @@ TEST_F(EditorFixture, LoadsTheDeckAndSavesWithTwoBackups) {
 // often Save is pressed.
 TEST_F(EditorFixture, SaveOfAnEmptyListIsRefused) {
   Write("FOR001.DAT", kKalvionDeck);
-  Write("FOR001.bak", "old backup\r\n");
   Write("FOR001.bk2", "older backup\r\n");
-  driver.WaitDialog("Kalvion GUI Input Editor").Do("select every line", [&] {
-    SendDlgItemMessageA(Editor(), IDC_LIST, LB_SETSEL, TRUE, -1);
+  // No command deletes the title and indicator: a read of a missing backup
+  // empties the list.
+  driver.WaitDialog("Kalvion GUI Input Editor").Do("Read with Ctrl", [&] {
+    HoldKey(VK_CONTROL, true);
+    PostMessageA(Editor(), WM_COMMAND, IDC_READ, 0);
   });
-  driver.Click(IDC_DELETE).Expect("the list is empty", [&] { return ListCount() == 0; });
+  driver.WaitDialog("GUI Input Editor")
+      .Do("release Ctrl", [] { HoldKey(VK_CONTROL, false); })
+      .Click(6)
+      .WaitDialog("Kalvion GUI Input Editor")
+      .Expect("the list is empty", [&] { return ListCount() == 0; });
   for (int save = 0; save < 3; ++save) {
     driver.Do("Save", [&] { PostMessageA(Editor(), WM_COMMAND, IDC_SAVE, 0); })
         .WaitDialog("Ostrel Info")
@@ -138,10 +144,10 @@ TEST_F(EditorFixture, SaveOfAnEmptyListIsRefused) {
         .Click(999)
         .WaitDialog("Kalvion GUI Input Editor");
   }
-  driver.ExpectText(IDC_STATUS, "Loaded input file is current FOR001.DAT").Click(IDC_EXIT).WaitGone();
+  driver.ExpectText(IDC_STATUS, "Loaded input file is NONE").Click(IDC_EXIT).WaitGone();
   Run(kDir);
   EXPECT_EQ(File("FOR001.DAT"), textfile::FromWindowsText(kKalvionDeck));
-  EXPECT_EQ(File("FOR001.bak"), "old backup\n");
+  EXPECT_EQ(File("FOR001.bak"), "<none>");
   EXPECT_EQ(File("FOR001.bk2"), "older backup\n");
 }
 

@@ -47,9 +47,10 @@ TEST(ModelCommandsTest, EditsReachTheWrittenDeck) {
   EditorCommands commands(store, list, count, shortView, buffer);
   for (int32_t i = 0; i < count; ++i) list.InsertItem(i, commands.ItemText(i));
 
-  // The quadrupole moves up over the drift and its comment.
+  // The quadrupole moves up over the drift and its comment in one step: the
+  // comment stays on the drift's line.
   ASSERT_FALSE(commands.MoveUp({5}));
-  ASSERT_FALSE(commands.MoveUp({4}));
+  EXPECT_EQ(model->GetLine(5), "_(drift into the hall)");
   EXPECT_EQ(model->GetDisplayText(3), "Quadrupole : QUAD");
   EXPECT_EQ(model->GetDisplayText(4), "Drift");
   EXPECT_EQ(list.items[3], "Quadrupole : QUAD");
@@ -85,6 +86,39 @@ TEST(ModelCommandsTest, StoreFollowsANewModel) {
   model = new InputFileLines(deck.path());
   EXPECT_EQ(store.Line(4), "_(drift into the hall)");
   EXPECT_EQ(store.Classify(store.Line(4)), "COMMENT");
+  delete model;
+}
+
+// The model names some lines by where they stand: the first is the title,
+// whatever it holds; the ray count is the indicator's line only, so a lone
+// integer typed below it (a card's first line) leaves a Kalvion deck one.
+TEST(ModelCommandsTest, LinesAreNamedByWhereTheyStand) {
+  fixtures::TempFile deck("MODELCMD.DAT", kDeck);
+  InputFileLines* model = new InputFileLines(deck.path());
+  int32_t count = model->LineCount();
+  int32_t shortView = 0;
+  ModelLineStore store(model);
+  NullList list;
+  std::vector<std::string> buffer;
+  EditorCommands commands(store, list, count, shortView, buffer);
+  for (int32_t i = 0; i < count; ++i) list.InsertItem(i, commands.ItemText(i));
+
+  ASSERT_FALSE(commands.InsertLines(2, {" 5", " 0.5 5.0 100.0 /Q2/ ;"}));
+  EXPECT_EQ(model->GetDisplayText(2), "INDICATOR");
+  EXPECT_FALSE(model->IsZembraInput());
+  EXPECT_TRUE(model->IsUpdateMode());
+  ASSERT_FALSE(commands.ReplaceLine(0, "(Edited title)"));
+  EXPECT_EQ(model->GetDisplayText(0), "TITLE");
+  delete model;
+
+  // Typed into an empty list, the second line is the deck's ray count.
+  fixtures::TempFile none("MODELNONE.DAT");
+  model = new InputFileLines(none.path());
+  count = 0;
+  list.items.clear();
+  ASSERT_FALSE(commands.InsertLines(0, {" /Z/", " 1000", " 3. 1. ;", " SENTINEL", " SENTINEL"}));
+  EXPECT_EQ(model->GetDisplayText(1), "Number of Rays");
+  EXPECT_TRUE(model->IsZembraInput());
   delete model;
 }
 
