@@ -17,9 +17,19 @@ void Say(std::string* why, const std::string& text) {
   if (why) *why = text;
 }
 
-// What the deck library read: the basic sequence's cards and the number of
-// fit sequences; false (with the reason) when it did not read.
-bool LibraryShape(const std::string& deckBytes, size_t* cards, size_t* fits, std::string* why) {
+// What a reader made of a deck: the indicator, the basic sequence's type
+// codes in order and the number of fit sequences.
+struct Shape {
+  int32_t indicator = 0;
+  std::vector<int32_t> codes;
+  size_t fits = 0;
+  bool operator==(const Shape& other) const {
+    return indicator == other.indicator && codes == other.codes && fits == other.fits;
+  }
+};
+
+// What the deck library read; false (with the reason) when it did not read.
+bool LibraryShape(const std::string& deckBytes, Shape* shape, std::string* why) {
   std::vector<std::string> lines = textfile::SplitLines(textfile::FromWindowsText(deckBytes));
   deck::Deck deck;
   deck::DeckReadResult result = deck::ReadDeck(lines, deck::DeckReaderLimits(), &deck);
@@ -47,13 +57,14 @@ bool LibraryShape(const std::string& deckBytes, size_t* cards, size_t* fits, std
                             std::to_string(read.stop.column)));
     return false;
   }
-  *cards = deck.elements.size();
-  *fits = sequences.size();
+  shape->indicator = deck.rayCount;
+  for (const deck::Element& element : deck.elements) shape->codes.push_back(element.card.TypeCode());
+  shape->fits = sequences.size();
   return true;
 }
 
 // The same of the engine stand-in's reading, through the file as a run reads FOR001.DAT.
-bool EngineShape(const std::string& deckBytes, size_t* cards, size_t* fits, std::string* why) {
+bool EngineShape(const std::string& deckBytes, Shape* shape, std::string* why) {
   FuzzScratch& scratch = FuzzScratch::Get();
   scratch.Write("READBACK.DAT", deckBytes);
   kalv::EngineDeckReader reader;
@@ -68,27 +79,28 @@ bool EngineShape(const std::string& deckBytes, size_t* cards, size_t* fits, std:
                  : "engine: line " + std::to_string(error.line) + ": " + error.message);
     return false;
   }
-  *cards = deck.sections[0].cards.size();
-  *fits = deck.sections.size() - 1;
+  shape->indicator = deck.sections[0].indicator;
+  for (const kalv::DeckCard& card : deck.sections[0].cards) shape->codes.push_back(card.type);
+  shape->fits = deck.sections.size() - 1;
   return true;
 }
 
 }  // namespace
 
 bool ReadsInDeckLibrary(const std::string& deckBytes, std::string* why) {
-  size_t cards = 0, fits = 0;
-  return LibraryShape(deckBytes, &cards, &fits, why);
+  Shape shape;
+  return LibraryShape(deckBytes, &shape, why);
 }
 
 bool ReadsInEngine(const std::string& deckBytes, std::string* why) {
-  size_t cards = 0, fits = 0;
-  return EngineShape(deckBytes, &cards, &fits, why);
+  Shape shape;
+  return EngineShape(deckBytes, &shape, why);
 }
 
 bool ReadersAgree(const std::string& deckBytes) {
-  size_t cards[2] = {0, 0}, fits[2] = {0, 0};
-  return LibraryShape(deckBytes, &cards[0], &fits[0], nullptr) &&
-         EngineShape(deckBytes, &cards[1], &fits[1], nullptr) && cards[0] == cards[1] && fits[0] == fits[1];
+  Shape library, engine;
+  return LibraryShape(deckBytes, &library, nullptr) && EngineShape(deckBytes, &engine, nullptr) &&
+         library == engine;
 }
 
 bool DeckReadsBack(const std::string& deckBytes, std::string* why) {

@@ -18,10 +18,12 @@ bool ReadsInEngine(const std::string& deckBytes, std::string* why);
 // Both of them; *why (when given) says which one failed and where.
 bool DeckReadsBack(const std::string& deckBytes, std::string* why);
 
-// Both read the deck and see it alike: the same number of cards in the
-// basic sequence and of fit sequences. Where they do not (a whole deck on
-// its title line, a line that merely begins with S, which the deck library
-// takes for the SENTINEL), a writer cannot answer to both.
+// Both read the deck and see it alike: the same indicator, the same type
+// codes in the basic sequence and the same number of fit sequences. Where
+// they do not (a whole deck on its title line, a first line with no
+// delimited title, which the deck library reads as the indicator and the
+// engine as the title, a line that merely begins with S, which the deck
+// library takes for the SENTINEL), a writer cannot answer to both.
 bool ReadersAgree(const std::string& deckBytes);
 
 // The property: a deck that both readers read alike is written so that it
