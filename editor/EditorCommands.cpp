@@ -166,7 +166,7 @@ EditorNotice EditorCommands::RoomFor(size_t lines) const {
 }
 
 bool EditorCommands::IsIndicatorAt(int32_t index) {
-  if (!InputFileLines::IsIndicatorLine(store.Line(index))) return false;
+  if (!InputFileLines::IsLoneIntegerLine(store.Line(index))) return false;
   // Where a sequence begins: below the title, a SENTINEL or a sequence's
   // title, past comments only.
   for (int32_t j = index - 1; j >= 0; --j) {
@@ -180,12 +180,12 @@ bool EditorCommands::IsIndicatorAt(int32_t index) {
 
 bool EditorCommands::IsCardAt(int32_t index) {
   const std::string line = store.Line(index);
-  return IsCardText(line) || (InputFileLines::IsIndicatorLine(line) && !IsIndicatorAt(index));
+  return IsCardText(line) || (InputFileLines::IsLoneIntegerLine(line) && !IsIndicatorAt(index));
 }
 
 bool EditorCommands::IsOpenCardAt(int32_t index) {
   const std::string line = store.Line(index);
-  return IsOpenCard(line) || (InputFileLines::IsIndicatorLine(line) && !IsIndicatorAt(index));
+  return IsOpenCard(line) || (InputFileLines::IsLoneIntegerLine(line) && !IsIndicatorAt(index));
 }
 
 bool EditorCommands::IsSectionLine(int32_t index) {

@@ -341,17 +341,30 @@ int32_t InputFileLines::ClassifyLine(const std::string& lineText, std::string& d
   return code;
 }
 
-bool InputFileLines::IsCardLine(const std::string& lineText) {
+namespace {
+// What stands past the comments a line begins with ("(between the quads)
+// 3."): the readers take a card or a number after them.
+std::string PastLeadingComments(const std::string& lineText) {
   std::string line = Trimmed(lineText);
-  if (IsContinuationSlot(line)) return false;
-  // Past the comments it begins with ("(between the quads) 3."): the
-  // readers take a card after them.
   while (!line.empty() && (line[0] == '(' || line[0] == '<')) {
     const size_t end = line.find(line[0] == '(' ? ')' : '>');
     line = end == std::string::npos ? std::string() : Trimmed(line.substr(end + 1));
   }
+  return line;
+}
+}  // namespace
+
+bool InputFileLines::IsCardLine(const std::string& lineText) {
+  if (IsContinuationSlot(Trimmed(lineText))) return false;
+  const std::string line = PastLeadingComments(lineText);
   int32_t whole = 0;
   return !line.empty() && !IsSentinelLine(line) && !IsQuote(line[0]) && !IsWholeInteger(line, &whole);
+}
+
+bool InputFileLines::IsLoneIntegerLine(const std::string& lineText) {
+  if (IsContinuationSlot(Trimmed(lineText))) return false;
+  int32_t whole = 0;
+  return IsWholeInteger(PastLeadingComments(lineText), &whole);
 }
 
 bool InputFileLines::IsSentinelLine(const std::string& lineText) {

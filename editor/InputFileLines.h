@@ -68,6 +68,9 @@ public:
   // A line that is one integer: an indicator (or ray count) where a
   // section begins.
   static bool IsIndicatorLine(const std::string& line);
+  // The same past the comments the line begins with ("(c)1"): an indicator
+  // where a sequence begins, else a card's type code going on below.
+  static bool IsLoneIntegerLine(const std::string& line);
   // The kind that a display text or short-view text stands for.
   static int32_t TypeFromShortName(const std::string& text);
   // The card's label (text up to its last ';', last of its first 20 tokens,

@@ -217,7 +217,7 @@ public:
         case 13: Several(PickElements(in), in, before); break;
         case 14: OkLinesUnchanged(PickElements(in)); break;
         case 16: CopySequence(Pick(in, [this](int32_t i) { return i > 0 && i < deckEnd && Kind(i) == InputFileLines::kTitle; }), in, before); break;
-        case 15: RawLineTyped(Pick(in, [this](int32_t i) { return Element(i) && Kind(i) == InputFileLines::kComment; }), in); break;
+        case 15: RawLineTyped(Pick(in, [this](int32_t i) { return Element(i) && Kind(i) == InputFileLines::kComment && OnlyComments(i); }), in); break;
       }
     }
   }
@@ -278,6 +278,22 @@ private:
   // user's own.
   bool Element(int32_t i) const {
     return i > 0 && i < deckEnd && (Kind(i) > 0 || Kind(i) == InputFileLines::kComment);
+  }
+  // A comment line that holds nothing else: one with a card begun behind
+  // its comment ("(between the quads)3.") shows the user the card's start,
+  // and typing over it is the user's own change of that card.
+  bool OnlyComments(int32_t i) const {
+    const std::string line = model->GetLine(i);
+    // A card's own comment lives in a slot of its own behind a '_'.
+    size_t at = line.find_first_not_of(" \t", line.compare(0, 2, "_(") == 0 ? 1 : 0);
+    while (at != std::string::npos) {
+      const char close = line[at] == '(' ? ')' : line[at] == '<' ? '>' : 0;
+      if (!close) return false;
+      const size_t end = line.find(close, at + 1);
+      if (end == std::string::npos) return true;  // open to the line's end
+      at = line.find_first_not_of(" \t", end + 1);
+    }
+    return true;
   }
   int32_t Fields(int32_t kind) {
     return DialogChoice(kind, model->IsUpdateMode(), model->IsZembraInput(), ParameterCount(kind));

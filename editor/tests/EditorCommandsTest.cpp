@@ -575,17 +575,24 @@ TEST_F(EditorCommandsTest, BlankLinesInsideACardStayInIt) {
 // A card may begin behind the comment a line begins with: that line is the
 // card's first, and the card moves and goes whole.
 TEST_F(EditorCommandsTest, CardBegunBehindAComment) {
-  const std::vector<std::string> deck = {
-      " /T/", " 0", " 3. 1.5 ;", "(between the quads)3.", " 0.25 ;", "(only a comment)", " SENTINEL", " SENTINEL",
-  };
-  Load(deck);
-  EXPECT_EQ(commands.CardLines(4), (EditorCommands::Selection{3, 4}));
-  EXPECT_EQ(commands.CardLines(5), (EditorCommands::Selection{5}));
-  ASSERT_FALSE(commands.MoveUp({4}));
-  EXPECT_EQ(Lines(), (std::vector<std::string>{deck[0], deck[1], deck[3], deck[4], deck[2], deck[5], deck[6], deck[7]}));
-  ASSERT_FALSE(commands.Delete({3}, false));
-  EXPECT_EQ(Lines(), (std::vector<std::string>{deck[0], deck[1], deck[2], deck[5], deck[6], deck[7]}));
-  ExpectInStep();
+  // The type code behind the comment with its point, or a lone integer.
+  for (const char* first : {"(between the quads)3.", "(between the quads)3"}) {
+    SCOPED_TRACE(first);
+    const std::vector<std::string> deck = {
+        " /T/", " 0", " 3. 1.5 ;", first, " 0.25 ;", "(only a comment)", " SENTINEL", " SENTINEL",
+    };
+    Load(deck);
+    EXPECT_EQ(commands.CardLines(4), (EditorCommands::Selection{3, 4}));
+    EXPECT_EQ(commands.CardLines(5), (EditorCommands::Selection{5}));
+    int32_t position = 0;
+    ASSERT_FALSE(commands.InsertPosition({3}, EditorCommands::Source::kInsert, false, &position));
+    EXPECT_EQ(position, 5) << "an insertion goes after the card, not between its lines";
+    ASSERT_FALSE(commands.MoveUp({4}));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{deck[0], deck[1], deck[3], deck[4], deck[2], deck[5], deck[6], deck[7]}));
+    ASSERT_FALSE(commands.Delete({3}, false));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{deck[0], deck[1], deck[2], deck[5], deck[6], deck[7]}));
+    ExpectInStep();
+  }
 }
 
 // A line whose first word is SENTINEL closes its sequence as a bare one
