@@ -428,8 +428,16 @@ EditorNotice EditorCommands::InsertLine(int32_t position, const std::string& lin
 EditorNotice EditorCommands::ReplaceLine(int32_t index, const std::string& line, int32_t* added) {
   // A comment typed over a line's comment stays that line's comment: on
   // its own line it could stand where no comment may (after a SENTINEL).
-  const std::string typed = Trimmed(line);
-  const bool staysOn = IsContinuation(store.Line(index)) && !typed.empty() && (typed[0] == '(' || typed[0] == '<');
+  // Behind a line a comment is written in parentheses, as the keyword
+  // editor writes every comment; one in <> that holds a ')' keeps its own
+  // line rather than end early.
+  std::string typed = Trimmed(line);
+  if (IsContinuation(store.Line(index)) && !typed.empty() && typed[0] == '<' &&
+      typed.find(')') == std::string::npos) {
+    typed[0] = '(';
+    if (typed.back() == '>') typed.back() = ')';
+  }
+  const bool staysOn = IsContinuation(store.Line(index)) && !typed.empty() && typed[0] == '(';
   const std::vector<std::string> pieces = SlotLines(staysOn ? "_" + typed : line);
   if (pieces.empty()) return EditorNotice::Message(kWordTooLong);
   if (EditorNotice notice = RoomFor(pieces.size() - 1)) return notice;

@@ -607,13 +607,15 @@ TEST_F(EditorCommandsTest, SentinelWithMoreOnItsLine) {
   EXPECT_EQ(Lines(), deck);
 }
 
-// A comment typed over a line's comment stays on that line (after a
+// A comment typed over a line's comment stays on that line, in parentheses (after a
 // SENTINEL no comment line may stand); over a comment line it stays one.
 TEST_F(EditorCommandsTest, CommentTypedOverACommentStaysWhereItWas) {
-  Load({" /T/", " 0", " 3. 1. ;", "(only a comment)", " SENTINEL ", "_(basic)", " SENTINEL"});
-  ASSERT_FALSE(commands.ReplaceLine(5, "(note)"));
-  ASSERT_FALSE(commands.ReplaceLine(3, "<other>"));
-  EXPECT_EQ(Lines(), (std::vector<std::string>{" /T/", " 0", " 3. 1. ;", "<other>", " SENTINEL ", "_(note)", " SENTINEL"}));
+  Load({" /T/", " 0", " 3. 1. ;", "_(c)", "(only a comment)", " SENTINEL ", "_(basic)", " SENTINEL"});
+  ASSERT_FALSE(commands.ReplaceLine(6, "(note)"));
+  ASSERT_FALSE(commands.ReplaceLine(4, "<other>"));
+  ASSERT_FALSE(commands.ReplaceLine(3, "<in brackets>"));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{" /T/", " 0", " 3. 1. ;", "_(in brackets)", "<other>", " SENTINEL ",
+                                               "_(note)", " SENTINEL"}));
   ExpectInStep();
 }
 
