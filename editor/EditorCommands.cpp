@@ -124,7 +124,8 @@ EditorNotice EditorCommands::ElementsFit(int32_t position) {
     const std::string line = store.Line(j);
     if (IsBetweenText(line)) continue;
     const std::string text = Trimmed(line);
-    if (InputFileLines::IsSentinelLine(text) || IsQuote(text[0])) return EditorNotice::Message(kNoElementHere);
+    if (InputFileLines::IsSentinelLine(text) || (IsQuote(text[0]) && !IsLabelGoingOn(j)))
+      return EditorNotice::Message(kNoElementHere);
     return {};
   }
   return {};
@@ -173,24 +174,41 @@ bool EditorCommands::IsIndicatorAt(int32_t index) {
     const std::string line = store.Line(j);
     if (IsBetweenText(line)) continue;
     const std::string text = Trimmed(line);
-    return j == 0 || InputFileLines::IsSentinelLine(text) || IsQuote(text[0]);
+    return j == 0 || InputFileLines::IsSentinelLine(text) || (IsQuote(text[0]) && !IsLabelGoingOn(j));
   }
   return true;
 }
 
 bool EditorCommands::IsCardAt(int32_t index) {
   const std::string line = store.Line(index);
-  return IsCardText(line) || (InputFileLines::IsLoneIntegerLine(line) && !IsIndicatorAt(index));
+  return IsCardText(line) || (InputFileLines::IsLoneIntegerLine(line) && !IsIndicatorAt(index)) ||
+         IsLabelGoingOn(index);
 }
 
 bool EditorCommands::IsOpenCardAt(int32_t index) {
   const std::string line = store.Line(index);
+  if (IsLabelGoingOn(index)) {
+    const size_t semicolon = line.rfind(';');
+    return semicolon == std::string::npos || !Trimmed(line.substr(semicolon + 1)).empty();
+  }
   return IsOpenCard(line) || (InputFileLines::IsLoneIntegerLine(line) && !IsIndicatorAt(index));
+}
+
+bool EditorCommands::IsLabelGoingOn(int32_t index) {
+  const std::string text = Trimmed(store.Line(index));
+  if (index <= 0 || text.empty() || !IsQuote(text[0])) return false;
+  // Behind an open card line (past blank lines and the comments split off
+  // it) a line that begins with a name is the card going on (" /B1/ ;"),
+  // no title: a title never stands inside a card.
+  int32_t j = index - 1;
+  while (j > 0 && (IsContinuation(store.Line(j)) || IsBlank(store.Line(j)))) --j;
+  return j > 0 && IsOpenCardAt(j);
 }
 
 bool EditorCommands::IsSectionLine(int32_t index) {
   const std::string text = Trimmed(store.Line(index));
-  return InputFileLines::IsSentinelLine(text) || (!text.empty() && IsQuote(text[0])) || IsIndicatorAt(index);
+  return InputFileLines::IsSentinelLine(text) || (!text.empty() && IsQuote(text[0]) && !IsLabelGoingOn(index)) ||
+         IsIndicatorAt(index);
 }
 
 int32_t EditorCommands::UnitEnd(int32_t first) {

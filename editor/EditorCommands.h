@@ -158,6 +158,8 @@ private:
   EditorNotice SequenceFits(int32_t position, const std::vector<std::string>& lines);
   bool IsCardAt(int32_t index);
   bool IsOpenCardAt(int32_t index);
+  // A line that begins with a name inside a card over several lines.
+  bool IsLabelGoingOn(int32_t index);
 
   EditorLineStore& store;
   EditorListView& list;

@@ -333,7 +333,7 @@ TEST_F(EditorCommandsTest, CardOverSeveralLinesIsFoundFromAnyOfItsLines) {
       " 3. 1.0 ;",                                 // 7
       " 3. 1.0",                                   // 8: no ';' before SENTINEL
       " SENTINEL",                                 // 9
-      " 5. 0.5 5.0 100.0",                         // 10: ends before the title
+      " 5. 0.5 5.0 100.0",                         // 10: goes on with a name, as the readers take it
       " /*PLOT*/",                                 // 11
       " 1. 2. 3.",                                 // 12: ends before a comment line
       "(c)",                                       // 13
@@ -348,8 +348,9 @@ TEST_F(EditorCommandsTest, CardOverSeveralLinesIsFoundFromAnyOfItsLines) {
   const struct {
     int32_t index;
     Lines card;
-  } alone[] = {{0, {0}}, {1, {1}}, {4, {4}}, {7, {7}}, {8, {8}}, {9, {9}}, {10, {10}}, {11, {11}}, {12, {12}}, {13, {13}}};
+  } alone[] = {{0, {0}}, {1, {1}}, {4, {4}}, {7, {7}}, {8, {8}}, {9, {9}}, {13, {13}}};
   for (const auto& c : alone) EXPECT_EQ(commands.CardLines(c.index), c.card) << "line " << c.index;
+  for (int32_t i : {10, 11, 12}) EXPECT_EQ(commands.CardLines(i), (Lines{10, 11, 12})) << "line " << i;
   EXPECT_EQ(commands.CardLines(15), (Lines{14, 15}));
 }
 
@@ -605,6 +606,22 @@ TEST_F(EditorCommandsTest, SentinelWithMoreOnItsLine) {
   EXPECT_EQ(commands.MoveUp({6}).text, "Top reached !");
   EXPECT_EQ(commands.ElementsFit(4).text, "Elements go between an indicator and its SENTINEL only !");
   EXPECT_EQ(Lines(), deck);
+}
+
+// A card whose label stands on a line of its own below blank lines is one
+// card: nothing goes between its lines, and it moves whole.
+TEST_F(EditorCommandsTest, CardGoingOnWithALabelLine) {
+  const std::vector<std::string> deck = {" /T/", " 0", " 3. 1. ;", "4. 1.6 9.74 0.", "", " /B1/ ;", " SENTINEL",
+                                         " SENTINEL"};
+  Load(deck);
+  EXPECT_EQ(commands.CardLines(5), (EditorCommands::Selection{3, 4, 5}));
+  int32_t position = 0;
+  ASSERT_FALSE(commands.InsertPosition({4}, EditorCommands::Source::kPaste, false, &position));
+  EXPECT_EQ(position, 6);
+  EXPECT_FALSE(commands.ElementsFit(6)) << "after the card, elements fit";
+  ASSERT_FALSE(commands.MoveUp({5}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{deck[0], deck[1], deck[3], deck[4], deck[5], deck[2], deck[6], deck[7]}));
+  ExpectInStep();
 }
 
 // A comment typed over a line's comment stays on that line, in parentheses (after a
