@@ -171,7 +171,9 @@ void InputFileLines::ReadFile() {
     // itself begins with "_(" is always split while there is room: kept
     // whole, the writer would join it to the line before.
     const bool marked = line.compare(0, 2, "_(") == 0;
-    bool split = !title && paren != std::string::npos && paren != first &&
+    // The readers skip the rest of a SENTINEL line: it is no comment of an
+    // item that could be copied elsewhere, and the line stays whole.
+    bool split = !title && !IsSentinelLine(line) && paren != std::string::npos && paren != first &&
                  (slot < kReadLimit || marked) && slot + 1 < kSlotCount;
     if (marked && !split) lost = true;
     currentLine = slot == 0 ? 1 : slot;

@@ -253,6 +253,17 @@ TEST(InputFileLinesReading, ParenthesisInALabelBeginsNoComment) {
                         {" SENTINEL", "SENTINEL"}});
 }
 
+// The rest of a SENTINEL line, which the readers skip, is no comment item
+// (copied elsewhere it would be read there).
+TEST(InputFileLinesReading, RestOfASentinelLineStaysOnIt) {
+  Model m({" /T/", " 0", " 3. 1.0 ;", " SENTINEL (basic)TINEL (x)", " SENTINEL"});
+  ExpectSlots(m.lines, {{" /T/", "TITLE"},
+                        {" 0", "INDICATOR"},
+                        {" 3. 1.0 ;", "Drift"},
+                        {" SENTINEL (basic)TINEL (x)", "SENTINEL"},
+                        {" SENTINEL", "SENTINEL"}});
+}
+
 // A line of several cards is no one element: its ';'s outside labels and
 // comments are counted.
 TEST(InputFileLinesReading, LinesOfSeveralCards) {
