@@ -140,6 +140,9 @@ EditorNotice EditorCommands::LinesFit(int32_t position, const std::vector<std::s
   for (const std::string& line : lines) sentinel = sentinel || InputFileLines::IsSentinelLine(line);
   if (!first.empty() && IsQuote(first[0])) return SequenceFits(position, lines);
   if (InputFileLines::IsSentinelLine(first) || (InputFileLines::IsIndicatorLine(first) && sentinel)) return {};
+  // Cards with a SENTINEL among them (lines copied from inside a card or a
+  // sequence down to its SENTINEL) would end the sequence they land in.
+  if (sentinel) return EditorNotice::Message(kNoSequenceHere);
   return ElementsFit(position);
 }
 

@@ -622,6 +622,11 @@ TEST_F(EditorCommandsTest, CardGoingOnWithALabelLine) {
   ASSERT_FALSE(commands.MoveUp({5}));
   EXPECT_EQ(Lines(), (std::vector<std::string>{deck[0], deck[1], deck[3], deck[4], deck[5], deck[2], deck[6], deck[7]}));
   ExpectInStep();
+  // Its name line down to the SENTINEL copied: the whole card and the
+  // SENTINEL, which go nowhere inside a sequence.
+  ASSERT_FALSE(commands.Copy({4, 5, 6}));
+  EXPECT_EQ(commands.Paste({1}, false).text, "A sequence goes after a SENTINEL, up to a SENTINEL of its own !");
+  EXPECT_EQ(Lines(), (std::vector<std::string>{deck[0], deck[1], deck[3], deck[4], deck[5], deck[2], deck[6], deck[7]}));
 }
 
 // A comment typed over a line's comment stays on that line, in parentheses (after a
