@@ -190,6 +190,14 @@ bool EditorCommands::IsCardAt(int32_t index) {
 
 bool EditorCommands::IsOpenCardAt(int32_t index) {
   const std::string line = store.Line(index);
+  // A card begun behind the line's comment (" 3. 1.5 ; (c)3." over
+  // " 0.25 ;") goes on below the comment's slot: the line is open then.
+  if (!IsContinuation(line) && index + 1 < lineCount && IsContinuation(store.Line(index + 1))) {
+    int32_t last = index + 1;
+    while (last + 1 < lineCount && IsContinuation(store.Line(last + 1))) ++last;
+    const std::string behind = store.Line(last).substr(1);
+    if (IsCardText(behind)) return IsOpenCard(behind);
+  }
   if (IsLabelGoingOn(index)) {
     const size_t semicolon = line.rfind(';');
     return semicolon == std::string::npos || !Trimmed(line.substr(semicolon + 1)).empty();

@@ -629,6 +629,21 @@ TEST_F(EditorCommandsTest, CardGoingOnWithALabelLine) {
   EXPECT_EQ(Lines(), (std::vector<std::string>{deck[0], deck[1], deck[3], deck[4], deck[5], deck[2], deck[6], deck[7]}));
 }
 
+// A card begun behind a card's comment goes on over the next line: the
+// three slots are one card for insertions and moves.
+TEST_F(EditorCommandsTest, CardBegunBehindACardsComment) {
+  const std::vector<std::string> deck = {" /T/", " 0", " 3. 1.5 ; ", "_(between)3.", " 0.25 ;", " 3. 1. ;",
+                                         " SENTINEL", " SENTINEL"};
+  Load(deck);
+  EXPECT_EQ(commands.CardLines(4), (EditorCommands::Selection{2, 3, 4}));
+  int32_t position = 0;
+  ASSERT_FALSE(commands.InsertPosition({3}, EditorCommands::Source::kInsert, false, &position));
+  EXPECT_EQ(position, 5);
+  ASSERT_FALSE(commands.MoveDown({2}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{deck[0], deck[1], deck[5], deck[2], deck[3], deck[4], deck[6], deck[7]}));
+  ExpectInStep();
+}
+
 // A comment typed over a line's comment stays on that line, in parentheses (after a
 // SENTINEL no comment line may stand); over a comment line it stays one.
 TEST_F(EditorCommandsTest, CommentTypedOverACommentStaysWhereItWas) {
