@@ -13,7 +13,7 @@ namespace {
 
 constexpr size_t kLeastStars = 3;  // a field without a width
 
-// One conversion printed alone with its own specification.
+// One conversion printed alone with its own format text.
 template <typename T>
 std::string Piece(const std::string& spec, T value) {
   const int n = std::snprintf(nullptr, 0, spec.c_str(), value);
