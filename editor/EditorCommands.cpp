@@ -300,9 +300,13 @@ EditorNotice EditorCommands::MoveUp(const Selection& selection) {
   const auto blocks = Blocks(MovingUnits(selection));
   // Each block passes the unit above it; all or none move.
   std::vector<int32_t> above;
-  for (const auto& block : blocks) {
+  for (size_t n = 0; n < blocks.size(); ++n) {
+    const auto& block = blocks[n];
     if (block.first <= head) return EditorNotice::Message(kTopReached);
-    const int32_t start = UnitStart(block.first - 1);
+    // A block passes the lines up to the block above it: the unit above may
+    // end in comments that move with that block.
+    int32_t start = UnitStart(block.first - 1);
+    if (n > 0) start = std::max(start, blocks[n - 1].second + 1);
     bool sectionInBlock = false, sectionAbove = false;
     for (int32_t k = block.first; k <= block.second; ++k) sectionInBlock = sectionInBlock || IsSectionLine(k);
     for (int32_t k = start; k < block.first; ++k) sectionAbove = sectionAbove || IsSectionLine(k);
@@ -327,9 +331,14 @@ EditorNotice EditorCommands::MoveDown(const Selection& selection) {
   if (selection.back() >= lineCount - 1) return EditorNotice::Message(kBottomReached);
   const auto blocks = Blocks(MovingUnits(selection));
   std::vector<int32_t> below;
-  for (const auto& block : blocks) {
+  for (size_t n = 0; n < blocks.size(); ++n) {
+    const auto& block = blocks[n];
     if (block.second >= lineCount - 1) return EditorNotice::Message(kBottomReached);
-    const int32_t end = UnitEnd(block.second + 1);
+    // Only up to the next block: the comments ending the unit below may
+    // move with it, and a card passed beyond them would land inside
+    // whatever that block passes.
+    int32_t end = UnitEnd(block.second + 1);
+    if (n + 1 < blocks.size()) end = std::min(end, blocks[n + 1].first - 1);
     bool sectionInBlock = false, sectionBelow = false;
     for (int32_t k = block.first; k <= block.second; ++k) sectionInBlock = sectionInBlock || IsSectionLine(k);
     for (int32_t k = block.second + 1; k <= end; ++k) sectionBelow = sectionBelow || IsSectionLine(k);

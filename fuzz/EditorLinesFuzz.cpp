@@ -71,9 +71,14 @@ void Exercise(InputFileLines& model) {
   model.ElectrostaticPrismModeAt(count);
 }
 
-// KV_FUZZ_TRANSCRIPT=1 tells each edit made (for replaying a finding).
+// KV_FUZZ_TRANSCRIPT=1 tells each edit made (for replaying a finding);
+// KV_FUZZ_TRANSCRIPT=lines also lists the lines after each edit.
 bool Transcript() {
   static const bool on = std::getenv("KV_FUZZ_TRANSCRIPT") != nullptr;
+  return on;
+}
+bool TranscriptLines() {
+  static const bool on = Transcript() && std::string(std::getenv("KV_FUZZ_TRANSCRIPT")) == "lines";
   return on;
 }
 
@@ -219,6 +224,8 @@ public:
         case 16: CopySequence(Pick(in, [this](int32_t i) { return i > 0 && i < deckEnd && Kind(i) == InputFileLines::kTitle; }), in, before); break;
         case 15: RawLineTyped(Pick(in, [this](int32_t i) { return Element(i) && Kind(i) == InputFileLines::kComment && OnlyComments(i); }), in); break;
       }
+      if (TranscriptLines())
+        for (int32_t i = 0; i < lineCount; ++i) std::fprintf(stderr, "  %3d|%s\n", static_cast<int>(i), model->GetLine(i).c_str());
     }
   }
 
@@ -234,6 +241,11 @@ private:
     return lines.empty() ? -1 : lines[b % lines.size()];
   }
   static bool Any(int32_t) { return true; }
+  static std::string Listed(const Selection& selection) {
+    std::string text;
+    for (int32_t i : selection) text += (text.empty() ? "" : " ") + std::to_string(i);
+    return text;
+  }
   // One to four elements as a user selects them in the list (ascending).
   Selection PickElements(EditBytes& in) {
     Selection out;
@@ -405,15 +417,15 @@ private:
     switch (in.Next() % 3) {
       case 0:
         if (before ? commands.MoveUp(selection) : commands.MoveDown(selection)) return;
-        Tell(before ? "several moved up" : "several moved down", selection.front());
+        Tell(before ? "several moved up" : "several moved down", selection.front(), Listed(selection));
         break;
       case 1:
         if (commands.Delete(selection, before)) return;
-        Tell("several deleted", selection.front());
+        Tell("several deleted", selection.front(), Listed(selection));
         break;
       default:
         if (commands.Copy(selection)) return;
-        Tell("several copied", selection.front());
+        Tell("several copied", selection.front(), Listed(selection));
         CopyAndPasteBuffer(Pick(in, Any), before);
     }
   }

@@ -644,6 +644,28 @@ TEST_F(EditorCommandsTest, CardBegunBehindACardsComment) {
   ExpectInStep();
 }
 
+// Several lines moved at once: a card's comment selected on its own moves
+// alone, and the card above it passes only the card, not lines that move
+// with another block (a card over lines stays whole).
+TEST_F(EditorCommandsTest, SeveralBlocksPassOnlyTheLinesBetweenThem) {
+  const std::vector<std::string> deck = {" /T/", " 0", " 13. 48. ;", " 3. 0.1 ;", "_(c)", " 3. 0.2 ;",
+                                         "4. 1.6 9.74 0.", "", " /B1/ ;", " SENTINEL", " SENTINEL"};
+  Load(deck);
+  ASSERT_FALSE(commands.MoveDown({2, 4, 5}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{deck[0], deck[1], deck[3], deck[2], deck[6], deck[7], deck[8], "(c)",
+                                               deck[5], deck[9], deck[10]}));
+  ExpectInStep();
+  // Upwards: a card below two comments of the card above, the first of
+  // them selected, passes the comment left, not the card: the selection
+  // keeps its order.
+  const std::vector<std::string> up = {" /T/", " 0", " 3. 0.1 ;", "_(a)", "_(b)", " 3. 0.2 ;", " SENTINEL",
+                                       " SENTINEL"};
+  Load(up);
+  ASSERT_FALSE(commands.MoveUp({3, 5}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{up[0], up[1], "(a)", up[2], up[5], up[4], up[6], up[7]}));
+  ExpectInStep();
+}
+
 // A comment typed over a line's comment stays on that line, in parentheses (after a
 // SENTINEL no comment line may stand); over a comment line it stays one.
 TEST_F(EditorCommandsTest, CommentTypedOverACommentStaysWhereItWas) {
