@@ -29,12 +29,15 @@ bool IsOpenCard(const std::string& line) { return InputFileLines::IsOpenCardLine
 
 bool IsQuote(char c) { return c == '/' || c == '\'' || c == '"'; }
 
-bool IsBlank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
+bool IsBlank(const std::string& line) {
+  return std::all_of(line.begin(), line.end(), InputFileLines::IsBlankChar);
+}
 
 std::string Trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return std::string();
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  size_t first = 0, last = text.size();
+  while (first < last && InputFileLines::IsBlankChar(text[first])) ++first;
+  while (last > first && InputFileLines::IsBlankChar(text[last - 1])) --last;
+  return text.substr(first, last - first);
 }
 
 // Comment lines and blank lines: they stand between cards (a card may

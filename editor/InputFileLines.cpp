@@ -28,9 +28,7 @@ const char* const kTypeNames[61] = {
     "Decay",
 };
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
+bool IsBlank(char c) { return InputFileLines::IsBlankChar(c); }
 
 std::vector<std::string> Tokens(const std::string& text, size_t most = SIZE_MAX) {
   std::vector<std::string> out;
@@ -369,10 +367,14 @@ bool InputFileLines::IsLoneIntegerLine(const std::string& lineText) {
   return IsWholeInteger(PastLeadingComments(lineText), &whole);
 }
 
+bool InputFileLines::IsBlankChar(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
 bool InputFileLines::IsSentinelLine(const std::string& lineText) {
   // Its first word, as the readers take it; the rest of the line is not read.
   const std::string line = Trimmed(lineText);
-  return line.compare(0, 8, "SENTINEL") == 0 && (line.size() == 8 || line[8] == ' ' || line[8] == '\t');
+  return line.compare(0, 8, "SENTINEL") == 0 && (line.size() == 8 || IsBlankChar(line[8]));
 }
 
 bool InputFileLines::HoldsSeveralCards(const std::string& line) {

@@ -59,6 +59,9 @@ public:
   static bool IsCardLine(const std::string& line);
   // A line whose first word is SENTINEL ("SENTINEL (end)").
   static bool IsSentinelLine(const std::string& line);
+  // A blank between words (a carriage return inside a line too: the
+  // engine takes it for one).
+  static bool IsBlankChar(char c);
   // A card line whose (last) card goes on over the next line: no ';' on it,
   // or a card begun after its last ';'.
   static bool IsOpenCardLine(const std::string& line);

@@ -597,15 +597,20 @@ TEST_F(EditorCommandsTest, CardBegunBehindAComment) {
 }
 
 // A line whose first word is SENTINEL closes its sequence as a bare one
-// does: no card moves or goes past it.
+// does, behind any blank (a carriage return inside the line too): no card
+// moves or goes past it.
 TEST_F(EditorCommandsTest, SentinelWithMoreOnItsLine) {
-  const std::vector<std::string> deck = {" /T/", " 0", " 3. 1. ;", " SENTINEL (basic)", " /FIT/", " -1",
-                                         " 10. 1. 1. 1. 0.1 ;", " SENTINEL", " SENTINEL"};
-  Load(deck);
-  EXPECT_EQ(commands.MoveDown({2}).text, "Bottom reached !");
-  EXPECT_EQ(commands.MoveUp({6}).text, "Top reached !");
-  EXPECT_EQ(commands.ElementsFit(4).text, "Elements go between an indicator and its SENTINEL only !");
-  EXPECT_EQ(Lines(), deck);
+  for (const char* sentinel : {" SENTINEL (basic)", "SENTINEL\r\r 0"}) {
+    SCOPED_TRACE(sentinel);
+    const std::vector<std::string> deck = {" /T/", " 0", " 3. 1. ;", sentinel, " /FIT/", " -1",
+                                           " 10. 1. 1. 1. 0.1 ;", " SENTINEL", " SENTINEL"};
+    Load(deck);
+    EXPECT_EQ(commands.MoveDown({2}).text, "Bottom reached !");
+    EXPECT_EQ(commands.MoveUp({6}).text, "Top reached !");
+    EXPECT_EQ(commands.ElementsFit(4).text, "Elements go between an indicator and its SENTINEL only !");
+    EXPECT_EQ(commands.CardLines(6), (EditorCommands::Selection{6}));
+    EXPECT_EQ(Lines(), deck);
+  }
 }
 
 // A card whose label stands on a line of its own below blank lines is one

@@ -108,6 +108,9 @@ TEST(InputFileLinesReading, KindCodes) {
   } cases[] = {
       {" SENTINEL", -2, "SENTINEL"},
       {" SENTINEL  (rest not read) 3. ;", -2, "SENTINEL"},
+      {"SENTINEL\r\r 0", -2, "SENTINEL"},  // behind any blank the readers take
+      {" SENTINEL\f", -2, "SENTINEL"},
+      {" SENTINELS", -4, "????"},
       {"'quoted title", 0, "TITLE"},
       {"\"double quoted", 0, "TITLE"},
       {"(comment", -3, "COMMENT"},
