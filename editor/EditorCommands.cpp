@@ -40,11 +40,12 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, last - first);
 }
 
-// Comment lines and blank lines: they stand between cards (a card may
-// begin behind a line's comment).
+// Comment lines and blank lines: they stand between cards (a card, or an
+// indicator, may begin behind a line's comment).
 bool IsBetweenText(const std::string& line) {
   const std::string text = Trimmed(line);
-  return text.empty() || IsContinuation(text) || ((text[0] == '(' || text[0] == '<') && !IsCardText(text));
+  return text.empty() || IsContinuation(text) ||
+         ((text[0] == '(' || text[0] == '<') && !IsCardText(text) && !InputFileLines::IsLoneIntegerLine(text));
 }
 
 // The words of a card line: blank-separated, a quoted name or a comment in
@@ -194,12 +195,14 @@ bool EditorCommands::IsCardAt(int32_t index) {
 bool EditorCommands::IsOpenCardAt(int32_t index) {
   const std::string line = store.Line(index);
   // A card begun behind the line's comment (" 3. 1.5 ; (c)3." over
-  // " 0.25 ;") goes on below the comment's slot: the line is open then.
+  // " 0.25 ;", or a lone type code "(c)3") goes on below the comment's
+  // slot: the line is open then.
   if (!IsContinuation(line) && index + 1 < lineCount && IsContinuation(store.Line(index + 1))) {
     int32_t last = index + 1;
     while (last + 1 < lineCount && IsContinuation(store.Line(last + 1))) ++last;
     const std::string behind = store.Line(last).substr(1);
     if (IsCardText(behind)) return IsOpenCard(behind);
+    if (InputFileLines::IsLoneIntegerLine(behind)) return true;
   }
   if (IsLabelGoingOn(index)) {
     const size_t semicolon = line.rfind(';');

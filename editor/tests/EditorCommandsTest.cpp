@@ -596,6 +596,17 @@ TEST_F(EditorCommandsTest, CardBegunBehindAComment) {
   }
 }
 
+// An indicator behind a comment ("(fit)-1") begins its sequence's cards as
+// a bare one does.
+TEST_F(EditorCommandsTest, IndicatorBehindAComment) {
+  const std::vector<std::string> deck = {" /T/", " 0", " 3. 1. ;", " SENTINEL", " /FIT/", "(fit)-1",
+                                         " 10. 1. 1. 1. 0.1 ;", " SENTINEL", " SENTINEL"};
+  Load(deck);
+  EXPECT_FALSE(commands.ElementsFit(6)) << "a card goes right below it";
+  EXPECT_EQ(commands.MoveUp({6}).text, "Top reached !");
+  EXPECT_EQ(commands.ElementsFit(5).text, "Elements go between an indicator and its SENTINEL only !");
+}
+
 // A line whose first word is SENTINEL closes its sequence as a bare one
 // does, behind any blank (a carriage return inside the line too): no card
 // moves or goes past it.
@@ -637,16 +648,25 @@ TEST_F(EditorCommandsTest, CardGoingOnWithALabelLine) {
 // A card begun behind a card's comment goes on over the next line: the
 // three slots are one card for insertions and moves.
 TEST_F(EditorCommandsTest, CardBegunBehindACardsComment) {
-  const std::vector<std::string> deck = {" /T/", " 0", " 3. 1.5 ; ", "_(between)3.", " 0.25 ;", " 3. 1. ;",
-                                         " SENTINEL", " SENTINEL"};
-  Load(deck);
-  EXPECT_EQ(commands.CardLines(4), (EditorCommands::Selection{2, 3, 4}));
-  int32_t position = 0;
-  ASSERT_FALSE(commands.InsertPosition({3}, EditorCommands::Source::kInsert, false, &position));
-  EXPECT_EQ(position, 5);
-  ASSERT_FALSE(commands.MoveDown({2}));
-  EXPECT_EQ(Lines(), (std::vector<std::string>{deck[0], deck[1], deck[5], deck[2], deck[3], deck[4], deck[6], deck[7]}));
-  ExpectInStep();
+  // Its type code with a point, or a lone integer.
+  for (const char* comment : {"_(between)3.", "_(between)3"}) {
+    SCOPED_TRACE(comment);
+    const std::vector<std::string> deck = {" /T/", " 0", " 3. 1.5 ; ", comment, " 0.25 ;", " 3. 1. ;",
+                                           " SENTINEL", " SENTINEL"};
+    Load(deck);
+    EXPECT_EQ(commands.CardLines(4), (EditorCommands::Selection{2, 3, 4}));
+    int32_t position = 0;
+    ASSERT_FALSE(commands.InsertPosition({3}, EditorCommands::Source::kInsert, false, &position));
+    EXPECT_EQ(position, 5);
+    ASSERT_FALSE(commands.MoveDown({2}));
+    EXPECT_EQ(Lines(),
+              (std::vector<std::string>{deck[0], deck[1], deck[5], deck[2], deck[3], deck[4], deck[6], deck[7]}));
+    ExpectInStep();
+    Load(deck);
+    ASSERT_FALSE(commands.MoveDown({4})) << "its last line moves it whole";
+    EXPECT_EQ(Lines(),
+              (std::vector<std::string>{deck[0], deck[1], deck[5], deck[2], deck[3], deck[4], deck[6], deck[7]}));
+  }
 }
 
 // Several lines moved at once: a card's comment selected on its own moves
