@@ -192,17 +192,33 @@ bool EditorCommands::IsCardAt(int32_t index) {
          IsLabelGoingOn(index);
 }
 
+int32_t EditorCommands::CardBehindSlot(int32_t index) {
+  const std::string line = store.Line(index);
+  if (IsContinuation(line) || index + 1 >= lineCount || !IsContinuation(store.Line(index + 1))) return -1;
+  // Behind a SENTINEL, title or indicator nothing more is read.
+  if (!IsCardAt(index)) return -1;
+  int32_t last = index + 1;
+  while (last + 1 < lineCount && IsContinuation(store.Line(last + 1))) ++last;
+  const std::string behind = store.Line(last).substr(1);
+  return IsCardText(behind) || InputFileLines::IsLoneIntegerLine(behind) ? last : -1;
+}
+
+bool EditorCommands::IsCardSlot(int32_t index) {
+  if (!IsContinuation(store.Line(index))) return false;
+  int32_t owner = index;
+  while (owner > 0 && IsContinuation(store.Line(owner))) --owner;
+  return CardBehindSlot(owner) == index;
+}
+
 bool EditorCommands::IsOpenCardAt(int32_t index) {
   const std::string line = store.Line(index);
   // A card begun behind the line's comment (" 3. 1.5 ; (c)3." over
   // " 0.25 ;", or a lone type code "(c)3") goes on below the comment's
   // slot: the line is open then.
-  if (!IsContinuation(line) && index + 1 < lineCount && IsContinuation(store.Line(index + 1))) {
-    int32_t last = index + 1;
-    while (last + 1 < lineCount && IsContinuation(store.Line(last + 1))) ++last;
-    const std::string behind = store.Line(last).substr(1);
-    if (IsCardText(behind)) return IsOpenCard(behind);
-    if (InputFileLines::IsLoneIntegerLine(behind)) return true;
+  const int32_t slot = CardBehindSlot(index);
+  if (slot >= 0) {
+    const std::string behind = store.Line(slot).substr(1);
+    return !IsCardText(behind) || IsOpenCard(behind);
   }
   if (IsLabelGoingOn(index)) {
     const size_t semicolon = line.rfind(';');
@@ -265,7 +281,7 @@ void EditorCommands::Settle(int32_t index, bool join) {
 EditorCommands::Selection EditorCommands::WholeCards(const Selection& selection) {
   Selection out;
   for (int32_t i : selection) {
-    const Selection lines = IsCardAt(i) ? CardLines(i) : Selection{i};
+    const Selection lines = CardLines(i);
     out.insert(out.end(), lines.begin(), lines.end());
   }
   std::sort(out.begin(), out.end());
@@ -286,12 +302,13 @@ std::vector<std::pair<int32_t, int32_t>> Blocks(const EditorCommands::Selection&
 }  // namespace
 
 EditorCommands::Selection EditorCommands::MovingUnits(const Selection& selection) {
-  // Each selected line's unit; a comment split off a line moves alone.
+  // Each selected line's unit; a comment split off a line moves alone,
+  // unless a card begins behind it.
   Selection units;
   for (int32_t i : selection) {
-    const int32_t first = IsContinuation(store.Line(i)) ? i : UnitStart(i);
-    for (int32_t k = first, last = IsContinuation(store.Line(i)) ? i : UnitEnd(first); k <= last; ++k)
-      units.push_back(k);
+    const bool alone = IsContinuation(store.Line(i)) && !IsCardSlot(i);
+    const int32_t first = alone ? i : UnitStart(i);
+    for (int32_t k = first, last = alone ? i : UnitEnd(first); k <= last; ++k) units.push_back(k);
   }
   std::sort(units.begin(), units.end());
   units.erase(std::unique(units.begin(), units.end()), units.end());
@@ -581,6 +598,11 @@ EditorNotice EditorCommands::ReplaceLines(const Selection& selection, const std:
 }
 
 EditorCommands::Selection EditorCommands::CardLines(int32_t index) {
+  if (index >= 0 && index < lineCount && IsCardSlot(index)) {
+    int32_t owner = index;
+    while (owner > 0 && IsContinuation(store.Line(owner))) --owner;
+    return CardLines(owner);
+  }
   if (index < 0 || index >= lineCount || !IsCardAt(index)) return {index};
   // Back over open card lines (and the comments split off them, and blank
   // lines, which the readers pass over inside a card too) to the card's

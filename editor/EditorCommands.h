@@ -158,6 +158,11 @@ private:
   EditorNotice SequenceFits(int32_t position, const std::vector<std::string>& lines);
   bool IsCardAt(int32_t index);
   bool IsOpenCardAt(int32_t index);
+  // The last comment slot split off a card line when a card begins behind
+  // its comment (" 3. 1.5 ; (c)3." over " 0.25 ;"), else -1.
+  int32_t CardBehindSlot(int32_t index);
+  // A comment slot that holds a card's first word: a line of that card.
+  bool IsCardSlot(int32_t index);
   // A line that begins with a name inside a card over several lines.
   bool IsLabelGoingOn(int32_t index);
 

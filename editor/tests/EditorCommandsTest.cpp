@@ -662,10 +662,20 @@ TEST_F(EditorCommandsTest, CardBegunBehindACardsComment) {
     EXPECT_EQ(Lines(),
               (std::vector<std::string>{deck[0], deck[1], deck[5], deck[2], deck[3], deck[4], deck[6], deck[7]}));
     ExpectInStep();
+    // The comment's slot, which holds the card's first word, is a line of
+    // the card: it moves, goes and is copied with it.
+    for (int32_t line : {4, 3}) {
+      Load(deck);
+      ASSERT_FALSE(commands.MoveDown({line})) << "line " << line << " moves the card whole";
+      EXPECT_EQ(Lines(),
+                (std::vector<std::string>{deck[0], deck[1], deck[5], deck[2], deck[3], deck[4], deck[6], deck[7]}));
+    }
     Load(deck);
-    ASSERT_FALSE(commands.MoveDown({4})) << "its last line moves it whole";
-    EXPECT_EQ(Lines(),
-              (std::vector<std::string>{deck[0], deck[1], deck[5], deck[2], deck[3], deck[4], deck[6], deck[7]}));
+    ASSERT_FALSE(commands.Copy({3}));
+    EXPECT_EQ(buffer, (std::vector<std::string>{deck[2], deck[3], deck[4]}));
+    ASSERT_FALSE(commands.Delete({3}, false));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{deck[0], deck[1], deck[5], deck[6], deck[7]}));
+    ExpectInStep();
   }
 }
 
