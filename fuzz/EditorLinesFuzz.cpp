@@ -378,14 +378,20 @@ private:
     if (card.size() < 2 || !FreeValues(Kind(card.front()))) return;
     std::string joined;
     if (commands.JoinLines(card, &joined)) return;
-    // The values: words after the type field that read as numbers.
+    // The values: words after the type field that read as numbers. A ';'
+    // glued to a value (" 0.1;") ends the card, and stays.
     std::vector<std::pair<size_t, size_t>> values;
     size_t at = 0;
     bool first = true;
     while (at < joined.size()) {
       while (at < joined.size() && (joined[at] == ' ' || joined[at] == '\r' || joined[at] == '\n')) ++at;
       const size_t start = at;
-      while (at < joined.size() && joined[at] != ' ' && joined[at] != '\r' && joined[at] != '\n') ++at;
+      if (at < joined.size() && joined[at] == ';') {
+        ++at;
+        continue;
+      }
+      while (at < joined.size() && joined[at] != ' ' && joined[at] != '\r' && joined[at] != '\n' && joined[at] != ';')
+        ++at;
       if (at == start) break;
       const std::string word = joined.substr(start, at - start);
       if (word[0] == '(' || word[0] == '_' || word[0] == '/' || word[0] == '\'' || word[0] == '"' || word[0] == ';') {
