@@ -49,6 +49,11 @@ void AppendDeckValueFormat(std::string& line, const char* format, float value) {
   line += TrimmedValue(format, value);
 }
 
+void EndDeckLineWithWord(std::string& line, const std::string& word) {
+  if (!word.empty()) line += ' ' + word;
+  line += " ;";
+}
+
 void EndDeckLine(std::string& line, const std::string& label) {
   if (label.empty()) {
     line += " ;";

@@ -14,6 +14,9 @@ void AppendDeckValue(std::string& line, float value);
 void AppendDeckValueFormat(std::string& line, const char* format, float value);
 // " /label/ ;", or " ;" for the empty label.
 void EndDeckLine(std::string& line, const std::string& label);
+// The same with the label as the card held it, delimiters and all ("'Q1'",
+// "/M B/"); an empty one ends the card without a label.
+void EndDeckLineWithWord(std::string& line, const std::string& word);
 
 // Trailing blanks and zeros go, a whole number keeps its point ('5.', '0.'),
 // and the text is cut to 8 characters (9 with a leading '-'). The cut never

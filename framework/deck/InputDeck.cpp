@@ -48,6 +48,24 @@ std::string InputDeck::CardLabel(const std::string& token) {
   return token.substr(1, end == std::string::npos ? std::string::npos : end - 1);
 }
 
+std::string InputDeck::LabelWord(const std::string& line, const ScannedField& token) {
+  if (token.text.empty() || token.text[0] == ';') return std::string();
+  const char open = token.text[0];
+  if ((open == '/' || open == '\'' || open == '"') && token.start < line.size() && line[token.start] == open) {
+    const size_t close = line.find(open, token.start + 1);
+    if (close != std::string::npos) return line.substr(token.start, close - token.start + 1);
+  }
+  const std::string name = CardLabel(token.text);
+  return name.empty() ? std::string() : "/" + name + "/";
+}
+
+std::string InputDeck::LabelName(const std::string& word) {
+  const char open = word.empty() ? '\0' : word[0];
+  if (word.size() >= 2 && (open == '/' || open == '\'' || open == '"') && word.back() == open)
+    return word.substr(1, word.size() - 2);
+  return CardLabel(word);
+}
+
 int InputDeck::ReadLine(int32_t index, int32_t formatId, std::vector<ScannedField>* fields) const {
   if (index < 0 || index >= lineCount) return 0;
   return ScanFields(lines[static_cast<size_t>(index)].substr(0, kSignificantColumns), ResText(formatId),
@@ -95,20 +113,21 @@ int32_t InputDeck::ChangeElementValue(int32_t type, float length, float field, f
     int32_t lineType = CardType(lines[static_cast<size_t>(cursor)]);
     bool candidate = false;
     float x = fourth;
-    std::string token;
+    ScannedField token;
     if (lineType == 4 || lineType == 5 || lineType == 18) {
       candidate = ReadLine(cursor, 6076, &f) >= 5;
       if (candidate) {
         x = static_cast<float>(f[3].value);
-        token = f[4].text;
+        token = f[4];
       }
     } else if (lineType == 19) {
       candidate = ReadLine(cursor, 6084, &f) >= 4;
-      if (candidate) token = f[3].text;
+      if (candidate) token = f[3];
     }
     if (!candidate) continue;
     float l = static_cast<float>(f[1].value);
-    std::string cardLabel = CardLabel(token);
+    const std::string word = LabelWord(lines[static_cast<size_t>(cursor)], token);
+    std::string cardLabel = LabelName(word);
     if (cardLabel != label || lineType != type || !(std::fabs(l - length) < 1e-6f) ||
         !(std::fabs(x - fourth) < 1e-6f))
       continue;
@@ -117,7 +136,7 @@ int32_t InputDeck::ChangeElementValue(int32_t type, float length, float field, f
     AppendDeckValue(text, l);
     AppendDeckValue(text, field);
     if (lineType != 19) AppendDeckValueFormat(text, ResText(6088), x);
-    EndDeckLine(text, cardLabel);
+    EndDeckLineWithWord(text, word);
     // A card too long to be written is left as it stands: nothing changed.
     return ReplaceLine(cursor, text, nullptr) ? 1 : 0;
   }

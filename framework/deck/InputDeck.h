@@ -109,6 +109,13 @@ public:
   // The label of a label token: empty for a token that begins with ';',
   // else from its second character to the next '/' or its end.
   static std::string CardLabel(const std::string& token);
+  // The label as the card's line holds it: from the label token's opening
+  // delimiter to the same delimiter closing it, blanks inside ("/M B/",
+  // "'Q1'"); one that nothing closes between slashes; empty for ';'. A
+  // rebuilt card ends with it, so that its label stays the user's.
+  static std::string LabelWord(const std::string& line, const ScannedField& token);
+  // The name between a label word's delimiters ("M B", "Q1").
+  static std::string LabelName(const std::string& word);
   // The line's significant columns read with format (string id); the number
   // of fields converted.
   int ReadLine(int32_t index, int32_t formatId, std::vector<ScannedField>* fields) const;

@@ -53,7 +53,7 @@ int32_t InputDeck::ScaleFieldsByBrho(std::string* report) {
       StartCard(text, f[0]);
       for (int i = 1; i < 7; ++i) AppendDeckValueFormat(text, ResText(6091), static_cast<float>(f[static_cast<size_t>(i)].value));
       AppendDeckValueFormat(text, ResText(6091), newMomentum);
-      EndDeckLine(text, CardLabel(f[8].text));
+      EndDeckLineWithWord(text, LabelWord(lines[static_cast<size_t>(cursor)], f[8]));
       // A beam card that cannot take the new momentum (too long, or over
       // two lines) ends the scaling: fields scaled to a momentum the deck
       // does not hold would be wrong.
@@ -103,13 +103,14 @@ int32_t InputDeck::ScaleFieldsByBrho(std::string* report) {
       scalingEnded = true;
       return 0;
     }
-    std::string label = CardLabel(f[static_cast<size_t>(numbersRead)].text);
+    const std::string word = LabelWord(lines[static_cast<size_t>(cursor)], f[static_cast<size_t>(numbersRead)]);
+    const std::string label = LabelName(word);
     std::string text;
     StartCard(text, f[0]);
     AppendDeckValueFormat(text, ResText(6091), static_cast<float>(f[1].value));
     AppendDeckValueFormat(text, ResText(6091), newField);
     if (numbersRead == 4) AppendDeckValueFormat(text, ResText(6091), static_cast<float>(f[3].value));
-    EndDeckLine(text, label);
+    EndDeckLineWithWord(text, word);
     if (ReplaceLine(cursor, text, report)) {
       ++changeCount;
       *report = FormatResText(6306, ResText(nameId), label.c_str(), static_cast<double>(oldField),

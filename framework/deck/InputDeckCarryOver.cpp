@@ -19,17 +19,18 @@ int32_t InputDeck::TakeQuadFields(std::string* report) {
   std::vector<ScannedField> f;
   for (; cursor < lineCount; ++cursor) {
     int32_t type = CardType(lines[static_cast<size_t>(cursor)]);
-    std::string token;
+    ScannedField token;
     if (type == 5 || type == 18) {
       if (ReadLine(cursor, 6076, &f) < 5) continue;
-      token = f[4].text;
+      token = f[4];
     } else if (type == 19) {
       if (ReadLine(cursor, 6084, &f) < 4) continue;
-      token = f[3].text;
+      token = f[3];
     } else {
       continue;
     }
-    std::string label = CardLabel(token);
+    const std::string word = LabelWord(lines[static_cast<size_t>(cursor)], token);
+    std::string label = LabelName(word);
     std::string rowLabel = hasField ? r[1].text : std::string();
     if (hasField) {
       float field = static_cast<float>(r[4].value);
@@ -38,7 +39,7 @@ int32_t InputDeck::TakeQuadFields(std::string* report) {
       AppendDeckValue(text, static_cast<float>(f[1].value));
       AppendDeckValue(text, field);
       if (type != 19) AppendDeckValueFormat(text, ResText(6088), static_cast<float>(f[3].value));
-      EndDeckLine(text, label);
+      EndDeckLineWithWord(text, word);
       if (!ReplaceLine(cursor, text, report)) {
         ++cursor;
         return 1;
@@ -121,6 +122,15 @@ int32_t InputDeck::TakeBeam(std::string* report) {
       text += next;
     } else if (next == ";") {
       text += " ;";
+    } else if (next[0] == '/' || next[0] == '\'' || next[0] == '"') {
+      // The label whole, blanks inside too, and the card's end as it stood.
+      const std::string& line = lines[static_cast<size_t>(cursor)];
+      const ScannedField& token = f[static_cast<size_t>(numbersRead)];
+      const std::string word = LabelWord(line, token);
+      text += ' ';
+      text += word;
+      const size_t after = token.start + word.size();
+      text += after < line.size() && line[after] == ';' && line.compare(token.start, word.size(), word) == 0 ? ";" : " ;";
     } else {
       text += ' ';
       text += next;
@@ -160,7 +170,8 @@ int32_t InputDeck::TakeLengths(std::string* report) {
       if (numbersRead > 0 && f[static_cast<size_t>(numbersRead)].text[0] != ';') break;
     }
     if (cursor >= lineCount) break;
-    std::string label = CardLabel(f[static_cast<size_t>(numbersRead)].text);
+    const std::string word = LabelWord(lines[static_cast<size_t>(cursor)], f[static_cast<size_t>(numbersRead)]);
+    std::string label = LabelName(word);
     if (label != rowLabel) {
       *report = label + ResText(6098) + rowLabel;
       ++cursor;
@@ -175,7 +186,7 @@ int32_t InputDeck::TakeLengths(std::string* report) {
     AppendDeckValueFormat(text, ResText(6091), rowLength);
     for (int i = 2; i < numbersRead; ++i)
       AppendDeckValueFormat(text, ResText(6091), static_cast<float>(f[static_cast<size_t>(i)].value));
-    EndDeckLine(text, label);
+    EndDeckLineWithWord(text, word);
     if (ReplaceLine(cursor, text, report)) {
       ++changeCount;
       *report = ResText(6097) + text;

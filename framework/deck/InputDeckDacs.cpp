@@ -67,20 +67,20 @@ int32_t InputDeck::NextDacElement(int32_t mask, int32_t* type, float* length, fl
     if (EndsBeamLine(line)) return 0;
     const int32_t t = CardType(line);
     *type = t;
-    std::string token;
+    ScannedField tokenField;
     if ((t == 5 && (mask & 1)) || (t == 18 && (mask & 2))) {
       if (ReadLine(cursor, kMagnetCard, &f) < 5) continue;
       *aperture = static_cast<float>(f[3].value);
-      token = f[4].text;
+      tokenField = f[4];
     } else if (t == 4 && (mask & 8) && bendAngleMode == 0) {
       if (ReadLine(cursor, kMagnetCard, &f) < 5) continue;
       bendFieldIndex = static_cast<float>(f[3].value);
       *aperture = halfAperture;
-      token = f[4].text;
+      tokenField = f[4];
     } else if ((t == 19 && (mask & 4)) || (t == 21 && (mask & 16))) {
       if (ReadLine(cursor, kShortMagnetCard, &f) < 4) continue;
       *aperture = halfAperture;
-      token = f[3].text;
+      tokenField = f[3];
     } else {
       if ((t == 13 || t == 16) && ReadLine(cursor, kThreeNumbers, &f) >= 2) {
         if (t == 13 && f[1].value == 47.0) bendAngleMode = 0;
@@ -90,8 +90,9 @@ int32_t InputDeck::NextDacElement(int32_t mask, int32_t* type, float* length, fl
       continue;
     }
     // A label such as '/*Q9/' keeps the card from the devices.
+    const std::string& token = tokenField.text;
     if (token.size() >= 2 && token[0] != ';' && token[1] == '*') continue;
-    *label = token[0] == ';' ? std::string(ResText(kNoLabel)) : CardLabel(token);
+    *label = token[0] == ';' ? std::string(ResText(kNoLabel)) : LabelName(LabelWord(line, tokenField));
     *length = static_cast<float>(f[1].value);
     *field = static_cast<float>(f[2].value);
     ++cursor;
@@ -115,7 +116,16 @@ int32_t InputDeck::SetElementFromDac(int32_t type, float length, int32_t dac, fl
   AppendDeckValue(text, newField);
   if (type == 5 || type == 18) AppendDeckValueFormat(text, ResText(kApertureFormat), aperture);
   if (type == 4) AppendDeckValueFormat(text, ResText(kFieldIndexFormat), bendFieldIndex);
-  EndDeckLine(text, label);
+  // The card keeps its label as it stands ("'Q1'", "/M B/"): the name
+  // passed in is the one read from it.
+  std::vector<ScannedField> f;
+  const bool shortCard = type == 19 || type == 21;
+  const size_t at = shortCard ? 3 : 4;
+  if (ReadLine(cursor - 1, shortCard ? kShortMagnetCard : kMagnetCard, &f) > static_cast<int>(at) &&
+      f[at].text[0] != ';' && LabelName(LabelWord(lines[static_cast<size_t>(cursor - 1)], f[at])) == label)
+    EndDeckLineWithWord(text, LabelWord(lines[static_cast<size_t>(cursor - 1)], f[at]));
+  else
+    EndDeckLine(text, label);
   if (!ReplaceLine(cursor - 1, text, nullptr)) return 0;
   *field = newField;
   return 1;
@@ -143,7 +153,8 @@ int32_t InputDeck::InsertProfileData(const ProfileMonitorData& data, bool dacFor
 
     if (t == 5 && quads < kMaxQuads) {
       if (ReadLine(cursor, kMagnetCard, &f) < 6) continue;
-      const std::string label = CardLabel(f[4].text);
+      const std::string word = LabelWord(line, f[4]);
+      const std::string label = LabelName(word);
       const float length = static_cast<float>(f[1].value);
       const float aperture = static_cast<float>(f[3].value);
       float newField = 0.0f;
@@ -167,7 +178,7 @@ int32_t InputDeck::InsertProfileData(const ProfileMonitorData& data, bool dacFor
       AppendDeckValue(text, length);
       AppendDeckValue(text, newField);
       AppendDeckValueFormat(text, ResText(kApertureFormat), aperture);
-      EndDeckLine(text, label);
+      EndDeckLineWithWord(text, word);
       if (!ReplaceLine(cursor, text, nullptr)) continue;
       *quadReport += FormatResText(kQuadReportFormat, label.c_str(), static_cast<double>(newField));
       if (++quadsListed % 4 == 0) *quadReport += kLineEnd;
@@ -198,14 +209,15 @@ int32_t InputDeck::InsertProfileData(const ProfileMonitorData& data, bool dacFor
         value = std::fabs(width);
       }
       if (!std::isfinite(value)) continue;
-      const std::string label = CardLabel(f[5].text);
+      const std::string word = LabelWord(line, f[5]);
+      const std::string label = LabelName(word);
       std::string text;
       StartCard(text, f[0]);
       AppendDeckValueFormat(text, ResText(kIndexFormat), static_cast<float>(f[1].value));
       AppendDeckValueFormat(text, ResText(kIndexFormat), static_cast<float>(f[2].value));
       AppendDeckValue(text, value);
       AppendDeckValue(text, tolerance);
-      EndDeckLine(text, label);
+      EndDeckLineWithWord(text, word);
       if (!ReplaceLine(cursor, text, nullptr)) continue;
       *widthReport += FormatResText(kWidthReportFormat, label.c_str(), static_cast<double>(value));
       if (++widthsListed % 5 == 0) *widthReport += kLineEnd;

@@ -60,6 +60,7 @@ int ScanFields(const std::string& text, const char* format, std::vector<ScannedF
     } else {
       return count;  // the readers' formats use no other conversion
     }
+    field.start = pos;
     field.text = text.substr(pos, length);
     pos += length;
     if (fields) fields->push_back(field);

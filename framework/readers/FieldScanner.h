@@ -8,6 +8,7 @@
 
 struct ScannedField {
   std::string text;    // the characters the conversion took
+  size_t start = 0;    // where they begin in the text
   double value = 0.0;  // %d and %f only
 };
 

@@ -111,6 +111,18 @@ TEST_F(InputDeckDacsTest, DacValueRebuildsTheCardWithoutVaryDigits) {
   EXPECT_EQ(deck.NextDacElement(13, &f.type, &f.length, &f.field, &f.aperture, &f.label, &id), 0);
 }
 
+TEST_F(InputDeckDacsTest, DacValueKeepsTheCardsOwnLabel) {
+  Deck("/t/\n 0\n5.01 0.5 10. 5. 'QA' ;\nSENTINEL\n");
+  InputDeck deck(deckFile.path());
+  Found f{};
+  int32_t id = 0;
+  float field = 0.0f;
+  ASSERT_EQ(deck.NextDacElement(1, &f.type, &f.length, &f.field, &f.aperture, &f.label, &id), 1);
+  EXPECT_EQ(f.label, "QA") << "the name between the quotes finds its record";
+  ASSERT_EQ(deck.SetElementFromDac(f.type, f.length, 800, f.aperture, f.label, &field), 1);
+  EXPECT_EQ(deck.GetLine(2), "5. 0.5 4.567 5. 'QA' ;");
+}
+
 TEST_F(InputDeckDacsTest, UnlabelledCardIsWrittenWithFourBlanks) {
   Deck("/t/\n 0\n5. 0.3 1. 4. ;\nSENTINEL\n");  // the generic record: 0.3 m, 4.0
   InputDeck deck(deckFile.path());

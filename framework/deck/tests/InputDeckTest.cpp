@@ -117,6 +117,49 @@ TEST(InputDeckReading, TypesAndLabels) {
   for (const auto& c : labels) EXPECT_EQ(c.label, InputDeck::CardLabel(c.token)) << c.token;
 }
 
+// A rebuilt card keeps its label as the line held it: its own delimiters,
+// blanks inside. The name between them is what matches the output rows.
+TEST(InputDeckReading, RebuiltCardsKeepTheirLabels) {
+  const std::string deck =
+      "/t/\n 0\n1. 2.0 1.5 2.0 1.5 5.0 0.05 0.5/M B/ ;\n3. 1.0 \"D1\" ;\n5. 0.2 10.0 5.0 'Q1' ;\n"
+      "5. 0.2 10.0 5.0 /Q 2/;\n19. 0.3 2.0 'S1' ;\nSENTINEL\n";
+  struct Case {
+    const char* name;
+    int32_t kind;
+    std::vector<std::string> lines;  // lines 2 to 6 afterwards
+  } cases[] = {
+      {"quadrupole fields", 0,
+       {"1. 2.0 1.5 2.0 1.5 5.0 0.05 0.5/M B/ ;", "3. 1.0 \"D1\" ;", "5. 0.2 12.5 5. 'Q1' ;", "5. 0.2 -3. 5. /Q 2/ ;",
+        "19. 0.3 2.0 'S1' ;"}},
+      {"beam", 1,
+       {"1. 2. 1.5 2. 1.5 5. 0.05 0.75 /M B/ ;", "3. 1.0 \"D1\" ;", "5. 0.2 10.0 5.0 'Q1' ;", "5. 0.2 10.0 5.0 /Q 2/;",
+        "19. 0.3 2.0 'S1' ;"}},
+      {"lengths", 2,
+       {"1. 2.0 1.5 2.0 1.5 5.0 0.05 0.5/M B/ ;", "3. 1.25 \"D1\" ;", "5. 0.25 10. 5. 'Q1' ;", "5. 0.2 10.0 5.0 /Q 2/;",
+        "19. 0.3 2.0 'S1' ;"}},
+      {"B-rho", 3,
+       {"1. 2. 1.5 2. 1.5 5. 0.05 1. /M B/ ;", "3. 1.0 \"D1\" ;", "5. 0.2 20. 5. 'Q1' ;", "5. 0.2 20. 5. /Q 2/ ;",
+        "19. 0.3 4. 'S1' ;"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFile file("deck_labels.dat", deck);
+    InputDeck edited(file.path());
+    Rows rows;
+    rows.quads = {QuadRow("*QUAD*", "Q1", 12.5), QuadRow("*QUAD*", "Q2", -3.0)};
+    rows.beam = {"p 0.75 GeV/c"};
+    rows.elements = {"*DRIFT* D1 1.2500 m", "*QUAD* Q1 0.2500 m"};
+    edited.SetOutputRows(rows.Source());
+    if (c.kind == 3) ScaleToDoubleMomentum(edited);
+    RunAll(edited, c.kind);
+    for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(c.lines[i], edited.GetLine(static_cast<int32_t>(i + 2)));
+  }
+  TempFile file("deck_labels.dat", deck);
+  InputDeck element(file.path());
+  EXPECT_EQ(1, element.ChangeElementValue(5, 0.2f, 7.5f, 5.0f, "Q1"));
+  EXPECT_EQ("5. 0.2 7.5 5. 'Q1' ;", element.GetLine(4));
+}
+
 // --- lines and the rewrite ------------------------------------------------
 
 TEST(InputDeckLines, UntouchedLinesAreWrittenBackAsRead) {
