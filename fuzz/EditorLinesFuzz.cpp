@@ -379,7 +379,8 @@ private:
     std::string joined;
     if (commands.JoinLines(card, &joined)) return;
     // The values: words after the type field that read as numbers. A ';'
-    // glued to a value (" 0.1;") ends the card, and stays.
+    // glued to a value (" 0.1;") ends the card, and stays; a card may begin
+    // behind it (";1 0. 2."), its type field no value either.
     std::vector<std::pair<size_t, size_t>> values;
     size_t at = 0;
     bool first = true;
@@ -388,6 +389,7 @@ private:
       const size_t start = at;
       if (at < joined.size() && joined[at] == ';') {
         ++at;
+        first = true;
         continue;
       }
       while (at < joined.size() && joined[at] != ' ' && joined[at] != '\r' && joined[at] != '\n' && joined[at] != ';')

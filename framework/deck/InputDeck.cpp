@@ -89,6 +89,23 @@ bool InputDeck::ClosesCard(const std::string& line) {
   return false;
 }
 
+bool InputDeck::OnlyCommentsAfterCard(const std::string& line) {
+  int depth = 0;
+  size_t i = 0;
+  for (; i < line.size(); ++i) {
+    if (line[i] == '(') ++depth;
+    if (line[i] == ')' && depth > 0) --depth;
+    if (line[i] == ';' && depth == 0) break;
+  }
+  for (++i; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '(') ++depth;
+    else if (c == ')' && depth > 0) --depth;
+    else if (depth == 0 && c != ' ' && c != '\t' && c != '\r') return false;
+  }
+  return true;
+}
+
 bool InputDeck::ReplaceLine(int32_t index, const std::string& text, std::string* report) {
   if (index < 0 || index >= lineCount) return false;
   const std::string& old = lines[static_cast<size_t>(index)];
@@ -100,6 +117,12 @@ bool InputDeck::ReplaceLine(int32_t index, const std::string& text, std::string*
   // stray card that no reader takes.
   if (ClosesCard(old) != ClosesCard(text)) {
     if (report) *report = ResText(6330) + old.substr(0, kSignificantColumns);
+    return false;
+  }
+  // Only a comment may follow the card on its line: a card begun behind
+  // its ';' ("3. 1. ;1" over the next line) would be lost or cut apart.
+  if (!OnlyCommentsAfterCard(old)) {
+    if (report) *report = ResText(6332) + old.substr(0, kSignificantColumns);
     return false;
   }
   lines[static_cast<size_t>(index)] = text;

@@ -125,10 +125,13 @@ public:
   // Whether the line closes its card: a ';' outside comments in
   // parentheses. A card whose ';' stands on a later line goes on there.
   static bool ClosesCard(const std::string& line);
+  // Whether nothing but comments follows the line's first closing ';'.
+  static bool OnlyCommentsAfterCard(const std::string& line);
   // Puts a rebuilt card in place of line index. False, with the line
   // unchanged and a report of why in *report, when the card is too long or
   // would end otherwise than the line did (closed here while its rest
-  // follows on the next line, or the reverse).
+  // follows on the next line, or the reverse), or when more than a comment
+  // follows the card on its line.
   bool ReplaceLine(int32_t index, const std::string& text, std::string* report);
 
 private:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -471,6 +472,35 @@ TEST(InputDeckChanges, CardsOverTwoLinesAreLeftWhole) {
     for (int32_t i = 0; i < deck.GetLineCount(); ++i) EXPECT_EQ(asRead[static_cast<size_t>(i)], deck.GetLine(i)) << kind;
   }
   for (int32_t i = 0; i < brho.GetLineCount(); ++i) EXPECT_EQ(asRead[static_cast<size_t>(i)], brho.GetLine(i));
+}
+
+// A card begun behind another's ';' on its line goes on over the next line:
+// rebuilt, the line would close the first card and cut the second apart.
+TEST(InputDeckChanges, LineHoldingMoreThanItsCardIsLeftWhole) {
+  const std::string content =
+      "/t/\n 0\n1. .3 .4 .5 .6 .7 .8 0.5 /BM/ ;\n5. 0.2 10.0 5.0 /Q1/ ;3\n 1.5 /D1/ ;\n"
+      "14. 0 0 0 0 0 0.5 1. ;1\n 2. 0 0 0 0 0 0.5 ;\n5. 0.2 10.0 5.0 /Q2/ ; (kept) (whole)\nSENTINEL\n";
+  const std::vector<std::string> asRead = textfile::SplitLines(content);
+  const std::string notChanged = ResText(6332);
+  Rows rows;
+  rows.quads = {QuadRow("*QUAD*", "Q1", 12.5), QuadRow("*QUAD*", "Q2", 7.5)};
+  rows.beam = {"R16 1.250"};
+  for (int32_t kind : {0, 1, 3}) {
+    SCOPED_TRACE(kind);
+    TempFile file("deck_more_cards.dat", content);
+    InputDeck deck(file.path());
+    deck.SetOutputRows(rows.Source());
+    if (kind == 3) ScaleToDoubleMomentum(deck);
+    const std::vector<std::string> reports = RunAll(deck, kind);
+    const std::string& kept = kind == 1 ? asRead[5] : asRead[3];
+    EXPECT_NE(std::find(reports.begin(), reports.end(), notChanged + kept), reports.end());
+    for (int32_t i : {3, 4, 5, 6}) EXPECT_EQ(asRead[static_cast<size_t>(i)], deck.GetLine(i)) << "line " << i;
+  }
+  // Comments alone behind the card are no card: that line is rebuilt.
+  TempFile file("deck_more_cards.dat", content);
+  InputDeck element(file.path());
+  EXPECT_EQ(1, element.ChangeElementValue(5, 0.2f, 9.0f, 5.0f, "Q2"));
+  EXPECT_EQ("5. 0.2 9. 5. /Q2/ ;", element.GetLine(7));
 }
 
 TEST(InputDeckChanges, UnknownKindAndOverlongCard) {
