@@ -138,12 +138,14 @@ EditorNotice EditorCommands::ElementsFit(int32_t position) {
 EditorNotice EditorCommands::LinesFit(int32_t position, const std::vector<std::string>& lines) {
   if (lines.empty()) return {};
   // A sequence of their own: a title, a SENTINEL, or an indicator with a
-  // SENTINEL after it (a lone integer alone begins a card).
+  // SENTINEL after it (a lone integer alone begins a card, and one copied
+  // with its card down to a SENTINEL is no indicator either).
   const std::string first = Trimmed(lines.front());
   bool sentinel = false;
   for (const std::string& line : lines) sentinel = sentinel || InputFileLines::IsSentinelLine(line);
   if (!first.empty() && IsQuote(first[0])) return SequenceFits(position, lines);
-  if (InputFileLines::IsSentinelLine(first) || (InputFileLines::IsIndicatorLine(first) && sentinel)) return {};
+  if (InputFileLines::IsSentinelLine(first)) return {};
+  if (InputFileLines::IsIndicatorLine(first) && sentinel) return BodyFits(position);
   // Cards with a SENTINEL among them (lines copied from inside a card or a
   // sequence down to its SENTINEL) would end the sequence they land in.
   if (sentinel) return EditorNotice::Message(kNoSequenceHere);
@@ -165,6 +167,17 @@ EditorNotice EditorCommands::SequenceFits(int32_t position, const std::vector<st
     if (InputFileLines::IsSentinelLine(line)) return {};
     break;
   }
+  return EditorNotice::Message(kNoSequenceHere);
+}
+
+EditorNotice EditorCommands::BodyFits(int32_t position) {
+  for (int32_t k = position; k < lineCount; ++k)
+    if (!IsBetweenText(store.Line(k))) return EditorNotice::Message(kNoSequenceHere);
+  int32_t j = position - 1;
+  while (j > 0 && IsBetweenText(store.Line(j))) --j;
+  if (j <= 0) return {};
+  const std::string above = Trimmed(store.Line(j));
+  if (!above.empty() && IsQuote(above[0]) && !IsLabelGoingOn(j)) return {};
   return EditorNotice::Message(kNoSequenceHere);
 }
 

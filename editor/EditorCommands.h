@@ -156,6 +156,9 @@ private:
   // "0.5 5.0 100.0 ;").
   bool IsIndicatorAt(int32_t index);
   EditorNotice SequenceFits(int32_t position, const std::vector<std::string>& lines);
+  // An indicator and cards up to a SENTINEL: a sequence's body, which fits
+  // only below a title that has none, at the end of the list.
+  EditorNotice BodyFits(int32_t position);
   bool IsCardAt(int32_t index);
   bool IsOpenCardAt(int32_t index);
   // The last comment slot split off a card line when a card begins behind

@@ -645,6 +645,25 @@ TEST_F(EditorCommandsTest, CardGoingOnWithALabelLine) {
   EXPECT_EQ(Lines(), (std::vector<std::string>{deck[0], deck[1], deck[3], deck[4], deck[5], deck[2], deck[6], deck[7]}));
 }
 
+// A card whose type code stands alone on its line, copied down to the
+// SENTINEL, is no sequence's body: it goes nowhere inside a sequence. A
+// body fits only below a title that has none.
+TEST_F(EditorCommandsTest, CardFromALoneTypeCodeToTheSentinelIsNoSequence) {
+  const std::vector<std::string> deck = {" /T/", " 0", "1", "", " /B1/ ;", " SENTINEL", " SENTINEL"};
+  Load(deck);
+  ASSERT_FALSE(commands.Copy({4, 5}));
+  EXPECT_EQ(buffer, (std::vector<std::string>{"1", "", " /B1/ ;", " SENTINEL"}));
+  for (int32_t at : {3, 5}) {
+    EXPECT_EQ(commands.Paste({at}, false).text, "A sequence goes after a SENTINEL, up to a SENTINEL of its own !")
+        << "after line " << at;
+  }
+  EXPECT_EQ(Lines(), deck);
+  Load({" /T/", " 0", " 3. 1. ;", " SENTINEL", " /FIT/"});
+  buffer = {" -1", " 10. 1. 1. 1. 0.1 ;", " SENTINEL", " SENTINEL"};
+  EXPECT_FALSE(commands.Paste({4}, false)) << "below a title with no body, at the end";
+  EXPECT_EQ(count, 9);
+}
+
 // A card begun behind a card's comment goes on over the next line: the
 // three slots are one card for insertions and moves.
 TEST_F(EditorCommandsTest, CardBegunBehindACardsComment) {
