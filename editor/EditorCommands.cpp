@@ -83,7 +83,11 @@ std::string EditorCommands::ItemText(int32_t index) {
 }
 
 int32_t EditorCommands::HeadLines() {
-  if (lineCount < 2 || !InputFileLines::IsIndicatorLine(store.Line(1))) return 0;
+  // The indicator is the second line's first word; the readers take no
+  // more of that line (" 0 (remark)").
+  if (lineCount < 2) return 0;
+  const std::string second = Trimmed(store.Line(1));
+  if (!InputFileLines::IsIndicatorLine(second.substr(0, second.find_first_of(" \t")))) return 0;
   int32_t head = 2;
   while (head < lineCount && IsContinuation(store.Line(head))) ++head;
   return head;
@@ -200,6 +204,7 @@ bool EditorCommands::IsIndicatorAt(int32_t index) {
 }
 
 bool EditorCommands::IsCardAt(int32_t index) {
+  if (index < HeadLines()) return false;
   const std::string line = store.Line(index);
   return IsCardText(line) || (InputFileLines::IsLoneIntegerLine(line) && !IsIndicatorAt(index)) ||
          IsLabelGoingOn(index);
@@ -224,6 +229,7 @@ bool EditorCommands::IsCardSlot(int32_t index) {
 }
 
 bool EditorCommands::IsOpenCardAt(int32_t index) {
+  if (index < HeadLines()) return false;
   const std::string line = store.Line(index);
   // A card begun behind the line's comment (" 3. 1.5 ; (c)3." over
   // " 0.25 ;", or a lone type code "(c)3") goes on below the comment's

@@ -448,14 +448,22 @@ TEST_F(EditorCommandsTest, PastedLinesKeepTheDeckWhole) {
 }
 
 TEST_F(EditorCommandsTest, TheHeadStaysInPlace) {
-  Load(kDeck);
-  for (int32_t i : {0, 1}) {
-    EXPECT_EQ(commands.Delete({i}, false).text, "Title and indicator line stay in place !");
-    EXPECT_EQ(commands.MoveUp({i}).text, "Title and indicator line stay in place !");
-    EXPECT_EQ(commands.MoveDown({i, 2}).text, "Title and indicator line stay in place !");
+  // The indicator is the second line's first word: a remark behind it is
+  // not read, and makes it no card.
+  std::vector<std::string> remarked = kDeck;
+  remarked[1] = " 0 /G/ remark";
+  for (const std::vector<std::string>& deck : {kDeck, remarked}) {
+    SCOPED_TRACE(deck[1]);
+    Load(deck);
+    for (int32_t i : {0, 1}) {
+      EXPECT_EQ(commands.Delete({i}, false).text, "Title and indicator line stay in place !");
+      EXPECT_EQ(commands.MoveUp({i}).text, "Title and indicator line stay in place !");
+      EXPECT_EQ(commands.MoveDown({i, 2}).text, "Title and indicator line stay in place !");
+    }
+    EXPECT_EQ(commands.MoveUp({2}).text, "Top reached !");
+    EXPECT_EQ(commands.CardLines(2).front(), 2) << "the first card begins below the indicator";
+    EXPECT_EQ(Lines(), deck);
   }
-  EXPECT_EQ(commands.MoveUp({2}).text, "Top reached !");
-  EXPECT_EQ(Lines(), kDeck);
 }
 
 // Moves take whole cards, with the comment split off their lines, over the
