@@ -97,10 +97,31 @@ bool ReadsInEngine(const std::string& deckBytes, std::string* why) {
   return EngineShape(deckBytes, &shape, why);
 }
 
+// The engine takes the indicator line's first word alone; the library reads
+// on into the rest of that line (a '/' there opens a label that runs on
+// over the next lines). With more than the indicator and comments on it,
+// the two read different decks, and no writer can answer to both.
+static bool IndicatorLineHoldsMore(const std::string& deckBytes) {
+  const std::vector<std::string> lines = textfile::SplitLines(textfile::FromWindowsText(deckBytes));
+  if (lines.size() < 2) return false;
+  const std::string& line = lines[1];
+  size_t at = line.find_first_not_of(" \t");
+  if (at == std::string::npos) return false;
+  at = line.find_first_of(" \t", at);
+  int depth = 0;
+  for (; at != std::string::npos && at < line.size(); ++at) {
+    const char c = line[at];
+    if (c == '(') ++depth;
+    else if (c == ')' && depth > 0) --depth;
+    else if (depth == 0 && c != ' ' && c != '\t' && c != '\r') return true;
+  }
+  return false;
+}
+
 bool ReadersAgree(const std::string& deckBytes) {
   Shape library, engine;
-  return LibraryShape(deckBytes, &library, nullptr) && EngineShape(deckBytes, &engine, nullptr) &&
-         library == engine;
+  return !IndicatorLineHoldsMore(deckBytes) && LibraryShape(deckBytes, &library, nullptr) &&
+         EngineShape(deckBytes, &engine, nullptr) && library == engine;
 }
 
 bool DeckReadsBack(const std::string& deckBytes, std::string* why) {
