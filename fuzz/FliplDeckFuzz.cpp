@@ -67,7 +67,11 @@ std::map<std::string, int> KeptCards(const kalv::Deck& deck) {
 // works on: no card begins behind a ';' on its line.
 bool OneCardPerLine(const std::string& bytes) {
   for (const std::string& line : textfile::SplitLines(textfile::FromWindowsText(bytes))) {
-    if (line.find("SENTINEL") != std::string::npos) break;
+    // The SENTINEL line, as the readers take it: its first word.
+    size_t first = line.find_first_not_of(" \t");
+    if (first != std::string::npos && line.compare(first, 8, "SENTINEL") == 0 &&
+        (first + 8 == line.size() || line[first + 8] == ' ' || line[first + 8] == '\t'))
+      break;
     char closing = 0;
     bool ended = false;
     for (char c : line) {

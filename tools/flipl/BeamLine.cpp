@@ -25,31 +25,54 @@ int FieldCount(const std::string& text) {
   return count;
 }
 
+// Where the readers end a word: a blank, ';', a comment or a label.
+bool EndsWord(char c) { return c == ' ' || c == ';' || c == '(' || c == '<' || c == '/' || c == '\'' || c == '"'; }
+
 // A type field opens an element card: optional '-', digits, '.', vary digits.
 bool StartsWithTypeField(const std::string& text) {
-  size_t i = text[0] == '-' ? 1 : 0;
+  size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
   size_t digits = i;
   while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
   if (i == digits) return false;
-  // The point may be left out ('3 1.0 ;'): the readers take the code alone.
-  if (i == text.size() || text[i] == ' ') return true;
+  // The point may be left out ('3 1.0 ;', '5(c) 0.3'): the readers take the
+  // code alone.
+  if (i == text.size() || EndsWord(text[i])) return true;
   if (text[i] != '.') return false;
-  for (++i; i < text.size() && text[i] != ' '; ++i) {
+  for (++i; i < text.size() && !EndsWord(text[i]); ++i) {
     char c = text[i];
     if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '-')) return false;
   }
   return true;
 }
 
+// Index past the comment that opens at text[i], or the end of the line.
+size_t CommentEnd(const std::string& text, size_t i) {
+  size_t end = text.find(text[i] == '(' ? ')' : '>', i + 1);
+  return end == std::string::npos ? text.size() : end + 1;
+}
+
+// Length of the comments (and blanks) a line begins with: all of it when
+// the line holds nothing else.
+size_t LeadingComments(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == ' ') {
+      ++i;
+    } else if (text[i] == '(' || text[i] == '<') {
+      i = CommentEnd(text, i);
+    } else {
+      break;
+    }
+  }
+  return i;
+}
+
 // True when the text holds the ';' that ends a card: one outside comments.
 bool ClosesCard(const std::string& text) {
-  char closing = 0;
-  for (char c : text) {
-    if (closing) {
-      if (c == closing) closing = 0;
-    } else if (c == '(' || c == '<') {
-      closing = c == '(' ? ')' : '>';
-    } else if (c == ';') {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '(' || text[i] == '<') {
+      i = CommentEnd(text, i) - 1;
+    } else if (text[i] == ';') {
       return true;
     }
   }
@@ -88,6 +111,14 @@ BeamLine::ReadResult BeamLine::Read(const std::vector<std::string>& lines) {
       cards_.push_back(card);
       continue;
     }
+    // A card may begin behind comments ("(between the quads)3."): they are
+    // its lead, so that its type field stands where the rules look for it.
+    size_t lead = LeadingComments(text);
+    if (lead > 0 && lead < text.size() && StartsWithTypeField(text.substr(lead))) {
+      card = Card(" " + text.substr(lead));
+      card.lead = text.substr(0, lead);
+      text = text.substr(lead);
+    }
     if (StartsWithTypeField(text) && !ClosesCard(text)) {
       // The card runs on over the next lines up to its ';'; comment lines
       // between them stay inside it.
@@ -101,7 +132,7 @@ BeamLine::ReadResult BeamLine::Read(const std::vector<std::string>& lines) {
         std::string more = Trim(lines[j]);
         if (more.empty()) continue;
         if (Card(" " + more).BeginsWith("SENTINEL")) break;
-        if (more[0] == '(' || more[0] == '<') {
+        if (LeadingComments(more) == more.size()) {
           comments.push_back({field, more});
           continue;
         }
@@ -121,8 +152,12 @@ BeamLine::ReadResult BeamLine::Read(const std::vector<std::string>& lines) {
       }
     }
     if (card.BeginsWith("16. 14.") || card.BeginsWith("16.0 14.")) slits = true;
-    if (card.BeginsWith("8.")) continue;
-    if (card.BeginsWith("6.") && !slits) continue;
+    if (card.BeginsWith("8.") || (card.BeginsWith("6.") && !slits)) {
+      // The card goes; the comments that stood in and in front of it stay.
+      card.Blank();
+      for (const Card::Comment& comment : card.comments) cards_.emplace_back(" " + comment.text);
+      continue;
+    }
     cards_.push_back(card);
   }
   return ReadResult::kNoSentinel;
@@ -262,7 +297,7 @@ void BeamLine::MoveDriftLabels(int f) {
 
 bool BeamLine::IsClosingRepeat(const Card& card) {
   // A repeat block closes with '9. 0. ;': the repeat count 0.
-  const std::string& t = card.text;
+  const std::string t = card.Uncommented();
   size_t start = t.find(' ', 1);
   if (start == std::string::npos) return false;
   start = t.find_first_not_of(' ', start);

@@ -17,9 +17,10 @@ class BeamLine {
   enum class ReadResult { kOk, kNoSentinel, kTooManyCards };
 
   // Takes every non-blank line before the first SENTINEL line, but the 8.
-  // cards and (unless slits were switched on before them) the 6. cards. A
-  // card that runs over several lines up to its ';' becomes one card, with
-  // the comment lines between them kept inside it.
+  // cards and (unless slits were switched on before them) the 6. cards,
+  // whose comments stay as comment lines. A card that runs over several
+  // lines up to its ';' becomes one card, with the comment lines between
+  // them kept inside it; comments in front of its type field are its lead.
   ReadResult Read(const std::vector<std::string>& lines);
 
   std::vector<Card>& Cards() { return cards_; }

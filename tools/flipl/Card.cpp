@@ -45,6 +45,29 @@ bool Card::HoldsAt(int column, const std::string& s) const {
 void Card::Blank() {
   text.assign(text.size(), ' ');
   breaks.clear();
+  if (!lead.empty()) comments.insert(comments.begin(), Comment{0, TrimRight(lead)});
+  lead.clear();
+}
+
+std::string Card::Uncommented() const {
+  std::vector<size_t> lineStarts;
+  for (int field : breaks) {
+    size_t at = FieldStart(text, field);
+    if (at != std::string::npos) lineStarts.push_back(at);
+  }
+  std::string plain = text;
+  for (size_t i = 0; i < plain.size(); ++i) {
+    char closing = plain[i] == '(' ? ')' : plain[i] == '<' ? '>' : 0;
+    if (!closing) continue;
+    size_t lineEnd = plain.size();
+    for (size_t start : lineStarts)
+      if (start > i && start < lineEnd) lineEnd = start;
+    size_t end = plain.find(closing, i + 1);
+    end = end == std::string::npos || end >= lineEnd ? lineEnd : end + 1;
+    for (size_t k = i; k < end; ++k) plain[k] = ' ';
+    i = end - 1;
+  }
+  return plain;
 }
 
 void Card::Put(int column, const std::string& s) {
@@ -77,6 +100,7 @@ std::vector<std::string> Card::Lines() const {
     from = to;
     size_t first = piece.find_first_not_of(' ');
     if (first == std::string::npos) continue;
+    if (i == 0 && !lead.empty()) piece = " " + lead + piece.substr(first);
     lines.push_back(Written(i > 0 ? " " + piece.substr(first) : piece));
   }
   // Comments whose break is gone (a label moved away, the card blanked)

@@ -20,6 +20,9 @@ struct Card {
     std::string text;
   };
   std::vector<Comment> comments;
+  // Comments that stood in front of the type field on the card's first
+  // line ("(between the quads)3."), written there again.
+  std::string lead;
 
   Card() = default;
   explicit Card(std::string t) : text(std::move(t)) {}
@@ -30,10 +33,16 @@ struct Card {
   // The card begins with `s` when its columns from column 2 on hold it.
   bool BeginsWith(const std::string& s) const { return HoldsAt(2, s); }
   bool IsBlank() const { return text.find_first_not_of(' ') == std::string::npos; }
-  // Blanks the card; comments that stood inside it stay (as comment lines).
+  // Blanks the card; comments that stood inside or in front of it stay (as
+  // comment lines).
   void Blank();
   // Overwrites columns from `column` on with `s`, growing the card as needed.
   void Put(int column, const std::string& s);
+
+  // The text with every comment blanked, column for column: what the readers
+  // take for fields and ';'. A comment runs to its closing bracket or the end
+  // of its deck line.
+  std::string Uncommented() const;
 
   // The lines that write the card: split at its breaks with its comment
   // lines between them, trailing blanks cut.

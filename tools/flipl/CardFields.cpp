@@ -3,19 +3,21 @@
 namespace flipl {
 
 bool FindLabel(const Card& card, LabelPart* part) {
-  size_t semicolon = card.text.rfind(';');
+  // A ';' or '/' inside a comment is text of the comment.
+  Card plain(card.Uncommented());
+  size_t semicolon = plain.text.rfind(';');
   if (semicolon == std::string::npos) return false;
   int l = static_cast<int>(semicolon) + 1;
   // The usual form is '/D1/ ;'; a label closed directly before the ';'
   // ('/D1/;') is a label as well, so that it is neither kept twice nor lost.
-  int close = card.At(l - 2) == '/' ? l - 2 : card.At(l - 1) == '/' ? l - 1 : 0;
+  int close = plain.At(l - 2) == '/' ? l - 2 : plain.At(l - 1) == '/' ? l - 1 : 0;
   if (close == 0) {
     *part = LabelPart{l, 0};
     return true;
   }
   int column = close - 1;
   for (int c = close - 5; c <= close - 2; ++c) {
-    if (c >= 2 && card.At(c) == '/') {
+    if (c >= 2 && plain.At(c) == '/') {
       column = c;
       break;
     }
@@ -26,12 +28,14 @@ bool FindLabel(const Card& card, LabelPart* part) {
 
 void NegateField(Card& card, int n) {
   std::string& t = card.text;
-  size_t i = t.find_first_not_of(' ');
+  // Fields are counted as the readers take them: comments are none.
+  const std::string plain = card.Uncommented();
+  size_t i = plain.find_first_not_of(' ');
   if (i == std::string::npos) return;
   for (int k = 0; k < n; ++k) {
-    i = t.find(' ', i);
+    i = plain.find(' ', i);
     if (i == std::string::npos) return;
-    i = t.find_first_not_of(' ', i);
+    i = plain.find_first_not_of(' ', i);
     if (i == std::string::npos) return;
   }
   // The label and the ';' are no values.

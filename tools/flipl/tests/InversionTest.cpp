@@ -27,6 +27,10 @@ TEST(NegateField, ChangesTheSignOfOneValue) {
       {" 7. 0.1 0.2 ;", 3, " 7. 0.1 0.2 ;"},
       {" 7. 0.1 /S1/ ;", 2, " 7. 0.1 /S1/ ;"},      // nor on the label
       {" 7. 0.1 0.2", 4, " 7. 0.1 0.2"},
+      // Comments are no values, whatever they hold.
+      {" 7. (shift) 0.1 -0.2 ;", 2, " 7. (shift) 0.1 0.2 ;"},
+      {" 7. 0.1 (in x) 0.2 <dy 1> 0.3 0.4 ;", 4, " 7. 0.1 (in x) 0.2 <dy 1> 0.3 -0.4 ;"},
+      {" 7. 0.1(x)0.2 ;", 2, " 7. 0.1(x)-0.2 ;"},
   };
   for (const auto& c : cases) {
     Card card(c.card);
@@ -48,6 +52,9 @@ TEST(FindLabel, LabelPartBeforeTheLastSemicolon) {
       {" 3. 1.0 ;", true, ";"},
       {" 3. 1.0 /D1/;", true, "/D1/;"},
       {" 3. 1.0 /D1/", false, ""},
+      {" 3. 1.0 /D1/ ; (x;y)", true, "/D1/ ;"},  // a ';' in a comment ends no card
+      {" 3. 1.0 (x/y/) ;", true, ";"},
+      {" 3. 1.0 (no end;", false, ""},
   };
   for (const auto& c : cases) {
     Card card(c.card);
@@ -113,6 +120,43 @@ TEST(CardLines, CommentInsideACardStaysInside) {
   line.Compact();
   ASSERT_EQ(line.Count(), 5u);
   EXPECT_EQ(line.Cards()[4].text, " (emittance)");
+}
+
+// The inversion takes a card where the readers take one: behind comments
+// on its first line, with a type field that a comment or label ends, and
+// over a next line that begins with a comment but holds values. Such a card
+// moves whole; a card that goes leaves its comments in place.
+TEST(CardLines, CardsAreTakenAsTheReadersTakeThem) {
+  struct Case {
+    std::vector<std::string> cards;  // between the beam card and the SENTINELs
+    std::vector<std::string> want;   // written behind the beam card
+  } cases[] = {
+      {{"5(x) 0.3 1.0", " 4.0 /Q2/ ;", "3. 1.0 ;"}, {" 3. 1.0 ;", " 5(x) 0.3 1.0", " 4.0 /Q2/ ;"}},
+      {{"(c)3.", " 0.25 /D1/ ;", "5. 0.3 1.0 4.0 /Q1/ ;"}, {" 5. 0.3 1.0 4.0 /Q1/ ;", " (c)3.", " 0.25 /D1/ ;"}},
+      {{"5. 0.3", "(c) 1.0 4.0 /Q1/ ;", "3. 0.25 ;"}, {" 3. 0.25 ;", " 5. 0.3", " (c) 1.0 4.0 /Q1/ ;"}},
+      {{"5<. 03.-1 .0 4.0 /Q2/ ;", "3 1.0", "/D1/ ;", "5. 0.3 1.0 4.0 /Q1/ ;"},
+       {" 5. 0.3 1.0 4.0 /Q1/ ;", " 5<. 03.-1 .0 4.0 /Q2/ ;", " 3 1.0", " /D1/ ;"}},
+      {{"3. 1.0 ;", "(keep)8. 1 2", "<too> 3 ;", "5. 0.3 1.0 4.0 /Q1/ ;"},
+       {" 5. 0.3 1.0 4.0 /Q1/ ;", " (keep)", " 3. 1.0 ;"}},
+      {{"3. 1.0 ;", "(k) 7. 0.1 -0.2", "(c) 0.3 0.4 ;"}, {" (k) 7. 0.1 0.2", " (c) 0.3 -0.4 ;", " 3. 1.0 ;"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> deck{"/T/", "0", "1. 1 2 3 4 5 6 7 ;"};
+    deck.insert(deck.end(), c.cards.begin(), c.cards.end());
+    deck.push_back("SENTINEL");
+    BeamLine line;
+    ASSERT_EQ(line.Read(deck), BeamLine::ReadResult::kOk);
+    int f = line.FirstLineCard();
+    ASSERT_GT(f, 0) << c.cards[0];
+    line.BlankAndNegate(f);
+    line.Compact();
+    line.Reverse(f);
+    std::vector<std::string> want{" /T/", " 0", " 1. 1 2 3 4 5 6 7 ;"};
+    want.insert(want.end(), c.want.begin(), c.want.end());
+    want.push_back(" SENTINEL");
+    want.push_back(" SENTINEL");
+    EXPECT_EQ(line.WrittenLines(), want) << c.cards[0];
+  }
 }
 
 TEST(CardLines, FullWidthLineKeepsItsLastColumn) {
