@@ -290,8 +290,8 @@ void BeamLine::MoveDriftLabels(int f) {
     // The label part and its ';' are replaced as a whole, so that nothing
     // behind the ';' is overwritten by a longer label.
     std::string moved = next->text.substr(other.column - 1, other.length + 1);
-    drift.text.replace(own.column - 1, own.length + 1, moved);
-    next->text.replace(other.column - 1, other.length + 1, ";" + std::string(other.length, ' '));
+    drift.Replace(own.column - 1, own.length + 1, moved);
+    next->Replace(other.column - 1, other.length + 1, ";" + std::string(other.length, ' '));
   }
 }
 

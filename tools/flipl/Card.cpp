@@ -16,6 +16,15 @@ size_t FieldStart(const std::string& text, int n) {
   }
 }
 
+// Index of the field that holds character `at`: the last one starting there
+// or before.
+int FieldAt(const std::string& text, size_t at) {
+  int field = -1;
+  for (size_t i = 0; i <= at && i < text.size(); ++i)
+    if (text[i] != ' ' && (i == 0 || text[i - 1] == ' ')) ++field;
+  return field < 0 ? 0 : field;
+}
+
 std::string TrimRight(const std::string& text) {
   size_t end = text.find_last_not_of(' ');
   return end == std::string::npos ? std::string() : text.substr(0, end + 1);
@@ -47,6 +56,38 @@ void Card::Blank() {
   breaks.clear();
   if (!lead.empty()) comments.insert(comments.begin(), Comment{0, TrimRight(lead)});
   lead.clear();
+}
+
+void Card::Replace(size_t at, size_t length, const std::string& with) {
+  std::vector<size_t> starts;
+  for (int field : breaks) starts.push_back(FieldStart(text, field));
+  // A line that began with the replaced ';' (no label part) begins with the new one.
+  bool fromSemicolon = at < text.size() && text[at] == ';';
+  text.replace(at, length, with);
+  size_t semicolon = with.rfind(';');
+  std::vector<int> moved;
+  for (size_t i = 0; i < breaks.size(); ++i) {
+    size_t p = starts[i];
+    if (p == std::string::npos) {
+      moved.push_back(breaks[i]);
+      continue;
+    }
+    if (p >= at + length) {
+      p = p - length + with.size();
+    } else if (p > at || (p == at && fromSemicolon)) {
+      p = at + (semicolon == std::string::npos ? 0 : semicolon);
+    }
+    moved.push_back(FieldAt(text, p));
+  }
+  for (Comment& comment : comments) {
+    for (size_t i = 0; i < breaks.size(); ++i) {
+      if (comment.field == breaks[i]) {
+        comment.field = moved[i];
+        break;
+      }
+    }
+  }
+  breaks = moved;
 }
 
 std::string Card::Uncommented() const {

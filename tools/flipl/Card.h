@@ -38,6 +38,11 @@ struct Card {
   void Blank();
   // Overwrites columns from `column` on with `s`, growing the card as needed.
   void Put(int column, const std::string& s);
+  // Replaces `length` characters from index `at` (a label part and its ';')
+  // with `with`. The deck lines stay where they began: a line that began
+  // inside the replaced text, or with its ';', begins at the new ';'; one
+  // that began with a replaced label begins where it did.
+  void Replace(size_t at, size_t length, const std::string& with);
 
   // The text with every comment blanked, column for column: what the readers
   // take for fields and ';'. A comment runs to its closing bracket or the end

@@ -139,6 +139,13 @@ TEST(CardLines, CardsAreTakenAsTheReadersTakeThem) {
       {{"3. 1.0 ;", "(keep)8. 1 2", "<too> 3 ;", "5. 0.3 1.0 4.0 /Q1/ ;"},
        {" 5. 0.3 1.0 4.0 /Q1/ ;", " (keep)", " 3. 1.0 ;"}},
       {{"3. 1.0 ;", "(k) 7. 0.1 -0.2", "(c) 0.3 0.4 ;"}, {" (k) 7. 0.1 0.2", " (c) 0.3 -0.4 ;", " 3. 1.0 ;"}},
+      // A label handed on to a drift over several lines goes in front of its
+      // ';': its lines still begin with the fields they began with.
+      {{"3. 2.0 /1 11/ ;", "3. 2.0 /DD1/", ";", "3. 1.0 ;"},
+       {" 3. 1.0 /DD1/ ;", " 3. 2.0 /1 11/", " ;", " 3. 2.0 ;"}},
+      {{"3. 2.0 /AB/ ;", "3. 2.0", "(c)", "/DD1/ ;", "3. 1.0 ;"},
+       {" 3. 1.0 /DD1/ ;", " 3. 2.0 /AB/", " (c)", " ;", " 3. 2.0 ;"}},
+      {{"3. 2.0 /A B/", "(c)", "; (d)", "3. 1.0 /D/ ;"}, {" 3. 1.0 /A B/ ;", " 3. 2.0", " (c)", " ;       (d)"}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> deck{"/T/", "0", "1. 1 2 3 4 5 6 7 ;"};
@@ -151,6 +158,7 @@ TEST(CardLines, CardsAreTakenAsTheReadersTakeThem) {
     line.BlankAndNegate(f);
     line.Compact();
     line.Reverse(f);
+    line.MoveDriftLabels(f);
     std::vector<std::string> want{" /T/", " 0", " 1. 1 2 3 4 5 6 7 ;"};
     want.insert(want.end(), c.want.begin(), c.want.end());
     want.push_back(" SENTINEL");
