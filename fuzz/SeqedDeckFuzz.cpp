@@ -66,9 +66,10 @@ std::string TrimRight(const std::string& text) {
 // indicator -9 read as -1, a title cut where its moving mark may have cut
 // it. Every other line is compared whole: it is written as it was read.
 std::string Compared(std::string line) {
-  // Marks that start in columns 1 to 10, where the program takes and puts
-  // them (one taken away can bring the next one there).
-  for (size_t mark; (mark = line.find("*PLOT*")) != std::string::npos && mark < 10;) line.erase(mark, 6);
+  // Marks that start in columns 1 to 11, where the program takes and puts
+  // them (behind a title delimiter in column 10 at the latest; one taken
+  // away can bring the next one there).
+  for (size_t mark; (mark = line.find("*PLOT*")) != std::string::npos && mark <= 10;) line.erase(mark, 6);
   size_t first = line.find_first_not_of(' ');
   bool title = first != std::string::npos && first < 10 && line[first] != '\0' && std::strchr("/'#$=\"", line[first]);
   if (title) line = line.substr(0, 120);

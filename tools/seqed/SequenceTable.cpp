@@ -70,7 +70,10 @@ bool SequenceTable::RemovePlotMark() {
   for (int s = 1; s <= SectionCount(); ++s) {
     for (int n = 1; n <= 4 && n <= Length(s); ++n) {
       std::string& line = At(s, n);
-      for (int c = 1; c <= 10; ++c) {
+      // The mark as written stands behind a title's delimiter, which may
+      // itself stand in column 10.
+      int last = TitleColumn(line) == 10 ? 11 : 10;
+      for (int c = 1; c <= last; ++c) {
         if (line.compare(c - 1, kMark.size(), kMark) == 0) {
           line.erase(c - 1, kMark.size());
           line.append(kMark.size(), ' ');

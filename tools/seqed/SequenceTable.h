@@ -45,7 +45,8 @@ class SequenceTable {
   void DeleteSection(int section);
 
   // Removes the first "*PLOT*" that starts in columns 1 to 10 of the first
-  // four lines of a section; false when there is none.
+  // four lines of a section, or behind a title delimiter in column 10;
+  // false when there is none.
   bool RemovePlotMark();
 
   // A SENTINEL line holds the word, behind blanks only, starting in one of
