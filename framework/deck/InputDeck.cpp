@@ -79,29 +79,33 @@ void InputDeck::StartCard(std::string& text, const ScannedField& typeField) {
   if (!typeField.text.empty()) text = typeField.text;
 }
 
-bool InputDeck::ClosesCard(const std::string& line) {
-  int depth = 0;
-  for (char c : line) {
-    if (c == '(') ++depth;
-    if (c == ')' && depth > 0) --depth;
-    if (c == ';' && depth == 0) return true;
+size_t InputDeck::CardEnd(const std::string& line) {
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '(' || c == '<') {
+      i = line.find(c == '(' ? ')' : '>', i + 1);
+      if (i == std::string::npos) return i;
+    } else if (c == ';') {
+      return i;
+    }
   }
-  return false;
+  return std::string::npos;
 }
 
+bool InputDeck::ClosesCard(const std::string& line) { return CardEnd(line) != std::string::npos; }
+
 bool InputDeck::OnlyCommentsAfterCard(const std::string& line) {
-  int depth = 0;
-  size_t i = 0;
-  for (; i < line.size(); ++i) {
-    if (line[i] == '(') ++depth;
-    if (line[i] == ')' && depth > 0) --depth;
-    if (line[i] == ';' && depth == 0) break;
-  }
-  for (++i; i < line.size(); ++i) {
-    const char c = line[i];
-    if (c == '(') ++depth;
-    else if (c == ')' && depth > 0) --depth;
-    else if (depth == 0 && c != ' ' && c != '\t' && c != '\r') return false;
+  const size_t end = CardEnd(line);
+  if (end == std::string::npos) return true;
+  const std::string rest = line.substr(end + 1);
+  for (size_t i = 0; i < rest.size(); ++i) {
+    const char c = rest[i];
+    if (c == '(' || c == '<') {
+      i = rest.find(c == '(' ? ')' : '>', i + 1);
+      if (i == std::string::npos) return true;
+    } else if (c != ' ' && c != '\t' && c != '\r') {
+      return false;
+    }
   }
   return true;
 }

@@ -122,8 +122,12 @@ public:
   // The first field of a rebuilt card: the type field as it stood, vary
   // digits and all.
   static void StartCard(std::string& text, const ScannedField& typeField);
-  // Whether the line closes its card: a ';' outside comments in
-  // parentheses. A card whose ';' stands on a later line goes on there.
+  // Where the line's first ';' outside comments stands, npos when there is
+  // none. A comment runs from '(' to ')' or from '<' to '>', or to the end
+  // of the line, as the readers take it.
+  static size_t CardEnd(const std::string& line);
+  // Whether the line closes its card. A card whose ';' stands on a later
+  // line goes on there.
   static bool ClosesCard(const std::string& line);
   // Whether nothing but comments follows the line's first closing ';'.
   static bool OnlyCommentsAfterCard(const std::string& line);

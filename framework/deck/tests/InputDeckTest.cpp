@@ -474,6 +474,39 @@ TEST(InputDeckChanges, CardsOverTwoLinesAreLeftWhole) {
   for (int32_t i = 0; i < brho.GetLineCount(); ++i) EXPECT_EQ(asRead[static_cast<size_t>(i)], brho.GetLine(i));
 }
 
+// A ';' inside a comment ends no card, in either kind of comment; a comment
+// ends at its first closing bracket, as the readers take it.
+TEST(InputDeckChanges, SemicolonsInCommentsEndNoCard) {
+  struct Case {
+    const char* quad;  // the quad's lines
+    bool rebuilt;
+  } cases[] = {
+      {"5. 0.2 10.0 5.0 /Q1/ <set; later>\n ;\n", false},
+      {"5. 0.2 10.0 5.0 /Q1/ (set; later)\n ;\n", false},
+      {"5. 0.2 10.0 5.0 /Q1/ <no end;\n ;\n", false},
+      {"5. 0.2 10.0 5.0 /Q1/ (a(b) ;\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.quad);
+    Rows rows;
+    rows.quads = {QuadRow("*QUAD*", "Q1", 12.3456)};
+    const std::string content = std::string("/t/\n 0\n1. 2.0 1.5 2.0 1.5 5.0 0.05 0.59 /BM/ ;\n") + c.quad +
+                                "SENTINEL\nSENTINEL\n";
+    const std::vector<std::string> asRead = textfile::SplitLines(content);
+    TempFile file("deck_comment_semicolon.dat", content);
+    InputDeck deck(file.path());
+    deck.SetOutputRows(rows.Source());
+    std::vector<std::string> reports = RunAll(deck, 0);
+    ASSERT_FALSE(reports.empty());
+    if (c.rebuilt) {
+      EXPECT_EQ("5. 0.2 12.3456 5. /Q1/ ;", deck.GetLine(3));
+    } else {
+      EXPECT_EQ(ResText(6330) + asRead[3], reports.back());
+      for (int32_t i = 0; i < deck.GetLineCount(); ++i) EXPECT_EQ(asRead[static_cast<size_t>(i)], deck.GetLine(i));
+    }
+  }
+}
+
 // A card begun behind another's ';' on its line goes on over the next line:
 // rebuilt, the line would close the first card and cut the second apart.
 TEST(InputDeckChanges, LineHoldingMoreThanItsCardIsLeftWhole) {
