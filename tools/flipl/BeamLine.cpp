@@ -10,23 +10,23 @@ namespace flipl {
 namespace {
 
 std::string Trim(const std::string& text) {
-  size_t first = text.find_first_not_of(' ');
+  size_t first = text.find_first_not_of(kBlanks);
   if (first == std::string::npos) return std::string();
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
 int FieldCount(const std::string& text) {
   int count = 0;
   size_t i = 0;
-  while ((i = text.find_first_not_of(' ', i)) != std::string::npos) {
+  while ((i = text.find_first_not_of(kBlanks, i)) != std::string::npos) {
     ++count;
-    i = text.find(' ', i);
+    i = text.find_first_of(kBlanks, i);
   }
   return count;
 }
 
 // Where the readers end a word: a blank, ';', a comment or a label.
-bool EndsWord(char c) { return c == ' ' || c == ';' || c == '(' || c == '<' || c == '/' || c == '\'' || c == '"'; }
+bool EndsWord(char c) { return IsBlankChar(c) || c == ';' || c == '(' || c == '<' || c == '/' || c == '\'' || c == '"'; }
 
 // A type field opens an element card: optional '-', digits, '.', vary digits.
 bool StartsWithTypeField(const std::string& text) {
@@ -56,7 +56,7 @@ size_t CommentEnd(const std::string& text, size_t i) {
 size_t LeadingComments(const std::string& text) {
   size_t i = 0;
   while (i < text.size()) {
-    if (text[i] == ' ') {
+    if (IsBlankChar(text[i])) {
       ++i;
     } else if (text[i] == '(' || text[i] == '<') {
       i = CommentEnd(text, i);
@@ -298,9 +298,9 @@ void BeamLine::MoveDriftLabels(int f) {
 bool BeamLine::IsClosingRepeat(const Card& card) {
   // A repeat block closes with '9. 0. ;': the repeat count 0.
   const std::string t = card.Uncommented();
-  size_t start = t.find(' ', 1);
+  size_t start = t.find_first_of(kBlanks, 1);
   if (start == std::string::npos) return false;
-  start = t.find_first_not_of(' ', start);
+  start = t.find_first_not_of(kBlanks, start);
   if (start == std::string::npos) return false;
   size_t end = t.find_first_of(" ;", start);
   double value = 1;

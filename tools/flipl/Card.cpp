@@ -9,9 +9,9 @@ namespace {
 size_t FieldStart(const std::string& text, int n) {
   size_t i = 0;
   for (int k = 0;; ++k) {
-    i = text.find_first_not_of(' ', i);
+    i = text.find_first_not_of(kBlanks, i);
     if (i == std::string::npos || k == n) return i;
-    i = text.find(' ', i);
+    i = text.find_first_of(kBlanks, i);
     if (i == std::string::npos) return i;
   }
 }
@@ -21,12 +21,12 @@ size_t FieldStart(const std::string& text, int n) {
 int FieldAt(const std::string& text, size_t at) {
   int field = -1;
   for (size_t i = 0; i <= at && i < text.size(); ++i)
-    if (text[i] != ' ' && (i == 0 || text[i - 1] == ' ')) ++field;
+    if (!IsBlankChar(text[i]) && (i == 0 || IsBlankChar(text[i - 1]))) ++field;
   return field < 0 ? 0 : field;
 }
 
 std::string TrimRight(const std::string& text) {
-  size_t end = text.find_last_not_of(' ');
+  size_t end = text.find_last_not_of(kBlanks);
   return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
 
@@ -139,7 +139,7 @@ std::vector<std::string> Card::Lines() const {
     size_t to = i < cuts.size() ? cuts[i] : all.size();
     std::string piece = TrimRight(all.substr(from, to - from));
     from = to;
-    size_t first = piece.find_first_not_of(' ');
+    size_t first = piece.find_first_not_of(kBlanks);
     if (first == std::string::npos) continue;
     if (i == 0 && !lead.empty()) piece = " " + lead + piece.substr(first);
     lines.push_back(Written(i > 0 ? " " + piece.substr(first) : piece));

@@ -8,6 +8,10 @@
 
 namespace flipl {
 
+// What the readers take for a blank between words.
+constexpr const char* kBlanks = " \t\r\f";
+inline bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f'; }
+
 struct Card {
   std::string text;
   // Fields (0 is the type field) that began a new line in the deck: a card

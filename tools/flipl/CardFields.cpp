@@ -30,12 +30,12 @@ void NegateField(Card& card, int n) {
   std::string& t = card.text;
   // Fields are counted as the readers take them: comments are none.
   const std::string plain = card.Uncommented();
-  size_t i = plain.find_first_not_of(' ');
+  size_t i = plain.find_first_not_of(kBlanks);
   if (i == std::string::npos) return;
   for (int k = 0; k < n; ++k) {
-    i = plain.find(' ', i);
+    i = plain.find_first_of(kBlanks, i);
     if (i == std::string::npos) return;
-    i = plain.find_first_not_of(' ', i);
+    i = plain.find_first_not_of(kBlanks, i);
     if (i == std::string::npos) return;
   }
   // The label and the ';' are no values.
