@@ -44,8 +44,11 @@ bool ReadByEngine(const std::string& bytes, kalv::Deck* deck) {
 std::map<std::string, int> KeptCards(const kalv::Deck& deck) {
   std::map<std::string, int> kept;
   for (const kalv::DeckCard& card : deck.sections[0].cards) {
+    // The inversion knows a setting by the text of its code ("7." also in
+    // "7.4", a code no engine run takes): left out by its whole part.
     double first = card.Value(0);
-    bool setting = card.type == 16 && (first == 5 || first == 7 || first == 8 || first == 12 || first == 13);
+    double code = std::trunc(first);
+    bool setting = card.type == 16 && (code == 5 || code == 7 || code == 8 || code == 12 || code == 13);
     bool rotation = card.type == 20 && std::fabs(first) == 180;
     if (card.type == 1 || card.type == 6 || card.type == 8 || card.type == 13 || setting || rotation) continue;
     std::string key = card.typeField;
