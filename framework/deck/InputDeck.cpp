@@ -82,8 +82,8 @@ void InputDeck::StartCard(std::string& text, const ScannedField& typeField) {
 size_t InputDeck::CardEnd(const std::string& line) {
   for (size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
-    if (c == '(' || c == '<') {
-      i = line.find(c == '(' ? ')' : '>', i + 1);
+    if (c == '(' || c == '<' || c == '/' || c == '\'' || c == '"') {
+      i = line.find(c == '(' ? ')' : c == '<' ? '>' : c, i + 1);
       if (i == std::string::npos) return i;
     } else if (c == ';') {
       return i;

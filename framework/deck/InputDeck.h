@@ -122,9 +122,10 @@ public:
   // The first field of a rebuilt card: the type field as it stood, vary
   // digits and all.
   static void StartCard(std::string& text, const ScannedField& typeField);
-  // Where the line's first ';' outside comments stands, npos when there is
-  // none. A comment runs from '(' to ')' or from '<' to '>', or to the end
-  // of the line, as the readers take it.
+  // Where the line's first ';' outside comments and labels stands, npos
+  // when there is none. A comment runs from '(' to ')' or from '<' to '>', a
+  // label between two of / ' ", or either to the end of the line, as the
+  // readers take them.
   static size_t CardEnd(const std::string& line);
   // Whether the line closes its card. A card whose ';' stands on a later
   // line goes on there.

@@ -45,12 +45,6 @@ bool StartsWithTypeField(const std::string& text) {
   return true;
 }
 
-// Index past the comment that opens at text[i], or the end of the line.
-size_t CommentEnd(const std::string& text, size_t i) {
-  size_t end = text.find(text[i] == '(' ? ')' : '>', i + 1);
-  return end == std::string::npos ? text.size() : end + 1;
-}
-
 // Length of the comments (and blanks) a line begins with: all of it when
 // the line holds nothing else.
 size_t LeadingComments(const std::string& text) {
@@ -58,8 +52,8 @@ size_t LeadingComments(const std::string& text) {
   while (i < text.size()) {
     if (IsBlankChar(text[i])) {
       ++i;
-    } else if (text[i] == '(' || text[i] == '<') {
-      i = CommentEnd(text, i);
+    } else if (OpensComment(text[i])) {
+      i = SpanEnd(text, i, text.size());
     } else {
       break;
     }
@@ -67,11 +61,12 @@ size_t LeadingComments(const std::string& text) {
   return i;
 }
 
-// True when the text holds the ';' that ends a card: one outside comments.
+// True when the text holds the ';' that ends a card: one outside comments
+// and labels.
 bool ClosesCard(const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '(' || text[i] == '<') {
-      i = CommentEnd(text, i) - 1;
+    if (OpensComment(text[i]) || OpensLabel(text[i])) {
+      i = SpanEnd(text, i, text.size()) - 1;
     } else if (text[i] == ';') {
       return true;
     }

@@ -40,6 +40,13 @@ std::string Written(std::string line) {
 
 }  // namespace
 
+size_t SpanEnd(const std::string& text, size_t i, size_t end) {
+  char open = text[i];
+  char closing = open == '(' ? ')' : open == '<' ? '>' : open;
+  size_t e = text.find(closing, i + 1);
+  return e == std::string::npos || e >= end ? end : e + 1;
+}
+
 char Card::At(int column) const {
   if (column < 1 || static_cast<size_t>(column) > text.size()) return ' ';
   return text[column - 1];
@@ -98,14 +105,14 @@ std::string Card::Uncommented() const {
   }
   std::string plain = text;
   for (size_t i = 0; i < plain.size(); ++i) {
-    char closing = plain[i] == '(' ? ')' : plain[i] == '<' ? '>' : 0;
-    if (!closing) continue;
+    bool comment = OpensComment(plain[i]);
+    if (!comment && !OpensLabel(plain[i])) continue;
     size_t lineEnd = plain.size();
     for (size_t start : lineStarts)
       if (start > i && start < lineEnd) lineEnd = start;
-    size_t end = plain.find(closing, i + 1);
-    end = end == std::string::npos || end >= lineEnd ? lineEnd : end + 1;
-    for (size_t k = i; k < end; ++k) plain[k] = ' ';
+    size_t end = SpanEnd(plain, i, lineEnd);
+    if (comment)
+      for (size_t k = i; k < end; ++k) plain[k] = ' ';
     i = end - 1;
   }
   return plain;

@@ -11,6 +11,14 @@ namespace flipl {
 // What the readers take for a blank between words.
 constexpr const char* kBlanks = " \t\r\f";
 inline bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f'; }
+// A comment runs from '(' to ')' or from '<' to '>', a label between two of
+// / ' "; either ends with its deck line when it is not closed. A ';' or '('
+// inside a label is label text, a ';' or '/' inside a comment comment text.
+inline bool OpensComment(char c) { return c == '(' || c == '<'; }
+inline bool OpensLabel(char c) { return c == '/' || c == '\'' || c == '"'; }
+// Index past the comment or label opening at text[i], or `end` when it does
+// not close before that.
+size_t SpanEnd(const std::string& text, size_t i, size_t end);
 
 struct Card {
   std::string text;

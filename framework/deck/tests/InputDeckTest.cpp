@@ -475,7 +475,8 @@ TEST(InputDeckChanges, CardsOverTwoLinesAreLeftWhole) {
 }
 
 // A ';' inside a comment ends no card, in either kind of comment; a comment
-// ends at its first closing bracket, as the readers take it.
+// ends at its first closing bracket, and a ';' in a label is label text, as
+// the readers take them.
 TEST(InputDeckChanges, SemicolonsInCommentsEndNoCard) {
   struct Case {
     const char* quad;  // the quad's lines
@@ -485,6 +486,7 @@ TEST(InputDeckChanges, SemicolonsInCommentsEndNoCard) {
       {"5. 0.2 10.0 5.0 /Q1/ (set; later)\n ;\n", false},
       {"5. 0.2 10.0 5.0 /Q1/ <no end;\n ;\n", false},
       {"5. 0.2 10.0 5.0 /Q1/ (a(b) ;\n", true},
+      {"5. 0.2 10.0 5.0 /Q;1/ ;\n", true},  // nor does a ';' in a label
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.quad);
@@ -499,7 +501,8 @@ TEST(InputDeckChanges, SemicolonsInCommentsEndNoCard) {
     std::vector<std::string> reports = RunAll(deck, 0);
     ASSERT_FALSE(reports.empty());
     if (c.rebuilt) {
-      EXPECT_EQ("5. 0.2 12.3456 5. /Q1/ ;", deck.GetLine(3));
+      const std::string label = asRead[3].find("Q;1") != std::string::npos ? "/Q;1/" : "/Q1/";
+      EXPECT_EQ("5. 0.2 12.3456 5. " + label + " ;", deck.GetLine(3));
     } else {
       EXPECT_EQ(ResText(6330) + asRead[3], reports.back());
       for (int32_t i = 0; i < deck.GetLineCount(); ++i) EXPECT_EQ(asRead[static_cast<size_t>(i)], deck.GetLine(i));

@@ -56,6 +56,7 @@ TEST(FindLabel, LabelPartBeforeTheLastSemicolon) {
       {" 3. 1.0 /D1/ ; (x;y)", true, "/D1/ ;"},  // a ';' in a comment ends no card
       {" 3. 1.0 (x/y/) ;", true, ";"},
       {" 3. 1.0 (no end;", false, ""},
+      {" 3. 1.0 /D(1/ ;", true, "/D(1/ ;"},  // a '(' in a label opens no comment
   };
   for (const auto& c : cases) {
     Card card(c.card);
@@ -134,6 +135,9 @@ TEST(CardLines, CardsAreTakenAsTheReadersTakeThem) {
   } cases[] = {
       {{"5(x) 0.3 1.0", " 4.0 /Q2/ ;", "3. 1.0 ;"}, {" 3. 1.0 ;", " 5(x) 0.3 1.0", " 4.0 /Q2/ ;"}},
       {{"5.\t0.3 1.0", "\t4.0 /Q2/ ;", "3. 1.0 ;"}, {" 3. 1.0 ;", " 5.\t0.3 1.0", " 4.0 /Q2/ ;"}},
+      // A '<' inside a label opens no comment: the ';' behind it ends the card.
+      {{"3. 2.0 /D</ ;", "14. 0 3. 23E+06 0.20045", "/Q1/ ;", "3. 1.0 /D1/ ;"},
+       {" 3. 1.0 /D1/ ;", " 14. 0 3. 23E+06 0.20045", " /Q1/ ;", " 3. 2.0 /D</ ;"}},
       {{"(c)3.", " 0.25 /D1/ ;", "5. 0.3 1.0 4.0 /Q1/ ;"}, {" 5. 0.3 1.0 4.0 /Q1/ ;", " (c)3.", " 0.25 /D1/ ;"}},
       {{"5. 0.3", "(c) 1.0 4.0 /Q1/ ;", "3. 0.25 ;"}, {" 3. 0.25 ;", " 5. 0.3", " (c) 1.0 4.0 /Q1/ ;"}},
       {{"5<. 03.-1 .0 4.0 /Q2/ ;", "3 1.0", "/D1/ ;", "5. 0.3 1.0 4.0 /Q1/ ;"},
