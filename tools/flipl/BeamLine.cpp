@@ -98,14 +98,15 @@ BeamLine::ReadResult BeamLine::Read(const std::vector<std::string>& lines) {
   bool slits = false;
   for (size_t i = 0; i < lines.size(); ++i) {
     std::string text = Trim(lines[i]);
-    if (text.empty()) continue;
     Card card(" " + text);
-    if (card.BeginsWith("SENTINEL")) return cards_.size() > kMaxCards ? ReadResult::kTooManyCards : ReadResult::kOk;
-    // The title and the indicator are kept as they stand, whatever they hold.
-    if (cards_.size() < 2) {
+    // The first two lines are the title and the indicator, as the readers
+    // take them: kept as they stand, whatever they hold, blank too.
+    if (i < 2) {
       cards_.push_back(card);
       continue;
     }
+    if (text.empty()) continue;
+    if (card.BeginsWith("SENTINEL")) return cards_.size() > kMaxCards ? ReadResult::kTooManyCards : ReadResult::kOk;
     // A card may begin behind comments ("(between the quads)3."): they are
     // its lead, so that its type field stands where the rules look for it.
     size_t lead = LeadingComments(text);
@@ -253,7 +254,8 @@ void BeamLine::RepeatBendSettings(int f) {
 void BeamLine::Compact() {
   std::vector<Card> kept;
   for (Card& card : cards_) {
-    if (!card.IsBlank()) {
+    // A blank title stays the title.
+    if (!card.IsBlank() || kept.size() < 2) {
       kept.push_back(std::move(card));
       continue;
     }
@@ -340,8 +342,11 @@ void BeamLine::MarkTitle() {
 
 std::vector<std::string> BeamLine::WrittenLines() const {
   std::vector<std::string> lines;
-  for (const Card& card : cards_)
-    for (std::string& line : card.Lines()) lines.push_back(std::move(line));
+  for (const Card& card : cards_) {
+    std::vector<std::string> written = card.Lines();
+    if (written.empty() && lines.size() < 2) written.emplace_back();
+    for (std::string& line : written) lines.push_back(std::move(line));
+  }
   lines.push_back(" SENTINEL");
   lines.push_back(" SENTINEL");
   return lines;

@@ -173,6 +173,23 @@ TEST(CardLines, CardsAreTakenAsTheReadersTakeThem) {
   }
 }
 
+// The first line is the title and the second the indicator, whatever they
+// hold: a blank title stays a blank first line.
+TEST(CardLines, TitleAndIndicatorAreTheFirstTwoLines) {
+  BeamLine line;
+  ASSERT_EQ(line.Read({"", "0", "1. 1 2 3 4 5 6 7 ;", "5. 0.3 1.0 4.0 /Q1/ ;", "3. 1.0 ;", "SENTINEL"}),
+            BeamLine::ReadResult::kOk);
+  int f = line.FirstLineCard();
+  ASSERT_EQ(f, 4);
+  line.BlankAndNegate(f);
+  line.Compact();
+  line.Reverse(f);
+  line.MarkTitle();
+  std::vector<std::string> want{"", " 0", " 1. 1 2 3 4 5 6 7 ;", " 3. 1.0 ;", " 5. 0.3 1.0 4.0 /Q1/ ;",
+                                " SENTINEL", " SENTINEL"};
+  EXPECT_EQ(line.WrittenLines(), want);
+}
+
 TEST(CardLines, FullWidthLineKeepsItsLastColumn) {
   Card card(" " + std::string(131, 'x') + ";");
   std::vector<std::string> lines = card.Lines();
