@@ -279,8 +279,11 @@ void KeywordEditor::ListAndEdit(int32_t type, const std::string& answer) {
           size_t field = position + 1;
           if (position > editable || field > card.FieldCount()) continue;
           if (type == 15 && position == 2) continue;  // the unit name's place
-          // Nudged away from zero so that the value form's cut keeps the digits typed.
           float v = values[k];
+          // A units card without a unit name resets the units: with any class
+          // but 0 no reader takes it.
+          if (type == 15 && position == 1 && !card.hasUnitName && v != 0.0f) continue;
+          // Nudged away from zero so that the value form's cut keeps the digits typed.
           card.values[field - 1] = v < 0.0f ? v - 0.000002f : v + 0.000002f;
         }
       }
