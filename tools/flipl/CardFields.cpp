@@ -38,8 +38,9 @@ void NegateField(Card& card, int n) {
     i = plain.find_first_not_of(kBlanks, i);
     if (i == std::string::npos) return;
   }
-  // The label and the ';' are no values.
-  if (t[i] == ';' || t[i] == '/') return;
+  // The label and the ';' are no values, nor is what follows them.
+  size_t end = plain.find_first_of(";/'\"");
+  if (end != std::string::npos && i >= end) return;
   if (t[i] == '-')
     t.erase(i, 1);
   else if (t[i] == '+')

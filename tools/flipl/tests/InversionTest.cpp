@@ -32,6 +32,8 @@ TEST(NegateField, ChangesTheSignOfOneValue) {
       {" 7. 0.1 (in x) 0.2 <dy 1> 0.3 0.4 ;", 4, " 7. 0.1 (in x) 0.2 <dy 1> 0.3 -0.4 ;"},
       {" 7. 0.1(x)0.2 ;", 2, " 7. 0.1(x)-0.2 ;"},
       {" 7.\t0.1\t-0.2 ;", 2, " 7.\t0.1\t0.2 ;"},  // a tab is a blank
+      {" 7. 1 2 3/ F1/ ;", 4, " 7. 1 2 3/ F1/ ;"},      // a label holding a blank is no value
+      {" 7. 1 2/S/ ;", 2, " 7. 1 -2/S/ ;"},
   };
   for (const auto& c : cases) {
     Card card(c.card);
