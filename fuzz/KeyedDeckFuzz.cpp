@@ -20,8 +20,10 @@
 #include "DeckWriter.h"
 #include "FuzzScratch.h"
 #include "KeywordEditor.h"
+#include "NumberScanner.h"
 #include "ScriptedConsole.h"
 #include "TextFile.h"
+#include "ValueForm.h"
 #include "WrittenDeckCheck.h"
 
 namespace {
@@ -97,6 +99,19 @@ std::vector<std::string> CanonicalCard(const deck::Card& card) {
   return deck::WriteElementLine(card, deck::WrittenFieldCount(card));
 }
 
+// The card as its written values read back. The value form cuts a value to
+// 7 characters, so the text written can read back one float step off
+// (99.000004 is written 99.0000, which reads back as 99.0, written 99.0).
+deck::Card ReadBack(deck::Card card) {
+  for (float& v : card.values) {
+    std::string text = deck::FormatReal(v);
+    size_t first = text.find_first_not_of(' ');
+    double back = 0;
+    if (first != std::string::npos && numbers::ParseNumber(text.substr(first), &back)) v = static_cast<float>(back);
+  }
+  return card;
+}
+
 std::string Trailing(const std::string& line) {
   std::string text = deck::TrimRight(line.substr(0, 132));
   return text.empty() ? " " : text;
@@ -124,7 +139,8 @@ void CheckKept(const keyed::KeywordEditor::Edits& edits, const std::string& befo
       if (b.card.FieldCount() > a.card.FieldCount()) fail(which + ": edited, fields added");
       continue;
     }
-    if (CanonicalCard(a.card) != CanonicalCard(b.card)) fail(which + ": changed, though no answer touched it");
+    if (CanonicalCard(a.card) != CanonicalCard(b.card) && CanonicalCard(ReadBack(a.card)) != CanonicalCard(b.card))
+      fail(which + ": changed, though no answer touched it");
   }
   if (in.trailingLines.size() != out.trailingLines.size()) fail("trailing lines changed");
   for (size_t i = 0; i < in.trailingLines.size(); ++i) {
