@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 #ifdef _WIN32
@@ -93,23 +94,30 @@ std::string TempNameFor(const std::string& path) {
   return path + suffix;
 }
 
+constexpr const char* kDiskFull = "the disk is full";
+
+#ifdef _WIN32
+// The text of a Win32 error code, as one line.
+std::string Win32Reason(DWORD code) {
+  if (code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL) return kDiskFull;
+  char buffer[256] = "";
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                           buffer, sizeof buffer, nullptr);
+  while (n > 0 && (buffer[n - 1] == '\r' || buffer[n - 1] == '\n' || buffer[n - 1] == ' ' ||
+                   buffer[n - 1] == '.'))
+    buffer[--n] = '\0';
+  if (n > 0) return buffer;
+  return "system error " + std::to_string(code);
+}
+#endif
+
 // The system's reason for the last failed call, as one line.
 std::string SystemReason(int savedErrno) {
 #ifdef _WIN32
   DWORD code = GetLastError();
-  if (code != 0) {
-    char buffer[256] = "";
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                             0, buffer, sizeof buffer, nullptr);
-    while (n > 0 && (buffer[n - 1] == '\r' || buffer[n - 1] == '\n' || buffer[n - 1] == ' ' ||
-                     buffer[n - 1] == '.'))
-      buffer[--n] = '\0';
-    if (n > 0) return buffer;
-    return "system error " + std::to_string(code);
-  }
+  if (code != 0) return Win32Reason(code);
 #endif
-  if (savedErrno != 0) return std::strerror(savedErrno);
-  return "unknown error";
+  return WriteErrorReason(savedErrno);
 }
 
 void ClearReasons() {
@@ -189,34 +197,165 @@ void RemoveLeftovers(const std::string& path) {
     if (IsLeftover(name, base)) std::remove((folder + name).c_str());
 }
 
+// The folder part of a path as the user reads it ("the current folder" for none).
+std::string FolderText(const std::string& path) {
+  size_t end = FolderEnd(path);
+  return end == 0 ? std::string("the current folder") : path.substr(0, end);
+}
+
+// What an existing target keeps across the replace: its permission bits and
+// owners natively, its attributes on Windows.
+struct Keep {
+  bool exists = false;
+#ifdef _WIN32
+  DWORD attributes = 0;
+#else
+  mode_t mode = 0;
+  uid_t uid = 0;
+  gid_t gid = 0;
+#endif
+};
+
+Keep KeepOf(const std::string& target) {
+  Keep keep;
+#ifdef _WIN32
+  DWORD attributes = GetFileAttributesA(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    keep.exists = true;
+    keep.attributes = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                    FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+  }
+#else
+  struct stat st;
+  if (stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    keep.exists = true;
+    keep.mode = st.st_mode & 07777;
+    keep.uid = st.st_uid;
+    keep.gid = st.st_gid;
+  }
+#endif
+  return keep;
+}
+
+// Why the temporary file could not be made, in the words of the user's file
+// and folder (the temporary name means nothing to the user).
+std::string CreateFailure(const std::string& target, bool missingFolder, const std::string& reason) {
+  if (missingFolder) return "the folder " + FolderText(target) + " does not exist";
+  return "cannot create a file in " + FolderText(target) + " (" + reason + ")";
+}
+
 // Writes and closes the temporary file; false with the reason on any failure.
-bool WriteTemporary(const std::string& temp, const std::string& bytes, Durability durability,
-                    std::string* error) {
+// Every step is checked on its own: a C runtime's close may not report a
+// failed final flush.
+bool WriteTemporary(const std::string& temp, const std::string& target, const std::string& bytes,
+                    const Keep& keep, Durability durability, std::string* error) {
   ClearReasons();
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) {
-    SetError(error, "cannot create " + temp + ": " + SystemReason(errno));
+#ifdef _WIN32
+  HANDLE h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    DWORD code = GetLastError();
+    SetError(error, CreateFailure(target, code == ERROR_PATH_NOT_FOUND, Win32Reason(code)));
     return false;
   }
-  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = ok && std::fflush(f) == 0;
-  if (ok && durability == Durability::Durable) {
-#ifdef _WIN32
-    HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
-    ok = h != INVALID_HANDLE_VALUE && FlushFileBuffers(h);
-#else
-    ok = fsync(fileno(f)) == 0;
-#endif
+  DWORD failure = 0;
+  for (size_t at = 0; at < bytes.size() && failure == 0;) {
+    DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - at, 1u << 20));
+    DWORD written = 0;
+    if (!WriteFile(h, bytes.data() + at, chunk, &written, nullptr))
+      failure = GetLastError();
+    else if (written == 0)
+      failure = ERROR_WRITE_FAULT;
+    at += written;
   }
-  int savedErrno = errno;
-  bool closed = std::fclose(f) == 0;
-  if (ok && !closed) savedErrno = errno;
-  if (!ok || !closed) {
-    SetError(error, "cannot write " + temp + ": " + SystemReason(savedErrno));
-    std::remove(temp.c_str());
+  if (failure == 0 && durability == Durability::Durable && !FlushFileBuffers(h)) failure = GetLastError();
+  if (!CloseHandle(h) && failure == 0) failure = GetLastError();
+  if (failure == 0 && keep.exists && keep.attributes != 0) SetFileAttributesA(temp.c_str(), keep.attributes);
+  if (failure != 0) {
+    SetError(error, "cannot write " + target + ": " + Win32Reason(failure));
+    DeleteFileA(temp.c_str());
     return false;
   }
   return true;
+#else
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    int code = errno;
+    SetError(error, CreateFailure(target, code == ENOENT, WriteErrorReason(code)));
+    return false;
+  }
+  int failure = 0;
+  if (keep.exists) {
+    // The owners first (a change of owner clears set-id bits), then the bits.
+    // A user who may not give the file away keeps at least its group.
+    if (fchown(fd, keep.uid, keep.gid) != 0) (void)!fchown(fd, static_cast<uid_t>(-1), keep.gid);
+    if (fchmod(fd, keep.mode) != 0) failure = errno;
+  }
+  for (size_t at = 0; at < bytes.size() && failure == 0;) {
+    ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
+    if (n < 0) {
+      if (errno != EINTR) failure = errno;
+    } else if (n == 0) {
+      failure = EIO;
+    } else {
+      at += static_cast<size_t>(n);
+    }
+  }
+  if (failure == 0 && durability == Durability::Durable && fsync(fd) != 0) failure = errno;
+  if (close(fd) != 0 && failure == 0) failure = errno;
+  if (failure != 0) {
+    SetError(error, "cannot write " + target + ": " + WriteErrorReason(failure));
+    unlink(temp.c_str());
+    return false;
+  }
+  return true;
+#endif
+}
+
+// The file a replace writes: a symbolic link is followed to the file it
+// names, so the link stays a link and its target takes the new contents
+// (the temporary file is made beside the target, where the rename can reach).
+bool ReplaceTarget(const std::string& path, std::string* target, std::string* error) {
+  std::string current = path;
+#ifndef _WIN32
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      *target = current;
+      return true;
+    }
+    std::vector<char> buffer(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 2);
+    ssize_t n = readlink(current.c_str(), buffer.data(), buffer.size() - 1);
+    if (n < 0) break;
+    std::string link(buffer.data(), static_cast<size_t>(n));
+    if (link.empty()) break;
+    current = link[0] == '/' ? link : current.substr(0, FolderEnd(current)) + link;
+  }
+  SetError(error, "cannot follow the link " + path + " to its file");
+  return false;
+#else
+  // Windows: a symbolic link or junction on the last name is followed through
+  // the system's own view of the open file.
+  DWORD attributes = GetFileAttributesA(current.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    HANDLE h = CreateFileA(current.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      char buffer[MAX_PATH * 2];
+      DWORD n = GetFinalPathNameByHandleA(h, buffer, sizeof buffer, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+      CloseHandle(h);
+      if (n > 0 && n < sizeof buffer) {
+        std::string resolved(buffer, n);
+        if (resolved.compare(0, 4, "\\\\?\\") == 0) resolved.erase(0, 4);
+        *target = resolved;
+        return true;
+      }
+    }
+    SetError(error, "cannot follow the link " + path + " to its file");
+    return false;
+  }
+  *target = current;
+  return true;
+#endif
 }
 
 bool RenameOver(const std::string& from, const std::string& to) {
@@ -283,13 +422,15 @@ bool WriteReplacing(const std::string& path, const std::string& bytes, std::stri
 bool WriteReplacing(const std::string& path, const std::string& bytes,
                     const std::function<bool(std::string* why)>& beforeRename, std::string* error,
                     Durability durability) {
-  if (IsReadOnly(path)) {
+  std::string target;
+  if (!ReplaceTarget(path, &target, error)) return false;
+  if (IsReadOnly(target)) {
     SetError(error, path + " is read-only");
     return false;
   }
-  RemoveLeftovers(path);
-  std::string temp = TempNameFor(path);
-  if (!WriteTemporary(temp, bytes, durability, error)) return false;
+  RemoveLeftovers(target);
+  std::string temp = TempNameFor(target);
+  if (!WriteTemporary(temp, target, bytes, KeepOf(target), durability, error)) return false;
   if (beforeRename) {
     std::string why;
     if (!beforeRename(&why)) {
@@ -299,13 +440,33 @@ bool WriteReplacing(const std::string& path, const std::string& bytes,
     }
   }
   ClearReasons();
-  if (!RenameOver(temp, path)) {
-    SetError(error, "cannot replace " + path + ": " + SystemReason(errno));
+  if (!RenameOver(temp, target)) {
+    SetError(error, "cannot replace " + target + ": " + SystemReason(errno));
     std::remove(temp.c_str());
     return false;
   }
-  if (durability == Durability::Durable) SyncFolder(path);
+  if (durability == Durability::Durable) SyncFolder(target);
   return true;
+}
+
+std::string WriteErrorReason(int errnoValue) {
+  if (errnoValue == ENOSPC) return kDiskFull;
+#ifdef EDQUOT
+  if (errnoValue == EDQUOT) return "the disk quota is used up";
+#endif
+  if (errnoValue != 0) return std::strerror(errnoValue);
+  return "unknown error";
+}
+
+int CloseWrittenFile(std::FILE* file, int failure) {
+  // A close that fails its final flush may still report success (the C
+  // runtime under Wine does): flush and ask first.
+  errno = 0;
+  if (std::fflush(file) != 0 && failure == 0) failure = errno != 0 ? errno : EIO;
+  if (std::ferror(file) && failure == 0) failure = errno != 0 ? errno : EIO;
+  errno = 0;
+  if (std::fclose(file) != 0 && failure == 0) failure = errno != 0 ? errno : EIO;
+  return failure;
 }
 
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines, std::string* error,

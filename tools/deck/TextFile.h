@@ -3,6 +3,7 @@
 // only through a complete temporary copy.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,11 +47,14 @@ enum class Durability { Durable, Volatile };
 
 // Writes the bytes to a temporary file in the target's folder, checks every
 // write and the close, makes the contents durable, then renames it over the
-// target (and makes the folder's entry durable). A read-only target is
-// refused. Temporary files that earlier writers of the same target left
+// target (and makes the folder's entry durable). A symbolic link is followed:
+// the file it names is replaced and the link stays. The target's permission
+// bits and owners (natively) or attributes (Windows) are kept. A read-only
+// target is refused. Temporary files that earlier writers of the same target left
 // behind (killed before their rename) are removed first. On failure the old
 // file is untouched, the temporary file is removed, and the reason is put in
-// *error (when given).
+// *error (when given), naming the user's file or folder, never the
+// temporary file.
 bool WriteReplacing(const std::string& path, const std::string& bytes, std::string* error = nullptr,
                     Durability durability = Durability::Durable);
 
@@ -65,5 +69,14 @@ bool WriteReplacing(const std::string& path, const std::string& bytes,
 // Windows text of the lines through WriteReplacing.
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines,
                 std::string* error = nullptr, Durability durability = Durability::Durable);
+
+// The reason for a failed write of a C runtime file, as one line ("the disk
+// is full" for a full disk).
+std::string WriteErrorReason(int errnoValue);
+
+// Flushes, checks and closes a file that was written: 0, or the errno of the
+// first failure (the given one, when not 0, is kept). Under Wine a close does
+// not report a failed final flush, so every written FILE* ends here.
+int CloseWrittenFile(std::FILE* file, int failure = 0);
 
 }  // namespace textfile

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -151,12 +153,114 @@ TEST(WindowsText, StampTellsAnotherWritersSave) {
   EXPECT_NE(read, textfile::StampOf(path));
 }
 
-TEST(WindowsText, FailedWriteSaysWhy) {
+// The reason names the user's file or folder, never the temporary file.
+TEST(WindowsText, FailedWriteNamesTheUsersFileNotTheTemporary) {
   std::string error;
   EXPECT_FALSE(textfile::WriteReplacing("no_such_folder/x.txt", "new", &error));
-  EXPECT_NE(error.find("no_such_folder"), std::string::npos) << error;
-  EXPECT_NE(error.find(": "), std::string::npos) << error;
-  EXPECT_GT(error.size(), error.find(": ") + 2) << "a reason follows: " << error;
+  EXPECT_EQ(error, "the folder no_such_folder/ does not exist");
+#ifndef _WIN32
+  if (geteuid() != 0) {  // root may write anywhere
+    mkdir("textfile_test_locked", 0755);
+    chmod("textfile_test_locked", 0555);
+    error.clear();
+    EXPECT_FALSE(textfile::WriteReplacing("textfile_test_locked/x.txt", "new", &error));
+    EXPECT_EQ(error.rfind("cannot create a file in textfile_test_locked/ (", 0), 0u) << error;
+    chmod("textfile_test_locked", 0755);
+    rmdir("textfile_test_locked");
+  }
+#endif
+  EXPECT_EQ(error.find(".tmp"), std::string::npos) << error;
+}
+
+#ifndef _WIN32
+// A deck reached through a link: the file the link names takes the new
+// contents, the link stays, and the file keeps its permission bits and group.
+TEST(WindowsText, ReplaceFollowsLinksAndKeepsTheFilesMode) {
+  mkdir("textfile_test_proj", 0755);
+  mkdir("textfile_test_run", 0755);
+  struct Case {
+    const char* link;     // in textfile_test_run/
+    const char* pointsTo;
+    const char* file;     // the file that must hold the new contents
+  } cases[] = {
+      {"FOR001.DAT", "../textfile_test_proj/line.DAT", "textfile_test_proj/line.DAT"},
+      {"CHAIN.DAT", "FOR001.DAT", "textfile_test_proj/line.DAT"},  // a link to a link
+  };
+  std::string lineFile = "textfile_test_proj/line.DAT";
+  Spit(lineFile, "old\r\n");
+  chmod(lineFile.c_str(), 0664);
+  for (const auto& c : cases) {
+    std::string link = std::string("textfile_test_run/") + c.link;
+    std::remove(link.c_str());
+    ASSERT_EQ(symlink(c.pointsTo, link.c_str()), 0) << link;
+  }
+  for (const auto& c : cases) {
+    std::string link = std::string("textfile_test_run/") + c.link;
+    std::string error;
+    std::string text = std::string("via ") + c.link + "\r\n";
+    ASSERT_TRUE(textfile::WriteReplacing(link, text, &error)) << error;
+    struct stat st;
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << link << " is a link still";
+    EXPECT_EQ(Slurp(c.file), text) << c.link;
+    ASSERT_EQ(stat(c.file, &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0664u) << c.link;
+  }
+  // A link to a file not there yet: the file is made where the link points.
+  std::remove("textfile_test_proj/new.DAT");
+  std::remove("textfile_test_run/NEW.DAT");
+  ASSERT_EQ(symlink("../textfile_test_proj/new.DAT", "textfile_test_run/NEW.DAT"), 0);
+  ASSERT_TRUE(textfile::WriteReplacing("textfile_test_run/NEW.DAT", "new\r\n"));
+  EXPECT_EQ(Slurp("textfile_test_proj/new.DAT"), "new\r\n");
+  // A loop of links is refused and changes nothing.
+  std::remove("textfile_test_run/LOOP.DAT");
+  ASSERT_EQ(symlink("LOOP.DAT", "textfile_test_run/LOOP.DAT"), 0);
+  std::string error;
+  EXPECT_FALSE(textfile::WriteReplacing("textfile_test_run/LOOP.DAT", "x", &error));
+  EXPECT_NE(error.find("textfile_test_run/LOOP.DAT"), std::string::npos) << error;
+  for (const char* name : {"textfile_test_run/FOR001.DAT", "textfile_test_run/CHAIN.DAT",
+                           "textfile_test_run/NEW.DAT", "textfile_test_run/LOOP.DAT",
+                           "textfile_test_proj/line.DAT", "textfile_test_proj/new.DAT"})
+    std::remove(name);
+  rmdir("textfile_test_run");
+  rmdir("textfile_test_proj");
+}
+
+// The owners of the file stay (a program run as root would otherwise hand
+// the user's deck to root), also a group other than the writer's own.
+TEST(WindowsText, ReplaceKeepsTheFilesOwners) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file to another owner needs root";
+  std::string path = "textfile_test_owner.txt";
+  Spit(path, "old\r\n");
+  ASSERT_EQ(chown(path.c_str(), 1234, 5678), 0);
+  chmod(path.c_str(), 0640);
+  ASSERT_TRUE(textfile::WriteReplacing(path, "new\r\n"));
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 1234u);
+  EXPECT_EQ(st.st_gid, 5678u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  std::remove(path.c_str());
+}
+#endif
+
+// A file that takes no bytes (a full disk): each road reports it, none of
+// them as success.
+TEST(WindowsText, FullDiskIsReportedAsSuch) {
+  EXPECT_EQ(textfile::WriteErrorReason(ENOSPC), "the disk is full");
+  EXPECT_EQ(textfile::WriteErrorReason(ENOENT), std::strerror(ENOENT));
+#ifdef _WIN32
+  const char* full = "Z:\\dev\\full";
+#else
+  const char* full = "/dev/full";
+#endif
+  std::FILE* f = std::fopen(full, "wb");
+  if (!f) GTEST_SKIP() << "no " << full;
+  // Small enough to sit in the C runtime's buffer until the close.
+  ASSERT_EQ(std::fwrite("abc\r\n", 1, 5, f), 5u);
+  int failure = textfile::CloseWrittenFile(f);
+  EXPECT_EQ(failure, ENOSPC);
+  EXPECT_EQ(textfile::WriteErrorReason(failure), "the disk is full");
 }
 
 TEST(WindowsText, UnreadableFileIsReported) {
