@@ -98,7 +98,7 @@ bool WriteFile(const std::string& path, const std::string& text) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  return std::fclose(f) == 0 && ok;
+  return textfile::CloseWrittenFile(f) == 0 && ok;
 }
 
 bool MakeFolder(const std::string& path) {

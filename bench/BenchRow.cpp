@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "BenchInputs.h"
+#include "TextFile.h"
 
 namespace benchrow {
 
@@ -72,7 +73,7 @@ bool AppendRows(const std::string& path, const std::vector<Row>& rows) {
                        Cell(r.baseline) + "\t" + Cell(r.ratio) + "\t" + Cell(r.goal) + "\t" + Cell(r.detail) + "\n";
     ok = ok && std::fputs(line.c_str(), f) >= 0;
   }
-  return std::fclose(f) == 0 && ok;
+  return textfile::CloseWrittenFile(f) == 0 && ok;
 }
 
 bool ReadRows(const std::string& path, std::vector<Row>* rows) {

@@ -43,7 +43,7 @@ bool AppendLinesToFile(const std::string& path, const std::vector<std::string>& 
   errno = 0;
   std::FILE* file = std::fopen(path.c_str(), "ab");
   if (!file) {
-    if (error) *error = "cannot open " + path + ": " + std::strerror(errno);
+    if (error) *error = "cannot open " + path + ": " + textfile::WriteErrorReason(errno);
     return false;
   }
   int failure = 0;
@@ -52,7 +52,7 @@ bool AppendLinesToFile(const std::string& path, const std::vector<std::string>& 
       if (failure == 0) failure = errno != 0 ? errno : EIO;
     }
   }
-  if (std::fclose(file) != 0 && failure == 0) failure = errno != 0 ? errno : EIO;
-  if (failure != 0 && error) *error = "cannot write " + path + ": " + std::strerror(failure);
+  failure = textfile::CloseWrittenFile(file, failure);
+  if (failure != 0 && error) *error = "cannot write " + path + ": " + textfile::WriteErrorReason(failure);
   return failure == 0;
 }

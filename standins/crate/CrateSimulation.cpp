@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "TextFile.h"
+
 namespace {
 
 std::string Text(const char* s) { return s ? s : "(null)"; }
@@ -14,7 +16,7 @@ void CrateSimulation::Log(const std::string& line) const {
   if (!path || !*path) return;
   if (std::FILE* f = std::fopen(path, "ab")) {
     std::fprintf(f, "%s\r\n", line.c_str());
-    std::fclose(f);
+    textfile::CloseWrittenFile(f);  // a log line lost is no failure of the call
   }
 }
 
@@ -47,7 +49,7 @@ int32_t CrateSimulation::ReserveCrate() {
     std::fclose(f);  // reserved elsewhere
   } else if (std::FILE* w = std::fopen(LockPath().c_str(), "wb")) {
     std::fprintf(w, "reserved through %s\r\n", port.c_str());
-    reserved = std::fclose(w) == 0;
+    reserved = textfile::CloseWrittenFile(w) == 0;
     result = reserved ? 1 : 0;
   }
   Log("ReserveCrate -> " + std::to_string(result));

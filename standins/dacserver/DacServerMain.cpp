@@ -12,6 +12,7 @@
 
 #include "DacServer.h"
 #include "DeviceTable.h"
+#include "TextFile.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
     // Written whole under another name first, so a reader never sees half a port.
     const std::string temporary = portFile + ".tmp";
     std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f || std::fprintf(f, "%u\n", server.Port()) < 0 || std::fclose(f) != 0 ||
+    if (!f || std::fprintf(f, "%u\n", server.Port()) < 0 || textfile::CloseWrittenFile(f) != 0 ||
         (std::remove(portFile.c_str()), std::rename(temporary.c_str(), portFile.c_str())) != 0) {
       std::fprintf(stderr, "dacserver: cannot write %s\n", portFile.c_str());
       return 1;

@@ -64,7 +64,7 @@ std::FILE* OpenEchoFile(ViewerConsole& console, std::FILE* echo, const char* nam
   std::FILE* file = textfile::IsReadOnly(name) ? nullptr : std::fopen(name, "ab");
   if (!file && errno == 0) errno = EACCES;  // read-only, also for a program run as root
   if (!file) {
-    console.AppendLine(FormatResText(kCannotWrite, name, std::strerror(errno)));
+    console.AppendMessage(FormatResText(kCannotWrite, name, textfile::WriteErrorReason(errno).c_str()));
     return nullptr;
   }
   EchoFailure() = 0;
@@ -84,12 +84,11 @@ std::FILE* CloseEchoFile(ViewerConsole& console, std::FILE* echo, const char* na
   if (!console.Ask(FormatResText(kCloseQuestion, name))) return echo;
   // A write that failed on the way (a full disk) shows only here.
   int failure = std::ferror(echo) != 0 ? (EchoFailure() != 0 ? EchoFailure() : EIO) : 0;
-  errno = 0;
-  if (std::fclose(echo) != 0 && failure == 0) failure = errno != 0 ? errno : EIO;
+  failure = textfile::CloseWrittenFile(echo, failure);
   if (failure == 0)
     console.AppendLine(FormatResText(kWritten, name));
   else
-    console.AppendLine(FormatResText(kCannotWrite, name, std::strerror(failure)));
+    console.AppendMessage(FormatResText(kCannotWrite, name, textfile::WriteErrorReason(failure).c_str()));
   return nullptr;
 }
 

@@ -641,4 +641,17 @@ TEST(OutputTables, CopyForOutputFileHoldsTitlesAndEveryRow) {
   EXPECT_FALSE(AppendLinesToFile("no_such_folder/OUTPUT.DAT", {"x"}));
 }
 
+// A file that takes no bytes (a full disk, here the full device): under
+// Wine the close alone does not tell, so the copy must not be claimed.
+TEST(OutputTables, CopyThatTheDiskCannotTakeIsReported) {
+#ifdef _WIN32
+  const std::string full = "Z:\\dev\\full";
+#else
+  const std::string full = "/dev/full";
+#endif
+  std::string error;
+  EXPECT_FALSE(AppendLinesToFile(full, {"a", "b"}, &error));
+  EXPECT_EQ(error, "cannot write " + full + ": the disk is full");
+}
+
 }  // namespace

@@ -220,6 +220,23 @@ TEST(ListingViewerEcho, FileThatCannotBeOpened) {
   std::remove(readOnly);
 }
 
+// An echo file on a full disk: the lines went nowhere, and closing says so
+// (under Wine the close alone does not tell).
+TEST(ListingViewerEcho, FullDiskIsReportedAtTheClose) {
+#ifdef _WIN32
+  const char* full = "Z:\\dev\\full";
+#else
+  const char* full = "/dev/full";
+#endif
+  RecordingConsole console;
+  console.answers = {true, true};
+  int32_t first = 1;
+  std::FILE* f = OpenEchoFile(console, nullptr, full, kTitle, first);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(CloseEchoFile(console, f, full), nullptr);
+  EXPECT_EQ(console.lines.back(), std::string(full) + " cannot be written: the disk is full");
+}
+
 TEST(SigmaViewer, BlocksWithAndWithoutTransform) {
   PlotSectionReader reader("listing_standard/FOR002.DAT", "listing_standard/FOR001.DAT");
   ASSERT_TRUE(reader.IsOpen());
