@@ -52,7 +52,7 @@ bool AskAndWrite(InputDeck& deck, DeckChangeConsole& console, const char* separa
     return true;
   }
   // The reason stays on the screen until the user has read it.
-  console.AppendLine(FormatResText(6320, error.c_str()).c_str());
+  console.AppendMessage(FormatResText(6320, error.c_str()).c_str());
   console.AppendLine(ResText(6327));
   console.WaitForAnswer();
   return false;

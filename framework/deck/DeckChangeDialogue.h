@@ -13,6 +13,9 @@ class DeckChangeConsole {
 public:
   virtual ~DeckChangeConsole() = default;
   virtual void AppendLine(const char* text) = 0;
+  // A message that may run longer than the window is wide (a failure and
+  // its reason): broken into lines that fit, where the console knows how.
+  virtual void AppendMessage(const char* text) { AppendLine(text); }
   // The typed character; 0 when the console was closed before one came.
   virtual char WaitForAnswer() = 0;
   // Waits, keeping the program responsive.

@@ -7,6 +7,10 @@ void ConsoleDialogue::AppendLine(const char* text) {
   if (!console->IsDestroyed()) console->AppendLine(text);
 }
 
+void ConsoleDialogue::AppendMessage(const char* text) {
+  if (!console->IsDestroyed()) console->AppendWrapped(text);
+}
+
 char ConsoleDialogue::WaitForAnswer() {
   if (console->IsDestroyed()) return 0;
   console->Focus();

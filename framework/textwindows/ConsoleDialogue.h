@@ -12,6 +12,7 @@ class ConsoleDialogue : public DeckChangeConsole {
 public:
   explicit ConsoleDialogue(ConsoleWindow* console) : console(console) {}
   void AppendLine(const char* text) override;
+  void AppendMessage(const char* text) override;
   // The answer is typed into the console: it gets the keyboard focus first,
   // since a message box shown meanwhile hands it back to the main window.
   char WaitForAnswer() override;

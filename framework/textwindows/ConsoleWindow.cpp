@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Font.h"
+#include "WrapText.h"
 #include "MemoryBuffer.h"
 #include "MessagePump.h"
 #include "StringEdit.h"
@@ -168,6 +169,33 @@ void ConsoleWindow::AppendLine(const char* text) {
   std::string line = text ? text : "";
   line += "\r\n";
   edit->SetText(line.c_str());
+}
+
+int32_t ConsoleWindow::VisibleColumns() const {
+  HWND h = edit ? edit->GetHwnd() : nullptr;
+  if (!h) return 0;
+  RECT client;
+  if (!GetClientRect(h, &client)) return 0;
+  HDC dc = GetDC(h);
+  if (!dc) return 0;
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(h, WM_GETFONT, 0, 0)));
+  TEXTMETRICA metrics;
+  const bool measured = GetTextMetricsA(dc, &metrics) != 0;
+  SelectObject(dc, old);
+  ReleaseDC(h, dc);
+  if (!measured || metrics.tmAveCharWidth <= 0) return 0;
+  // The edit control's own margins take about a character.
+  return static_cast<int32_t>(client.right / metrics.tmAveCharWidth) - 1;
+}
+
+void ConsoleWindow::AppendWrapped(const char* text) {
+  const int32_t columns = VisibleColumns();
+  if (columns <= 0) {
+    AppendLine(text);
+    return;
+  }
+  for (const std::string& line : WrapToColumns(text ? text : "", static_cast<size_t>(columns)))
+    AppendLine(line.c_str());
 }
 
 void ConsoleWindow::SetTextFromBuffer(MemoryBuffer* buffer) {

@@ -49,6 +49,11 @@ public:
 
   // Inserts the text and CR LF at the caret, replacing the selection.
   void AppendLine(const char* text);
+  // A message as lines that fit the window's width (broken at blanks, later
+  // lines indented), so its end is not out of sight past the right edge.
+  void AppendWrapped(const char* text);
+  // Characters of the edit control's font that fit its width; 0 when unknown.
+  int32_t VisibleColumns() const;
   // The buffer's text replaces the whole text; when the control refuses it
   // whole, what it takes ends at a line boundary.
   void SetTextFromBuffer(MemoryBuffer* buffer);

@@ -8,6 +8,10 @@ void ViewerConsoleWindow::AppendLine(const std::string& text) {
   if (!console->IsDestroyed()) console->AppendLine(text.c_str());
 }
 
+void ViewerConsoleWindow::AppendMessage(const std::string& text) {
+  if (!console->IsDestroyed()) console->AppendWrapped(text.c_str());
+}
+
 void ViewerConsoleWindow::Clear() {
   if (!console->IsDestroyed()) console->Clear();
 }

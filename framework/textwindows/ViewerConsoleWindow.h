@@ -9,6 +9,7 @@ class ViewerConsoleWindow : public ViewerConsole {
 public:
   explicit ViewerConsoleWindow(ConsoleWindow* console) : console(console) {}
   void AppendLine(const std::string& text) override;
+  void AppendMessage(const std::string& text) override;
   void Clear() override;
   bool Ask(const std::string& question) override;
   void Inform(const std::string& text) override;

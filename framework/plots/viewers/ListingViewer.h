@@ -13,6 +13,9 @@ class ViewerConsole {
 public:
   virtual ~ViewerConsole() = default;
   virtual void AppendLine(const std::string& text) = 0;  // adds the final CR LF
+  // A message that may run longer than the window is wide, broken into
+  // lines that fit where the console knows how.
+  virtual void AppendMessage(const std::string& text) { AppendLine(text); }
   virtual void Clear() = 0;
   virtual bool Ask(const std::string& question) = 0;  // Yes/No; true for Yes
   virtual void Inform(const std::string& text) = 0;   // "Info" message
