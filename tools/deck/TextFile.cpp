@@ -311,6 +311,19 @@ bool WriteTemporary(const std::string& temp, const std::string& target, const st
 #endif
 }
 
+#ifdef _WIN32
+// The path the system holds for an open file or folder, in drive form.
+std::string FinalPath(HANDLE h) {
+  char buffer[MAX_PATH * 4];
+  DWORD n = GetFinalPathNameByHandleA(h, buffer, sizeof buffer, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (n == 0 || n >= sizeof buffer) return std::string();
+  std::string path(buffer, n);
+  if (path.compare(0, 8, "\\\\?\\UNC\\") == 0) return "\\\\" + path.substr(8);
+  if (path.compare(0, 4, "\\\\?\\") == 0) return path.substr(4);
+  return path;
+}
+#endif
+
 // The file a replace writes: a symbolic link is followed to the file it
 // names, so the link stays a link and its target takes the new contents
 // (the temporary file is made beside the target, where the rename can reach).
@@ -333,27 +346,32 @@ bool ReplaceTarget(const std::string& path, std::string* target, std::string* er
   SetError(error, "cannot follow the link " + path + " to its file");
   return false;
 #else
-  // Windows: a symbolic link or junction on the last name is followed through
-  // the system's own view of the open file.
-  DWORD attributes = GetFileAttributesA(current.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-    HANDLE h = CreateFileA(current.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
-      char buffer[MAX_PATH * 2];
-      DWORD n = GetFinalPathNameByHandleA(h, buffer, sizeof buffer, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-      CloseHandle(h);
-      if (n > 0 && n < sizeof buffer) {
-        std::string resolved(buffer, n);
-        if (resolved.compare(0, 4, "\\\\?\\") == 0) resolved.erase(0, 4);
-        *target = resolved;
-        return true;
-      }
-    }
-    SetError(error, "cannot follow the link " + path + " to its file");
-    return false;
+  // Windows: the system's own view of the open file names where a link
+  // leads (Wine shows a link of the host as a plain file, but resolves it
+  // here). The user's own path is kept when it leads to the file directly,
+  // so messages name the file as the user gave it.
+  HANDLE h = CreateFileA(current.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    *target = current;  // not there yet, or not to be opened: the write says why
+    return true;
   }
-  *target = current;
+  std::string file = FinalPath(h);
+  CloseHandle(h);
+  size_t end = FolderEnd(current);
+  std::string folderPath = end == 0 ? std::string(".") : current.substr(0, end);
+  HANDLE d = CreateFileA(folderPath.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  std::string folder = d == INVALID_HANDLE_VALUE ? std::string() : FinalPath(d);
+  if (d != INVALID_HANDLE_VALUE) CloseHandle(d);
+  if (file.empty() || folder.empty()) {
+    *target = current;
+    return true;
+  }
+  if (folder.back() != '\\') folder += '\\';
+  std::string direct = folder + current.substr(end);
+  *target = _stricmp(direct.c_str(), file.c_str()) == 0 ? current : file;
+  (void)error;
   return true;
 #endif
 }

@@ -101,7 +101,8 @@ TEST_F(FileCommands, CopyToADestinationThatCannotBeWrittenSaysWhy) {
   Make(Here("A.DAT"), "a\r\n");
   auto boxes = fixture::RunAnsweringInfo(window, CMD_COPY_FILE, "COPY A.DAT NODIR\\X.DAT");
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text.find("Cannot open destination file.\ncannot create "), 0u) << boxes[0].text;
+  // The user's folder, not the helper's temporary file.
+  EXPECT_EQ(boxes[0].text, "Cannot open destination file.\nthe folder NODIR\\ does not exist");
 
   // The destination, then its kept copy, read-only: neither is touched.
   Make(Here("B.DAT"), "old\r\n");

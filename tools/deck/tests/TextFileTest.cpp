@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -261,6 +262,74 @@ TEST(WindowsText, FullDiskIsReportedAsSuch) {
   int failure = textfile::CloseWrittenFile(f);
   EXPECT_EQ(failure, ENOSPC);
   EXPECT_EQ(textfile::WriteErrorReason(failure), "the disk is full");
+}
+
+// A folder made by tests/write-fixtures, in this build's path form with its
+// separator at the end; empty when the fixtures were not set up.
+std::string FixtureFolder(const std::string& name) {
+  const char* dir = std::getenv("KV_WRITE_FIXTURES");
+  if (!dir || !*dir) return std::string();
+#ifdef _WIN32
+  std::string folder = std::string("Z:") + dir + "/" + name + "/";
+  for (char& c : folder)
+    if (c == '/') c = '\\';
+#else
+  std::string folder = std::string(dir) + "/" + name + "/";
+#endif
+  return folder;
+}
+
+// The same on a link the host made (under Wine a link is no reparse point a
+// Windows program could see): the file it names takes the new contents.
+TEST(WindowsText, ReplaceThroughAHostsLinkWritesTheFileItNames) {
+  std::string folder = FixtureFolder("links");
+  if (folder.empty()) GTEST_SKIP() << "no write fixtures set up";
+#ifdef _WIN32
+  const std::string run = folder + "run\\", proj = folder + "proj\\";
+#else
+  const std::string run = folder + "run/", proj = folder + "proj/";
+#endif
+  ASSERT_EQ(Slurp(proj + "line.DAT"), "old\r\n");
+  std::string error;
+  ASSERT_TRUE(textfile::WriteReplacing(run + "FOR001.DAT", "new\r\n", &error)) << error;
+  EXPECT_EQ(Slurp(proj + "line.DAT"), "new\r\n") << "the file the link names";
+  EXPECT_EQ(Slurp(run + "FOR001.DAT"), "new\r\n");
+  // Written again through the link: had the first write put a plain file in
+  // the link's place, this one would not reach the named file.
+  ASSERT_TRUE(textfile::WriteReplacing(run + "FOR001.DAT", "again\r\n", &error)) << error;
+  EXPECT_EQ(Slurp(proj + "line.DAT"), "again\r\n");
+}
+
+// The replace on a file system that is full: the old file stays, and the
+// reason is the full disk, in the user's words (the C runtime under Wine
+// said "Invalid argument").
+TEST(WindowsText, ReplaceOnAFullDiskKeepsTheOldFileAndSaysWhy) {
+  std::string folder = FixtureFolder("fulldisk");
+  if (folder.empty()) GTEST_SKIP() << "no write fixtures set up";
+  // The file system must really be full: a probe of a few KB must fail.
+  std::string probe = folder + "probe.txt";
+  std::FILE* f = std::fopen(probe.c_str(), "wb");
+  bool full = !f;
+  if (f) {
+    std::string block(8192, 'x');
+    full = std::fwrite(block.data(), 1, block.size(), f) != block.size();
+    full = textfile::CloseWrittenFile(f) != 0 || full;
+  }
+  std::remove(probe.c_str());
+  if (!full) GTEST_SKIP() << folder << " is no full file system (mounting needs root)";
+
+  // The old deck was put there before the file system filled.
+  std::string path = folder + "FOR001.DAT";
+  std::string old;
+  textfile::ReadText(path, old);
+  std::string error;
+  EXPECT_FALSE(textfile::WriteReplacing(path, std::string(100000, 'n'), &error));
+  EXPECT_NE(error.find("the disk is full"), std::string::npos) << error;
+  EXPECT_NE(error.find(path), std::string::npos) << error;
+  EXPECT_EQ(error.find(".tmp"), std::string::npos) << error;
+  std::string now;
+  textfile::ReadText(path, now);
+  EXPECT_EQ(now, old);
 }
 
 TEST(WindowsText, UnreadableFileIsReported) {
