@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -183,6 +184,36 @@ TEST_F(DeckCommands, QuadFieldsOfTheSampleRunOnlyOnYes) {
   }
 }
 
+// A message broken over lines as the console shows it, taken back to one.
+std::string Unwrapped(std::string text) {
+  for (size_t at; (at = text.find("\r\n  ")) != std::string::npos;) text.replace(at, 4, " ");
+  return text;
+}
+
+// Characters of the edit control's font that fit its client width.
+size_t EditColumns(HWND edit) {
+  RECT client{};
+  GetClientRect(edit, &client);
+  HDC dc = GetDC(edit);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(edit, WM_GETFONT, 0, 0)));
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(edit, dc);
+  return metrics.tmAveCharWidth > 0 ? static_cast<size_t>(client.right / metrics.tmAveCharWidth) : 0;
+}
+
+size_t LongestLine(const std::string& text) {
+  size_t longest = 0;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    longest = std::max(longest, end - start);
+    start = end + 2;
+  }
+  return longest;
+}
+
 // Each deck-changing road on a read-only deck: answered Y, the console says
 // why the deck was not written and stays until a key is pressed; the deck
 // is left as it was, still read-only.
@@ -203,13 +234,16 @@ TEST_F(DeckCommands, EveryRoadRefusesAReadOnlyDeckAndTheReasonWaitsForAKey) {
     WriteBytes(deck, before);
     ASSERT_TRUE(SetFileAttributesA(deck.c_str(), FILE_ATTRIBUTE_READONLY));
     std::string text, refused;
+    size_t columns = 0;
     bool openAfterAWhile = false;
     guitest::GuiDriver d(40000);
     if (road.command == CMD_BRHO_SCALING) d.WaitDialog("Enter new B*Rho").SetItemText(202, "33.356").Click(IDOK);
     const char* title = road.console;
     AnswerConsole(d, title, "Y", &text)
         .Until("the reason", [&] {
-          refused = guitest::TextOf(FindWindowExA(Console(title), nullptr, "Edit", nullptr));
+          HWND edit = FindWindowExA(Console(title), nullptr, "Edit", nullptr);
+          refused = guitest::TextOf(edit);
+          columns = EditColumns(edit);
           return refused.find("Press any key to close this window.") != std::string::npos;
         })
         .Pause(1500)
@@ -222,7 +256,10 @@ TEST_F(DeckCommands, EveryRoadRefusesAReadOnlyDeckAndTheReasonWaitsForAKey) {
     const DWORD attributes = GetFileAttributesA(deck.c_str());
     SetFileAttributesA(deck.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_TRUE(finished) << title << "\n" << d.Report();
-    EXPECT_NE(refused.find("FOR001.DAT not written: " + deck + " is read-only\r\n"), std::string::npos)
+    // The reason may go on over further lines, each within the window's width.
+    EXPECT_NE(Unwrapped(refused).find("FOR001.DAT not written: " + deck + " is read-only\r\n"), std::string::npos)
+        << title << "\n" << refused;
+    EXPECT_LE(LongestLine(refused.substr(refused.find("FOR001.DAT not written"))), columns)
         << title << "\n" << refused;
     EXPECT_TRUE(openAfterAWhile) << title;
     EXPECT_EQ(before, ReadBytes(deck)) << title;
