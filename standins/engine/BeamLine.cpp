@@ -218,7 +218,9 @@ bool BeamLine::Build(std::vector<DeckCard> in, DeckError& error) {
           return Fail(error, c, "a bend angle needs a length (the field would be infinite)");
         break;
       case 5: case 18:
+        // A negative aperture would turn the quadrupole's polarity over.
         if (c.Value(2) == 0.0) return Fail(error, c, "the half-aperture must not be zero");
+        if (c.Value(2) < 0.0) return Fail(error, c, "the half-aperture must not be negative");
         break;
       case 6: {
         double c1 = c.Value(0), c2 = c.Value(2);
@@ -228,6 +230,8 @@ bool BeamLine::Build(std::vector<DeckCard> in, DeckError& error) {
         } else {
           if (!IsInteger(c1) || c1 < 1 || c1 > 6) return Fail(error, c, "slit codes are 1 to 6");
           if (c2 > 0.0 && (!IsInteger(c2) || c2 > 6)) return Fail(error, c, "slit codes are 1 to 6");
+          if (c.Value(1) < 0.0 || (c2 > 0.0 && c.Value(3) < 0.0))
+            return Fail(error, c, "a slit half-width must not be negative");
         }
         break;
       }
@@ -281,8 +285,11 @@ bool BeamLine::Build(std::vector<DeckCard> in, DeckError& error) {
             if (v < 0.0) return Fail(error, c, "the mass must not be negative");
             next.mass = si / 3.335641;
             break;
-          case 4: next.hAperture = si; break;
-          case 5: next.gap = std::fabs(si); break;
+          case 4: case 5:
+            if (v < 0.0) return Fail(error, c, "a bend half-aperture must not be negative");
+            if (k == 4) next.hAperture = si;
+            else next.gap = si;
+            break;
           case 7: next.k1 = v; break;
           case 8: next.k2 = v; break;
           case 14: next.slits = true; break;

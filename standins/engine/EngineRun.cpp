@@ -1,5 +1,7 @@
 #include "EngineRun.h"
 
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -157,6 +159,10 @@ RunOutcome EngineRun::Run(RunMode mode, const std::string& directory) {
     outcome.status = status;
     outcome.message = message;
     std::string why;
+    if (mode == RunMode::Graphic && status != kRunDone) {
+      const std::string stale = ClearSecondOrder(directory);
+      if (!stale.empty()) report.Note(stale);
+    }
     if (!textfile::WriteLines(listingPath, listing.Lines(), &why, textfile::Durability::Volatile) &&
         status != kRunDeckNotFound) {
       outcome.status = kRunNotWritten;
@@ -234,18 +240,30 @@ RunOutcome EngineRun::WriteRecords(const std::string& directory, const std::stri
                                    const std::string& second) {
   RunOutcome outcome;
   std::string why;
-  const std::string graphicPath = ScratchPath(directory, "FOR002.DAT");
-  if (!textfile::WriteReplacing(graphicPath, graphic, &why, textfile::Durability::Volatile)) {
-    outcome.status = kRunNotWritten;
-    outcome.message = graphicPath + " could not be written: " + why;
-    return outcome;
-  }
   const std::string secondPath = ScratchPath(directory, "FOR000.DAT");
   if (!textfile::WriteReplacing(secondPath, second, &why, textfile::Durability::Volatile)) {
     outcome.status = kRunNotWritten;
     outcome.message = secondPath + " could not be written: " + why;
+    std::remove(secondPath.c_str());
+    return outcome;
+  }
+  const std::string graphicPath = ScratchPath(directory, "FOR002.DAT");
+  if (!textfile::WriteReplacing(graphicPath, graphic, &why, textfile::Durability::Volatile)) {
+    outcome.status = kRunNotWritten;
+    outcome.message = graphicPath + " could not be written: " + why;
+    ClearSecondOrder(directory);
   }
   return outcome;
+}
+
+std::string EngineRun::ClearSecondOrder(const std::string& directory) {
+  const std::string path = ScratchPath(directory, "FOR000.DAT");
+  std::string why;
+  if (textfile::WriteReplacing(path, RecordFiles::UnitHeader(UnitSet()) + "\r\n", &why,
+                               textfile::Durability::Volatile))
+    return std::string();
+  if (std::remove(path.c_str()) == 0 || !std::ifstream(path, std::ios::binary).good()) return std::string();
+  return "FOR000.DAT still holds the records of an earlier run: it could not be replaced (" + why + ")";
 }
 
 }  // namespace kalv

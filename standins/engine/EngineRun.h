@@ -31,9 +31,14 @@ class EngineRun {
   static std::string ScratchPath(const std::string& directory, const std::string& name);
 
  private:
-  // The graphic run's files, through the replace helper.
+  // The graphic run's files, through the replace helper: FOR000.DAT first,
+  // so that a run whose FOR002.DAT is new always has its own FOR000.DAT.
   static RunOutcome WriteRecords(const std::string& directory, const std::string& graphic,
                                  const std::string& second);
+  // Leaves FOR000.DAT without records (its header alone, else no file), so
+  // that no earlier run's terms pass for those of a run that gave none.
+  // Empty, or why an earlier run's records are still there.
+  static std::string ClearSecondOrder(const std::string& directory);
 
   DeckSource& source_;
 };

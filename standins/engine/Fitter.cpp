@@ -23,11 +23,10 @@ void SetOffsets(BeamLine& line, const std::vector<FitParameter>& params, const s
 // states themselves are not kept.
 class ResidualSink : public TrackSink {
  public:
-  ResidualSink(const BeamLine& line, std::vector<double>& r) : line_(line), r_(r) {}
-  void Element(size_t ei, const ElementState& s, const SecondOrderTerms*) override {
+  explicit ResidualSink(std::vector<double>& r) : r_(r) {}
+  void Element(size_t, const ElementState& s, const SecondOrderTerms*) override {
     if (!s.constraint || !finite_) return;
-    const DeckCard& c = line_.cards[static_cast<size_t>(line_.elements[ei].card)];
-    double v = (s.reached - c.Value(2)) / c.Value(3);
+    double v = (s.reached - s.wanted) / s.tolerance;
     if (!std::isfinite(v)) {
       finite_ = false;
       return;
@@ -37,7 +36,6 @@ class ResidualSink : public TrackSink {
   bool Finite() const { return finite_; }
 
  private:
-  const BeamLine& line_;
   std::vector<double>& r_;
   bool finite_ = true;
 };
@@ -46,7 +44,7 @@ class ResidualSink : public TrackSink {
 bool Residuals(const BeamLine& line, std::vector<double>& r) {
   DeckError error;
   r.clear();
-  ResidualSink sink(line, r);
+  ResidualSink sink(r);
   if (!Tracker().Run(line, false, sink, error)) return false;
   return sink.Finite();
 }
@@ -163,7 +161,7 @@ bool Fitter::Fit(BeamLine& line, FitResult& result, DeckError& error) const {
   if (!Residuals(line, r)) {
     // Run again for the reason (a residual that is no number leaves none).
     std::vector<double> ignored;
-    ResidualSink sink(line, ignored);
+    ResidualSink sink(ignored);
     Tracker().Run(line, false, sink, error);
     return false;
   }

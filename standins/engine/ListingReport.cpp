@@ -22,6 +22,12 @@ std::string UnitOf(const UnitSet& u, int coordinate) { return u.Name(BeamLine::C
 
 int IoCode(const DeckCard& c) { return static_cast<int>(c.Value(0)); }
 
+// Value i of a card, given in the units at the card, in the output units.
+double InOutput(const DeckCard& c, size_t i, const LineContext& ctx, const UnitSet& out) {
+  Quantity q = BeamLine::ValueQuantity(c, i, ctx);
+  return out.ToUnit(q, ctx.units.FromUnit(q, c.Value(i)));
+}
+
 // Elements that carry a beam block; the others are control cards.
 bool IsBlockType(int type) {
   switch (type) {
@@ -143,10 +149,11 @@ void ListingReport::FitReport(const BeamLine& line, const std::vector<ElementSta
     for (size_t ei = 0; ei < line.elements.size(); ++ei) {
       if (!states[ei].constraint) continue;
       const DeckCard& c = line.cards[static_cast<size_t>(line.elements[ei].card)];
-      double dev = (states[ei].reached - c.Value(2)) / c.Value(3);
+      const ElementState& s = states[ei];
+      double dev = (s.reached - s.wanted) / s.tolerance;
       out_.Add("     " + Listing::Pad(c.label.empty() ? "-" : c.label, 10) + F(c.Value(0), 5, 0) +
-               F(c.Value(1), 5, 0) + F(u.ToUnit(Quantity::Length, states[ei].z), 11, 4) + " " +
-               F(c.Value(2), 11, 5) + " " + F(c.Value(3), 11, 5) + " " + F(states[ei].reached, 12, 5) + "   " +
+               F(c.Value(1), 5, 0) + F(u.ToUnit(Quantity::Length, s.z), 11, 4) + " " +
+               F(s.wanted, 11, 5) + " " + F(s.tolerance, 11, 5) + " " + F(s.reached, 12, 5) + "   " +
                F(dev, 10, 3) + (std::fabs(dev) > 1.0 + 1e-9 ? "  outside" : ""));
     }
   }
@@ -181,10 +188,11 @@ std::string ListingReport::Parameters(const DeckCard& c, const LineContext& ctx,
              (c.Value(2) > 0 ? "   code" + F(c.Value(2), 3, 0) + "  half-width" + F(s.words[3], 10, 4) : std::string());
     case 7:
       return "x =" + F(s.words[0], 9, 4) + "  x' =" + F(s.words[1], 9, 4) + "  y =" + F(s.words[2], 9, 4) +
-             "  y' =" + F(s.words[3], 9, 4) + "  dl =" + F(c.Value(4), 9, 4) + "  dp/p =" + F(c.Value(5), 9, 4);
+             "  y' =" + F(s.words[3], 9, 4) + "  dl =" + F(InOutput(c, 4, ctx, u), 9, 4) + "  dp/p =" +
+             F(InOutput(c, 5, ctx, u), 9, 4);
     case 10:
-      return "(" + F(c.Value(0), 2, 0) + "," + F(c.Value(1), 2, 0) + ")  wanted" + F(c.Value(2), 11, 5) +
-             "  tolerance" + F(c.Value(3), 10, 5) + "  reached" + F(s.reached, 12, 5);
+      return "(" + F(c.Value(0), 2, 0) + "," + F(c.Value(1), 2, 0) + ")  wanted" + F(s.wanted, 11, 5) +
+             "  tolerance" + F(s.tolerance, 10, 5) + "  reached" + F(s.reached, 12, 5);
     case 11:
       return L + "   energy gain" + F(s.words[1], 11, 5) + " " + u.Name(Quantity::Momentum) + "   p after" +
              F(s.words[2], 11, 5) + " " + u.Name(Quantity::Momentum);

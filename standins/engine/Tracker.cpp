@@ -96,13 +96,44 @@ bool BeamMatrixValid(const Matrix6& s) {
 }
 
 // Beyond these the single-precision records could not hold the values.
+const double kTermBound = 1e12;
+
 bool Bounded(const ElementState& s) {
   for (int i = 0; i < 6; ++i) {
     if (s.sigma[i][i] > 1e16) return false;
     for (int j = 0; j < 6; ++j)
-      if (std::fabs(s.r1[i][j]) > 1e12 || std::fabs(s.r2[i][j]) > 1e12) return false;
+      if (std::fabs(s.r1[i][j]) > kTermBound || std::fabs(s.r2[i][j]) > kTermBound) return false;
   }
   return true;
+}
+
+// The second-order terms under the same bound as the first-order ones.
+bool Bounded(const TpsMap& map) {
+  for (const Tps2& v : map.v)
+    for (int q = 0; q < 21; ++q)
+      if (std::fabs(v.QuadraticAt(q)) > kTermBound) return false;
+  return true;
+}
+
+// What makes an element's values meaningless; checked as it is tracked, so
+// that a fit that varies them is held back from such values too.
+const char* Meaningless(const ElementModel& m) {
+  const double right = kPi / 2 - 1e-6;  // 90 degrees, also through the single-precision degree
+  switch (m.kind) {
+    case ModelKind::Edge:
+      if (std::fabs(m.edgeAngle) >= right) return "a pole face must be turned by less than 90 degrees";
+      return nullptr;
+    case ModelKind::Bend:
+      if (m.autoFaces && (std::fabs(m.face1) >= right || std::fabs(m.face2) >= right))
+        return "the automatic pole faces (13. 41.-43.) would be turned by 90 degrees or more";
+      break;
+    case ModelKind::Drift:
+      return nullptr;  // a negative drift steps back along the line
+    default:
+      break;
+  }
+  if (m.HasLength() && m.length < 0.0) return "the length must not be negative";
+  return nullptr;
 }
 
 bool Fail(DeckError& error, const DeckCard& c, const std::string& what) {
@@ -223,6 +254,13 @@ ElementModel Tracker::ModelOf(const BeamLine& line, size_t ei, double brho0, dou
   return m;
 }
 
+double Tracker::ConstraintUnit(int i, int j, const UnitSet& units) {
+  auto f = [&](int k) { return units.Factor(BeamLine::CoordinateQuantity(k)); };
+  if (i >= 1 && j >= 1) return i == j ? f(i - 1) : 1.0;
+  if (i < 0) return f(-i - 1) / f(j - 1);
+  return f(j - 1) / f(5);
+}
+
 double Tracker::ConstraintValue(int i, int j, const ElementState& s, const UnitSet& out) {
   auto f = [&](int k) { return out.Factor(BeamLine::CoordinateQuantity(k)); };
   if (i >= 1 && j >= 1) {
@@ -280,7 +318,7 @@ bool Tracker::Run(const BeamLine& line, bool secondOrder, TrackSink& sink, DeckE
     const LineContext& ctx = line.contexts[static_cast<size_t>(e.context)];
     s.active = !c.switchedOff;
     s.constraint = false;
-    s.reached = 0.0;
+    s.reached = s.wanted = s.tolerance = 0.0;
     for (size_t i = 0; i < 4; ++i) {
       Quantity q = BeamLine::ValueQuantity(c, i, ctx);
       s.words[i] = out.ToUnit(q, ctx.units.FromUnit(q, c.Value(i)));
@@ -315,10 +353,19 @@ bool Tracker::Run(const BeamLine& line, bool secondOrder, TrackSink& sink, DeckE
         case 7:
           for (int k = 0; k < 6; ++k) s.centroid[k] += Si(c, static_cast<size_t>(k), ctx);
           break;
-        case 10:
+        case 10: {
+          // Wanted value and tolerance are in the units at the card; the
+          // comparison and the files use the output units.
+          const int ci = static_cast<int>(c.Value(0)), cj = static_cast<int>(c.Value(1));
+          const double scale = ConstraintUnit(ci, cj, ctx.units) / ConstraintUnit(ci, cj, out);
           s.constraint = true;
-          s.reached = ConstraintValue(static_cast<int>(c.Value(0)), static_cast<int>(c.Value(1)), s, out);
+          s.reached = ConstraintValue(ci, cj, s, out);
+          s.wanted = c.Value(2) * scale;
+          s.tolerance = c.Value(3) * scale;
+          s.words[2] = s.wanted;
+          s.words[3] = s.tolerance;
           break;
+        }
         case 12: {
           size_t v = 0;
           for (int i = 1; i < 6; ++i)
@@ -354,6 +401,7 @@ bool Tracker::Run(const BeamLine& line, bool secondOrder, TrackSink& sink, DeckE
       }
 
       ElementModel m = ModelOf(line, ei, brho0, s.p);
+      if (const char* why = Meaningless(m)) return Fail(error, c, why);
       if (m.kind != ModelKind::Identity) {
         if (m.kind == ModelKind::Accelerator || m.kind == ModelKind::RfCavity) {
           double e0 = std::sqrt(m.p * m.p + m.mass * m.mass);
@@ -403,7 +451,8 @@ bool Tracker::Run(const BeamLine& line, bool secondOrder, TrackSink& sink, DeckE
       if (!s.sigma.AllFinite() || !s.r1.AllFinite() || !std::isfinite(s.z) || !std::isfinite(s.p) ||
           (secondOrder && !map.AllFinite()))
         return Fail(error, c, "the beam line gives a result that is not finite here");
-      if (!Bounded(s)) return Fail(error, c, "the beam grows beyond any size here (check fields and lengths)");
+      if (!Bounded(s) || (secondOrder && !Bounded(map)))
+        return Fail(error, c, "the beam grows beyond any size here (check fields and lengths)");
     }
     for (int k = 0; k < 3; ++k) s.floor[k] = frame.pos[k];
     s.theta = frame.Theta();

@@ -25,6 +25,8 @@ struct ElementState {
   bool active = false;       // the card acted (not switched off)
   bool constraint = false;   // an active fit constraint
   double reached = 0.0;      // its value, output units
+  double wanted = 0.0;       // its wanted value and tolerance, converted from
+  double tolerance = 0.0;    // the units at its card to the output units
 };
 
 // Second-order terms T_ijk of one element, standard units, rows 0-5.
@@ -55,6 +57,10 @@ class Tracker {
 
   // The value a constraint code reaches in a beam state (output units).
   static double ConstraintValue(int i, int j, const ElementState& s, const UnitSet& out);
+  // Size in standard units of one unit of a constraint's value under the
+  // units: a half-width's coordinate unit, R_ij's unit of i per unit of j,
+  // 1 for a correlation.
+  static double ConstraintUnit(int i, int j, const UnitSet& units);
 };
 
 }  // namespace kalv

@@ -85,6 +85,51 @@ TEST_F(ScratchDirectory, FitSequenceActivatesConstraintsAndVariesByLabel) {
   EXPECT_NE(bad.message.find("/QX/"), std::string::npos) << bad.message;
 }
 
+// A constraint's wanted value and tolerance are in the units in force at its
+// card: units cards after it change the files' units, not what is fitted.
+// Each case fits Q1 once as it stands and once with units cards of other
+// names appended to the line; the field found and the constraint met must
+// be the same, the record carrying the wanted value in the header's units.
+TEST_F(ScratchDirectory, ConstraintsAreComparedInTheUnitsAtTheirCard) {
+  struct Case {
+    const char* name;
+    const char* before;      // cards in front of the constraint
+    const char* constraint;
+    const char* after;       // units cards appended to the line
+    double scale;            // the wanted value in the header's units per unit at the card
+  } cases[] = {
+      {"half-width x", "", "10. 1. 1. 0.5 0.0001 /C/ ;\n", "15. 1. /MM/ ;\n", 10.0},
+      {"half-width y", "15. 3. /MM/ ;\n", "10. 3. 3. 3.0 0.001 /C/ ;\n", "15. 3. /M/ ;\n", 0.001},
+      {"half-width x'", "", "10. 2. 2. 0.5 0.0001 /C/ ;\n", "15. 2. /R/ ;\n", 0.001},
+      {"R12", "", "10. -1. 2. 0.1 0.0001 /C/ ;\n", "15. 1. /M/ ;\n15. 2. /R/ ;\n", 10.0},
+      {"R34", "15. 3. /MM/ ;\n", "10. -3. 4. 3.0 0.001 /C/ ;\n", "15. 3. /CM/ ;\n15. 4. /R/ ;\n", 100.0},
+      {"R16", "", "10. 0. 1. 1.5 0.0001 /C/ ;\n", "15. 1. /MM/ ;\n15. 6. /PM/ ;\n", 1.0},
+      {"correlation r12", "15. 1. /MM/ ;\n", "10. 1. 2. 0.5 0.0001 /C/ ;\n", "15. 1. /M/ ;\n15. 2. /R/ ;\n", 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto deck = [&](const char* after) {
+      return std::string("/Units/\n 0\n1. 0.2 0.3 0.2 0.3 0.5 0.05 0.59 /BM/ ;\n4. 1.0 5.0 0. /B1/ ;\n3. 1.5 ;\n") +
+             c.before + "5.01 0.3 1.0 5. /Q1/ ;\n3. 1.0 ;\n" + c.constraint + "3. 0.5 ;\n" + after +
+             "3. 0.1 ;\nSENTINEL\nSENTINEL\n";
+    };
+    float field[2], wanted[2];
+    for (int run = 0; run < 2; ++run) {
+      Deck(deck(run == 0 ? "" : c.after));
+      ASSERT_EQ(Run(RunMode::Graphic).status, 0);
+      GraphicFile g = Graphic();
+      long w = g.Find(10, "C   ");
+      ASSERT_GE(w, 0);
+      EXPECT_EQ(g.Word(w, 30), 0.0f) << "the fit failed";
+      EXPECT_LE(std::fabs(g.Word(w, 6) - g.Word(w, 4)), 1.001f * g.Word(w, 5));
+      field[run] = g.Word(g.Find(5, "Q1  "), 3);
+      wanted[run] = g.Word(w, 4);
+    }
+    EXPECT_NEAR(field[1], field[0], 1e-4 * std::fabs(field[0]));
+    EXPECT_NEAR(wanted[1], wanted[0] * c.scale, 1e-5 * std::fabs(wanted[0] * c.scale));
+  }
+}
+
 }  // namespace
 }  // namespace test
 }  // namespace kalv
