@@ -86,6 +86,54 @@ TEST_F(ScratchDirectory, ResultsThatCannotBeWrittenAreSaidToBeThat) {
   chmod(result.c_str(), 0644);
 }
 
+// A graphic run that fails leaves no second-order records to be taken for
+// its own: FOR000.DAT keeps its header alone (the reader counts no record),
+// and FOR002.DAT is the listing of the failure, not the earlier records.
+TEST_F(ScratchDirectory, AFailedGraphicRunLeavesNoEarlierRecords) {
+  struct Case {
+    const char* name;
+    const char* deck;  // null: no deck
+    int status;
+  } cases[] = {
+      {"grammar", "/Bad/\n 0\n1. 1 1 1 1 1 1 1 ;\n99. 1. ;\nSENTINEL\nSENTINEL\n", kRunDeckError},
+      {"layout", "/Bad/\n 0\n1. 1 1 1 1 1 1 1 ;\n5. 1 1 0 ;\n17. ;\nSENTINEL\nSENTINEL\n", kRunDeckError},
+      {"tracking", "/Bad/\n 0\n1. 1 1 1 1 1 1 1 ;\n17. ;\n18. 0.3 1E37 5. ;\nSENTINEL\nSENTINEL\n", kRunDeckError},
+      {"fit sequence", "/B/\n 0\n1. 1 1 1 1 1 1 1 ;\n17. ;\n3. 1. ;\nSENTINEL\n -1\n  5.01 /QX/ ;\n SENTINEL\nSENTINEL\n",
+       kRunDeckError},
+      {"no deck", nullptr, kRunDeckNotFound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Deck(kGood);
+    ASSERT_EQ(Run(RunMode::Graphic).status, kRunDone);
+    ASSERT_GT(SecondOrderBytes().size(), 46u + 438u);
+    if (c.deck) Deck(c.deck);
+    else std::remove((dir_ + "FOR001.DAT").c_str());
+    EXPECT_EQ(Run(RunMode::Graphic).status, c.status);
+    const std::string second = SecondOrderBytes();
+    EXPECT_EQ(second.size(), 46u) << "header and trailer only";
+    EXPECT_EQ(second.substr(44), "\r\n");
+    EXPECT_EQ(Graphic().bytes.substr(0, 2), "1 ") << "the listing, not records";
+  }
+}
+
+// A second-order file that cannot be replaced is not left behind with an
+// earlier run's terms beside a new FOR002.DAT: the run says it could not
+// write its results, and FOR002.DAT stays as it was.
+TEST_F(ScratchDirectory, RecordsThatCannotAllBeWrittenLeaveNoMismatchedPair) {
+  Deck(kGood);
+  ASSERT_EQ(Run(RunMode::Graphic).status, kRunDone);
+  const std::string graphic = Slurp(dir_ + "FOR002.DAT");
+  const std::string second = dir_ + "FOR000.DAT";
+  ASSERT_EQ(chmod(second.c_str(), 0444), 0);
+  Deck("/Other/\n 0\n1. 1 1 1 1 1 1 1 ;\n3. 2. /D1/ ;\n17. ;\nSENTINEL\nSENTINEL\n");
+  RunOutcome r = Run(RunMode::Graphic);
+  EXPECT_EQ(r.status, kRunNotWritten);
+  EXPECT_NE(r.message.find(second + " could not be written"), std::string::npos) << r.message;
+  EXPECT_EQ(Slurp(dir_ + "FOR002.DAT"), graphic);
+  EXPECT_FALSE(Exists(second)) << "no earlier terms left";
+}
+
 TEST_F(ScratchDirectory, DollarSignsStandForBlanksInTheDirectory) {
   EXPECT_EQ(KalvNtCommand::DirectoryFromArguments({"00", "C:\\My$Beam$Lines\\"}, 1), "C:\\My Beam Lines\\");
   EXPECT_EQ(KalvNtCommand::DirectoryFromArguments({"00", "a$b", "c"}, 1), "a b c");
