@@ -221,6 +221,119 @@ void ApplyChromatic(const ElementModel& e, TpsMap& map) {
   map = out;
 }
 
+// Closed forms of the straight bodies. Their equations to second order:
+// x'' = -k x (1 - dp/p) + quadratic terms of the field, l' = (x'^2 + y'^2) / 2.
+
+void ApplyDrift(double L, TpsMap& map) {
+  const Tps2 a = map.v[1], b = map.v[3];
+  map.v[0] += a * L;
+  map.v[2] += b * L;
+  map.v[4] += (a * a + b * b) * (0.5 * L);
+}
+
+// Path length of a plane of x'' = -k x: l += (x0^2 int C'^2 + 2 x0 x0' int C'S'
+// + x0'^2 int S'^2) / 2 over the body, the integrals in closed form.
+Tps2 PlanePathLength(double k, double L, const Tps2& x, const Tps2& a) {
+  Plane p = SolvePlane(k, L);
+  double ss = 0.5 * (L + p.s * p.c), cc = 0.5 * k * (L - p.s * p.c), cs = -0.5 * k * p.s * p.s;
+  if (std::fabs(k * L * L) < 1e-6) {
+    // Series: L - S C loses every digit near k = 0.
+    ss = L - k * L * L * L / 3.0;
+    cc = k * k * L * L * L / 3.0;
+    cs = -0.5 * k * L * L;
+  }
+  return (x * x) * (0.5 * cc) + (x * a) * cs + (a * a) * (0.5 * ss);
+}
+
+// A quadrupole or plasma lens: its chromatic terms (the momentum derivative
+// of its matrix) and the path length of its betatron motion; nothing else
+// reaches second order in a linear field.
+void ApplyLinearLens(const ElementModel& e, TpsMap& map) {
+  const double k = e.gradient / e.brho;
+  const double ky = e.kind == ModelKind::Quad ? -k : k;
+  const Tps2 dl = PlanePathLength(k, e.length, map.v[0], map.v[1]) + PlanePathLength(ky, e.length, map.v[2], map.v[3]);
+  ApplyChromatic(e, map);
+  map.v[4] += dl;
+}
+
+// A sextupole, By = S (x^2 - y^2), Bx = 2 S x y: the kicks integrated over
+// the drift motion.
+void ApplySextupole(const ElementModel& e, TpsMap& map) {
+  const double L = e.length, K = e.sext / e.brho;
+  const double L2 = L * L, L3 = L2 * L, L4 = L3 * L;
+  const Tps2 x = map.v[0], a = map.v[1], y = map.v[2], b = map.v[3];
+  const Tps2 xx = x * x, xa = x * a, aa = a * a, yy = y * y, yb = y * b, bb = b * b;
+  const Tps2 xy = x * y, mixed = x * b + a * y, ab = a * b;
+  // int (x^2 - y^2) ds and int (L - s)(x^2 - y^2) ds over x = x0 + x0' s.
+  const Tps2 q = (xx - yy) * L + (xa - yb) * L2 + (aa - bb) * (L3 / 3.0);
+  const Tps2 pq = (xx - yy) * (L2 / 2.0) + (xa - yb) * (L3 / 3.0) + (aa - bb) * (L4 / 12.0);
+  const Tps2 r = xy * L + mixed * (L2 / 2.0) + ab * (L3 / 3.0);
+  const Tps2 pr = xy * (L2 / 2.0) + mixed * (L3 / 6.0) + ab * (L4 / 12.0);
+  map.v[0] = x + a * L - pq * K;
+  map.v[1] = a - q * K;
+  map.v[2] = y + b * L + pr * (2.0 * K);
+  map.v[3] = b + r * (2.0 * K);
+  map.v[4] += (aa + bb) * (0.5 * L);
+}
+
+// A pole face of a hard-edged bend, field boundary s = x tan(beta) at the
+// entrance and s = -x tan(beta) at the exit (beta > 0 focuses vertically).
+// The ray runs straight outside the field and on its circle inside; the map
+// takes it between the plane normal to the reference, where the body's map
+// begins or ends, and the boundary. Off the midplane the boundary's field
+// continues as Maxwell has it: By loses (y^2/2) B'' sec^2(beta) and Bs = y B',
+// Bx = -y B' tan(beta) at the entrance, B' the jump of the field. Their kicks
+// across the boundary: x jumps by h y^2 sec^2(beta) / 2, x' changes by
+// -h tan^2(beta) y y', y' by -h y (tan(beta - psi) + sec^2(beta) x'), all
+// with the opposite sign at the exit, and x' by a term in h^2 y^2. psi is
+// the gap's correction of the vertical focusing. Checked against rays
+// traced through a short Maxwell-consistent fringe.
+void ApplyFace(const ElementModel& e, TpsMap& map) {
+  const double h = e.edgeH, T = std::tan(e.edgeAngle), T2 = T * T, S2 = 1.0 + T2;
+  const double side = e.exitFace ? -1.0 : 1.0;
+  // The vertical focusing with its gap correction, and its momentum derivative.
+  auto focusing = [&](double d) { return -EdgeMatrix(h / (1.0 + d), e.edgeAngle, e.gap, e.k1, e.k2)[3][2]; };
+  const double eps = 1e-5;
+  const Tps2 x = map.v[0], a = map.v[1], y = map.v[2], b = map.v[3], d = map.v[5];
+  const Tps2 hd = Inverse(1.0 + d) * h;
+  const Tps2 kv = focusing(0.0) + d * ((focusing(eps) - focusing(-eps)) / (2.0 * eps));
+  // s1: where the ray crosses the boundary, along the reference, from the plane.
+  Tps2 xc, ac, s1;
+  if (!e.exitFace) {
+    s1 = x * T * Inverse(1.0 - a * T);  // on the straight line in
+    xc = x + a * s1;
+    ac = a;
+  } else {
+    const Tps2 s0 = x * -T;
+    s1 = (s0 + hd * (s0 * s0) * (0.5 * T)) * Inverse(1.0 + a * T);  // on the circle out
+    xc = x + a * s1 - hd * (s1 * s1) * 0.5;
+    ac = a - hd * s1;
+  }
+  Tps2 yc = y + b * s1, bc = b;
+  const Tps2 kick = kv * yc + hd * (ac * yc) * (side * S2);
+  xc += hd * (yc * yc) * (side * 0.5 * S2);
+  // (With a gap, the terms that go with the vertical focusing take its
+  // corrected strength, as the map's symplectic form asks.)
+  const double k0 = focusing(0.0);
+  ac -= (yc * bc) * (side * k0 * T);
+  // The jump of x moves the boundary the ray meets, and y' turns inside the
+  // fringe: their share of x' (in the limit of a short fringe).
+  ac += (yc * yc) * (0.5 * T * (e.exitFace ? -k0 * k0 : h * h * S2 + k0 * k0));
+  bc -= kick;
+  if (!e.exitFace) {
+    // Back on the circle to the plane.
+    map.v[0] = xc - ac * s1 - hd * (s1 * s1) * 0.5;
+    map.v[1] = ac + hd * s1;
+  } else {
+    // Back on the straight line to the plane.
+    map.v[0] = xc - ac * s1;
+    map.v[1] = ac;
+  }
+  map.v[2] = yc - bc * s1;
+  map.v[3] = bc;
+  // The path lengths to the crossing differ in third order only.
+}
+
 std::complex<double> I() { return std::complex<double>(0.0, 1.0); }
 
 }  // namespace
@@ -374,10 +487,14 @@ void ElementModel::ApplySecondOrder(TpsMap& map) const {
     case ModelKind::Identity:
       return;
     case ModelKind::Drift:
+      ApplyDrift(length, map);
+      return;
     case ModelKind::Quad:
     case ModelKind::PlasmaLens:
+      ApplyLinearLens(*this, map);
+      return;
     case ModelKind::Sextupole:
-      FieldIntegrator(*this).Run(map);
+      ApplySextupole(*this, map);
       return;
     case ModelKind::Bend: {
       double h0 = Curvature();
@@ -386,10 +503,12 @@ void ElementModel::ApplySecondOrder(TpsMap& map) const {
         face.kind = ModelKind::Edge;
         face.edgeH = h0;
         face.edgeAngle = face1;
-        ApplyChromatic(face, map);
+        face.exitFace = false;
+        ApplyFace(face, map);
         FieldIntegrator(*this).Run(map);
         face.edgeAngle = face2;
-        ApplyChromatic(face, map);
+        face.exitFace = true;
+        ApplyFace(face, map);
         return;
       }
       FieldIntegrator(*this).Run(map);
@@ -422,6 +541,9 @@ void ElementModel::ApplySecondOrder(TpsMap& map) const {
     }
     case ModelKind::Rotation:
       ApplyLinear(FirstOrder(0.0), map);
+      return;
+    case ModelKind::Edge:
+      ApplyFace(*this, map);
       return;
     default:
       ApplyChromatic(*this, map);

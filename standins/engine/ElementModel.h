@@ -1,7 +1,8 @@
 // The optics of one element in standard units (m, rad, T, GeV): its
 // first-order matrix, for the reference momentum or a particle off it, and
-// its second-order map. Magnetic bodies are integrated from their fields;
-// thin and electric elements carry their chromatic terms only.
+// its second-order map. Straight magnets and pole faces have closed forms,
+// bends and solenoids are integrated from their fields; the other thin and
+// electric elements carry their chromatic terms only.
 #pragma once
 
 #include "Matrix6.h"
@@ -34,6 +35,7 @@ struct ElementModel {
   double edgeAngle = 0.0; // rad
   double gap = 0.0;       // half gap, m
   double k1 = 0.0, k2 = 0.0;
+  bool exitFace = false;  // the face a ray leaves the bend's field by
   bool autoFaces = false;
   double face1 = 0.0, face2 = 0.0;
 

@@ -87,4 +87,21 @@ bool TpsMap::AllFinite() const {
   return true;
 }
 
+TpsMap Compose(const TpsMap& outer, const TpsMap& inner) {
+  Tps2 products[21];
+  for (int k = 0; k < 6; ++k)
+    for (int j = 0; j <= k; ++j) products[Tps2::PairIndex(j, k)] = inner.v[j] * inner.v[k];
+  TpsMap out;
+  for (int i = 0; i < 6; ++i) {
+    const Tps2& o = outer.v[i];
+    Tps2& r = out.v[i];
+    r.SetConstant(o.Constant());
+    for (int j = 0; j < 6; ++j)
+      if (o.Linear(j) != 0.0) r += inner.v[j] * o.Linear(j);
+    for (int q = 0; q < 21; ++q)
+      if (o.QuadraticAt(q) != 0.0) r += products[q] * o.QuadraticAt(q);
+  }
+  return out;
+}
+
 }  // namespace kalv

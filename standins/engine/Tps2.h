@@ -60,4 +60,8 @@ struct TpsMap {
   bool AllFinite() const;
 };
 
+// outer after inner, to second order: the map of inner's line followed by
+// outer's. Exact for maps without constant terms.
+TpsMap Compose(const TpsMap& outer, const TpsMap& inner);
+
 }  // namespace kalv

@@ -136,6 +136,41 @@ const char* Meaningless(const ElementModel& m) {
   return nullptr;
 }
 
+// The integrated bodies' own maps, each worked out once per distinct body
+// of a run and composed with the line's map: a line repeats its magnets.
+class BodyMaps {
+ public:
+  void Apply(const ElementModel& m, TpsMap& map) {
+    for (const Entry& e : entries_)
+      if (Same(e.model, m)) {
+        map = Compose(e.map, map);
+        return;
+      }
+    if (entries_.size() >= kMaxEntries) entries_.erase(entries_.begin());
+    Entry e{m, TpsMap::Identity()};
+    m.ApplySecondOrder(e.map);
+    map = Compose(e.map, map);
+    entries_.push_back(e);
+  }
+  static bool Integrated(const ElementModel& m) {
+    return m.kind == ModelKind::Bend || m.kind == ModelKind::Solenoid;
+  }
+
+ private:
+  static const size_t kMaxEntries = 64;
+  struct Entry {
+    ElementModel model;
+    TpsMap map;
+  };
+  // Everything the two bodies' maps depend on.
+  static bool Same(const ElementModel& a, const ElementModel& b) {
+    return a.kind == b.kind && a.length == b.length && a.brho == b.brho && a.field == b.field && a.n == b.n &&
+           a.beta2 == b.beta2 && a.bs == b.bs && a.autoFaces == b.autoFaces && a.face1 == b.face1 &&
+           a.face2 == b.face2 && a.gap == b.gap && a.k1 == b.k1 && a.k2 == b.k2;
+  }
+  std::vector<Entry> entries_;
+};
+
 bool Fail(DeckError& error, const DeckCard& c, const std::string& what) {
   error.line = c.line;
   error.message = "the type-" + std::to_string(c.type) + " card of line " + std::to_string(c.line) +
@@ -169,6 +204,7 @@ ElementModel Tracker::ModelOf(const BeamLine& line, size_t ei, double brho0, dou
     case 2: {
       m.kind = ModelKind::Edge;
       m.edgeAngle = Si(c, 0, ctx);
+      m.exitFace = e.exitFace;
       m.edgeH = ModelOf(line, static_cast<size_t>(e.partnerBend), brho0, p).Curvature();
       break;
     }
@@ -308,6 +344,7 @@ bool Tracker::Run(const BeamLine& line, bool secondOrder, TrackSink& sink, DeckE
   ElementState s;
   s.r1 = s.r2 = Matrix6::Identity();
   TpsMap map = TpsMap::Identity();
+  BodyMaps bodies;
   Frame frame;
   double brho0 = 0.0;  // T m of the reference for a unit charge
   const UnitSet& out = line.outputUnits;
@@ -418,7 +455,10 @@ bool Tracker::Run(const BeamLine& line, bool secondOrder, TrackSink& sink, DeckE
         for (int i = 0; i < 6; ++i) s.centroid[i] = cen[i];
         s.r1 = transfer * s.r1;
         s.r2 = transfer * s.r2;
-        if (secondOrder) m.ApplySecondOrder(map);
+        if (secondOrder) {
+          if (BodyMaps::Integrated(m)) bodies.Apply(m, map);
+          else m.ApplySecondOrder(map);
+        }
         if (m.kind == ModelKind::Accelerator || m.kind == ModelKind::RfCavity) {
           double p1 = m.ExitMomentum();
           brho0 *= p1 / s.p;

@@ -333,5 +333,262 @@ TEST(SecondOrder, UniformSectorBendAgreesWithCircleGeometry) {
   }
 }
 
+// A ray traced through a straight magnet from the Lorentz force on its
+// momentum, dp/ds = (q/p0) (x', y', 1) x B, in momenta of the reference's
+// units: x, x', y, y' and l at the exit from x, x', y, y', dp/p at the entry.
+using StraightField = void (*)(const double* k, double x, double y, double b[3]);  // Bx, By, Bs
+
+void TraceStraight(StraightField field, const double* strength, double L, double brho, const double in[5],
+                   double out[5]) {
+  const double P = 1.0 + in[4], n = std::sqrt(1.0 + in[1] * in[1] + in[3] * in[3]);
+  double st[5] = {in[0], in[2], P * in[1] / n, P * in[3] / n, P / n};  // x, y, px, py, ps
+  double path = 0.0;
+  auto deriv = [&](const double* v, double* dv, double* dpath) {
+    double b[3] = {0, 0, 0};
+    if (field) field(strength, v[0], v[1], b);
+    const double xp = v[2] / v[4], yp = v[3] / v[4];
+    dv[0] = xp;
+    dv[1] = yp;
+    dv[2] = (yp * b[2] - b[1]) / brho;
+    dv[3] = (b[0] - xp * b[2]) / brho;
+    dv[4] = (xp * b[1] - yp * b[0]) / brho;
+    *dpath = P / v[4] - 1.0;  // the path's excess: summing the whole path would lose its digits
+  };
+  const int steps = 4000;
+  const double ds = L / steps;
+  for (int i = 0; i < steps; ++i) {
+    double k[4][5], kp[4], t[5];
+    deriv(st, k[0], &kp[0]);
+    for (int j = 0; j < 5; ++j) t[j] = st[j] + 0.5 * ds * k[0][j];
+    deriv(t, k[1], &kp[1]);
+    for (int j = 0; j < 5; ++j) t[j] = st[j] + 0.5 * ds * k[1][j];
+    deriv(t, k[2], &kp[2]);
+    for (int j = 0; j < 5; ++j) t[j] = st[j] + ds * k[2][j];
+    deriv(t, k[3], &kp[3]);
+    for (int j = 0; j < 5; ++j) st[j] += ds / 6.0 * (k[0][j] + 2 * k[1][j] + 2 * k[2][j] + k[3][j]);
+    path += ds / 6.0 * (kp[0] + 2 * kp[1] + 2 * kp[2] + kp[3]);
+  }
+  out[0] = st[0];
+  out[1] = st[2] / st[4];
+  out[2] = st[1];
+  out[3] = st[3] / st[4];
+  out[4] = path;
+}
+
+// Second-order terms of a traced map by central differences: the term of
+// output row `row` in the pair (a, c) of the inputs x, x', y, y', dp/p.
+template <class Exit>
+double TracedTerm(const Exit& exit, int row, int a, int c, double h) {
+  auto f = [&](double sa, double sc) {
+    double v[5] = {0, 0, 0, 0, 0};
+    v[a] += sa;
+    v[c] += sc;
+    double o[5];
+    exit(v, o);
+    return o[row];
+  };
+  if (a == c) return (f(h, 0) - 2 * f(0, 0) + f(-h, 0)) / (2 * h * h);
+  return (f(h, h) - f(h, -h) - f(-h, h) + f(-h, -h)) / (4 * h * h);
+}
+
+const int kInputCoordinate[5] = {0, 1, 2, 3, 5};  // x, x', y, y', dp/p
+
+// The closed forms of the straight magnets against rays traced through
+// their fields: every term of rows x, x', y, y' and l.
+TEST(SecondOrder, StraightMagnetsAgreeWithTracedRays) {
+  struct Case {
+    const char* name;
+    ModelKind kind;
+    double length, strength;  // gradient T/m or sextupole T/m^2
+    StraightField field;
+  } cases[] = {
+      {"drift", ModelKind::Drift, 2.5, 0.0, nullptr},
+      {"focusing quadrupole", ModelKind::Quad, 0.4, 8.0,
+       [](const double* k, double x, double y, double b[3]) { b[0] = *k * y; b[1] = *k * x; }},
+      {"defocusing quadrupole", ModelKind::Quad, 0.6, -5.0,
+       [](const double* k, double x, double y, double b[3]) { b[0] = *k * y; b[1] = *k * x; }},
+      {"weak quadrupole", ModelKind::Quad, 0.3, 1e-6,
+       [](const double* k, double x, double y, double b[3]) { b[0] = *k * y; b[1] = *k * x; }},
+      {"plasma lens", ModelKind::PlasmaLens, 0.2, 30.0,
+       [](const double* k, double x, double y, double b[3]) { b[0] = -*k * y; b[1] = *k * x; }},
+      {"sextupole", ModelKind::Sextupole, 0.5, 40.0,
+       [](const double* k, double x, double y, double b[3]) { b[0] = 2 * *k * x * y; b[1] = *k * (x * x - y * y); }},
+  };
+  const double brho = 2.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ElementModel e;
+    e.kind = c.kind;
+    e.length = c.length;
+    e.brho = brho;
+    if (c.kind == ModelKind::Sextupole) {
+      e.sext = c.strength;
+    } else {
+      e.gradient = c.strength;
+    }
+    TpsMap map = TpsMap::Identity();
+    e.ApplySecondOrder(map);
+    auto exit = [&](const double* in, double* out) { TraceStraight(c.field, &c.strength, c.length, brho, in, out); };
+    for (int row = 0; row < 5; ++row)
+      for (int a = 0; a < 5; ++a)
+        for (int b = a; b < 5; ++b) {
+          const double traced = TracedTerm(exit, row, a, b, 1e-4);
+          EXPECT_NEAR(map.v[row].Quadratic(kInputCoordinate[a], kInputCoordinate[b]), traced, 2e-6 + 1e-5 * std::fabs(traced))
+              << "T" << row + 1 << kInputCoordinate[a] + 1 << kInputCoordinate[b] + 1;
+        }
+  }
+}
+
+// A ray through a hard-edged uniform-field bend whose faces are turned by
+// beta1 and beta2 (field boundary s = x tan(beta1) at the entrance, s = -x
+// tan(beta2) at the exit, in each face's frame), in the midplane: straight
+// to the entrance face, on its circle to the exit face, straight to the exit
+// plane. x, x', l at the exit from x, x', dp/p at the entry.
+void FacedBendExit(double rho, double alpha, double beta1, double beta2, double x0, double t0, double d,
+                   double out[3]) {
+  // Floor plane (X, Z): the reference enters at the origin along +Z and
+  // bends towards -X about (-rho, 0).
+  const double T1 = std::tan(beta1), T2 = std::tan(beta2);
+  double norm = std::sqrt(1 + t0 * t0);
+  double s = x0 * T1 / (1 - t0 * T1);
+  double p1x = x0 + t0 * s, p1z = s;
+  double path = s * norm;
+  double dx = t0 / norm, dz = 1 / norm;
+  double R = rho * (1 + d);
+  double cx = p1x - R * dz, cz = p1z + R * dx;
+  double phi1 = std::atan2(p1z - cz, p1x - cx);
+  // Exit frame of the reference: origin, local x and s axes.
+  double ox = -rho + rho * std::cos(alpha), oz = rho * std::sin(alpha);
+  double exx = std::cos(alpha), exz = std::sin(alpha), esx = -std::sin(alpha), esz = std::cos(alpha);
+  auto boundary = [&](double phi) {
+    double qx = cx + R * std::cos(phi) - ox, qz = cz + R * std::sin(phi) - oz;
+    return (qx * esx + qz * esz) + (qx * exx + qz * exz) * T2;
+  };
+  double phi = alpha;
+  for (int i = 0; i < 60; ++i) {  // Newton on the boundary condition
+    double g = boundary(phi), dg = (boundary(phi + 1e-7) - boundary(phi - 1e-7)) / 2e-7;
+    phi -= g / dg;
+  }
+  path += R * (phi - phi1);
+  double qx = cx + R * std::cos(phi) - ox, qz = cz + R * std::sin(phi) - oz;
+  double lx = qx * exx + qz * exz, ls = qx * esx + qz * esz;
+  double vx = -std::sin(phi), vz = std::cos(phi);
+  double ux = vx * exx + vz * exz, us = vx * esx + vz * esz;
+  double tau = -ls / us;
+  path += tau;
+  out[0] = lx + tau * ux;
+  out[1] = ux / us;
+  out[2] = path - rho * alpha;
+}
+
+// The bend's body between its two faces against rays traced through the
+// hard edges: the faces' own second-order terms complete the map. One case
+// is the sample deck's bend.
+TEST(SecondOrder, BendWithTurnedFacesAgreesWithTracedRays) {
+  struct Case { double rho, alpha, beta1, beta2; } cases[] = {
+      {2.0, 0.6, 0.3, 0.3}, {2.0, 0.6, -0.25, 0.4}, {1.5, 1.0, 0.5, 0.0}, {1.5, 1.0, 0.0, -0.45},
+      {3.0, 0.35, 0.6, 0.6}, {2.02054, 1.6 / 2.02054, 11.25 * kPi / 180, 11.25 * kPi / 180},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "rho " << c.rho << " alpha " << c.alpha << " faces " << c.beta1 << " " << c.beta2);
+    const double brho = 3.0;
+    ElementModel body = Bend(c.rho * c.alpha, c.rho, 0.0, brho);
+    ElementModel in;
+    in.kind = ModelKind::Edge;
+    in.edgeH = 1.0 / c.rho;
+    in.edgeAngle = c.beta1;
+    ElementModel out = in;
+    out.edgeAngle = c.beta2;
+    out.exitFace = true;
+    TpsMap map = TpsMap::Identity();
+    in.ApplySecondOrder(map);
+    body.ApplySecondOrder(map);
+    out.ApplySecondOrder(map);
+    auto exit = [&](const double* v, double* o) {
+      double r[3];
+      FacedBendExit(c.rho, c.alpha, c.beta1, c.beta2, v[0], v[1], v[4], r);
+      o[0] = r[0];
+      o[1] = r[1];
+      o[4] = r[2];
+    };
+    const int rows[3] = {0, 1, 4}, inputs[3] = {0, 1, 4};
+    for (int row : rows)
+      for (int a = 0; a < 3; ++a)
+        for (int b = a; b < 3; ++b) {
+          const double traced = TracedTerm(exit, row, inputs[a], inputs[b], 1e-4);
+          const int j = kInputCoordinate[inputs[a]], k = kInputCoordinate[inputs[b]];
+          EXPECT_NEAR(map.v[row].Quadratic(j, k), traced, 1e-5 + 1e-4 * std::fabs(traced))
+              << "T" << row + 1 << j + 1 << k + 1;
+        }
+  }
+}
+
+// The faces' terms off the midplane cannot be traced through a hard edge;
+// Maxwell's continuation of the field makes the map symplectic, which ties
+// them to the midplane terms: to first order in the coordinates, the
+// Jacobian J of x, x', y, y' keeps J^T S J = S (S the symplectic form) at
+// the reference momentum.
+TEST(SecondOrder, FaceMapsAreSymplectic) {
+  struct Case { double h, beta, gap, k1; bool exit; } cases[] = {
+      {0.5, 0.3, 0.0, 0.0, false}, {0.5, 0.3, 0.0, 0.0, true}, {-0.8, 0.45, 0.0, 0.0, false},
+      {0.8, -0.6, 0.0, 0.0, true}, {0.4, 0.7, 0.0, 0.0, false}, {0.5, 0.3, 0.03, 0.5, false},
+      {0.5, 0.3, 0.03, 0.5, true},
+  };
+  auto symplectic = [](const TpsMap& map, const char* what) {
+    double R[4][4], D[4][4][4];  // D[k][i][j]: d^2 x_i / dz_j dz_k
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) {
+        R[i][j] = map.v[i].Linear(j);
+        for (int k = 0; k < 4; ++k) D[k][i][j] = (j == k ? 2.0 : 1.0) * map.v[i].Quadratic(j, k);
+      }
+    auto S = [](int i, int j) { return (i / 2 == j / 2) ? (i % 2 == 0 && j == i + 1 ? 1.0 : (i % 2 == 1 && j == i - 1 ? -1.0 : 0.0)) : 0.0; };
+    for (int k = 0; k < 4; ++k)
+      for (int a = 0; a < 4; ++a)
+        for (int b = 0; b < 4; ++b) {
+          double v = 0.0, r = 0.0;
+          for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) {
+              v += D[k][i][a] * S(i, j) * R[j][b] + R[i][a] * S(i, j) * D[k][j][b];
+              if (k == 0) r += R[i][a] * S(i, j) * R[j][b];
+            }
+          EXPECT_NEAR(v, 0.0, 1e-9) << what << ": coordinate " << k + 1 << ", element " << a + 1 << b + 1;
+          if (k == 0) {
+            EXPECT_NEAR(r, S(a, b), 1e-12) << what << ": first order, element " << a + 1 << b + 1;
+          }
+        }
+  };
+  for (const Case& c : cases) {
+    ElementModel face;
+    face.kind = ModelKind::Edge;
+    face.edgeH = c.h;
+    face.edgeAngle = c.beta;
+    face.gap = c.gap;
+    face.k1 = c.k1;
+    face.exitFace = c.exit;
+    TpsMap map = TpsMap::Identity();
+    face.ApplySecondOrder(map);
+    symplectic(map, c.exit ? "exit face" : "entrance face");
+  }
+  // A whole bend with its faces, and one with automatic faces and a field index.
+  ElementModel in;
+  in.kind = ModelKind::Edge;
+  in.edgeH = 0.5;
+  in.edgeAngle = 0.35;
+  ElementModel out = in;
+  out.exitFace = true;
+  out.edgeAngle = -0.2;
+  TpsMap map = TpsMap::Identity();
+  in.ApplySecondOrder(map);
+  Bend(1.0, 2.0, 0.3, 3.0).ApplySecondOrder(map);
+  out.ApplySecondOrder(map);
+  symplectic(map, "bend with faces");
+  ElementModel rect = Bend(0.8, 1.6, 0.0, 3.0);
+  rect.autoFaces = true;
+  rect.face1 = rect.face2 = 0.25;
+  map = TpsMap::Identity();
+  rect.ApplySecondOrder(map);
+  symplectic(map, "automatic faces");
+}
+
 }  // namespace
 }  // namespace kalv

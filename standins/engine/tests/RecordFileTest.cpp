@@ -221,6 +221,23 @@ TEST_F(ScratchDirectory, RingOfBendsClosesItsFloorLayout) {
   EXPECT_NEAR(std::fabs(g.Word(half, 40)), 180.0, 1e-3);
 }
 
+// The sample's bend between its faces: the terms after the exit face are
+// those of rays traced through the hard edges (T211 -3.976E-06 mrad/mm^2,
+// T226 -1.294E-03 per %), the faces' own terms included.
+TEST_F(ScratchDirectory, TermsAfterAPoleFaceIncludeTheFacesOwn) {
+  Deck("/Faces/\n 0\n15. 1. /MM/ 0.1 ;\n15. 5. /MM/ 0.1 ;\n16. 5. 25.0 ;\n16. 7. 0.45 ;\n17. ;\n"
+       "1. 2.0 1.5 2.0 1.5 5.0 0.05 0.59 /BM/ ;\n2. 11.25 /EN/ ;\n4. 1.6 9.74 0. /B1/ ;\n2. 11.25 /EX/ ;\n"
+       "SENTINEL\nSENTINEL\n");
+  ASSERT_EQ(Run(RunMode::Graphic).status, 0);
+  const std::string b = SecondOrderBytes();
+  ASSERT_EQ(b.size(), 46u + 4 * 438u);  // beam, faces and bend
+  const size_t exitFace = 46 + 3 * 438;
+  ASSERT_EQ(b.substr(exitFace + 8, 4), "EX  ");
+  auto term = [&](int i, int j, int k) { return F32(b, exitFace + 16 + 84 * (i - 1) + 4 * ((k - 1) * k / 2 + j - 1)); };
+  EXPECT_NEAR(term(2, 1, 1), -3.976e-6, 0.002e-6);
+  EXPECT_NEAR(term(2, 2, 6), -1.294e-3, 0.001e-3);
+}
+
 }  // namespace
 }  // namespace test
 }  // namespace kalv
