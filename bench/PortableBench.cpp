@@ -129,8 +129,7 @@ void DeckWriteBaseline(benchmark::State& state) {
   }
 }
 
-void EngineGraphicRun(benchmark::State& state) {
-  const std::string folder = gInputs.fodoFolder;
+void EngineGraphicRunIn(benchmark::State& state, const std::string& folder) {
   double peak = 0;
   for (auto _ : state) {
     const size_t before = heapcounter::Live();
@@ -144,6 +143,10 @@ void EngineGraphicRun(benchmark::State& state) {
   }
   state.counters["bytes_per_element"] = peak / gInputs.elements;
 }
+
+void EngineGraphicRun(benchmark::State& state) { EngineGraphicRunIn(state, gInputs.fodoFolder); }
+// The same line with second order on.
+void EngineSecondOrderRun(benchmark::State& state) { EngineGraphicRunIn(state, gInputs.secondFolder); }
 
 // The engine's share of plain file work: its two record files' bytes
 // written the same way (to other names in the same folder).
@@ -347,6 +350,7 @@ int main(int argc, char** argv) {
   const std::vector<Pair> pairs = {
       {6, "engine", EngineGraphicRun, "products", MatrixProducts, "within 20x of the matrix bound, under 500 bytes per element"},
       {6, "records_write", RecordsWrite, "", nullptr, "-"},
+      {6, "engine_second", EngineSecondOrderRun, "", nullptr, "-"},
       {8, "deck_read", DeckRead, "deck_bytes", [deckPath](benchmark::State& s) { FileBytes(s, deckPath); }, "-"},
       {9, "deck_write", DeckWrite, "deck_write_bare", DeckWriteBaseline, "-"},
       {10, "graphic_data_file", GraphicDataFile, "graphic_bytes", [fodoData](benchmark::State& s) { FileBytes(s, fodoData); }, "-"},
@@ -404,6 +408,20 @@ int main(int argc, char** argv) {
     r.goal = "within 20x of the matrix bound, under 500 bytes per element";
     r.detail = "whole graphic run: deck read, fit check, tracking, FOR002.DAT and FOR000.DAT written (their bytes "
                "written alone: " + benchrow::Milliseconds(ms("records_write")) + "); bytes: peak heap of one run; " + how;
+    rows.push_back(r);
+  }
+  if (ran("engine_second") && ran("engine")) {
+    const Result& e = reporter.results["engine_second"];
+    benchrow::Row r;
+    r.order = 6;
+    r.what = "engine stand-in, second order with records (" + elements + " elements, native)";
+    r.now = benchrow::Microseconds(e.ms * 1e3 / gInputs.elements) + " and " +
+            Count(static_cast<int>(e.bytesPerElement + 0.5)) + " bytes per element (" + benchrow::Milliseconds(e.ms) + ")";
+    r.baseline = "the same run in first order: " + benchrow::Milliseconds(ms("engine"));
+    r.ratio = benchrow::Ratio(e.ms, ms("engine"));
+    r.goal = "-";
+    r.detail = "whole graphic run of the FODO deck with '17. ;': T maps in closed form for drifts and quadrupoles, "
+               "FOR000.DAT of every element; " + std::string(how);
     rows.push_back(r);
   }
   add(8, "deck_read", "deck read, " + cards + "-card deck (keyword editor's reader)", "reading the file's bytes",
