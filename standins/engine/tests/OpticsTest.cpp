@@ -590,5 +590,30 @@ TEST(SecondOrder, FaceMapsAreSymplectic) {
   symplectic(map, "automatic faces");
 }
 
+// The face terms off the midplane against a ray traced (outside this test)
+// through a 10 um tanh fringe of the same face, its field continued off the
+// midplane as Maxwell has it to y^3, from the normal plane to the plane:
+// h 0.5/m, beta 0.3.
+TEST(SecondOrder, FaceTermsOffTheMidplaneAreThoseOfAShortFringe) {
+  struct Term { bool exit; int row, j, k; double traced; } terms[] = {
+      {false, 0, 2, 2, 0.27356}, {false, 1, 2, 2, 0.046067}, {false, 1, 2, 3, -0.047844},
+      {false, 2, 0, 2, 0.047844}, {false, 3, 0, 3, -0.047844}, {false, 3, 1, 2, -0.547842},
+      {true, 0, 2, 2, -0.273921}, {true, 1, 2, 2, -0.003700}, {true, 1, 2, 3, 0.047844},
+      {true, 2, 0, 2, -0.047844}, {true, 3, 0, 2, 0.084734}, {true, 3, 0, 3, 0.047844},
+      {true, 3, 1, 2, 0.547842}, {true, 1, 0, 0, -0.003717},
+  };
+  for (const Term& t : terms) {
+    ElementModel face;
+    face.kind = ModelKind::Edge;
+    face.edgeH = 0.5;
+    face.edgeAngle = 0.3;
+    face.exitFace = t.exit;
+    TpsMap map = TpsMap::Identity();
+    face.ApplySecondOrder(map);
+    EXPECT_NEAR(map.v[t.row].Quadratic(t.j, t.k), t.traced, 1e-3)
+        << (t.exit ? "exit" : "entrance") << " T" << t.row + 1 << t.j + 1 << t.k + 1;
+  }
+}
+
 }  // namespace
 }  // namespace kalv

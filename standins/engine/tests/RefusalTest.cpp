@@ -69,8 +69,9 @@ TEST_F(ScratchDirectory, MeaninglessValuesAreRefusedWithCardAndLine) {
 // A fit that varies a length keeps it meaningful: steps that would make it
 // negative count as no result, so the fit stops at zero and says it failed.
 TEST_F(ScratchDirectory, AFitDoesNotDriveALengthBelowZero) {
-  // The beam leaves a waist: only a negative length would make it smaller.
-  Deck(std::string("/F/\n 0\n") + kBeam + "5.1 0.5 0. 5. /QL/ ;\n10. 1. 1. 0.1 0.001 /W/ ;\nSENTINEL\nSENTINEL\n");
+  // The beam diverges (r12 0.9): only a negative length would make it smaller.
+  Deck(std::string("/F/\n 0\n") + kBeam + "12. 0.9 ;\n5.1 0.5 0. 5. /QL/ ;\n10. 1. 1. 0.15 0.001 /W/ ;\n"
+       "SENTINEL\nSENTINEL\n");
   ASSERT_EQ(Run(RunMode::Graphic).status, kRunDone);
   GraphicFile g = Graphic();
   const float length = g.Word(g.Find(5, "QL  "), 2);
