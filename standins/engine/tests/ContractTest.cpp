@@ -119,19 +119,21 @@ TEST_F(ScratchDirectory, AFailedGraphicRunLeavesNoEarlierRecords) {
 
 // A second-order file that cannot be replaced is not left behind with an
 // earlier run's terms beside a new FOR002.DAT: the run says it could not
-// write its results, and FOR002.DAT stays as it was.
+// write its results, and FOR002.DAT stays as it was, so the two files that
+// remain (a read-only file cannot be removed on Windows) are of one run.
 TEST_F(ScratchDirectory, RecordsThatCannotAllBeWrittenLeaveNoMismatchedPair) {
+  const std::string second = dir_ + "FOR000.DAT";
   Deck(kGood);
   ASSERT_EQ(Run(RunMode::Graphic).status, kRunDone);
-  const std::string graphic = Slurp(dir_ + "FOR002.DAT");
-  const std::string second = dir_ + "FOR000.DAT";
+  const std::string graphic = Slurp(dir_ + "FOR002.DAT"), terms = SecondOrderBytes();
   ASSERT_EQ(chmod(second.c_str(), 0444), 0);
   Deck("/Other/\n 0\n1. 1 1 1 1 1 1 1 ;\n3. 2. /D1/ ;\n17. ;\nSENTINEL\nSENTINEL\n");
   RunOutcome r = Run(RunMode::Graphic);
   EXPECT_EQ(r.status, kRunNotWritten);
   EXPECT_NE(r.message.find(second + " could not be written"), std::string::npos) << r.message;
   EXPECT_EQ(Slurp(dir_ + "FOR002.DAT"), graphic);
-  EXPECT_FALSE(Exists(second)) << "no earlier terms left";
+  if (Exists(second)) EXPECT_EQ(SecondOrderBytes(), terms) << "the earlier run's, beside its FOR002.DAT";
+  chmod(second.c_str(), 0644);
 }
 
 TEST_F(ScratchDirectory, DollarSignsStandForBlanksInTheDirectory) {
