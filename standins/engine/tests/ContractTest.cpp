@@ -132,7 +132,9 @@ TEST_F(ScratchDirectory, RecordsThatCannotAllBeWrittenLeaveNoMismatchedPair) {
   EXPECT_EQ(r.status, kRunNotWritten);
   EXPECT_NE(r.message.find(second + " could not be written"), std::string::npos) << r.message;
   EXPECT_EQ(Slurp(dir_ + "FOR002.DAT"), graphic);
-  if (Exists(second)) EXPECT_EQ(SecondOrderBytes(), terms) << "the earlier run's, beside its FOR002.DAT";
+  if (Exists(second)) {
+    EXPECT_EQ(SecondOrderBytes(), terms) << "the earlier run's, beside its FOR002.DAT";
+  }
   chmod(second.c_str(), 0644);
 }
 
