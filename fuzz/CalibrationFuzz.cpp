@@ -46,9 +46,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& record : records) {
     deck::ExcitationToField(record, values[3]);
     deck::CurrentToDac(record, values[4]);
+    float field = 0;
+    const deck::Conversion back = deck::FieldFromSetting(record, values[3], &field);
+    if (back == deck::Conversion::Done && !std::isfinite(field)) __builtin_trap();
+    if (back != deck::Conversion::Done && field != 0.0f) __builtin_trap();
     float current = 0;
     int32_t dac = 0;
-    deck::FieldToExcitation(record, values[2], &current, &dac);
+    // A setting is given only within the record's range, and it is one the
+    // record turns back into a field.
+    const deck::Conversion status = deck::FieldToExcitation(record, values[2], &current, &dac);
+    if ((status == deck::Conversion::NotANumber) != !std::isfinite(values[2])) __builtin_trap();
+    if (status != deck::Conversion::Done && (dac != 0 || current != 0.0f)) __builtin_trap();
+    if (status == deck::Conversion::Done &&
+        (std::fabs(static_cast<float>(dac)) > deck::LargestDac(record) ||
+         deck::FieldFromSetting(record, static_cast<float>(dac), &field) != deck::Conversion::Done))
+      __builtin_trap();
+    float lowest = 0, highest = 0;
+    deck::FieldReach(record, &lowest, &highest);
+    if (!(lowest <= highest)) __builtin_trap();
   }
   return 0;
 }

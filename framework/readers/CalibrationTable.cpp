@@ -11,8 +11,8 @@ constexpr int32_t kRecordFormat = 6239;
 constexpr int32_t kGenericLabel = 6240;
 constexpr int32_t kBlankLabel = 6256;
 constexpr size_t kFieldLength = 4;
-// The largest float below 2^31: a DAC value must stay under it.
-constexpr float kLargestDac = 2147483520.0f;
+// The largest float below 2^31: no code beyond it is made.
+constexpr float kLargestCode = 2147483520.0f;
 
 bool IsFinite(const deck::CalibrationRecord& r) {
   for (float v : {r.p1, r.p2, r.p3, r.p4, r.p5, r.p6, r.p7})
@@ -78,32 +78,33 @@ int32_t CalibrationTable::MatchesRecord(int32_t index, const std::string& label,
   const Record& r = records[static_cast<size_t>(index)];
   if (!r.valid) return 0;
   // A size that is no number or gives no 32-bit code matches no generic record.
-  bool sizes = std::fabs(length * 1000.0f + kTolerance) < kLargestDac &&
-               std::fabs(aperture * 10.0f + kTolerance) < kLargestDac;
+  bool sizes = std::fabs(length * 1000.0f + kTolerance) < kLargestCode &&
+               std::fabs(aperture * 10.0f + kTolerance) < kLargestCode;
   if (!sizes && r.IsGeneric()) return 0;
   return deck::MatchesRecord(r, label, sizes ? length : 0.0f, sizes ? aperture : 0.0f, kMatchRule) ? 1 : 0;
 }
 
-bool CalibrationTable::FieldToDac(float field, int32_t index, int32_t* dac, float* current) const {
+bool CalibrationTable::FieldToDac(float field, int32_t index, int32_t* dac, float* current,
+                                  deck::Conversion* why) const {
   *dac = 0;
   *current = 0.0f;
   const Record* r = GetRecord(index);
-  if (!r || !r->valid || !std::isfinite(field)) return false;
-  float amps = 0.0f;
-  int32_t value = 0;
-  deck::FieldToExcitation(*r, field, &amps, &value);
-  if (!std::isfinite(amps) || !(std::fabs(amps) * std::fabs(r->p7) / std::fabs(r->p6) < kLargestDac)) return false;
-  *dac = value;
-  *current = amps;
-  return true;
+  deck::Conversion status = deck::Conversion::NotANumber;
+  if (r && r->valid) status = deck::FieldToExcitation(*r, field, current, dac);
+  if (why) *why = status;
+  return status == deck::Conversion::Done;
 }
 
-bool CalibrationTable::DacToField(int32_t dac, int32_t index, float* field) const {
+bool CalibrationTable::DacToField(int32_t dac, int32_t index, float* field, deck::Conversion* why) const {
   *field = 0.0f;
   const Record* r = GetRecord(index);
-  if (!r || !r->valid) return false;
-  float f = deck::ExcitationToField(*r, static_cast<float>(dac));
-  if (!std::isfinite(f)) return false;
-  *field = f;
-  return true;
+  deck::Conversion status = deck::Conversion::NotANumber;
+  if (r && r->valid) status = deck::FieldFromSetting(*r, static_cast<float>(dac), field);
+  if (why) *why = status;
+  return status == deck::Conversion::Done;
+}
+
+int32_t CalibrationTable::LargestDac(int32_t index) const {
+  const Record* r = GetRecord(index);
+  return r && r->valid ? static_cast<int32_t>(deck::LargestDac(*r)) : 0;
 }

@@ -36,10 +36,18 @@ public:
 
   // Conversions with record index, 0 to RecordCount() (the end record).
   // False, with zero outputs, for an index out of range, an invalid record,
-  // a table without records, or a value that is not finite or, as a DAC
-  // value, does not fit 32 bits: no made-up setting reaches a power supply.
-  bool FieldToDac(float field, int32_t index, int32_t* dac, float* current) const;
-  bool DacToField(int32_t dac, int32_t index, float* field) const;
+  // a table without records, a field that is no number or that no setting
+  // within the record's range gives (*why BeyondCurve: past the curve's
+  // top or past its full scale), or a DAC value beyond the record's full
+  // scale (*why OutsideRange): no made-up setting reaches a power supply,
+  // and no made-up field the deck. The end record takes any 32-bit value.
+  bool FieldToDac(float field, int32_t index, int32_t* dac, float* current,
+                  deck::Conversion* why = nullptr) const;
+  bool DacToField(int32_t dac, int32_t index, float* field, deck::Conversion* why = nullptr) const;
+
+  // The DAC values record index covers: -LargestDac to LargestDac; 0 for
+  // an index that is no valid record.
+  int32_t LargestDac(int32_t index) const;
 
   // Record index (0 to RecordCount()), or null.
   const Record* GetRecord(int32_t index) const;

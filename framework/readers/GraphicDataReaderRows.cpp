@@ -593,15 +593,17 @@ int32_t GraphicDataReader::CalibratedRow(bool bends, int32_t currents, const Cal
     int32_t dac = 0;
     float current = 0.0f;
     // Without a record of its own an element has no setting: the end
-    // record's default conversion would make one up.
+    // record's default conversion would make one up. A field that no
+    // setting within its record's range gives (past the curve's top or its
+    // full scale, or no number) shows as invalid, and S never sends it.
     const bool converted = index < count && table.FieldToDac(r.Word(3), index, &dac, &current);
     std::string value;
-    if (!converted)
+    if (index >= count)
       value = kNotAvailable;
     else if (currents)
-      value = FormatDisplayResText(kAmpFormat, Printable(current));
+      value = FormatDisplayResText(kAmpFormat, converted ? static_cast<double>(current) : kInvalidValue);
     else
-      value = FormatDisplayResText(kDacFormat, static_cast<long>(dac));
+      value = FormatDisplayResText(kDacFormat, static_cast<long>(converted ? dac : kInvalidInteger));
     *row = label + " " + value;
     return 1;
   }

@@ -21,12 +21,30 @@ struct CalibrationRecord {
   float p5 = 1000.0f;  // saturation onset: current above which saturation applies
   float p6 = 1.0f;     // full-scale current (A)
   float p7 = 1000.0f;  // full-scale DAC value; its sign is the supply's polarity
+  // A record of a file covers the DAC values up to its full scale, |p7|;
+  // the default record, which only turns gauss into kG, any 32-bit value.
+  bool bounded = true;
 
   bool IsGeneric() const { return label == "%%%%"; }
 };
 
 // The record used when none matches: a DAC value D gives D/1000 kG, a current I gives I kG.
 CalibrationRecord DefaultCalibrationRecord();
+
+// What a checked conversion gave.
+enum class Conversion {
+  Done,
+  NotANumber,    // the value to convert is not finite
+  OutsideRange,  // a DAC value beyond LargestDac (an infinite one too)
+  BeyondCurve,   // no setting up to LargestDac gives the field
+};
+
+// The largest DAC magnitude the record covers: |p7|, or for the default
+// record the largest float below 2^31.
+float LargestDac(const CalibrationRecord& record);
+
+// The fields the settings up to LargestDac give, lowest to highest (kG).
+void FieldReach(const CalibrationRecord& record, float* lowest, float* highest);
 
 // Reads one fixed-column line: column 1 blank, 2-5 record name, 8-11 label,
 // 14-17 length code, 20-23 aperture code, then p1 to p7 in seven 7-column
@@ -60,16 +78,22 @@ size_t FindCalibrationRecord(const std::vector<CalibrationRecord>& records,
                              const std::string& label, float length, float aperture,
                              const CalibrationMatchRule& rule);
 
-// Field from a DAC value D (a current I is passed as D = I * p7 / p6).
+// Field from a DAC value D (a current I is passed as D = I * p7 / p6): the
+// record's formula, whatever D.
 float ExcitationToField(const CalibrationRecord& record, float dac);
+// The same for a DAC value the record covers: Done with *field, else 0.
+Conversion FieldFromSetting(const CalibrationRecord& record, float dac, float* field);
 
 // DAC value for a current: I * p7 / p6.
 float CurrentToDac(const CalibrationRecord& record, float current);
 
 // Setting for a field: the current and the DAC value (rounded half away
 // from zero). Derived from ExcitationToField, so converting the setting back
-// gives the field again for every sign of field, p1 and p7.
-void FieldToExcitation(const CalibrationRecord& record, float field, float* current,
-                       int32_t* dac);
+// gives the field again for every sign of field, p1 and p7. Of several
+// settings that give the field (a curve that turns back), the smallest.
+// BeyondCurve when no setting up to LargestDac gives the field, NotANumber
+// for a field that is no number; both with zero outputs.
+Conversion FieldToExcitation(const CalibrationRecord& record, float field, float* current,
+                             int32_t* dac);
 
 }  // namespace deck

@@ -103,6 +103,28 @@ namespace {
 const float kDefaultBendAperture = 100.0f;
 const deck::CalibrationMatchRule kMatchRule{0.001f, deck::LabelCompare::FixedField};
 
+std::string Formatted(const char* format, double a, double b) {
+  char text[256];
+  std::snprintf(text, sizeof text, format, a, b);
+  return text;
+}
+
+// Why a magnet's field has no setting in a calibration listing.
+std::string NoSettingNote(const deck::CalibrationRecord& record, deck::Conversion status) {
+  if (status == deck::Conversion::NotANumber) return "  field is no number";
+  float lowest = 0, highest = 0;
+  deck::FieldReach(record, &lowest, &highest);
+  return Formatted("  field beyond the calibration curve (%.3f to %.3f kG)", lowest, highest);
+}
+
+// The settings a record covers, in DAC values or in amperes.
+std::string SettingRange(const deck::CalibrationRecord& record, bool amperes) {
+  const double largest = deck::LargestDac(record);
+  if (!amperes) return Formatted("%.0f to %.0f", -largest, largest);
+  const double amps = largest * std::fabs(record.p6 / record.p7);
+  return Formatted("%.3f to %.3f A", -amps, amps);
+}
+
 bool IsNumberAnswer(const std::string& answer, int32_t* number) {
   std::string text = deck::TrimRight(answer);
   if (text.empty() || text.size() > 2) return false;
@@ -385,8 +407,16 @@ size_t KeywordEditor::ListMagnets(bool bends, bool amperes, const std::string& a
     magnets_.push_back(magnet);
     float current = 0;
     int32_t dac = 0;
-    deck::FieldToExcitation(magnet.record, card.Field(3), &current, &dac);
+    const deck::Conversion status = deck::FieldToExcitation(magnet.record, card.Field(3), &current, &dac);
     char text[160];
+    if (status != deck::Conversion::Done) {
+      // Stars in the setting's column, and why no setting is shown.
+      std::snprintf(text, sizeof text, " #%3d  %s%s%s", static_cast<int>(magnets_.size()),
+                    deck::PadRight(answer, 6).c_str(), deck::PadRight(card.label, 4).c_str(),
+                    amperes ? " *********" : "*******");
+      Print(text + NoSettingNote(magnet.record, status));
+      continue;
+    }
     if (amperes) {
       std::snprintf(text, sizeof text, " #%3d  %s%s %9.3f", static_cast<int>(magnets_.size()),
                     deck::PadRight(answer, 6).c_str(), deck::PadRight(card.label, 4).c_str(),
@@ -444,10 +474,15 @@ void KeywordEditor::CalibrationCommand(const std::string& answer) {
       }
       dac = static_cast<float>(value);
     }
-    // A setting beyond the record's range (or a record that divides by
-    // zero) gives no field that the deck can hold.
-    float field = deck::ExcitationToField(magnet.record, dac);
-    if (!std::isfinite(field)) {
+    // A setting beyond the record's full scale has no field; the default
+    // record takes any value that gives a field the deck can hold.
+    float field = 0;
+    const deck::Conversion converted = deck::FieldFromSetting(magnet.record, dac, &field);
+    if (converted == deck::Conversion::OutsideRange && magnet.record.bounded) {
+      Print(" Setting outside " + SettingRange(magnet.record, amperes) + " of the calibration record, try again");
+      continue;
+    }
+    if (converted != deck::Conversion::Done) {
       Print(" Wrong input format, try again");
       continue;
     }

@@ -193,4 +193,72 @@ TEST(CalibrationTable, WorkedConversions) {
   EXPECT_FLOAT_EQ(amps, 100.0f);
 }
 
+// Both directions stay within a record's range, for quadrupoles and bends
+// of either polarity; the end record takes any 32-bit value.
+TEST(CalibrationTable, ConversionsStayWithinTheRecordsRange) {
+  TempFile file("cal_range.cal",
+                " BM01  B1    1600   250    0.0   12.0   -0.4   -0.2  400.0  500.0 4000.0\n"
+                " QD02  QT2    400   500  0.020    9.2 -0.150 -0.050  160.0  200.0 -2000.\n");
+  CalibrationTable table(file.path());
+  ASSERT_EQ(table.RecordCount(), 2);
+  EXPECT_EQ(table.LargestDac(0), 4000);
+  EXPECT_EQ(table.LargestDac(1), 2000);
+  EXPECT_EQ(table.LargestDac(2), 2147483520);
+  EXPECT_EQ(table.LargestDac(3), 0);
+  const struct {
+    int32_t index;
+    float field;
+    deck::Conversion why;
+  } fields[] = {
+      {0, 9.74f, deck::Conversion::Done},
+      {0, 11.4f, deck::Conversion::Done},
+      {0, 11.5f, deck::Conversion::BeyondCurve},  // beyond full scale, short of the curve's top
+      {0, 12.0f, deck::Conversion::BeyondCurve},  // beyond the curve's top near 11.63 kG
+      {0, -12.0f, deck::Conversion::BeyondCurve},
+      {1, -8.5f, deck::Conversion::Done},
+      {1, 9.5f, deck::Conversion::BeyondCurve},
+      {1, NAN, deck::Conversion::NotANumber},
+      {2, 2.0e6f, deck::Conversion::Done},
+      {2, 3.0e6f, deck::Conversion::BeyondCurve},
+  };
+  for (const auto& c : fields) {
+    SCOPED_TRACE(testing::Message() << "record " << c.index << " field " << c.field);
+    int32_t dac = 7;
+    float amps = 7, back = 7;
+    deck::Conversion why = deck::Conversion::Done;
+    EXPECT_EQ(table.FieldToDac(c.field, c.index, &dac, &amps, &why), c.why == deck::Conversion::Done);
+    EXPECT_EQ(why, c.why);
+    if (c.why != deck::Conversion::Done) {
+      EXPECT_EQ(dac, 0);
+      EXPECT_EQ(amps, 0.0f);
+      continue;
+    }
+    EXPECT_LE(std::abs(dac), table.LargestDac(c.index));
+    ASSERT_TRUE(table.DacToField(dac, c.index, &back));
+    EXPECT_NEAR(back, c.field, 0.01f);
+  }
+  const struct {
+    int32_t index;
+    int32_t dac;
+    deck::Conversion why;
+  } dacs[] = {
+      {0, 4000, deck::Conversion::Done},
+      {0, -4000, deck::Conversion::Done},
+      {0, 4001, deck::Conversion::OutsideRange},
+      {1, INT32_MAX, deck::Conversion::OutsideRange},
+      {1, INT32_MIN, deck::Conversion::OutsideRange},
+      {2, 2000000000, deck::Conversion::Done},
+      {2, INT32_MAX, deck::Conversion::OutsideRange},
+  };
+  for (const auto& c : dacs) {
+    SCOPED_TRACE(testing::Message() << "record " << c.index << " DAC " << c.dac);
+    float field = 7;
+    deck::Conversion why = deck::Conversion::Done;
+    EXPECT_EQ(table.DacToField(c.dac, c.index, &field, &why), c.why == deck::Conversion::Done);
+    EXPECT_EQ(why, c.why);
+    if (c.why != deck::Conversion::Done) EXPECT_EQ(field, 0.0f);
+  }
+}
+
 }  // namespace
+

@@ -548,17 +548,43 @@ TEST_F(CalibratedTables, RowsByLabelOrBySizeAndNotAvailableWithoutARecord) {
   EXPECT_EQ(run.Rows(kTableQuadDacs).size(), 3u);
 }
 
-// A field that is no number or no field of a magnet gives no setting: the
-// row says "not available", which S never sends (it sends only rows that
-// end in a setting).
-TEST_F(CalibratedTables, HostileFieldsGiveNoSetting) {
+// A field that no setting within its record's range gives (no number, past
+// the curve's top, past full scale) shows the invalid marker, which S never
+// sends (it sends only rows that end in a setting); a setting at full scale
+// is still one.
+TEST_F(CalibratedTables, FieldsBeyondTheRecordGiveNoSetting) {
   TempFile quads("QUADS.CAL", " QD01  Q1     300   500    0.0    8.5    0.0    0.0  150.0  200.0 2000.0\r\n");
-  for (float field : {NAN, INFINITY, 1e30f, -1e30f}) {
-    TableRun run({{5, "Q1", {{2, 0.3f}, {3, field}, {4, 50.0f}}}});
-    EXPECT_EQ(run.Rows(kTableQuadDacs), Rows{"Q1   not available"}) << field;
+  TempFile bends("BENDS.CAL", " BM01  B1    1600   250    0.0   12.0   -0.4   -0.2  400.0  500.0 4000.0\r\n");
+  const struct {
+    int32_t type;
+    const char* label;
+    float field;
+    const char* dacRow;
+    const char* ampRow;
+  } cases[] = {
+      {5, "Q1", NAN, "Q1   *******", "Q1   ******* A"},
+      {5, "Q1", INFINITY, "Q1   *******", "Q1   ******* A"},
+      {5, "Q1", 1e30f, "Q1   *******", "Q1   ******* A"},
+      {5, "Q1", -1e30f, "Q1   *******", "Q1   ******* A"},
+      {5, "Q1", 8.6f, "Q1   *******", "Q1   ******* A"},
+      {5, "Q1", -8.5f, "Q1     -2000", "Q1    -200.0 A"},
+      {4, "B1", 12.0f, "B1   *******", "B1   ******* A"},   // the curve tops near 11.63 kG
+      {4, "B1", -12.0f, "B1   *******", "B1   ******* A"},
+      {4, "B1", 11.5f, "B1   *******", "B1   ******* A"},   // on the curve, past full scale
+      {4, "B1", 11.4f, "B1      4000", "B1     500.0 A"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.label << " at " << c.field);
+    const bool bend = c.type == 4;
+    std::vector<Rec> records;
+    if (bend) records.push_back({16, "", {{2, 5.0f}, {3, 25.0f}}});
+    records.push_back({c.type, c.label, {{2, bend ? 1.6f : 0.3f}, {3, c.field}, {4, 50.0f}}});
+    TableRun run(records);
+    EXPECT_EQ(run.Rows(bend ? kTableBendDacs : kTableQuadDacs), Rows{c.dacRow});
     run.reader.Rewind();
-    EXPECT_EQ(run.Rows(kTableQuadAmps), Rows{"Q1   not available"}) << field;
+    EXPECT_EQ(run.Rows(bend ? kTableBendAmps : kTableQuadAmps), Rows{c.ampRow});
   }
+  EXPECT_TRUE(gMessages.empty());
 }
 
 // A bend matches a generic BENDS.CAL record by its length and the gap of
