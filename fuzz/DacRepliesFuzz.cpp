@@ -3,13 +3,14 @@
 // client gathers them, and a complete reply is taken as the client takes a
 // read, a set and a test reply: for the device it names and for another
 // one. A reply is taken for a device only when it names that device and
-// holds a value (a set: the value sent). The same bytes go to the DAC
+// holds a value (a set: the value sent; another value is reported as such). The same bytes go to the DAC
 // table's row reading, to the server stand-in's request cutting and
 // replies, and, up to its first NUL, to the server-address rule of DevicePort.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "DacRequestHandler.h"
 #include "DacWire.h"
@@ -55,6 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (state == dacwire::ReplyBuffer::State::Complete) {
       const std::string text = reply.Text();
       if (text.size() >= dacwire::kReplySize) __builtin_trap();
+      // Every text of the reply is judged on its own: none holds a NUL, the first is the reply's.
+      const std::vector<std::string> texts = reply.Messages();
+      if (texts.empty() || texts.front() != text) __builtin_trap();
+      for (const std::string& t : texts)
+        if (t.find('\0') != std::string::npos) __builtin_trap();
       const size_t equals = text.find('=');
       const std::string named = text.substr(0, equals == std::string::npos ? 0 : equals);
       for (const std::string& asked : {named, std::string("QT2"), named + "  "}) {
@@ -71,6 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (!SameDevice(named, asked) || read.outcome != dacwire::Outcome::Done || read.value != sent))
           __builtin_trap();  // a set nobody acknowledged
         if (set.outcome == dacwire::Outcome::Refused && text != dacwire::kWriteError) __builtin_trap();
+        if (set.outcome == dacwire::Outcome::OtherValue && (!SameDevice(named, asked) || set.value == sent))
+          __builtin_trap();  // another value reported for another device, or the value sent
+        if (dacwire::NamesOtherDevice(text, asked) != (read.outcome == dacwire::Outcome::OtherDevice))
+          __builtin_trap();
         if (dacwire::NotDoneReason(read, false).size() > 40) __builtin_trap();
       }
       dacwire::IsDenyReply(text);
@@ -79,6 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       int32_t value = 0;
       if (dacwire::ReadTableRow(text, &name, &value) &&
           (name.empty() || text.compare(0, name.size(), name) != 0 || name.find_first_not_of(" \t") == std::string::npos))
+        __builtin_trap();
+      const std::string label = dacwire::TableRowLabel(text);
+      if (!label.empty() && (text.compare(0, label.size(), label) != 0 || label.find_first_not_of(" \t") == std::string::npos))
         __builtin_trap();
     }
     reply.Clear();

@@ -226,7 +226,8 @@ private:
 
 }  // namespace
 
-int32_t DacExchange(uintptr_t* socket, const char* request, char (&reply)[dacwire::kReplySize]) {
+int32_t DacExchange(uintptr_t* socket, const char* request, char (&reply)[dacwire::kReplySize],
+                    const char* device) {
   reply[0] = '\0';
   if (!request || !*request) return 0;
   const SOCKET s = static_cast<SOCKET>(*socket);
@@ -238,6 +239,11 @@ int32_t DacExchange(uintptr_t* socket, const char* request, char (&reply)[dacwir
   if (send(s, request, length, 0) != length && !DisconnectReported) return Disconnected(socket);
 
   dacwire::ReplyBuffer buffer;
+  std::string otherDevice;  // the last reply that named another device
+  const auto take = [&reply](const std::string& text) {
+    std::memcpy(reply, text.c_str(), text.size() + 1);
+    return 1;
+  };
   for (;;) {
     Wait waited = Wait::Failed;
     {
@@ -245,16 +251,22 @@ int32_t DacExchange(uintptr_t* socket, const char* request, char (&reply)[dacwir
       if (event.Ok()) waited = WaitForData(s, event.Handle(), deadline);
     }
     if (waited == Wait::Failed) return FailAndClose(socket, "Error while selecting socket.", MB_ICONINFORMATION);
-    if (waited == Wait::Timeout) return FailAndClose(socket, "Timeout Error while receiving data.", MB_ICONEXCLAMATION);
+    if (waited == Wait::Timeout) {
+      if (!otherDevice.empty()) return take(otherDevice);
+      return FailAndClose(socket, "Timeout Error while receiving data.", MB_ICONEXCLAMATION);
+    }
     PumpMessages();
 
     const int n = recv(s, buffer.Space(), static_cast<int>(buffer.Room()), 0);
     if (n <= 0) return Disconnected(socket);
     switch (buffer.Received(static_cast<size_t>(n))) {
       case dacwire::ReplyBuffer::State::Complete: {
-        const std::string text = buffer.Text();
-        std::memcpy(reply, text.c_str(), text.size() + 1);
-        return 1;
+        for (const std::string& text : buffer.Messages()) {
+          if (!device || !dacwire::NamesOtherDevice(text, device)) return take(text);
+          otherDevice = text;
+        }
+        buffer.Clear();
+        break;
       }
       case dacwire::ReplyBuffer::State::Overflow:
         // Nothing of a reply that does not end where it must is taken.
@@ -273,7 +285,7 @@ int32_t DacClose(uintptr_t* socket) {
 int32_t DacServerRead(uintptr_t* socket, const char* name, dacwire::DeviceResult* result) {
   char reply[dacwire::kReplySize];
   *result = dacwire::DeviceResult();
-  if (DacExchange(socket, dacwire::ReadRequest(name).c_str(), reply) != 1) return 0;
+  if (DacExchange(socket, dacwire::ReadRequest(name).c_str(), reply, name) != 1) return 0;
   *result = dacwire::ReadReplyResult(reply, name);
   return result->outcome == dacwire::Outcome::Done ? result->value : 0;
 }
@@ -281,7 +293,7 @@ int32_t DacServerRead(uintptr_t* socket, const char* name, dacwire::DeviceResult
 int32_t DacServerWrite(uintptr_t* socket, const char* name, int32_t value, dacwire::DeviceResult* result) {
   char reply[dacwire::kReplySize];
   dacwire::DeviceResult said;
-  if (DacExchange(socket, dacwire::WriteRequest(name, value).c_str(), reply) == 1)
+  if (DacExchange(socket, dacwire::WriteRequest(name, value).c_str(), reply, name) == 1)
     said = dacwire::WriteReplyResult(reply, name, value);
   if (result) *result = said;
   return said.outcome == dacwire::Outcome::Done ? 1 : 0;

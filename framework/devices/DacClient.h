@@ -24,15 +24,20 @@ int32_t DacConnect(uintptr_t* socket, const char* host, int32_t port);
 // The reply holds text and NUL; it is empty unless the result is 1. What was
 // left unread from earlier exchanges is dropped before the request is sent,
 // and the reply must be complete 40 x 100 ms after it was sent; window
-// messages are served while it is awaited.
-int32_t DacExchange(uintptr_t* socket, const char* request, char (&reply)[dacwire::kReplySize]);
+// messages are served while it is awaited. With a device, a reply naming
+// another device (an earlier request's, come late or twice) is passed over
+// and the device's own awaited until that deadline; when only such replies
+// came, the last of them is the reply (no box: the server is talking).
+int32_t DacExchange(uintptr_t* socket, const char* request, char (&reply)[dacwire::kReplySize],
+                    const char* device = nullptr);
 // Closes the connection and ends its Windows Sockets use (a socket already
 // closed after a failure ended it then).
 int32_t DacClose(uintptr_t* socket);
 // The device's value when result->outcome is Done; 0 and NoReply when no
 // reply came, OtherDevice or NoValue when the reply was no reading of it.
 int32_t DacServerRead(uintptr_t* socket, const char* name, dacwire::DeviceResult* result);
-// 1 set (acknowledged by the device's name and the value), 0 not set.
+// 1 set (acknowledged by the device's name and the value), 0 not set
+// (OtherValue in *result when acknowledged with another value).
 int32_t DacServerWrite(uintptr_t* socket, const char* name, int32_t value, dacwire::DeviceResult* result = nullptr);
 // DEVIO.WAV (current directory) played asynchronously, else the default beep.
 void PlayDeviceAlert();

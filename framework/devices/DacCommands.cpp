@@ -5,9 +5,12 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "CalibrationTable.h"
 #include "ConsoleDialogue.h"
 #include "ConsoleWindow.h"
 #include "DacTypeDialog.h"
@@ -38,6 +41,13 @@ constexpr int32_t kDacTaken = 6055;
 constexpr int32_t kValueSet = 6056;
 constexpr int32_t kValueNotSet = 6057;
 constexpr int32_t kTransferredHead = 6312;
+constexpr int32_t kQuadsFile = 6101;
+constexpr int32_t kBendsFile = 6102;
+constexpr int32_t kOutsideCalibration = 6360;
+constexpr int32_t kSetToOther = 6361;
+constexpr int32_t kCardsDisagree = 6362;
+constexpr int32_t kCardWithoutSetting = 6363;
+constexpr int32_t kNoLabel = 6364;
 // A device whose value was not read keeps its card, as an unknown one does.
 const char kNotRead[] = "%-4s not read";
 
@@ -45,6 +55,48 @@ std::string Format(const char* format, const std::string& label) {
   char text[64];
   std::snprintf(text, sizeof text, format, label.c_str());
   return text;
+}
+
+// What was read of one device: once per command, for every card of its label.
+struct Reading {
+  bool read = false;
+  int32_t value = 0;
+  dacwire::DeviceResult why;
+};
+
+// The first record of the table that belongs to the card, or -1.
+int32_t RecordFor(const CalibrationTable& table, const std::string& label, float length, float aperture) {
+  for (int32_t i = 0; i < table.RecordCount(); ++i)
+    if (table.MatchesRecord(i, label, length, aperture)) return i;
+  return -1;
+}
+
+// The rows of a DAC table that name one device: magnets in series, the
+// halves of a split quadrupole.
+struct DeviceRows {
+  std::string name;
+  std::vector<int32_t> values;  // of the rows that hold a setting
+  size_t rows = 0;
+};
+
+std::vector<DeviceRows> RowsByDevice(const std::vector<std::string>& rows) {
+  std::vector<DeviceRows> devices;
+  for (const std::string& row : rows) {
+    const std::string label = dacwire::TableRowLabel(row);
+    if (label.empty()) continue;  // no device to name
+    DeviceRows* device = nullptr;
+    for (DeviceRows& d : devices)
+      if (dacwire::DeviceKey(d.name) == dacwire::DeviceKey(label)) device = &d;
+    if (!device) {
+      devices.push_back(DeviceRows{label, {}, 0});
+      device = &devices.back();
+    }
+    ++device->rows;
+    std::string name;
+    int32_t value = 0;
+    if (dacwire::ReadTableRow(row, &name, &value)) device->values.push_back(value);
+  }
+  return devices;
 }
 
 }  // namespace
@@ -72,15 +124,33 @@ void FrameworkWindow::SetDacsFromTable(const std::vector<std::string>& rows, int
   console->Focus();
   DeviceAccess access(*this);
   if (!access.Open(DeviceAccess::Use::Set, console)) return;
-  for (const std::string& row : rows) {
-    std::string name;
-    int32_t value = 0;
-    if (!dacwire::ReadTableRow(row, &name, &value)) continue;  // no value available
+  // One supply per label: its cards' settings are sent once, and only when
+  // they agree.
+  for (const DeviceRows& device : RowsByDevice(rows)) {
+    const char* name = device.name.c_str();
+    if (device.values.size() < device.rows) {
+      // A lone row without a setting ("not available") is passed over.
+      if (device.rows > 1) console->AppendLine(FormatResText(kCardWithoutSetting, name).c_str());
+      continue;
+    }
+    const int32_t value = device.values.front();
+    bool agree = true;
+    for (int32_t other : device.values) {
+      if (other == value) continue;
+      console->AppendLine(
+          FormatResText(kCardsDisagree, name, static_cast<long>(value), static_cast<long>(other)).c_str());
+      agree = false;
+      break;
+    }
+    if (!agree) continue;
     dacwire::DeviceResult result;
-    if (access.Set(name.c_str(), value, &result) != 0) {
-      console->AppendLine(FormatResText(kValueSet, name.c_str(), static_cast<long>(value)).c_str());
+    if (access.Set(name, value, &result) != 0) {
+      console->AppendLine(FormatResText(kValueSet, name, static_cast<long>(value)).c_str());
+    } else if (result.outcome == dacwire::Outcome::OtherValue) {
+      console->AppendLine(
+          FormatResText(kSetToOther, name, static_cast<long>(result.value), static_cast<long>(value)).c_str());
     } else {
-      const std::string line = FormatResText(kValueNotSet, name.c_str()) + dacwire::NotDoneReason(result, true);
+      const std::string line = FormatResText(kValueNotSet, name) + dacwire::NotDoneReason(result, true);
       console->AppendLine(line.c_str());
     }
   }
@@ -103,17 +173,38 @@ void FrameworkWindow::GetDacs() {
   ConsoleWindow* console = new ConsoleWindow(SW_SHOWNORMAL, title.c_str(), 100, 5, 300, 440);
   console->DisableClose();
   InputDeck* deck = new InputDeck(for001Path);
+  // The records the deck converts with, for the range each covers.
+  const CalibrationTable quads(ResText(kQuadsFile)), bends(ResText(kBendsFile));
 
+  std::map<std::string, Reading> readings;  // by device
   int32_t type = 0, message = 0, found = 0;
   float length = 0.0f, field = 0.0f, aperture = 0.0f;
   std::string label;
   while ((found = deck->NextDacElement(mask, &type, &length, &field, &aperture, &label, &message)) == 1) {
-    int32_t value = 0;
-    dacwire::DeviceResult result;
-    if (!access.Get(label.c_str(), &value, &result)) {
-      console->AppendLine((Format(kNotRead, label) + dacwire::NotDoneReason(result, false)).c_str());
+    if (label.find_first_not_of(' ') == std::string::npos) {
+      console->AppendLine(ResText(kNoLabel));
+      continue;
+    }
+    // Each device is read once: every card of its label gets that one
+    // value, and no later card can take a late answer to an earlier request.
+    auto known = readings.find(dacwire::DeviceKey(label));
+    if (known == readings.end()) {
+      Reading reading;
+      reading.read = access.Get(label.c_str(), &reading.value, &reading.why);
+      known = readings.emplace(dacwire::DeviceKey(label), reading).first;
+    }
+    const Reading& reading = known->second;
+    const int32_t value = reading.value;
+    const CalibrationTable& table = type == 4 || type == 21 ? bends : quads;
+    const int32_t record = RecordFor(table, label, length, aperture);
+    if (!reading.read) {
+      console->AppendLine((Format(kNotRead, label) + dacwire::NotDoneReason(reading.why, false)).c_str());
     } else if (value == dacwire::kNotInList) {
       console->AppendLine(FormatResText(kNotInDeviceList, label.c_str()).c_str());
+    } else if (record >= 0 && std::llabs(static_cast<long long>(value)) > table.LargestDac(record)) {
+      const long largest = table.LargestDac(record);
+      console->AppendLine(
+          FormatResText(kOutsideCalibration, label.c_str(), static_cast<long>(value), -largest, largest).c_str());
     } else {
       float newField = 0.0f;
       if (deck->SetElementFromDac(type, length, value, aperture, label, &newField) == 1) {

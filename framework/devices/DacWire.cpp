@@ -63,14 +63,22 @@ std::string FullHostName(const std::string& host, const std::string& domainSuffi
   return IsDottedHost(host) ? host : host + domainSuffix;
 }
 
+namespace {
+
+bool IsDeviceName(const std::string& name) {
+  return !HasControlCharacter(name) && name.find_first_not_of(' ') != std::string::npos;
+}
+
+}  // namespace
+
 std::string ReadRequest(const std::string& name) {
   const std::string request = "RDAC " + name;
-  return request.size() > kRequestMax || HasControlCharacter(name) ? std::string() : request;
+  return request.size() > kRequestMax || !IsDeviceName(name) ? std::string() : request;
 }
 
 std::string WriteRequest(const std::string& name, int32_t value) {
   const std::string request = "WDAC " + name + " " + std::to_string(value);
-  return request.size() > kRequestMax || HasControlCharacter(name) ? std::string() : request;
+  return request.size() > kRequestMax || !IsDeviceName(name) ? std::string() : request;
 }
 
 namespace {
@@ -123,16 +131,28 @@ DeviceResult WriteReplyResult(const std::string& reply, const std::string& asked
     return result;
   }
   result = ReadReplyResult(reply, asked);
-  if (result.outcome == Outcome::Done && result.value != sent) result.outcome = Outcome::NoValue;
+  if (result.outcome == Outcome::Done && result.value != sent) {
+    result.outcome = Outcome::OtherValue;  // what the server says it set
+    return result;
+  }
   result.value = 0;
   return result;
 }
 
 std::string NotDoneReason(const DeviceResult& result, bool set) {
-  if (result.outcome == Outcome::OtherDevice) return " (reply for " + result.otherName + ")";
-  if (result.outcome == Outcome::NoValue) return set ? " (not acknowledged)" : " (no value)";
-  return std::string();
+  switch (result.outcome) {
+    case Outcome::OtherDevice: return " (reply for " + result.otherName + ")";
+    case Outcome::NoValue: return set ? " (not acknowledged)" : " (no value)";
+    case Outcome::Refused: return result.crate ? " (refused by the crate library)" : " (refused by the server)";
+    default: return std::string();
+  }
 }
+
+bool NamesOtherDevice(const std::string& reply, const std::string& asked) {
+  return ReadReplyResult(reply, asked).outcome == Outcome::OtherDevice;
+}
+
+std::string DeviceKey(const std::string& name) { return WithoutTrailingBlanks(name); }
 
 bool IsDenyReply(const std::string& reply) { return reply.compare(0, std::strlen(kDenyPrefix), kDenyPrefix) == 0; }
 
@@ -152,8 +172,16 @@ bool ReadTableRow(const std::string& row, std::string* name, int32_t* value) {
   while (!label.empty() && (label.back() == ' ' || label.back() == '\t')) label.pop_back();
   if (label.find_first_not_of(" \t") == std::string::npos) return false;
   *name = label;
-  *value = v;
+  if (value) *value = v;
   return true;
+}
+
+std::string TableRowLabel(const std::string& row) {
+  constexpr size_t kLabel = 4;
+  std::string name;
+  if (row.size() > kLabel && row[kLabel] == ' ') name = WithoutTrailingBlanks(row.substr(0, kLabel));
+  else ReadTableRow(row, &name, nullptr);
+  return name.find_first_not_of(" \t") == std::string::npos ? std::string() : name;
 }
 
 ReplyBuffer::State ReplyBuffer::Received(size_t n) {
@@ -165,6 +193,18 @@ ReplyBuffer::State ReplyBuffer::Received(size_t n) {
 std::string ReplyBuffer::Text() const {
   const void* nul = std::memchr(bytes, '\0', count);
   return std::string(bytes, nul ? static_cast<const char*>(nul) - bytes : count);
+}
+
+std::vector<std::string> ReplyBuffer::Messages() const {
+  std::vector<std::string> texts;
+  for (size_t at = 0; at < count;) {
+    const void* nul = std::memchr(bytes + at, '\0', count - at);
+    if (!nul) break;  // a text without its NUL is no reply yet
+    const size_t end = static_cast<size_t>(static_cast<const char*>(nul) - bytes);
+    texts.emplace_back(bytes + at, end - at);
+    at = end + 1;
+  }
+  return texts;
 }
 
 }  // namespace dacwire

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace dacwire {
 
@@ -34,7 +35,8 @@ std::string FullHostName(const std::string& host, const std::string& domainSuffi
 bool IsDottedHost(const std::string& host);
 
 // "RDAC name" and "WDAC name value"; empty (nothing is sent) when longer
-// than kRequestMax characters or when the name holds a control character.
+// than kRequestMax characters, when the name holds a control character, or
+// when it is blank: a card without a label names no device.
 std::string ReadRequest(const std::string& name);
 std::string WriteRequest(const std::string& name, int32_t value);
 
@@ -47,12 +49,14 @@ enum class Outcome {
   OtherDevice,  // the reply named another device (otherName)
   NoValue,      // the reply held no value, or did not acknowledge the set
   Refused,      // "*WDAC* error", or the crate library's 0
+  OtherValue,   // a set acknowledged with another value than was sent (value)
 };
 
 struct DeviceResult {
   Outcome outcome = Outcome::NoReply;
-  int32_t value = 0;      // Done of a read
+  int32_t value = 0;      // Done of a read; OtherValue: the value the server reported
   std::string otherName;  // OtherDevice: the name as it may be shown
+  bool crate = false;     // from the crate library rather than the server
 };
 
 // A read reply "name=value": the value is the text after the first '=' up
@@ -60,17 +64,28 @@ struct DeviceResult {
 // digits, the rest ignored). No '=', no digits or a number beyond 32 bits
 // is no value.
 DeviceResult ReadReplyResult(const std::string& reply, const std::string& asked);
-// A set is acknowledged by a reply naming the device with the value sent.
+// A set is acknowledged by a reply naming the device with the value sent;
+// one naming it with another value is OtherValue, with that value.
 DeviceResult WriteReplyResult(const std::string& reply, const std::string& asked, int32_t sent);
 // What follows "not read" (set false) or "not set" in the console: why the
-// reply was not taken (" (reply for Q2)"), or nothing.
+// reply was not taken (" (reply for Q2)", " (refused by the server)"), or
+// nothing when a box has said it.
 std::string NotDoneReason(const DeviceResult& result, bool set);
 bool IsDenyReply(const std::string& reply);
+// A reply that names another device than the one asked ("QT1=1200" when
+// QT2 was asked): an earlier request's, which the device's own may follow.
+bool NamesOtherDevice(const std::string& reply, const std::string& asked);
+// A device name as the devices compare it: trailing blanks do not count.
+std::string DeviceKey(const std::string& name);
 
 // One row of a DAC table: the element label, then the setting as the last
 // word. False for a row without label or without a whole 32-bit number at
-// its end ("not available").
+// its end ("not available", "*******").
 bool ReadTableRow(const std::string& row, std::string* name, int32_t* value);
+// The label of any row of a DAC table, also one without a setting: the
+// label's four characters before the blank that begins the setting,
+// trailing blanks dropped. Empty when the row names no label.
+std::string TableRowLabel(const std::string& row);
 
 // The reply of one exchange as its pieces arrive: Room() bytes may be
 // received at Space(); Received(n) takes them in. A reply is complete when
@@ -83,6 +98,9 @@ public:
   size_t Room() const { return kReplySize - count; }
   State Received(size_t n);
   std::string Text() const;
+  // Every text of a complete reply, in order: the server may have sent
+  // more than one reply (a late one, one sent twice) before its NUL.
+  std::vector<std::string> Messages() const;
   void Clear() { count = 0; }
 
 private:

@@ -124,6 +124,7 @@ int32_t DeviceAccess::Set(const char* name, int32_t value, dacwire::DeviceResult
   dacwire::DeviceResult result;
   if (open && crate) {
     result.outcome = setDac(name, value) != 0 ? dacwire::Outcome::Done : dacwire::Outcome::Refused;
+    result.crate = true;
   } else if (open) {
     uintptr_t socket = window.dacSocket;
     DacServerWrite(&socket, name, value, &result);
@@ -138,6 +139,7 @@ bool DeviceAccess::Get(const char* name, int32_t* value, dacwire::DeviceResult* 
   if (open && crate) {
     result.outcome = dacwire::Outcome::Done;
     result.value = getDac(name);
+    result.crate = true;
   } else if (open) {
     uintptr_t socket = window.dacSocket;
     DacServerRead(&socket, name, &result);

@@ -4,7 +4,9 @@
 // the engine stand-in.
 #include "DeviceTestSupport.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "ConsoleWindow.h"
 #include "GraphicDataReader.h"
@@ -13,8 +15,9 @@
 
 namespace {
 
+// QA: DAC 800 gives 4.567 kG; full scale 2000.
 const char kQuadsCal[] =
-    " QA01  QA       0     0    0.0  4.567    0.0    0.0 1000.0  200.0  800.0\r\n"
+    " QA01  QA       0     0    0.0 11.4175    0.0    0.0 1000.0  200.0 2000.0\r\n"
     " QGEN  %%%%   300    40    0.0   10.0    0.0    0.0 1000.0  200.0 2000.0\r\n";
 const char kBendsCal[] = " BGEN  %%%%  2000    30    0.0   10.0    0.0    0.0 1000.0  200.0 2000.0\r\n";
 
@@ -161,6 +164,20 @@ TEST_F(DacCommandsTest, GetDacsFromTheCrateWritesTheDeckAndRuns) {
   EXPECT_TRUE(fixture::StartsWith(seen.boxes.back().text, "FOR004.DAT not found.")) << seen.boxes.back().text;
 }
 
+// A value beyond the record's full scale is no setting of the supply, from
+// the crate library as from the server: the card keeps its field.
+TEST_F(DacCommandsTest, GetDacsFromTheCrateTakesNoValueOutsideTheCalibration) {
+  fixture::WriteAll(start + "\\DEVICE.LIS", "QA 2147483647\r\nQB 1000\r\nQ7 -2147483648\r\n");
+  Seen seen = RunCommand(window, CMD_GET_DACS, "Insert DACs into FOR001.DAT", 'n');
+  EXPECT_NE(seen.console.find("QA   not read (2147483647 outside -2000 to 2000 of its calibration record)\r\n"),
+            std::string::npos)
+      << seen.console;
+  EXPECT_NE(seen.console.find("Q7   not read (-2147483648 outside -2000 to 2000 of its calibration record)\r\n"),
+            std::string::npos)
+      << seen.console;
+  EXPECT_EQ(Deck(), kDeck);
+}
+
 TEST_F(DacCommandsTest, GetDacsDeclinedOrCancelledChangesNothing) {
   Seen declined = RunCommand(window, CMD_GET_DACS, "Insert DACs into FOR001.DAT", 'n');
   EXPECT_NE(declined.console.find("QA  :    800"), std::string::npos);
@@ -265,7 +282,7 @@ TEST_F(DacCommandsTest, DacTableValuesAreSentToTheDevices) {
   ASSERT_EQ(EngineErrorFlag, 0) << "the engine refused the deck";
   const std::string text = SendTableValues(window, 3);
   EXPECT_NE(text.find("QA   set to   1752\r\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("Q7   not set\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Q7   not set (refused by the crate library)\r\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("QB"), std::string::npos) << "no setting is available for it";
   EXPECT_NE(fixture::ReadAll(start + "\\DEVICE.DAC").find("QA 1752"), std::string::npos);
   const std::string log = CrateLog();
@@ -350,6 +367,24 @@ devicetest::Fault AnswerTwice(const devicetest::DeviceValues& values, const std:
   };
 }
 
+// Every request answered honestly at once, and 0.3 s later once more with
+// 1 added to the value: the copy lands while the next request waits.
+devicetest::Fault EchoLater(const devicetest::DeviceValues& values, std::vector<std::string>* requests = nullptr) {
+  return [values, requests](SOCKET s, const std::string& r) {
+    if (requests) requests->push_back(r);
+    const std::string answer = devicetest::HonestReply(values, r);
+    Peer::Reply(s, answer);
+    if (r == "test TCP") return true;
+    Sleep(300);
+    const size_t equals = answer.find('=');
+    const std::string copy =
+        equals == std::string::npos ? answer : answer.substr(0, equals + 1) +
+                                                    std::to_string(std::atoi(answer.c_str() + equals + 1) + 1);
+    Peer::Reply(s, copy);
+    return true;
+  };
+}
+
 std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& head) {
   std::vector<std::string> lines;
   for (const std::string& line : devicetest::Lines(text))
@@ -375,8 +410,10 @@ TEST_F(DacCommandsTest, GetDacsTakesOnlyWhatTheServerSaidOfEachDevice) {
     std::vector<std::string> boxes;
   } cases[] = {
       {"an honest server", Serving(kSupplies, nullptr), {true, true, true}, {}, {}},
-      {"a stale extra reply", Serving(kSupplies, AnswerTwice(kSupplies, "RDAC QT1")), {true, false, true},
-       {"QT2  not read (reply for QT1)"}, {}},
+      // The late copy of QT1's reply is passed over, and QT2's own taken.
+      {"a stale extra reply", Serving(kSupplies, AnswerTwice(kSupplies, "RDAC QT1")), {true, true, true}, {}, {}},
+      {"every reply sent twice, the copy later and changed", Serving(kSupplies, EchoLater(kSupplies)),
+       {true, true, true}, {}, {}},
       {"a reply naming another device", Serving(kSupplies, devicetest::Answer("RDAC QT2", "QT3=500" + nul)),
        {true, false, true}, {"QT2  not read (reply for QT3)"}, {}},
       {"an unsolicited reply before the test exchange",
@@ -406,6 +443,14 @@ TEST_F(DacCommandsTest, GetDacsTakesOnlyWhatTheServerSaidOfEachDevice) {
       {"an oversized reply", Serving(kSupplies, devicetest::Answer("RDAC QT2", "QT2=" + std::string(3000, '7'))),
        {true, false, false}, {"QT2  not read", "QT3  not read"},
        {"Reply of the DAC server longer than 2048 bytes.", "Error while selecting socket."}},
+      // The records cover -2000 to 2000: a value beyond is none of these supplies'.
+      {"values far outside the calibration",
+       Serving({{"QT1", INT32_MAX}, {"QT2", INT32_MIN}, {"QT3", 500}}, nullptr), {false, false, true},
+       {"QT1  not read (2147483647 outside -2000 to 2000 of its calibration record)",
+        "QT2  not read (-2147483648 outside -2000 to 2000 of its calibration record)"},
+       {}},
+      {"a value just outside the calibration", Serving({{"QT1", 1999}, {"QT2", -2001}, {"QT3", 500}}, nullptr),
+       {true, false, true}, {"QT2  not read (-2001 outside -2000 to 2000 of its calibration record)"}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -433,6 +478,56 @@ TEST_F(DacCommandsTest, GetDacsTakesOnlyWhatTheServerSaidOfEachDevice) {
   }
 }
 
+// Two cards of one label are one supply (split halves, magnets in series):
+// it is read once and both cards get that value, also from a server whose
+// late second answers would otherwise be taken for the next request. A card
+// without a label names no device and is passed over.
+TEST_F(DacCommandsTest, GetDacsReadsEachDeviceOnceForAllItsCards) {
+  const struct {
+    const char* what;
+    bool crate;
+  } roads[] = {{"server", false}, {"crate", true}};
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.what);
+    fixture::WriteAll(window->for001Path,
+                      "/split quadrupole/\r\n 0\r\n1. 2.0 1.5 2.0 1.5 5.0 0.05 0.59 /BM/ ;\r\n"
+                      "5.01 0.30 4.10 4.0 /QT1/ ;\r\n3. 1.0 /D1/ ;\r\n5.01 0.30 4.10 4.0 /QT1/ ;\r\n"
+                      "5. 0.3 2. 4. ;\r\n5. 0.3 2. 4. /QT2/ ;\r\n5. 0.3 2. 4. /QT1 / ;\r\n"
+                      "SENTINEL\r\nSENTINEL\r\n");
+    std::vector<std::string> requests;
+    std::unique_ptr<Peer> server;
+    if (road.crate) {
+      std::strcpy(DevicePort, "COM1:");
+      fixture::WriteAll(start + "\\DEVICE.LIS", "QT1 1200\r\nQT2 -900\r\n");
+      DeleteFileA((start + "\\crate.log").c_str());
+    } else {
+      const devicetest::DeviceValues supplies = {{"QT1", 1200}, {"QT2", -900}};
+      server = std::make_unique<Peer>(Serving(supplies, EchoLater(supplies, &requests)));
+      std::strcpy(DevicePort, ("127.0.0.1$" + std::to_string(server->Port())).c_str());
+    }
+    Seen seen = RunCommand(window, CMD_GET_DACS, "Insert DACs into FOR001.DAT", 'y');
+    server.reset();  // its requests are all in
+    EXPECT_EQ(devicetest::Lines(seen.console.substr(0, seen.console.find("Updating"))),
+              (std::vector<std::string>{"QT1 :   1200    6.000 kG", "QT1 :   1200    6.000 kG",
+                                        "Card without a label: no device to read", "QT2 :   -900   -4.500 kG",
+                                        "QT1 :   1200    6.000 kG"}))
+        << seen.console;
+    const std::string deck = Deck();
+    EXPECT_NE(deck.find("\r\n5. 0.3 6. 4. /QT1/ ;\r\n3. 1.0 /D1/ ;\r\n5. 0.3 6. 4. /QT1/ ;\r\n5. 0.3 2. 4. ;\r\n"
+                        "5. 0.3 -4.5 4. /QT2/ ;\r\n5. 0.3 6. 4. /QT1 / ;\r\n"),
+              std::string::npos)
+        << deck;
+    if (road.crate) {
+      const std::string log = CrateLog();
+      EXPECT_EQ(LinesStartingWith(log, "GetDac"),
+                (std::vector<std::string>{"GetDac [QT1] -> 1200", "GetDac [QT2] -> -900"}))
+          << log;
+    } else {
+      EXPECT_EQ(requests, (std::vector<std::string>{"test TCP", "RDAC QT1", "RDAC QT2"}));
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -450,17 +545,19 @@ TEST_F(DacCommandsTest, DacTableValuesAreSetOnlyWhereTheServerAcknowledgedThem) 
   } cases[] = {
       {"an honest server", nullptr, {"QA   set to   1752", "Q7   set to    400", "*Q9  set to    400"}},
       {"a refusal", devicetest::Answer(qa, "*WDAC* error" + nul),
-       {"QA   not set", "Q7   set to    400", "*Q9  set to    400"}},
+       {"QA   not set (refused by the server)", "Q7   set to    400", "*Q9  set to    400"}},
       {"an empty reply", devicetest::Answer(qa, nul),
        {"QA   not set (not acknowledged)", "Q7   set to    400", "*Q9  set to    400"}},
       {"a reply without the value", devicetest::Answer(qa, "garbage" + nul),
        {"QA   not set (not acknowledged)", "Q7   set to    400", "*Q9  set to    400"}},
-      {"another value acknowledged", devicetest::Answer(qa, "QA=1500" + nul),
-       {"QA   not set (not acknowledged)", "Q7   set to    400", "*Q9  set to    400"}},
+      {"another value acknowledged", devicetest::Answer(qa, "QA=1753" + nul),
+       {"QA   set to   1753, not 1752 as sent", "Q7   set to    400", "*Q9  set to    400"}},
       {"a reply naming another device", devicetest::Answer(qa, "Q7=1752" + nul),
        {"QA   not set (reply for Q7)", "Q7   set to    400", "*Q9  set to    400"}},
       {"a stale extra acknowledgement", AnswerTwice(supplies, qa),
-       {"QA   set to   1752", "Q7   not set (reply for QA)", "*Q9  set to    400"}},
+       {"QA   set to   1752", "Q7   set to    400", "*Q9  set to    400"}},
+      {"every acknowledgement sent twice, the copy later and changed", EchoLater(supplies),
+       {"QA   set to   1752", "Q7   set to    400", "*Q9  set to    400"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -469,6 +566,66 @@ TEST_F(DacCommandsTest, DacTableValuesAreSetOnlyWhereTheServerAcknowledgedThem) 
     const std::string text = SendTableValues(window, c.lines.size());
     EXPECT_EQ(devicetest::Lines(text), c.lines) << text;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// What S sends from the rows of a table, and what the console lists.
+std::string SendRows(FrameworkWindow* window, const std::vector<std::string>& rows, size_t lines) {
+  ConsoleWindow* console = new ConsoleWindow(SW_SHOWNORMAL, "Quad DACs", 10, 10, 400, 300);
+  std::string text;
+  bool done = false, keyed = false;
+  guitest::GuiDriver driver(30000);
+  driver.Until("the values listed, then a key typed", [&] {
+    const std::string now = guitest::TextOf(console->GetEditHwnd());
+    if (!keyed && devicetest::Lines(now).size() >= lines) {
+      keyed = true;
+      text = now;
+      PostMessageA(console->GetEditHwnd(), WM_CHAR, 'x', 1);
+    }
+    return done;
+  });
+  driver.Start();
+  window->SetDacsFromTable(rows, kTableQuadDacs, console);
+  done = true;
+  EXPECT_TRUE(driver.Finish()) << driver.Report();
+  delete console;
+  return text;
+}
+
+// Cards of one label are one supply: their setting is sent once when they
+// agree, and not at all when they need different ones or one has none.
+TEST_F(DacCommandsTest, STheCardsOfOneLabelSendOneSettingOrNone) {
+  const std::vector<std::string> rows = {
+      "QT1     1200", "QT2      500", "QT1     1200", "QT3      100", "QT3      200",
+      "QT4      300", "QT4  *******", "QT5  not available", "         700", "QT2      500",
+  };
+  const std::vector<std::string> lines = {
+      "QT1  set to   1200", "QT2  set to    500", "QT3  not set (its cards need 100 and 200)",
+      "QT4  not set (a card of it has no setting)"};
+  {
+    std::vector<std::string> requests;
+    const devicetest::DeviceValues supplies = {{"QT1", 0}, {"QT2", 0}, {"QT3", 0}, {"QT4", 0}, {"QT5", 0}};
+    Peer server(Serving(supplies, [&requests](SOCKET, const std::string& r) {
+      requests.push_back(r);
+      return false;
+    }));
+    std::strcpy(DevicePort, ("127.0.0.1$" + std::to_string(server.Port())).c_str());
+    EXPECT_EQ(devicetest::Lines(SendRows(window, rows, lines.size())), lines);
+    EXPECT_EQ(requests, (std::vector<std::string>{"test TCP", "WDAC QT1 1200", "WDAC QT2 500"}));
+  }
+  std::strcpy(DevicePort, "COM1:");
+  fixture::WriteAll(start + "\\DEVICE.LIS", "QT1 0 -2000 2000\r\nQT2 0 -400 400\r\nQT3 0\r\nQT4 0\r\n");
+  EXPECT_EQ(devicetest::Lines(SendRows(window, rows, lines.size())),
+            (std::vector<std::string>{"QT1  set to   1200", "QT2  not set (refused by the crate library)",
+                                      "QT3  not set (its cards need 100 and 200)",
+                                      "QT4  not set (a card of it has no setting)"}));
+  const std::string log = CrateLog();
+  EXPECT_EQ(LinesStartingWith(log, "SetDac"),
+            (std::vector<std::string>{"SetDac [QT1] 1200 -> 1", "SetDac [QT2] 500 -> 0"}))
+      << log;
 }
 
 }  // namespace

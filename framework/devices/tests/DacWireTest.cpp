@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "DacWire.h"
 
@@ -61,12 +62,16 @@ TEST(DacWireTest, DomainSuffixOnlyForNamesWithoutADot) {
 
 TEST(DacWireTest, RequestsAreBoundedAndPrintable) {
   EXPECT_EQ(dacwire::ReadRequest("Q1"), "RDAC Q1");
-  EXPECT_EQ(dacwire::ReadRequest("    "), "RDAC     ");
   EXPECT_EQ(dacwire::WriteRequest("Q1", -1234), "WDAC Q1 -1234");
   EXPECT_EQ(dacwire::ReadRequest(std::string(94, 'x')).size(), 99u);
   EXPECT_EQ(dacwire::ReadRequest(std::string(95, 'x')), "");
   EXPECT_EQ(dacwire::WriteRequest(std::string(84, 'x'), 1234567890), "");
   EXPECT_EQ(dacwire::ReadRequest("Q1\nWDAC Q2 5"), "") << "a name must not hold a second request";
+  // A card without a label names no device: nothing is asked of "    ".
+  for (const char* blank : {"", " ", "    "}) {
+    EXPECT_EQ(dacwire::ReadRequest(blank), "") << "'" << blank << "'";
+    EXPECT_EQ(dacwire::WriteRequest(blank, 5), "") << "'" << blank << "'";
+  }
 }
 
 using dacwire::Outcome;
@@ -120,21 +125,39 @@ TEST(DacWireTest, ASetIsDoneOnlyWhenTheSupplyAcknowledgesIt) {
   const struct {
     const char* reply;
     Outcome outcome;
+    int32_t value;  // what the server said it set
   } cases[] = {
-      {"QA=1752", Outcome::Done},
-      {"QA  =1752", Outcome::Done},
-      {"*WDAC* error", Outcome::Refused},
-      {"*WDAC* error ", Outcome::NoValue},
-      {"", Outcome::NoValue},
-      {"garbage", Outcome::NoValue},
-      {"QA=", Outcome::NoValue},
-      {"QA=1500", Outcome::NoValue},  // it holds another value than the one sent
-      {"QB=1752", Outcome::OtherDevice},
+      {"QA=1752", Outcome::Done, 0},
+      {"QA  =1752", Outcome::Done, 0},
+      {"*WDAC* error", Outcome::Refused, 0},
+      {"*WDAC* error ", Outcome::NoValue, 0},
+      {"", Outcome::NoValue, 0},
+      {"garbage", Outcome::NoValue, 0},
+      {"QA=", Outcome::NoValue, 0},
+      {"QA=1753", Outcome::OtherValue, 1753},  // set, but not to the value sent
+      {"QA=-2147483648", Outcome::OtherValue, INT32_MIN},
+      {"QB=1752", Outcome::OtherDevice, 0},
   };
   for (const auto& c : cases) {
     const dacwire::DeviceResult r = dacwire::WriteReplyResult(c.reply, "QA", 1752);
     EXPECT_EQ(r.outcome, c.outcome) << c.reply;
+    EXPECT_EQ(r.value, c.value) << c.reply;
   }
+}
+
+TEST(DacWireTest, AReplyNamingAnotherDeviceIsAnEarlierRequests) {
+  const struct {
+    const char* reply;
+    const char* asked;
+    bool other;
+  } cases[] = {
+      {"QT1=1200", "QT2", true},  {"QT1=1200", "QT1", false}, {"QT1 =1200", "QT1 ", false},
+      {"=5", "QT1", true},        {"*OK* DAC server", "QT1", false}, {"*WDAC* error", "QT1", false},
+      {"", "QT1", false},         {"QT2=x", "QT1", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dacwire::NamesOtherDevice(c.reply, c.asked), c.other) << c.reply;
+  EXPECT_EQ(dacwire::DeviceKey("QT1 "), dacwire::DeviceKey("QT1"));
+  EXPECT_NE(dacwire::DeviceKey(" QT1"), dacwire::DeviceKey("QT1"));
 }
 
 TEST(DacWireTest, TheConsoleSaysWhyAReplyWasNotTaken) {
@@ -148,7 +171,9 @@ TEST(DacWireTest, TheConsoleSaysWhyAReplyWasNotTaken) {
   EXPECT_EQ(dacwire::NotDoneReason(r, false), " (no value)");
   EXPECT_EQ(dacwire::NotDoneReason(r, true), " (not acknowledged)");
   r.outcome = Outcome::Refused;
-  EXPECT_EQ(dacwire::NotDoneReason(r, true), "");
+  EXPECT_EQ(dacwire::NotDoneReason(r, true), " (refused by the server)");
+  r.crate = true;
+  EXPECT_EQ(dacwire::NotDoneReason(r, true), " (refused by the crate library)");
 }
 
 TEST(DacWireTest, ATableRowNamesItsLabelAndItsSetting) {
@@ -182,6 +207,20 @@ TEST(DacWireTest, ATableRowNamesItsLabelAndItsSetting) {
   }
 }
 
+// Every row names its device, also one without a setting, so that cards
+// of one label are sent together or not at all.
+TEST(DacWireTest, ATableRowWithoutASettingStillNamesItsLabel) {
+  const struct {
+    const char* row;
+    const char* label;
+  } cases[] = {
+      {"QA      1752", "QA"},        {"QA   not available", "QA"}, {"B1   *******", "B1"},
+      {"Q 1     1752", "Q 1"},       {"QLNG 2147483647", "QLNG"},   {"        1752", ""},
+      {"     not available", ""},  {"QA", ""},                    {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dacwire::TableRowLabel(c.row), c.label) << c.row;
+}
+
 // Feeds the pieces as recv would deliver them.
 dacwire::ReplyBuffer::State Feed(dacwire::ReplyBuffer& buffer, const std::string& piece) {
   const size_t n = piece.size() < buffer.Room() ? piece.size() : buffer.Room();
@@ -209,6 +248,30 @@ TEST(DacWireTest, AReplyEndsWithAPieceEndingInNul) {
   buffer.Clear();
   EXPECT_EQ(Feed(buffer, std::string(2048, 'x')), State::Overflow);
   EXPECT_EQ(buffer.Room(), 0u);
+}
+
+// A late reply and the one asked for can come in one piece, or a reply
+// twice: each text is there to be judged.
+TEST(DacWireTest, ACompleteReplyHoldsEveryTextBeforeItsNul) {
+  using State = dacwire::ReplyBuffer::State;
+  const struct {
+    std::vector<std::string> pieces;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {{std::string("Q1=1\0", 5)}, {"Q1=1"}},
+      {{std::string("QT1=1200\0QT2=5", 14), std::string("00\0", 3)}, {"QT1=1200", "QT2=500"}},
+      {{std::string("QT2=500\0QT2=600\0", 16)}, {"QT2=500", "QT2=600"}},
+      {{std::string("\0", 1)}, {""}},
+      {{std::string("A\0\0", 3)}, {"A", ""}},
+  };
+  for (const auto& c : cases) {
+    dacwire::ReplyBuffer buffer;
+    State state = State::Waiting;
+    for (const std::string& piece : c.pieces) state = Feed(buffer, piece);
+    ASSERT_EQ(state, State::Complete);
+    EXPECT_EQ(buffer.Messages(), c.texts);
+    EXPECT_EQ(buffer.Text(), c.texts.front());
+  }
 }
 
 }  // namespace

@@ -256,7 +256,9 @@ TEST(CalibrationTable, ConversionsStayWithinTheRecordsRange) {
     deck::Conversion why = deck::Conversion::Done;
     EXPECT_EQ(table.DacToField(c.dac, c.index, &field, &why), c.why == deck::Conversion::Done);
     EXPECT_EQ(why, c.why);
-    if (c.why != deck::Conversion::Done) EXPECT_EQ(field, 0.0f);
+    if (c.why != deck::Conversion::Done) {
+      EXPECT_EQ(field, 0.0f);
+    }
   }
 }
 
