@@ -169,10 +169,10 @@ TEST_F(DacCommandsTest, GetDacsFromTheCrateWritesTheDeckAndRuns) {
 TEST_F(DacCommandsTest, GetDacsFromTheCrateTakesNoValueOutsideTheCalibration) {
   fixture::WriteAll(start + "\\DEVICE.LIS", "QA 2147483647\r\nQB 1000\r\nQ7 -2147483648\r\n");
   Seen seen = RunCommand(window, CMD_GET_DACS, "Insert DACs into FOR001.DAT", 'n');
-  EXPECT_NE(seen.console.find("QA   not read (2147483647 outside -2000 to 2000 of its calibration record)\r\n"),
+  EXPECT_NE(seen.console.find("QA   not read (2147483647 outside calibration -2000 to 2000)\r\n"),
             std::string::npos)
       << seen.console;
-  EXPECT_NE(seen.console.find("Q7   not read (-2147483648 outside -2000 to 2000 of its calibration record)\r\n"),
+  EXPECT_NE(seen.console.find("Q7   not read (-2147483648 outside calibration -2000 to 2000)\r\n"),
             std::string::npos)
       << seen.console;
   EXPECT_EQ(Deck(), kDeck);
@@ -446,11 +446,11 @@ TEST_F(DacCommandsTest, GetDacsTakesOnlyWhatTheServerSaidOfEachDevice) {
       // The records cover -2000 to 2000: a value beyond is none of these supplies'.
       {"values far outside the calibration",
        Serving({{"QT1", INT32_MAX}, {"QT2", INT32_MIN}, {"QT3", 500}}, nullptr), {false, false, true},
-       {"QT1  not read (2147483647 outside -2000 to 2000 of its calibration record)",
-        "QT2  not read (-2147483648 outside -2000 to 2000 of its calibration record)"},
+       {"QT1  not read (2147483647 outside calibration -2000 to 2000)",
+        "QT2  not read (-2147483648 outside calibration -2000 to 2000)"},
        {}},
       {"a value just outside the calibration", Serving({{"QT1", 1999}, {"QT2", -2001}, {"QT3", 500}}, nullptr),
-       {true, false, true}, {"QT2  not read (-2001 outside -2000 to 2000 of its calibration record)"}, {}},
+       {true, false, true}, {"QT2  not read (-2001 outside calibration -2000 to 2000)"}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
