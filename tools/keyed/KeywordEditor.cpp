@@ -283,8 +283,10 @@ void KeywordEditor::ListAndEdit(int32_t type, const std::string& answer) {
           // A units card without a unit name resets the units: with any class
           // but 0 no reader takes it.
           if (type == 15 && position == 1 && !card.hasUnitName && v != 0.0f) continue;
-          // Nudged away from zero so that the value form's cut keeps the digits typed.
-          card.values[field - 1] = v < 0.0f ? v - 0.000002f : v + 0.000002f;
+          // Stored as typed: the value form writes the shortest digits of
+          // the float, so no nudge is needed to keep them (and one would
+          // show in a small value's exponent form: 0 as 0.2000E-05).
+          card.values[field - 1] = v;
         }
       }
     }
