@@ -123,7 +123,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t e = 0; e < first.elements.size() && e < second.elements.size(); ++e) {
     const deck::Card& a = first.elements[e].card;
     const deck::Card& b = second.elements[e].card;
-    for (size_t f = 0; f < a.values.size() && f < b.values.size(); ++f) {
+    // The fields written (a 6. or 16. card drops those behind a zero fourth field by rule).
+    size_t written = deck::WrittenFieldCount(a);
+    for (size_t f = 0; f < written && f < b.values.size(); ++f) {
       if (a.hasUnitName && f == 2) continue;  // the unit name's placeholder
       if (!fuzz::ValueKept(a.values[f], b.values[f])) {
         g_detail = CardText(a) + " | " + CardText(b) + ": value " + std::to_string(f + 1) + " written " +

@@ -13,6 +13,7 @@
 // each of its values read back as itself within the value form's four
 // digits).
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -145,11 +146,16 @@ void CheckKept(const keyed::KeywordEditor::Edits& edits, const std::string& befo
       fail(which + ": changed, though no answer touched it");
     // Each value reads back as itself within the form's precision (the
     // canonical cards agree also when a small value became 0 in both).
-    for (size_t f = 0; f < a.card.values.size() && f < b.card.values.size(); ++f) {
+    // The fields written (a 6. or 16. card drops those behind a zero fourth field by rule).
+    size_t written = deck::WrittenFieldCount(a.card);
+    for (size_t f = 0; f < written && f < b.card.values.size(); ++f) {
       if (a.card.hasUnitName && f == 2) continue;  // the unit name's place
-      if (!fuzz::ValueKept(a.card.values[f], b.card.values[f]))
-        fail(which + ": value " + std::to_string(f + 1) + " " + deck::FormatReal(a.card.values[f]) +
-             " read back as " + deck::FormatReal(b.card.values[f]));
+      if (!fuzz::ValueKept(a.card.values[f], b.card.values[f])) {
+        char text[96];
+        std::snprintf(text, sizeof text, ": field %zu %.9g read back as %.9g", f + 1,
+                      static_cast<double>(a.card.values[f]), static_cast<double>(b.card.values[f]));
+        fail(which + text);
+      }
     }
   }
   if (in.trailingLines.size() != out.trailingLines.size()) fail("trailing lines changed");

@@ -48,16 +48,17 @@ int InversionMain(const std::string& deckPath, std::istream& in, std::ostream& o
 
   line.BlankAndNegate(f);
   line.RotateBends(f);
-  line.RepeatBendSettings(f);
+  line.CollectStates(f);
   line.Compact();
-  if (line.Count() > BeamLine::kMaxCards) {
-    say(" Beamline too long after inversion (more than 1000 cards), FOR001.DAT not modified.");
-    return kDeckNotWritten;
-  }
   line.Reverse(f);
   line.MoveDriftLabels(f);
   if (!line.ReorderRepeats(f)) {
     say(" Too many repeat cards (more than 50), FOR001.DAT not modified.");
+    return kDeckNotWritten;
+  }
+  line.PlaceStates(f);
+  if (line.Count() > BeamLine::kMaxCards) {
+    say(" Beamline too long after inversion (more than 1000 cards), FOR001.DAT not modified.");
     return kDeckNotWritten;
   }
   line.MarkTitle();
