@@ -190,15 +190,19 @@ void BeamLine::RotateBends(int f) {
   // both (the rotations toggle). A run that begins at card F gets its
   // rotation in front of it; the cards before F are never changed.
   size_t first = static_cast<size_t>(f) - 1;
-  auto inRun = [this](size_t k) { return cards_[k].BeginsWith("2.") || cards_[k].BeginsWith("4."); };
+  // Known by their type code as the readers take it ('02.' is a pole face too).
+  auto inRun = [this](size_t k) {
+    int type = TypeCodeOf(cards_[k]);
+    return type == 2 || type == 4;
+  };
   for (size_t p = first; p < cards_.size(); ++p) {
     if (!inRun(p)) continue;
     size_t begin = p, end = p;
-    bool bend = cards_[p].BeginsWith("4.");
+    bool bend = TypeCodeOf(cards_[p]) == 4;
     for (size_t q = p + 1; q < cards_.size(); ++q) {
       if (inRun(q)) {
         end = q;
-        bend = bend || cards_[q].BeginsWith("4.");
+        bend = bend || TypeCodeOf(cards_[q]) == 4;
       } else if (TypeCodeOf(cards_[q]) != 0) {
         break;
       }
