@@ -3,8 +3,8 @@
 // tables stay the same and every further save gives the same bytes. The
 // first save itself may still change text: it rounds values to their value
 // form, whose cut to 7 characters can leave zeros ('10.0000' for 10.000005)
-// that the next save drops ('10.0'), and a value that rounds to zero in a
-// 6. or 16. card's fourth field is dropped by the next save.
+// that the next save drops ('10.0'); but every value it writes reads back as
+// itself within the form's four digits (none becomes 0).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +16,8 @@
 #include "DeckReader.h"
 #include "DeckWriter.h"
 #include "TextFile.h"
+#include "ValueForm.h"
+#include "WrittenDeckCheck.h"
 
 namespace {
 
@@ -118,5 +120,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // What the first save may change is only the values' rounding.
   if (first.elements.size() != second.elements.size() && !first.flushed)
     Fail(("element count changed on the first save: " + std::to_string(first.elements.size()) + " to " + std::to_string(second.elements.size())).c_str(), save1, save2);
+  for (size_t e = 0; e < first.elements.size() && e < second.elements.size(); ++e) {
+    const deck::Card& a = first.elements[e].card;
+    const deck::Card& b = second.elements[e].card;
+    // The fields written (a 6. or 16. card drops those behind a zero fourth field by rule).
+    size_t written = deck::WrittenFieldCount(a);
+    for (size_t f = 0; f < written && f < b.values.size(); ++f) {
+      if (a.hasUnitName && f == 2) continue;  // the unit name's placeholder
+      if (!fuzz::ValueKept(a.values[f], b.values[f])) {
+        g_detail = CardText(a) + " | " + CardText(b) + ": value " + std::to_string(f + 1) + " written " +
+                   deck::FormatReal(a.values[f]);
+        Fail("a value changed on the first save", save1, save2);
+      }
+    }
+  }
   return 0;
 }

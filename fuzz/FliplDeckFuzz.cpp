@@ -7,13 +7,19 @@
 // it reads again in both (WrittenDeckCheck); and, read by the engine, the
 // cards that the inversion's rules keep are all still there with their
 // values and labels, whatever their new order: every card but the beam and
-// I/O cards, the updates and tolerances, the bend settings that move behind
-// the bends, and the 180-degree rotations that come and go; drifts may hand
-// on their labels and shifts change the sign of their second and fourth
-// values.
+// I/O cards, the updates and tolerances, the state cards that move to the
+// cards that need them (bend settings, switches, bend modes, units), and
+// the 180-degree rotations that come and go; drifts may hand on their
+// labels, shifts change the sign of their second and fourth values and
+// rotations of their angle. And the optics: where the line holds only
+// elements whose reversal the rules know (drifts, quadrupoles, sextupoles,
+// bends and pole faces, rotations, shifts, fits) with the state cards, the
+// reversed line's transfer matrix is the original's taken backwards
+// (tools/flipl/tests/ReversedOptics.h).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +27,7 @@
 #include "EngineDeckReader.h"
 #include "FuzzScratch.h"
 #include "InversionMain.h"
+#include "../tools/flipl/tests/ReversedOptics.h"
 #include "ScriptedConsole.h"
 #include "TextFile.h"
 #include "WrittenDeckCheck.h"
@@ -48,13 +55,19 @@ std::map<std::string, int> KeptCards(const kalv::Deck& deck) {
     // "7.4", a code no engine run takes): left out by its whole part.
     double first = card.Value(0);
     double code = std::trunc(first);
-    bool setting = card.type == 16 && (code == 5 || code == 7 || code == 8 || code == 12 || code == 13);
+    // The state cards go where they are needed (or nowhere): settings and
+    // switches by the whole part of their code, as the inversion knows them
+    // (no engine run takes another code), bend modes, units, slits.
+    bool setting = card.type == 16 && (code == 1 || code == 4 || code == 5 || code == 7 || code == 8 ||
+                                       code == 12 || code == 13 || code == 14 || (code >= 93 && code <= 98));
     bool rotation = card.type == 20 && std::fabs(first) == 180;
-    if (card.type == 1 || card.type == 6 || card.type == 8 || card.type == 13 || setting || rotation) continue;
+    if (card.type == 1 || card.type == 6 || card.type == 8 || card.type == 13 || card.type == 15 || setting ||
+        rotation)
+      continue;
     std::string key = card.typeField;
     for (size_t i = 0; i < card.values.size(); ++i) {
       double v = card.values[i];
-      if (card.type == 7 && (i == 1 || i == 3)) v = std::fabs(v);
+      if ((card.type == 7 && (i == 1 || i == 3)) || (card.type == 20 && i == 0)) v = std::fabs(v);
       char text[40];
       std::snprintf(text, sizeof text, " %.9g", v);
       key += text;
@@ -92,6 +105,79 @@ bool OneCardPerLine(const std::string& bytes) {
   return true;
 }
 
+// Lines whose reversal the rules know: besides the state cards, only
+// elements that are their own reversal (or are made so by the rules), and
+// nothing that starts the optics afresh (a beam card or update inside the
+// line) or repeats them. Switched-off cards do nothing.
+bool ControlCard(const kalv::DeckCard& card) {
+  switch (card.type) {
+    case 8: case 9: case 10: case 13: case 15: case 16: case 17: case 50: return true;
+    default: return false;
+  }
+}
+
+bool ReversibleLine(const kalv::Deck& deck) {
+  bool beam = false;
+  const std::vector<kalv::DeckCard>& cards = deck.sections[0].cards;
+  for (size_t k = 0; k < cards.size(); ++k) {
+    const kalv::DeckCard& card = cards[k];
+    if (card.switchedOff) continue;
+    if (card.type == 2) {
+      // A pole face between two bends belongs to the bend it follows, in
+      // either direction: reversed, it changes bends (the engine's rule).
+      auto neighbour = [&](int step) {
+        for (size_t j = k; (step < 0 ? j > 0 : j + 1 < cards.size());) {
+          j = step < 0 ? j - 1 : j + 1;
+          if (!cards[j].switchedOff && !ControlCard(cards[j])) return cards[j].type;
+        }
+        return 0;
+      };
+      if (neighbour(-1) == 4 && neighbour(1) == 4) return false;
+    }
+    switch (card.type) {
+      case 1:
+        if (beam) return false;
+        beam = true;
+        break;
+      case 2: case 3: case 4: case 5: case 7: case 8: case 10: case 12: case 13: case 15: case 17: case 18:
+      case 20: case 50:
+        break;
+      case 16: {
+        double code = card.Value(0);
+        // Mass and charge carry a state the rules do not move.
+        if (code == 3 || code == 29) return false;
+        break;
+      }
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+std::vector<std::string> Lines(const std::string& bytes) {
+  return textfile::SplitLines(textfile::FromWindowsText(bytes));
+}
+
+void CheckOptics(const kalv::Deck& in, const std::string& before, const std::string& after) {
+  if (!ReversibleLine(in)) return;
+  kalv::Matrix6 original, reversed;
+  std::string why;
+  if (!reversedoptics::LineMatrix(Lines(before), &original, &why)) return;
+  double size = 1;
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 6; ++j) size = std::fmax(size, std::fabs(original[i][j]));
+  if (size > 1e4) return;  // too near the engine's own limits to compare
+  if (!reversedoptics::LineMatrix(Lines(after), &reversed, &why))
+    fuzz::PropertyFails("FLIPL32", "the reversed line does not run: " + why, before, after);
+  double mismatch = reversedoptics::Mismatch(original, reversed);
+  if (!(mismatch <= 1e-4 * size * size)) {
+    char text[80];
+    std::snprintf(text, sizeof text, "reversed optics differ from the original's backwards by %.3g", mismatch);
+    fuzz::PropertyFails("FLIPL32", text, before, after);
+  }
+}
+
 void CheckKept(const std::string& before, const std::string& after) {
   kalv::Deck in, out;
   if (!ReadByEngine(before, &in)) return;
@@ -105,6 +191,7 @@ void CheckKept(const std::string& before, const std::string& after) {
   for (const auto& entry : b) {
     if (!a.count(entry.first)) fail("a card came from nowhere: " + entry.first);
   }
+  CheckOptics(in, before, after);
   const std::string& t0 = in.sections[0].title;
   const std::string& t1 = out.sections[0].title;
   bool marked = t1.compare(0, 6, "*PLOT*") == 0 && t0.compare(0, t1.size() - 6, t1, 6, std::string::npos) == 0;

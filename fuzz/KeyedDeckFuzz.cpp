@@ -9,8 +9,11 @@
 // again (WrittenDeckCheck: in the deck library's reader, and in the engine's
 // where that took it too),
 // and every element, comment, title, ray count and trailing line that no
-// answer changed is written as it was read (its canonical card the same).
+// answer changed is written as it was read (its canonical card the same,
+// each of its values read back as itself within the value form's four
+// digits).
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -141,6 +144,19 @@ void CheckKept(const keyed::KeywordEditor::Edits& edits, const std::string& befo
     }
     if (CanonicalCard(a.card) != CanonicalCard(b.card) && CanonicalCard(ReadBack(a.card)) != CanonicalCard(b.card))
       fail(which + ": changed, though no answer touched it");
+    // Each value reads back as itself within the form's precision (the
+    // canonical cards agree also when a small value became 0 in both).
+    // The fields written (a 6. or 16. card drops those behind a zero fourth field by rule).
+    size_t written = deck::WrittenFieldCount(a.card);
+    for (size_t f = 0; f < written && f < b.card.values.size(); ++f) {
+      if (a.card.hasUnitName && f == 2) continue;  // the unit name's place
+      if (!fuzz::ValueKept(a.card.values[f], b.card.values[f])) {
+        char text[96];
+        std::snprintf(text, sizeof text, ": field %zu %.9g read back as %.9g", f + 1,
+                      static_cast<double>(a.card.values[f]), static_cast<double>(b.card.values[f]));
+        fail(which + text);
+      }
+    }
   }
   if (in.trailingLines.size() != out.trailingLines.size()) fail("trailing lines changed");
   for (size_t i = 0; i < in.trailingLines.size(); ++i) {
@@ -176,9 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // No argument: FOR001.DAT in the current directory, the scratch folder.
   fuzz::ScriptedConsole console(answer);
   keyed::KeywordEditor editor(console.in(), console.out());
-  char name[] = "KEYED32";
-  char* argv[] = {name, nullptr};
-  editor.Run(1, argv);
+  editor.Run("");
 
   std::string written = scratch.Read("FOR001.DAT");
   if (written != deckBytes) {

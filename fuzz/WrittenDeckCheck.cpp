@@ -1,5 +1,6 @@
 #include "WrittenDeckCheck.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -126,6 +127,16 @@ bool ReadersAgree(const std::string& deckBytes) {
 
 bool DeckReadsBack(const std::string& deckBytes, std::string* why) {
   return ReadsInDeckLibrary(deckBytes, why) && ReadsInEngine(deckBytes, why);
+}
+
+bool ValueKept(float before, float after) {
+  if (before == 0.0f || after == 0.0f) return before == after;
+  if (std::signbit(before) != std::signbit(after)) return false;
+  double a = std::fabs(static_cast<double>(before)), b = std::fabs(static_cast<double>(after));
+  // Four digits: half a unit is at most 5E-4 of the value; the denormals'
+  // own spacing on top.
+  double relative = a > 3.39e38 ? 1.0e-3 : 5.0e-4;
+  return std::fabs(b - a) <= relative * a + 1.5e-45;
 }
 
 void PropertyFails(const std::string& program, const std::string& what, const std::string& before,

@@ -35,6 +35,13 @@ enum class Readers { Both, LibraryAlone };
 void RequireReadsBack(const std::string& program, const std::string& before, const std::string& after,
                       Readers readers = Readers::Both);
 
+// A value written in the deck's value form and read back (`after`) is the
+// value it was (`before`): 0 only for a 0, the same sign, and within half a
+// unit in its fourth significant digit (a whole unit near the largest
+// float, where the form cuts its mantissa). Stated apart from the form's own
+// code, so that a form that loses a value is caught.
+bool ValueKept(float before, float after);
+
 // Reports a broken property of a writer's target and aborts.
 [[noreturn]] void PropertyFails(const std::string& program, const std::string& what,
                                 const std::string& before, const std::string& after);

@@ -10,11 +10,11 @@ bool OverwriteGuard::MayReplace(std::istream& in, std::ostream& out) const {
   out << " FOR001.DAT was changed by another program since it was read.\n";
   out << " Overwrite it [Y/N] ? " << std::flush;
   std::string answer;
-  if (!std::getline(in, answer)) {
-    out << '\n';
-    return false;
-  }
-  return !answer.empty() && (answer[0] == 'Y' || answer[0] == 'y');
+  bool replace = false;
+  if (!std::getline(in, answer)) out << '\n';
+  else replace = !answer.empty() && (answer[0] == 'Y' || answer[0] == 'y');
+  if (!replace) out << " FOR001.DAT not written: the other program's deck is kept.\n";
+  return replace;
 }
 
 }  // namespace textfile

@@ -20,7 +20,8 @@ class OverwriteGuard {
 
   // True when the file may be replaced: it is as it was read, or the user
   // answers Y or y to " Overwrite it [Y/N] ? ". Any other answer, and the
-  // end of the input, keep the other program's file.
+  // end of the input (the stream then fails), keep the other program's
+  // file, and say so.
   bool MayReplace(std::istream& in, std::ostream& out) const;
 
  private:

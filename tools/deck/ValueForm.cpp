@@ -108,9 +108,25 @@ std::string FormatReal(float value) {
   std::string text = scaled.substr(0, scaled.size() - 5) + "." + scaled.substr(scaled.size() - 5);
   for (int i = 0; i < 4 && text.back() == '0'; ++i) text.pop_back();
   if (text.size() > 7) text.resize(7);
+  // Five decimals hold too few digits of a small value (0.000004 would be
+  // 0.0, 0.0000051 0.00001): it takes the exponent form, whose 4 digits
+  // every reader takes, unless the decimals already say it as well.
+  if (magnitude != 0.0f && !WithinValueForm(magnitude, numbers::NumberValue(text.data(), text.size()))) {
+    return ExponentForm(value);
+  }
   // A negative zero keeps its sign so that the text reads back the same.
   if (std::signbit(value)) text.insert(0, "-");
   return text;
+}
+
+bool WithinValueForm(float value, double written) {
+  if (value == 0.0f || written == 0.0) return value == 0.0f && written == 0.0;
+  std::string digits;
+  int exponent = 0;
+  ShortestDecimal(std::fabs(value), &digits, &exponent);
+  // Half a unit in the fourth digit, with room for the float's own rounding.
+  double halfUnit = 0.5 * std::pow(10.0, exponent - 4) * (1.0 + 1e-6);
+  return std::fabs(written - static_cast<double>(value)) <= halfUnit;
 }
 
 std::string FormatInteger(int32_t value) {

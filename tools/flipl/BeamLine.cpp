@@ -74,21 +74,9 @@ bool ClosesCard(const std::string& text) {
   return false;
 }
 
-bool Begins(const Card* card, const char* s) { return card && card->BeginsWith(s); }
 
 bool IsRotationCard(const Card& card) {
   return card.BeginsWith("20.") && (card.HoldsAt(6, "180.") || card.HoldsAt(6, "-180."));
-}
-
-// Index into the saved settings (codes 5, 7, 8, 12, 13), -1 for other cards.
-int SettingCode(const Card& card) {
-  if (!card.BeginsWith("16.")) return -1;
-  if (card.HoldsAt(6, "5.")) return 0;
-  if (card.HoldsAt(6, "7.")) return 1;
-  if (card.HoldsAt(6, "8.")) return 2;
-  if (card.HoldsAt(6, "12.")) return 3;
-  if (card.HoldsAt(6, "13.")) return 4;
-  return -1;
 }
 
 }  // namespace
@@ -180,75 +168,110 @@ int BeamLine::FirstLineCard() const {
 void BeamLine::BlankAndNegate(int f) {
   for (size_t k = f - 1; k < cards_.size(); ++k) {
     Card& card = cards_[k];
-    if (card.BeginsWith("13.") || card.BeginsWith("1.")) {
+    // A bend mode (13. 40-43, 47/48) goes on as a state (CollectStates).
+    if ((card.BeginsWith("13.") && !IsStateCard(card)) || card.BeginsWith("1.")) {
       card.Blank();
     } else if (card.BeginsWith("7.")) {
       NegateField(card, 4);
       NegateField(card, 2);
+    } else if (card.BeginsWith("20.") && !IsRotationCard(card)) {
+      // The reversed beam meets a rotation of its own turned the other way.
+      // The half turns around bends toggle instead (RotateBends).
+      NegateField(card, 1);
     }
   }
 }
 
 void BeamLine::RotateBends(int f) {
-  // The pass starts one card early so that a bend whose entrance pole face
-  // is card F gets its rotation in front; that card itself is never changed.
-  size_t p = static_cast<size_t>(f) - 2;
-  bool outside = true;
-  while (p < cards_.size()) {
-    Card* x = &cards_[p];
-    Card* y = p + 1 < cards_.size() ? &cards_[p + 1] : nullptr;
-    Card* z = p + 2 < cards_.size() ? &cards_[p + 2] : nullptr;
-    if (!outside && Begins(x, "2.") && Begins(y, "20.")) {
-      if (IsRotationCard(*y)) y->Blank();
-      ++p;
-    } else if (!outside && Begins(x, "20.") && Begins(y, "2.")) {
-      if (IsRotationCard(*x)) x->Blank();
-      ++p;
-    } else if (Begins(z, "4.") && Begins(y, "2.") && !Begins(x, "20.")) {
-      cards_.insert(cards_.begin() + (p + 1), Card(" 20. 180.0 ;"));
-      p += 2;
-    } else if (!outside && Begins(x, "4.") && Begins(y, "2.") && !Begins(z, "20.")) {
-      cards_.insert(cards_.begin() + (p + 2), Card(" 20. -180.0 ; "));
-      p += 2;
-    } else {
-      ++p;
+  // Each run of bends and pole faces (a bend with either, both or no pole
+  // face, or bends that follow each other face to face; comment lines
+  // inside) is wrapped in 180-degree rotations, so that it bends the
+  // reversed beam the other way round; a run already wrapped in them loses
+  // both (the rotations toggle). A run that begins at card F gets its
+  // rotation in front of it; the cards before F are never changed.
+  size_t first = static_cast<size_t>(f) - 1;
+  // Known by their type code as the readers take it ('02.' is a pole face too).
+  auto inRun = [this](size_t k) {
+    int type = TypeCodeOf(cards_[k]);
+    return type == 2 || type == 4;
+  };
+  for (size_t p = first; p < cards_.size(); ++p) {
+    if (!inRun(p)) continue;
+    size_t begin = p, end = p;
+    bool bend = TypeCodeOf(cards_[p]) == 4;
+    for (size_t q = p + 1; q < cards_.size(); ++q) {
+      if (inRun(q)) {
+        end = q;
+        bend = bend || TypeCodeOf(cards_[q]) == 4;
+      } else if (TypeCodeOf(cards_[q]) != 0) {
+        break;
+      }
     }
-    outside = false;
+    p = end;
+    if (!bend) continue;
+    Card* before = begin > first ? &cards_[begin - 1] : nullptr;
+    Card* after = end + 1 < cards_.size() ? &cards_[end + 1] : nullptr;
+    if (before && IsRotationCard(*before) && after && IsRotationCard(*after)) {
+      before->Blank();
+      after->Blank();
+      continue;
+    }
+    Card exit(" 20. -180.0 ; ");
+    exit.built = true;
+    cards_.insert(cards_.begin() + (end + 1), exit);
+    Card entrance(" 20. 180.0 ;");
+    entrance.built = true;
+    cards_.insert(cards_.begin() + begin, entrance);
+    p = end + 2;
   }
 }
 
-void BeamLine::RepeatBendSettings(int f) {
-  Card saved[5];
-  bool inForce[5] = {false, false, false, false, false};
-  size_t p = static_cast<size_t>(f) - 1;
-  while (p < cards_.size()) {
-    Card& x = cards_[p];
-    int code = SettingCode(x);
-    if (code >= 0) {
-      saved[code] = x;
-      // Entrance and exit change places in the reversed line.
-      if (code == 3) saved[code].Put(6, "13");
-      if (code == 4) saved[code].Put(6, "12");
-      inForce[code] = true;
-      // The card moves whole, comments and all, behind the bends.
-      x.Blank();
-      x.comments.clear();
-      ++p;
-      continue;
+void BeamLine::CollectStates(int f) {
+  states_.clear();
+  slits_.clear();
+  LineState running;
+  size_t first = static_cast<size_t>(f) - 1;
+  for (size_t k = 0; k < first && k < cards_.size(); ++k) running.Take(cards_[k]);
+  headState_ = running;
+  for (size_t k = first; k < cards_.size(); ++k) {
+    Card& card = cards_[k];
+    if (IsSlitsCard(card)) {
+      // Every 6. card kept stood behind it: in the reversed line they all
+      // come after the line's first card.
+      if (slits_.empty()) slits_.emplace_back(" " + Trim(card.Uncommented()));
+      card.Blank();
+    } else if (running.Take(card)) {
+      // Its comments stay where it stood.
+      card.Blank();
+    } else if (TypeCodeOf(card) > 0) {
+      LineState state = running;
+      // The rotation written around a bend is in degrees, the default unit.
+      if (card.built) state.units[6] = StateEntry();
+      card.state = static_cast<int>(states_.size());
+      states_.push_back(std::move(state));
     }
-    const Card* y = p + 1 < cards_.size() ? &cards_[p + 1] : nullptr;
-    const Card* z = p + 2 < cards_.size() ? &cards_[p + 2] : nullptr;
-    if (x.BeginsWith("4.") && Begins(y, "2.")) {
-      size_t at = Begins(z, "20.") ? p + 3 : p + 2;
-      std::vector<Card> settings;
-      for (int c = 0; c < 5; ++c)
-        if (inForce[c]) settings.push_back(saved[c]);
-      cards_.insert(cards_.begin() + at, settings.begin(), settings.end());
-      p = at + settings.size();
-      continue;
-    }
-    ++p;
   }
+  finalState_ = running;
+}
+
+void BeamLine::PlaceStates(int f) {
+  size_t first = static_cast<size_t>(f) - 1;
+  if (first > cards_.size()) return;
+  cards_.insert(cards_.begin() + first, slits_.begin(), slits_.end());
+  LineState now = headState_;
+  for (size_t k = first; k < cards_.size(); ++k) {
+    if (cards_[k].state < 0) continue;
+    const Card* next = nullptr;
+    for (size_t j = k + 1; j < cards_.size() && !next; ++j)
+      if (TypeCodeOf(cards_[j]) != 0) next = &cards_[j];
+    std::vector<Card> put = StateCards(states_[static_cast<size_t>(cards_[k].state)], NeedsOf(cards_[k], next), &now);
+    cards_.insert(cards_.begin() + k, put.begin(), put.end());
+    k += put.size();
+  }
+  StateNeeds units;
+  units.units = true;
+  std::vector<Card> last = StateCards(finalState_, units, &now);
+  cards_.insert(cards_.end(), last.begin(), last.end());
 }
 
 void BeamLine::Compact() {

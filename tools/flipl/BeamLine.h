@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Card.h"
+#include "LineState.h"
 
 namespace flipl {
 
@@ -30,10 +31,13 @@ class BeamLine {
   int FirstLineCard() const;
   // Step 2: I/O code and beam cards inside the line go, shifts change sign.
   void BlankAndNegate(int f);
-  // Step 3: 180-degree rotations around each bend, or off when present.
+  // Step 3: 180-degree rotations around each bend and its pole faces, or
+  // off when present.
   void RotateBends(int f);
-  // Step 4: the bend settings repeated behind the exit of every later bend.
-  void RepeatBendSettings(int f);
+  // Step 4: the cards that hand on a state (LineState.h) leave the line;
+  // every other card keeps the state in force at it, a '16. 14.' is kept
+  // for the front of the reversed line.
+  void CollectStates(int f);
   // Step 5.
   void Compact();
   // Step 6.
@@ -43,6 +47,10 @@ class BeamLine {
   // Step 8: opening repeat cards back in front of closing ones; false (and
   // nothing changed) with more repeat cards than the table holds.
   bool ReorderRepeats(int f);
+  // After step 8: in front of each card the state cards that give it the
+  // state it had (only where that differs from what is in force there),
+  // '16. 14.' at the front, and at the end the units the line ended with.
+  void PlaceStates(int f);
   // Step 9: "*PLOT*" into a title delimited by '/'.
   void MarkTitle();
 
@@ -53,6 +61,10 @@ class BeamLine {
 
  private:
   std::vector<Card> cards_;
+  std::vector<LineState> states_;
+  LineState headState_;   // in force at the first card of the line proper
+  LineState finalState_;  // behind the original line's last card
+  std::vector<Card> slits_;
 };
 
 }  // namespace flipl

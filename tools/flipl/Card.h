@@ -35,6 +35,11 @@ struct Card {
   // Comments that stood in front of the type field on the card's first
   // line ("(between the quads)3."), written there again.
   std::string lead;
+  // The state the card had in the original line (an index into the
+  // BeamLine's states), -1 for none; set for a card built by the inversion
+  // (a rotation around a bend).
+  int state = -1;
+  bool built = false;
 
   Card() = default;
   explicit Card(std::string t) : text(std::move(t)) {}

@@ -13,7 +13,8 @@ namespace flipl {
 using DeckWriter =
     std::function<bool(const std::string& path, const std::vector<std::string>& lines, std::string* error)>;
 
-// The whole program on the deck at `deckPath`; returns the exit code (0).
+// The whole program on the deck at `deckPath`; returns the exit code
+// (toolconsole::ExitCode).
 int InversionMain(const std::string& deckPath, std::istream& in, std::ostream& out, const DeckWriter& writer);
 
 }  // namespace flipl

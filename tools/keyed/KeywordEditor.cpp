@@ -12,28 +12,22 @@
 #include "ElementTypeTable.h"
 #include "InputCode.h"
 #include "TextFile.h"
+#include "ToolConsole.h"
 #include "ValueForm.h"
 
 namespace keyed {
 
 KeywordEditor::KeywordEditor(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
 
-std::string KeywordEditor::DirectoryPrefix(int argc, char** argv) {
-  if (argc < 2 || argv[1] == nullptr) return std::string();
-  std::string argument = std::string(argv[1]).substr(0, 80);
-  if (argument.empty() || argument[0] == ' ') return std::string();
-  return deck::TrimRight(argument.substr(0, 40));
-}
-
-int KeywordEditor::Run(int argc, char** argv) {
-  path_ = DirectoryPrefix(argc, argv) + "FOR001.DAT";
+int KeywordEditor::Run(const std::string& prefix) {
+  path_ = prefix + "FOR001.DAT";
   try {
     KeywordMenu();
   } catch (const ProgramExit& exit) {
     out_.flush();
     return exit.code;
   }
-  return 0;
+  return toolconsole::kDone;
 }
 
 void KeywordEditor::Print(const std::string& line) { out_ << line << '\n'; }
@@ -45,7 +39,7 @@ std::string KeywordEditor::ReadAnswer(size_t width, bool pad) {
   if (!std::getline(in_, line)) {
     // No answer will come: end without touching the deck.
     out_ << '\n';
-    throw ProgramExit{1};
+    throw ProgramExit{toolconsole::kInputEnded};
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (line.size() > width) line.resize(width);
@@ -56,17 +50,16 @@ std::string KeywordEditor::ReadAnswer(size_t width, bool pad) {
 void KeywordEditor::LoadInputFile() {
   std::FILE* probe = std::fopen(path_.c_str(), "rb");
   if (!probe) {
+    // Its console stays until a key is pressed (main).
     Print(" FOR001.DAT not found");
-    std::string ignored;
-    std::getline(in_, ignored);  // the user presses Enter
-    throw ProgramExit{1};
+    throw ProgramExit{toolconsole::kDeckNotRead};
   }
   std::fclose(probe);
   std::vector<std::string> lines;
   guard_.Take(path_);
   if (!textfile::ReadLines(path_, lines)) {
     Print(" FOR001.DAT read error");
-    throw ProgramExit{1};
+    throw ProgramExit{toolconsole::kDeckNotRead};
   }
   deck::DeckReaderLimits limits;
   limits.maxElements = kMaxElements;
@@ -75,28 +68,29 @@ void KeywordEditor::LoadInputFile() {
   for (const auto& message : result.messages) Print(message);
   if (result.status == deck::DeckReadResult::EndOfFile) {
     Print(" FOR001.DAT EOF encountered");
-    throw ProgramExit{1};
+    throw ProgramExit{toolconsole::kDeckNotRead};
   }
   if (result.status == deck::DeckReadResult::ScanError) {
     Print(" error in FOR001.DAT");
-    throw ProgramExit{1};
+    throw ProgramExit{toolconsole::kDeckNotRead};
   }
 }
 
 void KeywordEditor::SaveInputFile() {
   Prompt(" Updating FOR001.DAT [Y/N] ? ");
   std::string answer = ReadAnswer(1);
-  if (answer[0] == 'N' || answer[0] == 'n') throw ProgramExit{0};
-  // Another program's save since the deck was read: kept, as after a No,
-  // unless the user says otherwise.
-  if (!guard_.MayReplace(in_, out_)) throw ProgramExit{0};
+  if (answer[0] == 'N' || answer[0] == 'n') throw ProgramExit{toolconsole::kDone};
+  // Another program's save since the deck was read is kept unless the user
+  // says otherwise; the dialogue goes on with the edits, so that nothing
+  // typed is lost.
+  if (!guard_.MayReplace(in_, out_)) return;
   std::string error;
   if (!textfile::WriteLines(path_, deck::WriteDeckLines(deck_), &error)) {
     Print(" FOR001.DAT not written: " + error);
-    throw ProgramExit{1};
+    throw ProgramExit{toolconsole::kDeckNotWritten};
   }
   Print(" new FOR001.DAT written");
-  throw ProgramExit{0};
+  throw ProgramExit{toolconsole::kDone};
 }
 
 namespace {
@@ -305,8 +299,10 @@ void KeywordEditor::ListAndEdit(int32_t type, const std::string& answer) {
           // A units card without a unit name resets the units: with any class
           // but 0 no reader takes it.
           if (type == 15 && position == 1 && !card.hasUnitName && v != 0.0f) continue;
-          // Nudged away from zero so that the value form's cut keeps the digits typed.
-          card.values[field - 1] = v < 0.0f ? v - 0.000002f : v + 0.000002f;
+          // Stored as typed: the value form writes the shortest digits of
+          // the float, so no nudge is needed to keep them (and one would
+          // show in a small value's exponent form: 0 as 0.2000E-05).
+          card.values[field - 1] = v;
         }
       }
     }

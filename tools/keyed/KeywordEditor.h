@@ -29,13 +29,10 @@ class KeywordEditor {
 
   KeywordEditor(std::istream& in, std::ostream& out);
 
-  // The program: the deck prefix from the first argument, then the dialogue.
-  // Returns the exit code.
-  int Run(int argc, char** argv);
-
-  // The directory prefix: the argument's first 40 characters with trailing
-  // blanks cut; empty without an argument or when it begins with a blank.
-  static std::string DirectoryPrefix(int argc, char** argv);
+  // The program on the deck prefix + "FOR001.DAT" (the prefix is the
+  // folder from the command line, toolconsole::FolderPrefix). Returns the
+  // exit code (toolconsole::ExitCode).
+  int Run(const std::string& prefix);
 
   // What the user's answers changed: the elements (by index in the deck)
   // that an accepted input code or setting reached, the title, the ray

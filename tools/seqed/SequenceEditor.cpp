@@ -11,6 +11,7 @@
 #include "CharacterSet.h"
 #include "ParseCode.h"
 #include "TextFile.h"
+#include "ToolConsole.h"
 
 namespace seqed {
 
@@ -72,11 +73,10 @@ std::string SequenceEditor::Ask(const char* prompt, size_t width) {
 void SequenceEditor::Say(const std::string& text) { out_ << text << '\n'; }
 
 int SequenceEditor::FailStart(const char* message) {
+  // Its console stays until a key is pressed (main).
   Say(message);
   out_.flush();
-  std::string ignored;
-  std::getline(in_, ignored);
-  return 1;
+  return toolconsole::kDeckNotRead;
 }
 
 int SequenceEditor::Run(const std::string& deckPath) {
@@ -108,18 +108,20 @@ int SequenceEditor::Run(const std::string& deckPath) {
       } else if (c == 'a' || c == 'A' || c == 'd' || c == 'D') {
         Activate(command, c == 'a' || c == 'A');
       } else if (IsBlank(command)) {
-        if (Write()) return 0;
+        // A write that failed or was declined leaves the edits here.
+        if (Write()) return toolconsole::kDone;
       } else if ((c == 'S' || c == 's') && IsBlank(rest)) {
         out_ << '\n';
         Summary();
       } else if ((c == 'Q' || c == 'q') && IsBlank(rest)) {
-        return 0;
+        return toolconsole::kDone;
       } else {
         Numeric(command);
       }
     }
   } catch (const EndOfInput&) {
-    return 0;
+    // Nothing was written, and no one asked to quit.
+    return toolconsole::kInputEnded;
   }
 }
 

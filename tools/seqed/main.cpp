@@ -1,18 +1,19 @@
-// SEQED32: the fit-sequence editor. Its one argument is the scratch
-// directory that holds FOR001.DAT.
+// SEQED32: the fit-sequence editor. Its command line names the scratch
+// folder that holds FOR001.DAT.
 #include <iostream>
 #include <string>
 
-#include "DeckLine.h"
 #include "SequenceEditor.h"
 #include "TextFile.h"
+#include "ToolConsole.h"
 
 int main(int argc, char** argv) {
-  std::string prefix;
-  if (argc > 1 && argv[1][0] != ' ') prefix = seqed::TrimRight(std::string(argv[1]).substr(0, 40));
+  std::string prefix = toolconsole::FolderPrefix(toolconsole::CommandTail(argc, argv));
   seqed::SequenceEditor editor(std::cin, std::cout, [](const std::string& path, const std::vector<std::string>& lines,
                                                        std::string* error) {
     return textfile::WriteLines(path, lines, error);
   });
-  return editor.Run(prefix + "FOR001.DAT");
+  int code = editor.Run(prefix + "FOR001.DAT");
+  std::cout.flush();
+  return toolconsole::HoldIfFailed(code, std::cout);
 }

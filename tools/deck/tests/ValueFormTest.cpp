@@ -20,9 +20,9 @@ TEST(ValueForm, FormatsRealsAsTheDeckWritesThem) {
       {123.4567f, "123.456"},       // cut, not rounded, to 7 characters
       {123.456789f, "123.456"},
       {-4.2567891f, "-4.25679"},    // rounded to 5 decimals, then cut
-      {0.000004f, "0.0"},
-      {0.000005f, "0.00001"},       // half away from zero
       {0.0015f, "0.0015"},
+      {0.00001f, "0.00001"},        // five decimals say it whole
+      {0.00512f, "0.00512"},
       {0.500002f, "0.5"},           // an entered value with its nudge
       {1234.57f, "1234.57"},        // the float lies below 1234.57
       {12345.6f, "12345.6"},
@@ -39,10 +39,46 @@ TEST(ValueForm, FormatsRealsAsTheDeckWritesThem) {
   for (const auto& c : cases) EXPECT_EQ(deck::FormatReal(c.value), c.text) << c.value;
 }
 
+// A small value never becomes 0 or moves by more than its fourth digit:
+// where five decimals say it less well, it takes the exponent form.
+TEST(ValueForm, SmallValuesKeepTheirDigits) {
+  struct Case { float value; const char* text; } cases[] = {
+      {0.000004f, " 0.4000E-05"},   // was 0.0: a unit factor or tolerance lost
+      {0.000001f, " 0.1000E-05"},
+      {-0.000001f, "-0.1000E-05"},  // was -0.0
+      {0.0000051f, " 0.5100E-05"},  // was 0.00001, twice the value
+      {0.000005f, " 0.5000E-05"},
+      {0.0000499f, " 0.4990E-04"},
+      {0.0012345f, " 0.1235E-02"},  // five decimals hold three of its digits
+      {-0.0051206f, "-0.5121E-02"},
+      {1.0E-10f, " 0.1000E-09"},
+      {1.0E-38f, " 0.1000E-37"},
+      {std::numeric_limits<float>::denorm_min(), " 0.1000E-44"},  // reads back as the same float
+  };
+  for (const auto& c : cases) EXPECT_EQ(deck::FormatReal(c.value), c.text) << c.value;
+
+  // Every written value reads back within half a unit of its fourth digit,
+  // through the deck's own reader, over the whole range below 100000.
+  for (float v = 1.0e-37f; v < 100000.0f; v *= 1.37f) {
+    for (float s : {v, -v, v * 1.000123f, v * 0.999877f}) {
+      std::string text = deck::FormatReal(s);
+      double back = 0;
+      ASSERT_TRUE(numbers::ParseNumber(text, &back)) << text;
+      EXPECT_NE(back, 0.0) << s << " written " << text;
+      EXPECT_LE(std::fabs(back - s), 5.0e-4 * std::fabs(s)) << s << " written " << text;
+      EXPECT_TRUE(deck::WithinValueForm(s, back)) << s << " written " << text;
+    }
+  }
+  EXPECT_FALSE(deck::WithinValueForm(0.000004f, 0.0));
+  EXPECT_FALSE(deck::WithinValueForm(0.0f, 1.0e-30));
+  EXPECT_FALSE(deck::WithinValueForm(-0.0012345f, 0.0012345));
+  EXPECT_TRUE(deck::WithinValueForm(0.0f, 0.0));
+}
+
 // A written value read back is written the same: saves do not drift.
 TEST(ValueForm, WrittenValuesAreAFixedPoint) {
   const float seeds[] = {0.1f, 1.0f / 3.0f, 2.0f / 3.0f, 0.7f, 1.1f, 9.87654f};
-  for (float scale = 0.0001f; scale < 1.0e7f; scale *= 10.0f) {
+  for (float scale = 1.0e-9f; scale < 1.0e7f; scale *= 10.0f) {
     for (float seed : seeds) {
       for (float sign : {1.0f, -1.0f}) {
         float v = sign * seed * scale * 7.0f;

@@ -210,7 +210,7 @@ TEST(Inversion, FailedWriteIsReportedAndNothingElse) {
     *error = "disk full";
     return false;
   };
-  EXPECT_EQ(InversionMain(path, in, out, failing), 0);
+  EXPECT_EQ(InversionMain(path, in, out, failing), 2);
   EXPECT_NE(out.str().find(" FOR001.DAT not modified: disk full\n"), std::string::npos) << out.str();
   std::ifstream back(path, std::ios::binary);
   std::stringstream ss;
@@ -236,7 +236,7 @@ TEST(Inversion, ReadOnlyDeckIsRefusedWithItsReasonAndKept) {
   tooltest::SetReadOnly(path, true);
   tooltest::Dialogue d;
   d.On(" Modify FOR001.DAT [Y/N] ? ", {"Y"});
-  EXPECT_EQ(InversionMain(path, d.in(), d.out(), Replace()), 0);
+  EXPECT_EQ(InversionMain(path, d.in(), d.out(), Replace()), 2);
   EXPECT_TRUE(tooltest::EndsWith(d.Transcript(), " FOR001.DAT not modified: " + path + " is read-only\n"))
       << d.Transcript();
   EXPECT_EQ(testfiles::ReadAll(path), kLine);
@@ -246,24 +246,28 @@ TEST(Inversion, ReadOnlyDeckIsRefusedWithItsReasonAndKept) {
 }
 
 // Another program saves the deck while FLIPL32 asks its question: only Y
-// or y replaces that save; anything else keeps it, not modified.
+// or y replaces that save; anything else keeps it and says so, and ends as
+// the user's answer (the end of the input is no answer).
 TEST(Inversion, AnotherProgramsSaveIsKeptUnlessTheUserSaysYes) {
   const std::string path = "flipl_test_two_writers_FOR001.DAT";
   const std::string other = "/Other/\r\n0\r\n3. 5. ;\r\nSENTINEL\r\nSENTINEL\r\n";
   struct Case {
     std::vector<std::string> answers;  // to " Overwrite it [Y/N] ? "; none: the input ends
     bool overwritten;
-  } cases[] = {{{"N"}, false}, {{""}, false}, {{}, false}, {{"y"}, true}, {{"Y"}, true}};
+    int exit;
+  } cases[] = {{{"N"}, false, 0}, {{""}, false, 0}, {{}, false, 3}, {{"y"}, true, 0}, {{"Y"}, true, 0}};
   for (const auto& c : cases) {
     std::string answer = c.answers.empty() ? "<end of input>" : c.answers[0];
     ASSERT_TRUE(testfiles::WriteAll(path, kLine));
     tooltest::Dialogue d;
     d.On(" Modify FOR001.DAT [Y/N] ? ", {"Y"}, [&] { ASSERT_TRUE(testfiles::WriteAll(path, other)); });
     d.On(" Overwrite it [Y/N] ? ", c.answers);
-    EXPECT_EQ(InversionMain(path, d.in(), d.out(), Replace()), 0) << answer;
+    EXPECT_EQ(InversionMain(path, d.in(), d.out(), Replace()), c.exit) << answer;
     EXPECT_NE(d.Transcript().find(" FOR001.DAT was changed by another program since it was read.\n"
                                   " Overwrite it [Y/N] ? "),
               std::string::npos) << answer << "\n" << d.Transcript();
+    EXPECT_EQ(d.Transcript().find(" FOR001.DAT not written: the other program's deck is kept.\n") != std::string::npos,
+              !c.overwritten) << answer << "\n" << d.Transcript();
     EXPECT_EQ(testfiles::ReadAll(path), c.overwritten ? std::string(kReversed) : other) << answer;
   }
   std::remove(path.c_str());

@@ -115,7 +115,7 @@ TEST_F(EditorWrite, EndOfInputWritesNothing) {
     return false;
   };
   SequenceEditor editor(in, out, writer);
-  EXPECT_EQ(editor.Run(path_), 0);
+  EXPECT_EQ(editor.Run(path_), 3);
   EXPECT_EQ(Deck(), kDeck);
 }
 
@@ -160,12 +160,14 @@ TEST_F(EditorWrite, AnotherProgramsSaveIsKeptUnlessTheUserSaysYes) {
     });
     d.On(" Overwrite it [Y/N] ? ", c.answers);
     SequenceEditor editor(d.in(), d.out(), Replace());
-    EXPECT_EQ(editor.Run(path_), 0) << answer;
+    EXPECT_EQ(editor.Run(path_), c.answers.empty() ? 3 : 0) << answer;
     std::string shown = d.Transcript();
     EXPECT_NE(shown.find(" FOR001.DAT was changed by another program since it was read.\n"
                          " Overwrite it [Y/N] ? "),
               std::string::npos) << answer << "\n" << shown;
     EXPECT_EQ(shown.find(" FOR001.DAT modified.") != std::string::npos, c.overwritten) << answer;
+    EXPECT_EQ(shown.find(" FOR001.DAT not written: the other program's deck is kept.\n") != std::string::npos,
+              !c.overwritten) << answer << "\n" << shown;
     if (c.overwritten) {
       EXPECT_EQ(Deck(), "/T/\r\n 0\r\n3. 1. ;\r\nSENTINEL\r\n /*PLOT*/\r\n -1\r\n  10.0 /F1/ ;\r\n"
                         " SENTINEL\r\nSENTINEL\r\n") << answer;
