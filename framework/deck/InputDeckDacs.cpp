@@ -202,7 +202,9 @@ int32_t InputDeck::InsertProfileData(const ProfileMonitorData& data, bool dacFor
       if (!std::isfinite(value)) continue;
       Rebuild rebuild;
       rebuild.formats = {ResText(kIndexFormat), ResText(kIndexFormat), ResText(6090), ResText(6090)};
-      if (!ChangeCard(index, {{2, value, ResText(6090)}, {3, tolerance, ResText(6090)}}, rebuild, nullptr)) continue;
+      std::vector<ValueChange> changes = {{2, value, ResText(6090)}};
+      if (tolerance != card.numbers[3]) changes.push_back({3, tolerance, ResText(6090)});
+      if (!ChangeCard(index, changes, rebuild, nullptr)) continue;
       *widthReport += FormatResText(kWidthReportFormat, label.c_str(), static_cast<double>(value));
       if (++widthsListed % 5 == 0) *widthReport += kLineEnd;
     }

@@ -170,8 +170,10 @@ LRESULT BeamLinePlotWindow::OnRButtonDown(POINT* point) {
     float v1 = 0, v2 = 0, v3 = 0;
     std::string label;
     dataSet->GetLastElement(&type, &v1, &v2, &v3, &label);
-    // The whole label, a blank inside too: the deck's card holds it so.
+    // The whole label, a blank inside too, as the deck's card holds it; the
+    // record's trailing blanks are no part of it.
     label = dataSet->GetLastLabel();
+    label.erase(label.find_last_not_of(' ') + 1);
     if (label.size() > 10) label.resize(10);
     // An electrostatic quadrupole or prism is a card 5 or 4 of the deck.
     if (type == kTypeElectrostaticQuad) type = 5;
