@@ -58,12 +58,15 @@ int32_t InputDeck::TakeQuadFields(std::string* report) {
     return 1;
   }
   std::string row;
-  if (!NextRow(OutputTable::Quads, &row)) return 0;
   OutputRow r;
   std::vector<ScannedField> f;
-  // The rest: length, unit, field, field unit, aperture, unit.
-  const bool rowRead = SplitOutputRow(row, &r) && ScanFields(r.rest, "%f %s %f %s", &f) >= 4;
-  const int32_t rowType = rowRead ? CardTypeOfRow(r.name, {5, 18, 19, kTypeElectrostaticQuad}) : 0;
+  // The rest: length, unit, field, field unit, aperture, unit. A row that
+  // holds no field is no row of the table: the next card is paired with the
+  // next row, whose type and label still have to agree with it.
+  do {
+    if (!NextRow(OutputTable::Quads, &row)) return 0;
+  } while (!SplitOutputRow(row, &r) || ScanFields(r.rest, "%f %s %f %s", &f) < 4);
+  const int32_t rowType = CardTypeOfRow(r.name, {5, 18, 19, kTypeElectrostaticQuad});
   for (; static_cast<size_t>(cursor) < cards.size(); ++cursor) {
     const size_t index = static_cast<size_t>(cursor);
     const DeckCard& card = cards[index];
@@ -75,7 +78,7 @@ int32_t InputDeck::TakeQuadFields(std::string* report) {
         *report = FormatResText(kTypeMismatchText, TypeName(card.type).c_str(), label.c_str(), r.name.c_str(),
                                 r.label.c_str());
       else
-        *report = ResText(6094) + label + ResText(6095) + (rowRead ? r.label : std::string()) + ResText(6096);
+        *report = ResText(6094) + label + ResText(6095) + r.label + ResText(6096);
       pairingEnded = true;
       pairingStopCard = TextOfCard(index);
       ++cursor;

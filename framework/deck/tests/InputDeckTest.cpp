@@ -466,6 +466,8 @@ TEST(InputDeckCarryOver, QuadFieldsStopAtACardOfAnotherTypeOrLabel) {
        {QuadRow("*QUAD*", "", 2.0)},
        {"FOR001.DAT: /QX/ <--- label mismatch --> // :FOR002.DAT", "Carry-over stopped at: 5. 0.2 1. 5. /QX/ ;"},
        {"5. 0.2 1. 5. /QX/ ;"}},
+      {"a row that holds no field is no row", "5. 0.2 1. 5. /Q1/ ;\n", {"", "*QUAD*     Q1", QuadRow("*QUAD*", "Q1", 2.5)},
+       {"FOR001.DAT <= Q1 =  2.50000 kG <= FOR002.DAT"}, {"5. 0.2 2.5 5. /Q1/ ;"}},
       {"both without a label", "5. 0.2 1. 5. ;\n", {QuadRow("*QUAD*", "", 2.0)},
        {"FOR001.DAT <=  =  2.00000 kG <= FOR002.DAT"}, {"5. 0.2 2. 5. ;"}},
       {"two cards of one label take their rows in order", "5. 0.2 1. 5. /Q1/ ;\n5. 0.2 -1. 5. /Q1/ ;\n",
