@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "DeckLineText.h"
-#include "NumberScanner.h"
 #include "StringTable.h"
 #include "TextFile.h"
 
@@ -34,14 +33,6 @@ int32_t InputDeck::ApplyNextChange(int32_t kind, std::string* report) {
 
 bool InputDeck::NextRow(OutputTable table, std::string* row) {
   return outputRows && outputRows(table, row);
-}
-
-int32_t InputDeck::CardType(const std::string& line) {
-  std::vector<ScannedField> fields;
-  if (ScanFields(line.substr(0, kSignificantColumns), "%f", &fields) < 1) return 0;
-  double whole = std::trunc(static_cast<float>(fields[0].value));
-  if (!(std::fabs(whole) < 2147483648.0)) return 0;
-  return static_cast<int32_t>(whole);
 }
 
 int32_t InputDeck::LineOfCard(size_t index) const {

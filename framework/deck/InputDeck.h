@@ -16,7 +16,6 @@
 
 #include "CalibrationTable.h"
 #include "DeckCards.h"
-#include "FieldScanner.h"
 #include "TextFile.h"
 #include "TextFileBuffer.h"
 
@@ -112,10 +111,6 @@ public:
   // The cards as the operations see them (DeckCards.h).
   const std::vector<DeckCard>& GetCards() const { return cards; }
 
-  // The card type of a line's first word: the whole-number part (towards
-  // zero) of its first number, 0 when it has none.
-  static int32_t CardType(const std::string& line);
-
   // True after an operation refused the whole change (B-rho scaling of a
   // deck whose momentum cannot be scaled): nothing of it may be written.
   bool ChangeRefused() const { return refused; }
@@ -191,15 +186,17 @@ private:
   float newMomentum = 0.0f;
   float scaleRatio = 1.0f;
   float momentumFactor = 1.0f;
-  // B-rho scaling: started (ratio known), the cards that keep their old
-  // field, and the closing summary given.
+  // B-rho scaling: the ratio known, nothing left (the summary given), and
+  // the number of cards that keep their old field.
   bool scalingStarted = false;
   bool scalingEnded = false;
-  std::vector<std::string> notScaled;
-  // Carry-over: the pairing met a card of another type or label.
+  int32_t notScaled = 0;
+  // Carry-over: the pairing met a card of another type or label, and that
+  // card's text, reported next; the length carry-over reported something.
   bool pairingEnded = false;
-  bool lengthReported = false;
   std::string pairingStopCard;
+  bool lengthReported = false;
+  // The card NextDacElement found last.
   size_t lastDacCard = 0;
   bool hasDacCard = false;
   bool refused = false;

@@ -97,7 +97,7 @@ int32_t InputDeck::ScaleFieldsByBrho(std::string* report) {
     if (!card.readable) {
       // Text the readers do not take may hide a magnet: the user is told.
       *report = ResText(kNotReadText) + TextOfCard(index);
-      notScaled.push_back(card.Label());
+      ++notScaled;
       ++cursor;
       return 1;
     }
@@ -129,7 +129,7 @@ int32_t InputDeck::ScaleFieldsByBrho(std::string* report) {
       // A Wien filter or a separator acts by an electric and a magnetic
       // field at once: the ratio of the momenta alone does not scale it.
       *report = ResText(kKeepsFieldText) + TextOfCard(index);
-      notScaled.push_back(card.Label());
+      ++notScaled;
       ++cursor;
       return 1;
     }
@@ -140,19 +140,19 @@ int32_t InputDeck::ScaleFieldsByBrho(std::string* report) {
     rebuild.formats.assign(card.type == 19 ? 2 : 3, ResText(6091));
     if (!std::isfinite(newField)) {
       *report = ResText(kKeepsFieldText) + TextOfCard(index);
-      notScaled.push_back(label);
+      ++notScaled;
     } else if (ChangeCard(index, {{1, newField, ResText(6091)}}, rebuild, report)) {
       ++changeCount;
       *report = FormatResText(6306, ResText(nameId), label.c_str(), static_cast<double>(oldField),
                               static_cast<double>(newField));
     } else {
-      notScaled.push_back(label);
+      ++notScaled;
     }
     ++cursor;
     return 1;
   }
   scalingEnded = true;
-  if (notScaled.empty()) return 0;
-  *report = FormatResText(kSummaryText, static_cast<int>(notScaled.size()));
+  if (notScaled == 0) return 0;
+  *report = FormatResText(kSummaryText, static_cast<int>(notScaled));
   return 1;
 }

@@ -8,6 +8,7 @@
 
 #include "DeckLineText.h"
 #include "ElementTypeName.h"
+#include "FieldScanner.h"
 #include "InputDeck.h"
 #include "NumberScanner.h"
 #include "ResFormat.h"

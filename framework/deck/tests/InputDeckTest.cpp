@@ -171,13 +171,23 @@ TEST(DeckLineText, TrimWalkAndCard) {
 
 // --- reading rules --------------------------------------------------------
 
-TEST(InputDeckReading, TypesOfLines) {
+// The type of a card: the whole-number part of its type field, the sign
+// kept; a first word that is no type field gives 0 and a card never changed.
+TEST(DeckCards, TypesOfCards) {
   struct TypeCase {
-    const char* line;
+    const char* card;
     int32_t type;
-  } types[] = {{"5.01 0.2 1 2 /Q/ ;", 5}, {"  -10. 1 2 3 ;", -10}, {"/TITLE/", 0},
-               {"", 0},                   {"19.9 1 ;", 19},         {"3e20 ;", 0}};
-  for (const auto& c : types) EXPECT_EQ(c.type, InputDeck::CardType(c.line)) << c.line;
+    bool readable;
+  } types[] = {{"5.01 0.2 1 2 /Q/ ;", 5, true}, {"  -10. 1 2 3 4 ;", -10, true}, {"19.9 1 ;", 19, true},
+               {"3 1. ;", 3, true},             {"5.0A-B 1 ;", 5, true},          {"3e20 ;", 0, false},
+               {"1234. ;", 0, false},           {"5.0a 1 ;", 0, false},           {".5 1 ;", 0, false}};
+  for (const auto& c : types) {
+    const std::vector<std::string> lines = {"/t/", " 0", c.card, "SENTINEL", "SENTINEL"};
+    const std::vector<DeckCard> cards = ScanDeckCards(lines);
+    ASSERT_EQ(1u, cards.size()) << c.card;
+    EXPECT_EQ(c.type, cards[0].type) << c.card;
+    EXPECT_EQ(c.readable, cards[0].readable) << c.card;
+  }
 }
 
 // The cards as the engine reads them: over lines, several on a line,
@@ -730,6 +740,23 @@ TEST(InputDeckBrho, EveryCardShapeTheReadersTakeIsScaled) {
     ASSERT_TRUE(deck.WriteDeck());
     EXPECT_TRUE(ReadsLikeBefore(head + c.card + tail, ReadBytes(file.path())));
   }
+}
+
+// A Zembra deck's own magnets: its octupole is scaled, a short quadrupole
+// too; its separator, like a Wien filter, keeps its fields and is listed.
+TEST(InputDeckBrho, ZembraMagnetsAreScaledToo) {
+  TempFile file("deck_brho_zembra.dat",
+                "/z/\n 10000\n1. 0 0 0 0 0 0 0.5 /B/ ;\n26. 0.2 3.0 5.0 /O1/ ;\n5. 30. -4.10 ;\n"
+                "27. 0.5 1.0 2.0 /S1/ ;\nSENTINEL\nSENTINEL\n");
+  InputDeck deck(file.path());
+  ScaleToDoubleMomentum(deck);
+  const std::vector<std::string> expected = {
+      "1. 0. 0. 0. 0. 0. 0. 1. /B/ ;", "Changing field of *OCTU*  /O1  / from   3.0000 to   6.0000 kG",
+      "Changing field of *QUAD*  /    / from  -4.1000 to  -8.2000 kG",
+      "Not scaled, keeps its old field: 27. 0.5 1.0 2.0 /S1/ ;", "Not scaled: 1 card(s) keep the old B*Rho."};
+  EXPECT_EQ(expected, RunAll(deck, 3));
+  EXPECT_EQ("26. 0.2 6. 5. /O1/ ;", deck.GetLine(3));
+  EXPECT_EQ("5. 30. -8.2 ;", deck.GetLine(4));
 }
 
 // A card that cannot be scaled is listed, the scaling goes on past it, and

@@ -187,6 +187,30 @@ TEST_F(DeckCommands, BrhoOfADeckWithoutAMomentumIsRefused) {
   }
 }
 
+// A B-rho whose momentum the beam card cannot hold (not positive): the
+// console says why and that the deck is not changed, asks nothing, and
+// stays until a key is pressed.
+TEST_F(DeckCommands, BrhoThatGivesNoPositiveMomentumIsRefusedInTheConsole) {
+  WriteBytes(deck, kBrhoDeck);
+  std::string text;
+  guitest::GuiDriver d(30000);
+  d.WaitDialog("Enter new B*Rho").SetItemText(202, "-10").Click(IDOK);
+  d.WaitFor("Bero Scaling", [] { return Console("Bero Scaling"); })
+      .Until("the refusal", [&] {
+        text = guitest::TextOf(FindWindowExA(Console("Bero Scaling"), nullptr, "Edit", nullptr));
+        return text.find("Press any key to close this window.") != std::string::npos;
+      })
+      .Do("a key", [] { PostMessageA(FindWindowExA(Console("Bero Scaling"), nullptr, "Edit", nullptr), WM_CHAR, 'Y', 1); })
+      .WaitFor("console gone", [] { return Console("Bero Scaling") ? nullptr : GetDesktopWindow(); });
+  EXPECT_TRUE(Run(CMD_BRHO_SCALING, d)) << d.Report();
+  EXPECT_NE(text.find("New momentum not positive as written, no scaling: -0.2998\r\n"
+                      "FOR001.DAT is not changed.\r\nPress any key to close this window."),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("Updating FOR001.DAT"), std::string::npos) << text;
+  EXPECT_EQ(kBrhoDeck, ReadBytes(deck));
+}
+
 TEST_F(DeckCommands, CarryOverNeedsAGraphicRun) {
   WriteBytes(deck, kBrhoDeck);
   std::string info;
