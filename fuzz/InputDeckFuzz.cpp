@@ -3,8 +3,9 @@
 // offered to all three tables), the element lookup, and the rewrite, which
 // must read back as the very lines the editor holds. A deck that both the
 // deck library's and the engine's readers read alike must be written so that
-// it reads again in both (WrittenDeckCheck), and a line that is no card of
-// the kinds the operation changes must be written as it was read.
+// it reads again in both (WrittenDeckCheck), and a deck that the engine
+// reads must read again with every card as it was, save the values the
+// operation changes on the cards of its types.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,11 +13,15 @@
 #include <string>
 #include <vector>
 
+#include <cmath>
+
 #include <sys/stat.h>
 
 #include "DeckChangeDialogue.h"
+#include "EngineDeckReader.h"
 #include "FuzzScratch.h"
 #include "InputDeck.h"
+#include "TextFile.h"
 #include "WrittenDeckCheck.h"
 
 namespace {
@@ -38,15 +43,60 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-// The card types each change kind may rebuild; the element lookup below
-// changes quadrupoles (5) in every kind.
-bool MayChange(int32_t kind, int32_t type) {
-  if (type == 5) return true;
+// The values (by index) each change kind may change on a card of the type;
+// the element lookup below changes a quadrupole's field in every kind.
+bool MayChangeValue(int32_t kind, int type, size_t index) {
+  if (type == 5 && index == 1) return true;
   switch (kind) {
-    case 0: return type == 18 || type == 19;
-    case 1: return type == 1 || type == 12 || type == 14;
-    case 2: return type == 3 || type == 4 || type == 18 || type == 19;
-    default: return type == 1 || type == 4 || type == 18 || type == 19;
+    case 0: return (type == 18 || type == 19) && index == 1;
+    case 1:
+      return (type == 1 && (index <= 3 || index == 5 || index == 6)) || (type == 12 && (index == 0 || index == 5)) ||
+             (type == 14 && index == 5);
+    case 2: return (type == 3 || type == 4 || type == 5 || type == 18 || type == 19) && index == 0;
+    default: return ((type == 4 || type == 18 || type == 19) && index == 1) || (type == 1 && index == 6);
+  }
+}
+
+bool EngineReads(const std::string& bytes, kalv::Deck* deck) {
+  kalv::DeckError error;
+  return kalv::EngineDeckReader::Parse(textfile::SplitLines(textfile::FromWindowsText(bytes)), *deck, error);
+}
+
+// Every card of a deck the engine read is there again, as it was: its type
+// field, label, unit name and value count, and each value the kind does not
+// change (a card rebuilt whole writes its values in the value form, to five
+// decimals or four digits).
+void RequireCardsKept(int32_t kind, const std::string& before, const std::string& after) {
+  kalv::Deck read, written;
+  if (!EngineReads(before, &read)) return;
+  if (!EngineReads(after, &written))
+    fuzz::PropertyFails(kProgram, "change kind " + std::to_string(kind) + ": the engine no longer reads the deck",
+                        before, after);
+  auto fail = [&](const std::string& what, const kalv::DeckCard& card) {
+    fuzz::PropertyFails(kProgram, "change kind " + std::to_string(kind) + ", the card of line " +
+                                      std::to_string(card.line) + ": " + what,
+                        before, after);
+  };
+  if (read.sections.size() != written.sections.size())
+    fuzz::PropertyFails(kProgram, "change kind " + std::to_string(kind) + ": sections changed", before, after);
+  for (size_t s = 0; s < read.sections.size(); ++s) {
+    const auto& was = read.sections[s].cards;
+    const auto& now = written.sections[s].cards;
+    if (was.size() != now.size() || read.sections[s].title != written.sections[s].title)
+      fuzz::PropertyFails(kProgram, "change kind " + std::to_string(kind) + ": a sequence changed", before, after);
+    for (size_t c = 0; c < was.size(); ++c) {
+      const kalv::DeckCard& a = was[c];
+      const kalv::DeckCard& b = now[c];
+      if (a.typeField != b.typeField || a.label != b.label || a.unitName != b.unitName ||
+          a.values.size() != b.values.size() || a.vary != b.vary)
+        fail("another card now", a);
+      for (size_t i = 0; i < a.values.size(); ++i) {
+        if (!a.switchedOff && MayChangeValue(kind, a.type, i)) continue;
+        const double v = static_cast<float>(a.values[i]);
+        if (!(std::fabs(b.values[i] - v) <= 1e-5 + 1e-3 * std::fabs(v)))
+          fail("value " + std::to_string(i + 1) + " changed to " + std::to_string(b.values[i]), a);
+      }
+    }
   }
 }
 }  // namespace
@@ -76,8 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     scratch.Write("FOR001.DAT", input);
     InputDeck deck(path);
     const int32_t count = deck.GetLineCount();
-    std::vector<std::string> read;
-    for (int32_t i = 0; i < count; ++i) read.push_back(deck.GetLine(i));
+    const int32_t cards = static_cast<int32_t>(deck.GetCards().size());
     std::vector<size_t> next(3, 0);
     deck.SetOutputRows([&](InputDeck::OutputTable table, std::string* row) {
       size_t& at = next[static_cast<size_t>(table)];
@@ -91,23 +140,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::string report;
     int32_t calls = 0;
-    while (deck.ApplyNextChange(kind, &report) == 1) Check(++calls <= count + 2 * static_cast<int32_t>(rows.size()) + 2);
+    while (deck.ApplyNextChange(kind, &report) == 1) Check(++calls <= cards + 2 * static_cast<int32_t>(rows.size()) + 3);
     Check(deck.GetLineCount() == count);
     deck.ChangeElementValue(5, 0.2f, 1.5f, 5.0f, "Q1");
-    for (int32_t i = 0; i < count; ++i) {
-      const std::string& line = deck.GetLine(i);
-      if (line == read[static_cast<size_t>(i)]) continue;
-      const int32_t type = InputDeck::CardType(read[static_cast<size_t>(i)]);
-      if (!MayChange(kind, type) || InputDeck::CardType(line) != type)
-        fuzz::PropertyFails(kProgram, "change kind " + std::to_string(kind) + " changed line " + std::to_string(i + 1) +
-                                          ", a card it does not touch: " + line,
-                            input, input);
-    }
     Check(deck.WriteDeck());
     InputDeck again(path);
     Check(again.GetLineCount() == count);
     for (int32_t i = 0; i < count; ++i) Check(again.GetLine(i) == deck.GetLine(i));
-    fuzz::RequireReadsBack(kProgram, input, scratch.Read("FOR001.DAT"));
+    const std::string written = scratch.Read("FOR001.DAT");
+    // A refused scaling is written all the same here: the refusal is the
+    // dialogue's, and what the deck holds must still be sound.
+    fuzz::RequireReadsBack(kProgram, input, written);
+    RequireCardsKept(kind, input, written);
   }
 
   // The plot's element dialog's road: one field at once, with another

@@ -15,6 +15,14 @@ constexpr float kBrhoPerMomentum = 33.356f;
 bool ListAskAndWrite(InputDeck& deck, int32_t kind, DeckChangeConsole& console, const char* separator) {
   std::string report;
   while (deck.ApplyNextChange(kind, &report) == 1) console.AppendLine(report.c_str());
+  if (deck.ChangeRefused()) {
+    // Nothing of a refused change is offered for writing; the reason stays
+    // on the screen until the user has read it.
+    console.AppendLine(ResText(6350));
+    console.AppendLine(ResText(6327));
+    console.WaitForAnswer();
+    return false;
+  }
   return AskAndWrite(deck, console, separator);
 }
 

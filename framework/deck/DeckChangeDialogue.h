@@ -23,7 +23,8 @@ public:
 };
 
 // Runs change kind until it has nothing left, each report a console line,
-// then asks. On 'Y' or 'y': the separator line; when another program changed
+// then asks; a change the deck refused (InputDeck::ChangeRefused) is not
+// asked about: "FOR001.DAT is not changed." and a wait for a key. On 'Y' or 'y': the separator line; when another program changed
 // FOR001.DAT since it was read, a second question whether to overwrite it
 // (anything but 'Y' or 'y' keeps the other program's deck); the write and
 // "Writing new FOR001.DAT" with a second's pause; or, when the write failed,

@@ -1,8 +1,10 @@
 #include "DeckLineText.h"
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
+#include "NumberScanner.h"
 #include "StringTable.h"
 
 namespace {
@@ -20,7 +22,39 @@ std::string TrimmedValue(const char* format, float value) {
   TrimNumberText(text);
   return text;
 }
+
+// Four significant digits and a signed exponent of two digits or more,
+// built by hand so both builds write the same text.
+std::string ExponentText(float value) {
+  double magnitude = std::fabs(static_cast<double>(value));
+  int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+  char mantissa[32];
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    std::snprintf(mantissa, sizeof mantissa, "%.3f", magnitude / std::pow(10.0, exponent));
+    if (mantissa[0] == '1' && mantissa[1] == '0') {
+      ++exponent;  // rounded up to 10.000
+    } else if (mantissa[0] == '0') {
+      --exponent;  // log10 a step too high
+    } else {
+      break;
+    }
+  }
+  std::string text = mantissa;
+  while (text.size() > 3 && text.back() == '0') text.pop_back();
+  char power[16];
+  std::snprintf(power, sizeof power, "E%c%02d", exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
+  return (value < 0 ? "-" : "") + text + power;
+}
 }  // namespace
+
+std::string DeckValueText(const char* format, float value) {
+  std::string text = TrimmedValue(format, value);
+  const double v = value;
+  if (v == 0.0 || !std::isfinite(v) || std::fabs(v) >= 0.1) return text;
+  double back = 0.0;
+  if (numbers::ParseNumber(text, &back) && std::fabs(back - v) <= 1e-3 * std::fabs(v)) return text;
+  return ExponentText(value);
+}
 
 void TrimNumberText(std::string& text) {
   // The first character is never examined: a lone "0" or "-" stays.
@@ -46,7 +80,7 @@ void AppendDeckValue(std::string& line, float value) { AppendDeckValueFormat(lin
 
 void AppendDeckValueFormat(std::string& line, const char* format, float value) {
   line += ' ';
-  line += TrimmedValue(format, value);
+  line += DeckValueText(format, value);
 }
 
 void EndDeckLineWithWord(std::string& line, const std::string& word) {

@@ -10,8 +10,14 @@ void StartDeckLine(std::string& line, float value);
 // One blank and the value in "%-10.5f", trimmed.
 void AppendDeckValue(std::string& line, float value);
 // One blank and the value in format (a format of the string table with one
-// floating conversion), trimmed.
+// floating conversion), trimmed (DeckValueText).
 void AppendDeckValueFormat(std::string& line, const char* format, float value);
+// The value in format, trimmed. A small value that the format's decimals
+// would lose (0.000004 in five decimals reads back as 0.) is written in an
+// exponent form of four digits instead ('4.0E-06', '-1.235E-03'), so that
+// no value other than 0 is ever written as 0 or as a rough fraction of
+// itself.
+std::string DeckValueText(const char* format, float value);
 // " /label/ ;", or " ;" for the empty label.
 void EndDeckLine(std::string& line, const std::string& label);
 // The same with the label as the card held it, delimiters and all ("'Q1'",

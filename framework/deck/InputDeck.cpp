@@ -1,9 +1,9 @@
 #include "InputDeck.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "DeckLineText.h"
-#include "NumberScanner.h"
 #include "StringTable.h"
 #include "TextFile.h"
 
@@ -14,6 +14,7 @@ InputDeck::InputDeck(const std::string& deckPath)
   std::string line;
   while (NextWholeLine(&line)) lines.push_back(line);
   lineCount = static_cast<int32_t>(lines.size());
+  cards = ScanDeckCards(lines, &zembra);
   changeOps[0] = &InputDeck::TakeQuadFields;
   changeOps[1] = &InputDeck::TakeBeam;
   changeOps[2] = &InputDeck::TakeLengths;
@@ -34,138 +35,130 @@ bool InputDeck::NextRow(OutputTable table, std::string* row) {
   return outputRows && outputRows(table, row);
 }
 
-int32_t InputDeck::CardType(const std::string& line) {
-  std::vector<ScannedField> fields;
-  if (ScanFields(line.substr(0, kSignificantColumns), "%f", &fields) < 1) return 0;
-  double whole = std::trunc(static_cast<float>(fields[0].value));
-  if (!(std::fabs(whole) < 2147483648.0)) return 0;
-  return static_cast<int32_t>(whole);
+int32_t InputDeck::LineOfCard(size_t index) const {
+  return index < cards.size() ? cards[index].firstLine : lineCount;
 }
 
-std::string InputDeck::CardLabel(const std::string& token) {
-  if (token.empty() || token[0] == ';') return std::string();
-  size_t end = token.find('/', 1);
-  return token.substr(1, end == std::string::npos ? std::string::npos : end - 1);
+std::string InputDeck::TextOfCard(size_t index) const {
+  return index < cards.size() ? CardText(lines, cards[index]) : std::string();
 }
 
-std::string InputDeck::LabelWord(const std::string& line, const ScannedField& token) {
-  if (token.text.empty() || token.text[0] == ';') return std::string();
-  const char open = token.text[0];
-  if ((open == '/' || open == '\'' || open == '"') && token.start < line.size() && line[token.start] == open) {
-    const size_t close = line.find(open, token.start + 1);
-    if (close != std::string::npos) return line.substr(token.start, close - token.start + 1);
-  }
-  const std::string name = CardLabel(token.text);
-  return name.empty() ? std::string() : "/" + name + "/";
-}
-
-std::string InputDeck::LabelName(const std::string& word) {
-  const char open = word.empty() ? '\0' : word[0];
-  if (word.size() >= 2 && (open == '/' || open == '\'' || open == '"') && word.back() == open)
-    return word.substr(1, word.size() - 2);
-  return CardLabel(word);
-}
-
-int InputDeck::ReadLine(int32_t index, int32_t formatId, std::vector<ScannedField>* fields) const {
-  if (index < 0 || index >= lineCount) return 0;
-  return ScanFields(lines[static_cast<size_t>(index)].substr(0, kSignificantColumns), ResText(formatId),
-                    fields);
-}
-
-void InputDeck::StartCard(std::string& text, const ScannedField& typeField) {
-  // The type field as the user wrote it: rebuilt to three decimals it would
-  // lose the vary digits past the third (a beam card's '1.100111').
-  StartDeckLine(text, static_cast<float>(typeField.value));
-  if (!typeField.text.empty()) text = typeField.text;
-}
-
-size_t InputDeck::CardEnd(const std::string& line) {
-  for (size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (c == '(' || c == '<' || c == '/' || c == '\'' || c == '"') {
-      i = line.find(c == '(' ? ')' : c == '<' ? '>' : c, i + 1);
-      if (i == std::string::npos) return i;
-    } else if (c == ';') {
-      return i;
-    }
-  }
-  return std::string::npos;
-}
-
-bool InputDeck::ClosesCard(const std::string& line) { return CardEnd(line) != std::string::npos; }
-
-bool InputDeck::OnlyCommentsAfterCard(const std::string& line) {
-  const size_t end = CardEnd(line);
-  if (end == std::string::npos) return true;
-  const std::string rest = line.substr(end + 1);
+bool InputDeck::IsPlainCard(const DeckCard& card, size_t shapeValues) const {
+  if (!card.readable || !card.closed || card.firstLine != card.end.line || card.commentInside) return false;
+  if (card.ValueCount() != shapeValues || card.labels.size() > 1) return false;
+  const std::string& line = lines[static_cast<size_t>(card.firstLine)];
+  if (line.find_first_not_of(" \t") != card.typeField.start) return false;
+  // Behind its ';' only comments: a card begun there would be lost.
+  const std::string rest = line.substr(card.end.end);
   for (size_t i = 0; i < rest.size(); ++i) {
     const char c = rest[i];
     if (c == '(' || c == '<') {
       i = rest.find(c == '(' ? ')' : '>', i + 1);
-      if (i == std::string::npos) return true;
-    } else if (c != ' ' && c != '\t' && c != '\r') {
+      if (i == std::string::npos) break;
+    } else if (c != ' ' && c != '\t' && c != '\r' && c != '\f') {
       return false;
     }
   }
   return true;
 }
 
-bool InputDeck::ReplaceLine(int32_t index, const std::string& text, std::string* report) {
-  if (index < 0 || index >= lineCount) return false;
-  const std::string& old = lines[static_cast<size_t>(index)];
-  if (text.size() > kSignificantColumns) {
-    if (report) *report = ResText(6321) + old.substr(0, kSignificantColumns);
+bool InputDeck::ChangeCard(size_t index, const std::vector<ValueChange>& changes, const Rebuild& rebuild,
+                           std::string* report) {
+  if (index >= cards.size()) return false;
+  const DeckCard& card = cards[index];
+  if (!card.readable) {
+    if (report) *report = ResText(6340) + TextOfCard(index);
     return false;
   }
-  // Closed here, a card whose rest follows would leave that rest as a
-  // stray card that no reader takes.
-  if (ClosesCard(old) != ClosesCard(text)) {
-    if (report) *report = ResText(6330) + old.substr(0, kSignificantColumns);
-    return false;
+  std::vector<std::pair<int32_t, std::string>> changedLines;
+  if (IsPlainCard(card, rebuild.formats.size())) {
+    std::vector<float> values = card.numbers;
+    for (const ValueChange& c : changes) values[c.index] = c.value;
+    std::string text;
+    if (rebuild.wholeType)
+      StartDeckLine(text, static_cast<float>(card.type));
+    else
+      text = card.typeField.text;
+    for (size_t i = 0; i < rebuild.formats.size(); ++i) AppendDeckValueFormat(text, rebuild.formats[i], values[i]);
+    const std::string word = rebuild.labelWord.empty() ? card.LabelWord() : rebuild.labelWord;
+    if (rebuild.keepClosingWord && !card.labels.empty() && card.labels[0].end == card.end.start)
+      text += ' ' + word + ';';
+    else
+      EndDeckLineWithWord(text, word);
+    changedLines.push_back({card.firstLine, text});
+  } else {
+    // Each new text in the place of its field, the rightmost first on a
+    // line, so that the columns of the others still hold.
+    std::vector<std::pair<DeckField, std::string>> edits;
+    for (const ValueChange& c : changes) {
+      if (!card.HasValue(c.index)) continue;
+      edits.push_back({card.values[c.index], DeckValueText(c.format, c.value)});
+    }
+    if (rebuild.wholeType) {
+      std::string type;
+      StartDeckLine(type, static_cast<float>(card.type));
+      edits.push_back({card.typeField, type});
+    }
+    std::sort(edits.begin(), edits.end(), [](const auto& a, const auto& b) {
+      return a.first.line != b.first.line ? a.first.line < b.first.line : a.first.start > b.first.start;
+    });
+    for (const auto& e : edits) {
+      if (changedLines.empty() || changedLines.back().first != e.first.line)
+        changedLines.push_back({e.first.line, lines[static_cast<size_t>(e.first.line)]});
+      std::string& text = changedLines.back().second;
+      text.replace(e.first.start, e.first.end - e.first.start, e.second);
+    }
   }
-  // Only a comment may follow the card on its line: a card begun behind
-  // its ';' ("3. 1. ;1" over the next line) would be lost or cut apart.
-  if (!OnlyCommentsAfterCard(old)) {
-    if (report) *report = ResText(6332) + old.substr(0, kSignificantColumns);
-    return false;
+  for (const auto& changed : changedLines) {
+    if (changed.second.size() > kSignificantColumns) {
+      if (report) *report = ResText(6321) + TextOfCard(index);
+      return false;
+    }
   }
-  lines[static_cast<size_t>(index)] = text;
+  for (const auto& changed : changedLines) lines[static_cast<size_t>(changed.first)] = changed.second;
+  RescanAround(index);
   return true;
+}
+
+void InputDeck::RescanAround(size_t index) {
+  // The cards sharing a line with this one, and theirs, are read again.
+  size_t low = index, high = index;
+  int32_t first = cards[index].firstLine, last = cards[index].lastLine;
+  while (low > 0 && cards[low - 1].lastLine >= first) {
+    --low;
+    if (cards[low].firstLine < first) first = cards[low].firstLine;
+  }
+  while (high + 1 < cards.size() && cards[high + 1].firstLine <= last) {
+    ++high;
+    if (cards[high].lastLine > last) last = cards[high].lastLine;
+  }
+  std::vector<DeckCard> again = ScanCardLines(lines, first, last, cards[index].section);
+  if (again.size() != high - low + 1) {
+    // Not the cards they were: the whole deck is read again.
+    cards = ScanDeckCards(lines, &zembra);
+    return;
+  }
+  std::copy(again.begin(), again.end(), cards.begin() + static_cast<std::ptrdiff_t>(low));
 }
 
 int32_t InputDeck::ChangeElementValue(int32_t type, float length, float field, float fourth,
                                       const std::string& label) {
-  std::vector<ScannedField> f;
-  for (; cursor < lineCount; ++cursor) {
-    int32_t lineType = CardType(lines[static_cast<size_t>(cursor)]);
-    bool candidate = false;
-    float x = fourth;
-    ScannedField token;
-    if (lineType == 4 || lineType == 5 || lineType == 18) {
-      candidate = ReadLine(cursor, 6076, &f) >= 5;
-      if (candidate) {
-        x = static_cast<float>(f[3].value);
-        token = f[4];
-      }
-    } else if (lineType == 19) {
-      candidate = ReadLine(cursor, 6084, &f) >= 4;
-      if (candidate) token = f[3];
-    }
-    if (!candidate) continue;
-    float l = static_cast<float>(f[1].value);
-    const std::string word = LabelWord(lines[static_cast<size_t>(cursor)], token);
-    std::string cardLabel = LabelName(word);
-    if (cardLabel != label || lineType != type || !(std::fabs(l - length) < 1e-6f) ||
-        !(std::fabs(x - fourth) < 1e-6f))
-      continue;
-    std::string text;
-    StartCard(text, f[0]);
-    AppendDeckValue(text, l);
-    AppendDeckValue(text, field);
-    if (lineType != 19) AppendDeckValueFormat(text, ResText(6088), x);
-    EndDeckLineWithWord(text, word);
+  const std::string wanted = TrimmedLabel(label);
+  for (; static_cast<size_t>(cursor) < cards.size(); ++cursor) {
+    const DeckCard& card = cards[static_cast<size_t>(cursor)];
+    if (!card.readable || card.type != type) continue;
+    const bool magnet = type == 4 || type == 5 || type == 18;
+    if (!magnet && type != 19) continue;
+    if (!card.HasValue(1)) continue;
+    // The fourth value is compared where the card holds it (a short card
+    // of a Zembra deck has none).
+    if (card.Label() != wanted || !(std::fabs(card.numbers[0] - length) < 1e-6f)) continue;
+    if (magnet && card.HasValue(2) && !(std::fabs(card.numbers[2] - fourth) < 1e-6f)) continue;
+    Rebuild rebuild;
+    rebuild.formats = {ResText(6090), ResText(6090)};
+    if (magnet) rebuild.formats.push_back(ResText(6088));
     // A card too long to be written is left as it stands: nothing changed.
-    return ReplaceLine(cursor, text, nullptr) ? 1 : 0;
+    return ChangeCard(static_cast<size_t>(cursor), {{1, field, ResText(6090)}}, rebuild, nullptr) ? 1 : 0;
   }
   return 0;
 }
@@ -175,7 +168,13 @@ bool InputDeck::WriteDeck(std::string* error) {
     if (error) *error = "the deck could not be read";
     return false;
   }
-  if (!textfile::WriteLines(path, lines, error)) return false;
+  // What followed a 0x1A in the file was never part of the text: it goes
+  // back behind the lines as it was, right behind the last one when the
+  // text ended without a line end.
+  std::string bytes = textfile::ToWindowsText(lines);
+  const std::string& tail = GetTailAfterText();
+  if (!tail.empty() && !TextEndsWithLineEnd() && bytes.size() >= 2) bytes.resize(bytes.size() - 2);
+  if (!textfile::WriteReplacing(path, bytes + tail, error)) return false;
   // The file on disk is now this deck's own.
   readStamp = textfile::StampOf(path);
   return true;

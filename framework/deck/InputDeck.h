@@ -1,9 +1,12 @@
 // The framework's editor of the input deck FOR001.DAT. A command creates it
-// on the deck's path, changes single cards line by line through one change
-// operation, shows what was changed, and on the user's "Y" has the whole
-// deck written back. A line that no operation touched is written back as it
-// was read; a changed card is rebuilt on its own line from the numbers read
-// out of it (DeckLineText.h).
+// on the deck's path, changes single cards through one change operation,
+// shows what was changed, and on the user's "Y" has the whole deck written
+// back. The operations take the cards as the engine reads them (DeckCards.h):
+// a line that no operation touched is written back as it was read; a changed
+// card alone on its line in the shape the operation reads is rebuilt there
+// from its numbers (DeckLineText.h), any other changed card (over several
+// lines, sharing its line, a comment between its values, fewer values) gets
+// its new values in their places and keeps the rest as written.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -12,7 +15,7 @@
 #include <vector>
 
 #include "CalibrationTable.h"
-#include "FieldScanner.h"
+#include "DeckCards.h"
 #include "TextFile.h"
 #include "TextFileBuffer.h"
 
@@ -29,8 +32,8 @@ struct DeckReadStamp {
 
 class InputDeck : private DeckReadStamp, public TextFileBuffer {
 public:
-  // Columns of a line that the operations read; a rebuilt card longer than
-  // this is not written (the engine would never see its end).
+  // Columns of a line that the readers keep; a change that would make a
+  // line longer is not made (the keyword editor would cut the card).
   static constexpr size_t kSignificantColumns = 132;
   static constexpr int32_t kChangeKinds = 4;
   static constexpr int32_t kBeamValues = 10;
@@ -101,55 +104,65 @@ public:
   const std::string& GetPath() const { return path; }
   int32_t GetLineCount() const { return lineCount; }
   const std::string& GetLine(int32_t index) const { return lines[static_cast<size_t>(index)]; }
-  int32_t GetCursor() const { return cursor; }
+  // The line of the card the next scanning operation looks at first (the
+  // line count when no card is left).
+  int32_t GetCursor() const { return LineOfCard(static_cast<size_t>(cursor)); }
 
-  // Reading rules shared by every operation. The card type: the whole-number
-  // part (towards zero) of the line's first number, 0 when it has none.
-  static int32_t CardType(const std::string& line);
-  // The label of a label token: empty for a token that begins with ';',
-  // else from its second character to the next '/' or its end.
-  static std::string CardLabel(const std::string& token);
-  // The label as the card's line holds it: from the label token's opening
-  // delimiter to the same delimiter closing it, blanks inside ("/M B/",
-  // "'Q1'"); one that nothing closes between slashes; empty for ';'. A
-  // rebuilt card ends with it, so that its label stays the user's.
-  static std::string LabelWord(const std::string& line, const ScannedField& token);
-  // The name between a label word's delimiters ("M B", "Q1").
-  static std::string LabelName(const std::string& word);
-  // The line's significant columns read with format (string id); the number
-  // of fields converted.
-  int ReadLine(int32_t index, int32_t formatId, std::vector<ScannedField>* fields) const;
-  // The first field of a rebuilt card: the type field as it stood, vary
-  // digits and all.
-  static void StartCard(std::string& text, const ScannedField& typeField);
-  // Where the line's first ';' outside comments and labels stands, npos
-  // when there is none. A comment runs from '(' to ')' or from '<' to '>', a
-  // label between two of / ' ", or either to the end of the line, as the
-  // readers take them.
-  static size_t CardEnd(const std::string& line);
-  // Whether the line closes its card. A card whose ';' stands on a later
-  // line goes on there.
-  static bool ClosesCard(const std::string& line);
-  // Whether nothing but comments follows the line's first closing ';'.
-  static bool OnlyCommentsAfterCard(const std::string& line);
-  // Puts a rebuilt card in place of line index. False, with the line
-  // unchanged and a report of why in *report, when the card is too long or
-  // would end otherwise than the line did (closed here while its rest
-  // follows on the next line, or the reverse), or when more than a comment
-  // follows the card on its line.
-  bool ReplaceLine(int32_t index, const std::string& text, std::string* report);
+  // The cards as the operations see them (DeckCards.h).
+  const std::vector<DeckCard>& GetCards() const { return cards; }
+
+  // True after an operation refused the whole change (B-rho scaling of a
+  // deck whose momentum cannot be scaled): nothing of it may be written.
+  bool ChangeRefused() const { return refused; }
 
 private:
   using ChangeOperation = int32_t (InputDeck::*)(std::string* report);
+  // A new value for value index of a card, written in format.
+  struct ValueChange {
+    size_t index;
+    float value;
+    const char* format;
+  };
+  // How a card alone on its line, of exactly the shape an operation reads,
+  // is rebuilt whole: each value of the shape in its format, then the label
+  // word (labelWord, or the card's own when empty) and " ;". wholeType
+  // writes the type code as a whole number (its vary digits go).
+  struct Rebuild {
+    std::vector<const char*> formats;
+    bool wholeType = false;
+    std::string labelWord;
+    bool keepClosingWord = false;  // a label glued to its ';' stays so
+  };
   bool NextRow(OutputTable table, std::string* row);
   int32_t InsertProfileData(const ProfileMonitorData& data, bool dacForm, std::string* quadReport,
                             std::string* widthReport, int32_t* messageId);
-  bool IsBeamCard(int32_t index, std::vector<ScannedField>* fields) const;
   int BeamValueIndex(const std::string& name) const;
+  // Whether card is alone on its line, closed there, holding exactly
+  // shapeValues values, one label at most and no comment inside.
+  bool IsPlainCard(const DeckCard& card, size_t shapeValues) const;
+  // Puts the changes into card index: the card rebuilt whole when it is
+  // plain, else each changed value put in its own place, everything else of
+  // the card and its lines kept. False, the deck unchanged and the reason
+  // with the card in *report, for a card that is not read or a line that
+  // would grow past kSignificantColumns.
+  bool ChangeCard(size_t index, const std::vector<ValueChange>& changes, const Rebuild& rebuild,
+                  std::string* report);
+  // Reads the cards of card index's lines again after a change.
+  void RescanAround(size_t index);
+  // The line of card index (the line count past the last card).
+  int32_t LineOfCard(size_t index) const;
+  // The text of card index as it now stands.
+  std::string TextOfCard(size_t index) const;
+  bool IsBeamCard(const DeckCard& card) const;
+  // Establishes the ratio of the B-rho scaling: false when the deck has no
+  // beam card whose momentum can be scaled (*report says why).
+  bool StartScaling(std::string* report);
 
   std::string path;
   std::vector<std::string> lines;
   int32_t lineCount = 0;
+  std::vector<DeckCard> cards;
+  bool zembra = false;
   GraphicDataReader* outputSource = nullptr;
   OutputRows outputRows;
   int32_t cursor = 0;
@@ -162,6 +175,7 @@ private:
   int32_t firstDacElement = 1;
   int32_t bendAngleMode = 0;
   int32_t electrostaticQuads = 0;
+  int32_t electrostaticPrisms = 0;  // after '16. 94.' bends are electrostatic prisms
   std::unique_ptr<CalibrationTable> quadCalibration;
   std::unique_ptr<CalibrationTable> bendCalibration;
   int32_t quadRecordCount = 0;
@@ -172,5 +186,18 @@ private:
   float newMomentum = 0.0f;
   float scaleRatio = 1.0f;
   float momentumFactor = 1.0f;
+  // B-rho scaling: the ratio known, nothing left (the summary given), and
+  // the number of cards that keep their old field.
+  bool scalingStarted = false;
   bool scalingEnded = false;
+  int32_t notScaled = 0;
+  // Carry-over: the pairing met a card of another type or label, and that
+  // card's text, reported next; the length carry-over reported something.
+  bool pairingEnded = false;
+  std::string pairingStopCard;
+  bool lengthReported = false;
+  // The card NextDacElement found last.
+  size_t lastDacCard = 0;
+  bool hasDacCard = false;
+  bool refused = false;
 };

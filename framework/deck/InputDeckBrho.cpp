@@ -1,5 +1,8 @@
 // Scaling of the deck to another magnetic rigidity: the momentum on the beam
-// card and every magnetic field by the same ratio.
+// card and every magnetic field by the same ratio. A deck whose momentum
+// changes while a magnet keeps its old field does not describe the beam
+// line any more: every card that cannot be scaled is listed, and a beam card
+// that cannot take the new momentum refuses the whole scaling.
 #include <cmath>
 
 #include "DeckLineText.h"
@@ -9,115 +12,147 @@
 #include "StringTable.h"
 
 namespace {
-bool IsNumberToken(const std::string& token) { return numbers::ScanNumber(token.data(), token.size(), 0) != 0; }
+constexpr int32_t kNotReadText = 6340, kKeepsFieldText = 6341, kSummaryText = 6342, kNoBeamText = 6343;
+constexpr int32_t kBadMomentumText = 6344, kZeroMomentumText = 6322, kOctupoleName = 6345;
 }  // namespace
 
-bool InputDeck::IsBeamCard(int32_t index, std::vector<ScannedField>* fields) const {
-  if (ReadLine(index, 6305, fields) < 9) return false;
-  return !IsNumberToken((*fields)[8].text);
-}
+bool InputDeck::IsBeamCard(const DeckCard& card) const { return card.type == 1 && card.ValueCount() == 7; }
 
 float InputDeck::FindMomentum() {
-  std::vector<ScannedField> f;
   float momentum = 0.0f;
-  for (; cursor < lineCount; ++cursor) {
-    int32_t type = CardType(lines[static_cast<size_t>(cursor)]);
-    if (type == 1 && IsBeamCard(cursor, &f)) {
-      momentum = static_cast<float>(f[7].value);
+  for (; static_cast<size_t>(cursor) < cards.size(); ++cursor) {
+    const DeckCard& card = cards[static_cast<size_t>(cursor)];
+    if (IsBeamCard(card)) {
+      momentum = card.numbers[6];
       break;
     }
-    if (type == 15 && ReadLine(cursor, 6309, &f) == 5 && std::trunc(static_cast<float>(f[1].value)) == 11.0f)
-      momentumFactor = static_cast<float>(f[3].value);
+    // '15. 11. /name/ factor ;': the unit of the momentum.
+    if (card.type == 15 && card.readable && card.ValueCount() == 2 && !card.labels.empty() &&
+        std::trunc(card.numbers[0]) == 11.0f)
+      momentumFactor = card.numbers[1];
   }
   cursor = 0;
   return momentum;
 }
 
+bool InputDeck::StartScaling(std::string* report) {
+  scalingStarted = true;
+  const DeckCard* beam = nullptr;
+  for (const DeckCard& card : cards) {
+    if (IsBeamCard(card)) {
+      beam = &card;
+      break;
+    }
+  }
+  if (!beam) {
+    *report = ResText(kNoBeamText);
+    return false;
+  }
+  const float old = beam->numbers[6];
+  const float ratio = newMomentum / old;
+  if (old == 0.0f || !std::isfinite(ratio)) {
+    *report = ResText(kZeroMomentumText) + CardText(lines, *beam);
+    return false;
+  }
+  // The momentum as the card will hold it must be one the engine takes.
+  double written = 0.0;
+  if (!numbers::ParseNumber(DeckValueText(ResText(6091), newMomentum), &written) || !(written > 0.0) ||
+      !std::isfinite(newMomentum)) {
+    *report = ResText(kBadMomentumText) + DeckValueText(ResText(6091), newMomentum);
+    return false;
+  }
+  oldMomentum = old;
+  scaleRatio = ratio;
+  return true;
+}
+
 int32_t InputDeck::ScaleFieldsByBrho(std::string* report) {
-  std::vector<ScannedField> f;
-  for (; !scalingEnded && cursor < lineCount; ++cursor) {
-    int32_t type = CardType(lines[static_cast<size_t>(cursor)]);
-    if (type == 1) {
-      if (!IsBeamCard(cursor, &f)) continue;
-      float old = static_cast<float>(f[7].value);
-      float ratio = newMomentum / old;
-      // A momentum of 0 (or a ratio beyond a float) cannot be scaled: the
-      // scaling ends here and the deck gets no value that is no number.
-      if (old == 0.0f || !std::isfinite(ratio) || !std::isfinite(newMomentum)) {
+  if (scalingEnded) return 0;
+  // The ratio is known before the first card: a magnet ahead of the beam
+  // card is scaled as well, the beam's momentum is the whole line's.
+  if (!scalingStarted && !StartScaling(report)) {
+    refused = true;
+    scalingEnded = true;
+    return 1;
+  }
+  for (; static_cast<size_t>(cursor) < cards.size(); ++cursor) {
+    const size_t index = static_cast<size_t>(cursor);
+    const DeckCard& card = cards[index];
+    if (IsBeamCard(card)) {
+      const float p = card.numbers[6] == oldMomentum ? newMomentum : card.numbers[6] * scaleRatio;
+      Rebuild rebuild;
+      rebuild.formats.assign(7, ResText(6091));
+      if (!std::isfinite(p) || !ChangeCard(index, {{6, p, ResText(6091)}}, rebuild, report)) {
+        // Fields scaled to a momentum the deck does not hold would be wrong.
+        if (!std::isfinite(p)) *report = ResText(kBadMomentumText) + TextOfCard(index);
+        refused = true;
         scalingEnded = true;
-        *report = ResText(6322) + lines[static_cast<size_t>(cursor)].substr(0, kSignificantColumns);
-        ++cursor;
         return 1;
       }
-      std::string text;
-      StartCard(text, f[0]);
-      for (int i = 1; i < 7; ++i) AppendDeckValueFormat(text, ResText(6091), static_cast<float>(f[static_cast<size_t>(i)].value));
-      AppendDeckValueFormat(text, ResText(6091), newMomentum);
-      EndDeckLineWithWord(text, LabelWord(lines[static_cast<size_t>(cursor)], f[8]));
-      // A beam card that cannot take the new momentum (too long, or over
-      // two lines) ends the scaling: fields scaled to a momentum the deck
-      // does not hold would be wrong.
-      if (!ReplaceLine(cursor, text, report)) {
-        scalingEnded = true;
-        ++cursor;
-        return 1;
-      }
-      oldMomentum = old;
-      scaleRatio = ratio;
       ++changeCount;
-      *report = text;
+      *report = TextOfCard(index);
       ++cursor;
       return 1;
     }
-    if (type == 13 || type == 16) {
-      if (ReadLine(cursor, 6077, &f) >= 2) {
-        double code = f[1].value;
-        if (type == 13 && code == 47.0) bendAngleMode = 0;
-        if (type == 13 && code == 48.0) bendAngleMode = 1;
-        if (type == 16 && code == 96.0) electrostaticQuads = 1;
-        if (type == 16 && code == 95.0) electrostaticQuads = 0;
-      }
+    if (!card.readable) {
+      // Text the readers do not take may hide a magnet: the user is told.
+      *report = ResText(kNotReadText) + TextOfCard(index);
+      ++notScaled;
+      ++cursor;
+      return 1;
+    }
+    if ((card.type == 13 || card.type == 16) && card.HasValue(0)) {
+      const float code = card.numbers[0];
+      if (card.type == 13 && code == 47.0f) bendAngleMode = 0;
+      if (card.type == 13 && code == 48.0f) bendAngleMode = 1;
+      if (card.type == 16 && code == 96.0f) electrostaticQuads = 1;
+      if (card.type == 16 && code == 95.0f) electrostaticQuads = 0;
+      if (card.type == 16 && code == 94.0f) electrostaticPrisms = 1;
+      if (card.type == 16 && code == 93.0f) electrostaticPrisms = 0;
       continue;
     }
+    // Bends carrying an angle keep it, electrostatic elements are no magnets.
     int32_t nameId = 0;
-    int numbersRead = 4;
-    if (type == 4 && bendAngleMode == 0)
+    if (card.type == 4 && bendAngleMode == 0 && electrostaticPrisms == 0)
       nameId = 6104;
-    else if (type == 5 && electrostaticQuads == 0)
+    else if (card.type == 5 && electrostaticQuads == 0)
       nameId = 6105;
-    else if (type == 18)
+    else if (card.type == 18)
       nameId = 6106;
-    else if (type == 19)
-      nameId = 6107, numbersRead = 3;
-    if (nameId == 0) continue;
-    int read = ReadLine(cursor, numbersRead == 4 ? 6078 : 6077, &f);
-    float oldField = read > 2 ? static_cast<float>(f[2].value) : 0.0f;
-    float newField = oldField * scaleRatio;
-    // A card of another shape, or one that goes on over the next line, ends
-    // the scaling: a later card could be a fit sequence's update card or the
-    // rest of a card over lines. A label
-    // token that is a number is one value more than the card's shape: the
-    // rebuild would drop it and the label behind it.
-    if (read != numbersRead + 1 || IsNumberToken(f[static_cast<size_t>(numbersRead)].text) ||
-        !ClosesCard(lines[static_cast<size_t>(cursor)]) || !std::isfinite(newField)) {
-      scalingEnded = true;
-      return 0;
+    else if (card.type == 19)
+      nameId = 6107;
+    else if (card.type == 26 && zembra)
+      nameId = kOctupoleName;
+    const bool crossedFields = card.type == 21 || (card.type == 27 && zembra);
+    if ((nameId == 0 && !crossedFields) || !card.HasValue(1)) continue;  // no field to scale
+    if (crossedFields) {
+      // A Wien filter or a separator acts by an electric and a magnetic
+      // field at once: the ratio of the momenta alone does not scale it.
+      *report = ResText(kKeepsFieldText) + TextOfCard(index);
+      ++notScaled;
+      ++cursor;
+      return 1;
     }
-    const std::string word = LabelWord(lines[static_cast<size_t>(cursor)], f[static_cast<size_t>(numbersRead)]);
-    const std::string label = LabelName(word);
-    std::string text;
-    StartCard(text, f[0]);
-    AppendDeckValueFormat(text, ResText(6091), static_cast<float>(f[1].value));
-    AppendDeckValueFormat(text, ResText(6091), newField);
-    if (numbersRead == 4) AppendDeckValueFormat(text, ResText(6091), static_cast<float>(f[3].value));
-    EndDeckLineWithWord(text, word);
-    if (ReplaceLine(cursor, text, report)) {
+    const float oldField = card.numbers[1];
+    const float newField = oldField * scaleRatio;
+    const std::string label = card.Label();
+    Rebuild rebuild;
+    rebuild.formats.assign(card.type == 19 ? 2 : 3, ResText(6091));
+    if (!std::isfinite(newField)) {
+      *report = ResText(kKeepsFieldText) + TextOfCard(index);
+      ++notScaled;
+    } else if (ChangeCard(index, {{1, newField, ResText(6091)}}, rebuild, report)) {
       ++changeCount;
       *report = FormatResText(6306, ResText(nameId), label.c_str(), static_cast<double>(oldField),
                               static_cast<double>(newField));
+    } else {
+      ++notScaled;
     }
     ++cursor;
     return 1;
   }
-  return 0;
+  scalingEnded = true;
+  if (notScaled == 0) return 0;
+  *report = FormatResText(kSummaryText, static_cast<int>(notScaled));
+  return 1;
 }

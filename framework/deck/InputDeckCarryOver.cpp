@@ -1,54 +1,97 @@
 // The carry-over of a graphic run's results into the deck: fields of
 // quadrupoles, sextupoles and solenoids, the initial beam, element lengths.
+// A row goes only into a card of its own type and label: where they differ
+// the pairing stops, since every later row would meet the wrong card.
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 #include "DeckLineText.h"
+#include "ElementTypeName.h"
+#include "FieldScanner.h"
 #include "InputDeck.h"
 #include "NumberScanner.h"
 #include "ResFormat.h"
 #include "StringTable.h"
 
+namespace {
+
+constexpr int32_t kStopText = 6346, kTypeMismatchText = 6347, kLengthTypeMismatchText = 6348;
+
+// A row of an output table: the type name in its field of ten columns, one
+// blank, the label in its four columns (blanks inside kept), then the rest.
+struct OutputRow {
+  std::string name, label, rest;
+};
+
+bool SplitOutputRow(const std::string& row, OutputRow* out) {
+  const size_t begin = row.find_first_not_of(' ');
+  if (begin == std::string::npos) return false;
+  const size_t nameEnd = row.find(' ', begin);
+  if (nameEnd == std::string::npos) return false;
+  const size_t field = nameEnd > begin + 10 ? nameEnd : begin + 10;
+  if (row.size() <= field || row[field] != ' ') return false;
+  out->name = row.substr(begin, nameEnd - begin);
+  out->label = TrimmedLabel(row.substr(field + 1, 4));
+  out->rest = field + 5 < row.size() ? row.substr(field + 5) : std::string();
+  return true;
+}
+
+// The type name of a code as the rows print it, trailing blanks cut.
+std::string TypeName(int32_t code) { return TrimmedLabel(ElementTypeName(code)); }
+
+// The deck's card type of a row's type name among codes; 0 for none.
+// Electrostatic quadrupoles and prisms are cards 5 and 4.
+int32_t CardTypeOfRow(const std::string& name, std::initializer_list<int32_t> codes) {
+  for (int32_t code : codes)
+    if (name == TypeName(code))
+      return code == kTypeElectrostaticQuad ? 5 : code == kTypeElectrostaticPrism ? 4 : code;
+  return 0;
+}
+
+}  // namespace
+
 int32_t InputDeck::TakeQuadFields(std::string* report) {
+  if (pairingEnded) {
+    if (pairingStopCard.empty()) return 0;
+    *report = ResText(kStopText) + pairingStopCard;
+    pairingStopCard.clear();
+    return 1;
+  }
   std::string row;
-  if (!NextRow(OutputTable::Quads, &row)) return 0;
-  std::vector<ScannedField> r;
-  // An element without a label shifts the row's words: its field is then
-  // not where the row is read, and the paired card is left as it stands.
-  bool hasField = ScanFields(row, ResText(6085), &r) >= 6;
+  OutputRow r;
   std::vector<ScannedField> f;
-  for (; cursor < lineCount; ++cursor) {
-    int32_t type = CardType(lines[static_cast<size_t>(cursor)]);
-    ScannedField token;
-    if (type == 5 || type == 18) {
-      if (ReadLine(cursor, 6076, &f) < 5) continue;
-      token = f[4];
-    } else if (type == 19) {
-      if (ReadLine(cursor, 6084, &f) < 4) continue;
-      token = f[3];
-    } else {
-      continue;
+  // The rest: length, unit, field, field unit, aperture, unit. A row that
+  // holds no field is no row of the table: the next card is paired with the
+  // next row, whose type and label still have to agree with it.
+  do {
+    if (!NextRow(OutputTable::Quads, &row)) return 0;
+  } while (!SplitOutputRow(row, &r) || ScanFields(r.rest, "%f %s %f %s", &f) < 4);
+  const int32_t rowType = CardTypeOfRow(r.name, {5, 18, 19, kTypeElectrostaticQuad});
+  for (; static_cast<size_t>(cursor) < cards.size(); ++cursor) {
+    const size_t index = static_cast<size_t>(cursor);
+    const DeckCard& card = cards[index];
+    if (card.type != 5 && card.type != 18 && card.type != 19) continue;
+    if (!card.HasValue(1)) continue;  // an update card: no field to take
+    const std::string label = card.Label();
+    if (rowType == 0 || label != r.label || card.type != rowType) {
+      if (rowType != 0 && label == r.label)
+        *report = FormatResText(kTypeMismatchText, TypeName(card.type).c_str(), label.c_str(), r.name.c_str(),
+                                r.label.c_str());
+      else
+        *report = ResText(6094) + label + ResText(6095) + r.label + ResText(6096);
+      pairingEnded = true;
+      pairingStopCard = TextOfCard(index);
+      ++cursor;
+      return 1;
     }
-    const std::string word = LabelWord(lines[static_cast<size_t>(cursor)], token);
-    std::string label = LabelName(word);
-    std::string rowLabel = hasField ? r[1].text : std::string();
-    if (hasField) {
-      float field = static_cast<float>(r[4].value);
-      std::string text;
-      StartCard(text, f[0]);
-      AppendDeckValue(text, static_cast<float>(f[1].value));
-      AppendDeckValue(text, field);
-      if (type != 19) AppendDeckValueFormat(text, ResText(6088), static_cast<float>(f[3].value));
-      EndDeckLineWithWord(text, word);
-      if (!ReplaceLine(cursor, text, report)) {
-        ++cursor;
-        return 1;
-      }
-    }
-    if (hasField && label == rowLabel) {
-      *report = ResText(6092) + label + FormatResText(6093, static_cast<double>(r[4].value), r[5].text.c_str());
-    } else {
-      *report = ResText(6094) + label + ResText(6095) + rowLabel + ResText(6096);
+    const float field = static_cast<float>(f[2].value);
+    Rebuild rebuild;
+    rebuild.formats = {ResText(6090), ResText(6090)};
+    if (card.type != 19) rebuild.formats.push_back(ResText(6088));
+    if (ChangeCard(index, {{1, field, ResText(6090)}}, rebuild, report)) {
+      ++changeCount;
+      *report = ResText(6092) + label + FormatResText(6093, static_cast<double>(f[2].value), f[3].text.c_str());
     }
     ++cursor;
     return 1;
@@ -78,66 +121,39 @@ int32_t InputDeck::TakeBeam(std::string* report) {
     }
     changeCount = 10;
   }
-  // Only the head of the deck holds the beam cards.
-  int32_t end = MinInt(20, lineCount);
-  std::vector<ScannedField> f;
-  for (; cursor < end; ++cursor) {
-    int32_t type = CardType(lines[static_cast<size_t>(cursor)]);
-    int numbersRead = 0;
-    // Position on the card of each value the output supplies.
-    std::vector<std::pair<int, int>> replace;
-    if (type == 1) {
-      numbersRead = 8;
-      if (ReadLine(cursor, 6082, &f) < numbersRead + 1) continue;
-      replace = {{1, X}, {2, XP}, {3, Y}, {4, YP}, {6, DPP}, {7, P}};
-    } else if (type == 12) {
-      numbersRead = 16;
-      if (ReadLine(cursor, 6081, &f) < numbersRead + 1) continue;
-      replace = {{1, R12}, {6, R34}};
-    } else if (type == 14) {
-      numbersRead = 8;
-      if (ReadLine(cursor, 6082, &f) < numbersRead + 1) continue;
-      if (f[7].value == 1.0)
-        replace = {{6, R16}};
-      else if (f[7].value == 2.0)
-        replace = {{6, R26}};
+  // Only the cards that begin in the head of the deck hold the beam.
+  for (; static_cast<size_t>(cursor) < cards.size(); ++cursor) {
+    const size_t index = static_cast<size_t>(cursor);
+    const DeckCard& card = cards[index];
+    if (card.firstLine >= MinInt(20, lineCount)) return 0;
+    size_t shape = 0;
+    // Value index on the card of each value the output supplies.
+    std::vector<std::pair<size_t, int>> replace;
+    if (card.type == 1 && card.ValueCount() >= 7) {
+      shape = 7;
+      replace = {{0, X}, {1, XP}, {2, Y}, {3, YP}, {5, DPP}, {6, P}};
+    } else if (card.type == 12 && card.ValueCount() >= 15) {
+      shape = 15;
+      replace = {{0, R12}, {5, R34}};
+    } else if (card.type == 14 && card.ValueCount() >= 7) {
+      shape = 7;
+      if (card.numbers[6] == 1.0f)
+        replace = {{5, R16}};
+      else if (card.numbers[6] == 2.0f)
+        replace = {{5, R26}};
       else
         continue;
     } else {
       continue;
     }
-    std::vector<float> values;
-    for (int i = 0; i < numbersRead; ++i) values.push_back(static_cast<float>(f[static_cast<size_t>(i)].value));
     // A value the output did not supply keeps the card's own.
+    std::vector<ValueChange> changes;
     for (const auto& at : replace)
-      if (beamSupplied[at.second]) values[static_cast<size_t>(at.first)] = beamValues[at.second];
-    std::string text;
-    StartCard(text, f[0]);
-    for (int i = 1; i < numbersRead; ++i) AppendDeckValueFormat(text, ResText(6091), values[static_cast<size_t>(i)]);
-    const std::string& next = f[static_cast<size_t>(numbersRead)].text;
-    double nextValue = 0.0;
-    if (type == 14 && numbers::ParseNumber(next, &nextValue) && nextValue == 0.0) {
-      // The long form of a matrix card goes on over the following lines.
-      text += ' ';
-      text += next;
-    } else if (next == ";") {
-      text += " ;";
-    } else if (next[0] == '/' || next[0] == '\'' || next[0] == '"') {
-      // The label whole, blanks inside too, and the card's end as it stood.
-      const std::string& line = lines[static_cast<size_t>(cursor)];
-      const ScannedField& token = f[static_cast<size_t>(numbersRead)];
-      const std::string word = LabelWord(line, token);
-      text += ' ';
-      text += word;
-      const size_t after = token.start + word.size();
-      text += after < line.size() && line[after] == ';' && line.compare(token.start, word.size(), word) == 0 ? ";" : " ;";
-    } else {
-      text += ' ';
-      text += next;
-      // A token that closes the card itself needs no second semicolon.
-      if (next.back() != ';') text += " ;";
-    }
-    if (ReplaceLine(cursor, text, report)) *report = text;
+      if (beamSupplied[at.second]) changes.push_back({at.first, beamValues[at.second], ResText(6091)});
+    Rebuild rebuild;
+    rebuild.formats.assign(shape, ResText(6091));
+    rebuild.keepClosingWord = true;
+    if (ChangeCard(index, changes, rebuild, report)) *report = TextOfCard(index);
     ++cursor;
     return 1;
   }
@@ -145,57 +161,60 @@ int32_t InputDeck::TakeBeam(std::string* report) {
 }
 
 int32_t InputDeck::TakeLengths(std::string* report) {
+  if (pairingEnded) {
+    if (pairingStopCard.empty()) return 0;
+    *report = ResText(kStopText) + pairingStopCard;
+    pairingStopCard.clear();
+    return 1;
+  }
   std::string row;
-  std::vector<ScannedField> r, f;
-  while (true) {
-    if (!NextRow(OutputTable::Elements, &row)) break;
-    if (ScanFields(row, ResText(6080), &r) != 3) continue;
-    bool known = false;
-    for (int32_t id = 6103; id <= 6107; ++id) known = known || r[0].text == ResText(id);
-    if (!known) continue;
-    std::string rowLabel = r[1].text;
-    float rowLength = static_cast<float>(r[2].value);
-    // The next labelled drift, bend, quadrupole, sextupole or solenoid.
-    int numbersRead = 0;
-    for (; cursor < lineCount; ++cursor) {
-      int32_t type = CardType(lines[static_cast<size_t>(cursor)]);
-      if (type == 3)
-        numbersRead = ReadLine(cursor, 6079, &f) == 3 ? 2 : 0;
-      else if (type == 4 || type == 5 || type == 18)
-        numbersRead = ReadLine(cursor, 6078, &f) == 5 ? 4 : 0;
-      else if (type == 19)
-        numbersRead = ReadLine(cursor, 6077, &f) == 4 ? 3 : 0;
-      else
-        numbersRead = 0;
-      if (numbersRead > 0 && f[static_cast<size_t>(numbersRead)].text[0] != ';') break;
+  std::vector<ScannedField> f;
+  while (NextRow(OutputTable::Elements, &row)) {
+    OutputRow r;
+    if (!SplitOutputRow(row, &r) || ScanFields(r.rest, "%f", &f) < 1) continue;
+    const int32_t rowType = CardTypeOfRow(r.name, {3, 4, 5, 18, 19, kTypeElectrostaticQuad, kTypeElectrostaticPrism});
+    // An element without a label is never a row of the carry-over.
+    if (rowType == 0 || r.label.empty()) continue;
+    const float rowLength = static_cast<float>(f[0].value);
+    // The next labelled drift, bend, quadrupole, sextupole or solenoid
+    // that holds a length.
+    for (; static_cast<size_t>(cursor) < cards.size(); ++cursor) {
+      const DeckCard& card = cards[static_cast<size_t>(cursor)];
+      const bool lengthCard =
+          card.type == 3 || card.type == 4 || card.type == 5 || card.type == 18 || card.type == 19;
+      if (lengthCard && card.HasValue(0) && !card.Label().empty()) break;
     }
-    if (cursor >= lineCount) break;
-    const std::string word = LabelWord(lines[static_cast<size_t>(cursor)], f[static_cast<size_t>(numbersRead)]);
-    std::string label = LabelName(word);
-    if (label != rowLabel) {
-      *report = label + ResText(6098) + rowLabel;
+    if (static_cast<size_t>(cursor) >= cards.size()) break;
+    const size_t index = static_cast<size_t>(cursor);
+    const DeckCard& card = cards[index];
+    const std::string label = card.Label();
+    if (label != r.label || card.type != rowType) {
+      if (label == r.label)
+        *report = FormatResText(kLengthTypeMismatchText, TypeName(card.type).c_str(), label.c_str(), r.name.c_str(),
+                                r.label.c_str());
+      else
+        *report = label + ResText(6098) + r.label;
+      pairingEnded = true;
+      pairingStopCard = TextOfCard(index);
       ++cursor;
       return 1;
     }
-    if (rowLength == static_cast<float>(f[1].value)) {
+    if (rowLength == card.numbers[0]) {
       ++cursor;
       continue;
     }
-    std::string text;
-    StartCard(text, f[0]);
-    AppendDeckValueFormat(text, ResText(6091), rowLength);
-    for (int i = 2; i < numbersRead; ++i)
-      AppendDeckValueFormat(text, ResText(6091), static_cast<float>(f[static_cast<size_t>(i)].value));
-    EndDeckLineWithWord(text, word);
-    if (ReplaceLine(cursor, text, report)) {
+    Rebuild rebuild;
+    rebuild.formats.assign(card.type == 3 ? 1 : card.type == 19 ? 2 : 3, ResText(6091));
+    lengthReported = true;
+    if (ChangeCard(index, {{0, rowLength, ResText(6091)}}, rebuild, report)) {
       ++changeCount;
-      *report = ResText(6097) + text;
+      *report = ResText(6097) + TextOfCard(index);
     }
     ++cursor;
     return 1;
   }
-  if (changeCount != 0) return 0;
-  changeCount = 1;
+  if (lengthReported) return 0;
+  lengthReported = true;
   *report = ResText(6099);
   return 1;
 }

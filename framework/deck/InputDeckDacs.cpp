@@ -18,10 +18,6 @@ constexpr int32_t kQuadsCalName = 6101;
 constexpr int32_t kBendsCalName = 6102;
 constexpr int32_t kQuadsMissingText = 6004;
 constexpr int32_t kBendsMissingText = 6005;
-constexpr int32_t kThreeNumbers = 6075;
-constexpr int32_t kMagnetCard = 6076;
-constexpr int32_t kShortMagnetCard = 6084;
-constexpr int32_t kConstraintCard = 16076;
 constexpr int32_t kNoLabel = 6256;
 constexpr int32_t kApertureFormat = 6088;
 constexpr int32_t kFieldIndexFormat = 6089;
@@ -31,7 +27,12 @@ constexpr int32_t kWidthReportFormat = 6311;
 constexpr int32_t kMaxQuads = 30;
 const char kLineEnd[] = "\r\n";
 
-bool EndsBeamLine(const std::string& line) { return line.find("SEN") != std::string::npos; }
+// The name between a label word's delimiters, as the devices and the
+// calibration records are asked for it.
+std::string LabelName(const std::string& word) {
+  if (word.size() < 2) return std::string();
+  return word.back() == word[0] ? word.substr(1, word.size() - 2) : word.substr(1);
+}
 
 // First record of the table that belongs to the element, or -1.
 int32_t MatchingRecord(const CalibrationTable& table, const std::string& label, float length, float aperture) {
@@ -61,40 +62,39 @@ int32_t InputDeck::NextDacElement(int32_t mask, int32_t* type, float* length, fl
     firstDacElement = 0;
   }
 
-  std::vector<ScannedField> f;
-  for (; cursor < lineCount; ++cursor) {
-    const std::string& line = lines[static_cast<size_t>(cursor)];
-    if (EndsBeamLine(line)) return 0;
-    const int32_t t = CardType(line);
+  // The beam line is the basic sequence: its SENTINEL ends the search.
+  for (; static_cast<size_t>(cursor) < cards.size(); ++cursor) {
+    const DeckCard& card = cards[static_cast<size_t>(cursor)];
+    if (card.section != 0) return 0;
+    const int32_t t = card.type;
     *type = t;
-    ScannedField tokenField;
+    if (!card.readable) continue;
     if ((t == 5 && (mask & 1)) || (t == 18 && (mask & 2))) {
-      if (ReadLine(cursor, kMagnetCard, &f) < 5) continue;
-      *aperture = static_cast<float>(f[3].value);
-      tokenField = f[4];
+      if (!card.HasValue(2)) continue;
+      *aperture = card.numbers[2];
     } else if (t == 4 && (mask & 8) && bendAngleMode == 0) {
-      if (ReadLine(cursor, kMagnetCard, &f) < 5) continue;
-      bendFieldIndex = static_cast<float>(f[3].value);
+      if (!card.HasValue(2)) continue;
+      bendFieldIndex = card.numbers[2];
       *aperture = halfAperture;
-      tokenField = f[4];
     } else if ((t == 19 && (mask & 4)) || (t == 21 && (mask & 16))) {
-      if (ReadLine(cursor, kShortMagnetCard, &f) < 4) continue;
+      if (!card.HasValue(1)) continue;
       *aperture = halfAperture;
-      tokenField = f[3];
     } else {
-      if ((t == 13 || t == 16) && ReadLine(cursor, kThreeNumbers, &f) >= 2) {
-        if (t == 13 && f[1].value == 47.0) bendAngleMode = 0;
-        if (t == 13 && f[1].value == 48.0) bendAngleMode = 1;
-        if (t == 16 && f[1].value == 5.0 && f.size() >= 3) halfAperture = static_cast<float>(f[2].value);
+      if ((t == 13 || t == 16) && card.HasValue(0)) {
+        if (t == 13 && card.numbers[0] == 47.0f) bendAngleMode = 0;
+        if (t == 13 && card.numbers[0] == 48.0f) bendAngleMode = 1;
+        if (t == 16 && card.numbers[0] == 5.0f && card.HasValue(1)) halfAperture = card.numbers[1];
       }
       continue;
     }
     // A label such as '/*Q9/' keeps the card from the devices.
-    const std::string& token = tokenField.text;
-    if (token.size() >= 2 && token[0] != ';' && token[1] == '*') continue;
-    *label = token[0] == ';' ? std::string(ResText(kNoLabel)) : LabelName(LabelWord(line, tokenField));
-    *length = static_cast<float>(f[1].value);
-    *field = static_cast<float>(f[2].value);
+    const std::string word = card.LabelWord();
+    if (word.size() >= 2 && word[1] == '*') continue;
+    *label = word.empty() ? std::string(ResText(kNoLabel)) : LabelName(word);
+    *length = card.numbers[0];
+    *field = card.numbers[1];
+    lastDacCard = static_cast<size_t>(cursor);
+    hasDacCard = true;
     ++cursor;
     return 1;
   }
@@ -105,28 +105,21 @@ int32_t InputDeck::SetElementFromDac(int32_t type, float length, int32_t dac, fl
                                      const std::string& label, float* field) {
   const bool quad = type == 5 || type == 18 || type == 19;
   const CalibrationTable* table = quad ? quadCalibration.get() : bendCalibration.get();
-  if (!table || cursor < 1) return 0;
+  if (!table || !hasDacCard || lastDacCard >= cards.size()) return 0;
   const int32_t record = MatchingRecord(*table, label, length, aperture);
   float newField = 0.0f;
   if (record < 0 || !table->DacToField(dac, record, &newField)) return 0;
 
-  std::string text;
-  StartDeckLine(text, static_cast<float>(type));  // the vary digits go
-  AppendDeckValue(text, length);
-  AppendDeckValue(text, newField);
-  if (type == 5 || type == 18) AppendDeckValueFormat(text, ResText(kApertureFormat), aperture);
-  if (type == 4) AppendDeckValueFormat(text, ResText(kFieldIndexFormat), bendFieldIndex);
-  // The card keeps its label as it stands ("'Q1'", "/M B/"): the name
-  // passed in is the one read from it.
-  std::vector<ScannedField> f;
-  const bool shortCard = type == 19 || type == 21;
-  const size_t at = shortCard ? 3 : 4;
-  if (ReadLine(cursor - 1, shortCard ? kShortMagnetCard : kMagnetCard, &f) > static_cast<int>(at) &&
-      f[at].text[0] != ';' && LabelName(LabelWord(lines[static_cast<size_t>(cursor - 1)], f[at])) == label)
-    EndDeckLineWithWord(text, LabelWord(lines[static_cast<size_t>(cursor - 1)], f[at]));
-  else
-    EndDeckLine(text, label);
-  if (!ReplaceLine(cursor - 1, text, nullptr)) return 0;
+  // Rebuilt whole, the type is written as a whole number (the vary digits
+  // go) and an unlabelled card gets the name the devices were asked for.
+  const DeckCard& card = cards[lastDacCard];
+  Rebuild rebuild;
+  rebuild.wholeType = true;
+  rebuild.formats = {ResText(6090), ResText(6090)};
+  if (type == 5 || type == 18) rebuild.formats.push_back(ResText(kApertureFormat));
+  if (type == 4) rebuild.formats.push_back(ResText(kFieldIndexFormat));
+  if (card.LabelWord().empty()) rebuild.labelWord = "/" + label + "/";
+  if (!ChangeCard(lastDacCard, {{1, newField, ResText(6090)}}, rebuild, nullptr)) return 0;
   *field = newField;
   return 1;
 }
@@ -145,18 +138,20 @@ int32_t InputDeck::InsertProfileData(const ProfileMonitorData& data, bool dacFor
   const int32_t widthLimit = dacForm ? 25 : 30;
   int32_t quads = 0, horizontal = 0, vertical = 0;
   int32_t quadsListed = 0, widthsListed = 0;  // entries in the reports, for their line ends
-  std::vector<ScannedField> f;
-  for (; cursor < lineCount; ++cursor) {
-    const std::string& line = lines[static_cast<size_t>(cursor)];
-    if (EndsBeamLine(line)) return 1;
-    const int32_t t = CardType(line);
+  // The n-th labelled quadrupole and profile monitor of the basic sequence
+  // takes the n-th entry, in whatever shape its card is written.
+  for (; static_cast<size_t>(cursor) < cards.size(); ++cursor) {
+    const size_t index = static_cast<size_t>(cursor);
+    const DeckCard& card = cards[index];
+    if (card.section != 0) return 1;
+    const int32_t t = card.type;
+    if (!card.readable || card.LabelWord().empty()) continue;
+    const std::string label = LabelName(card.LabelWord());
 
     if (t == 5 && quads < kMaxQuads) {
-      if (ReadLine(cursor, kMagnetCard, &f) < 6) continue;
-      const std::string word = LabelWord(line, f[4]);
-      const std::string label = LabelName(word);
-      const float length = static_cast<float>(f[1].value);
-      const float aperture = static_cast<float>(f[3].value);
+      if (!card.HasValue(2)) continue;
+      const float length = card.numbers[0];
+      const float aperture = card.numbers[2];
       float newField = 0.0f;
       bool convert = false;
       if (dacForm) {
@@ -173,19 +168,15 @@ int32_t InputDeck::InsertProfileData(const ProfileMonitorData& data, bool dacFor
         convert = convert && std::isfinite(newField);
       }
       if (!convert) continue;  // no value for this card: it stays as it is
-      std::string text;
-      StartCard(text, f[0]);
-      AppendDeckValue(text, length);
-      AppendDeckValue(text, newField);
-      AppendDeckValueFormat(text, ResText(kApertureFormat), aperture);
-      EndDeckLineWithWord(text, word);
-      if (!ReplaceLine(cursor, text, nullptr)) continue;
+      Rebuild rebuild;
+      rebuild.formats = {ResText(6090), ResText(6090), ResText(kApertureFormat)};
+      if (!ChangeCard(index, {{1, newField, ResText(6090)}}, rebuild, nullptr)) continue;
       *quadReport += FormatResText(kQuadReportFormat, label.c_str(), static_cast<double>(newField));
       if (++quadsListed % 4 == 0) *quadReport += kLineEnd;
     } else if (t == 10 || t == -10) {
-      if (ReadLine(cursor, kConstraintCard, &f) < 7) continue;
+      if (!card.HasValue(3)) continue;
       int32_t i = 0, j = 0;
-      if (!numbers::ToInt32(f[1].value, &i) || !numbers::ToInt32(f[2].value, &j)) continue;
+      if (!numbers::ToInt32(card.numbers[0], &i) || !numbers::ToInt32(card.numbers[1], &j)) continue;
       const ProfileMonitorData::List* list = nullptr;
       size_t entry = 0;
       if (i == 1 && j == 1 && horizontal < widthLimit) {
@@ -200,7 +191,7 @@ int32_t InputDeck::InsertProfileData(const ProfileMonitorData& data, bool dacFor
       if (!list->defined[entry]) continue;
       const float width = static_cast<float>(list->value[entry]);
       float value = 0.0f;
-      float tolerance = static_cast<float>(f[4].value);
+      float tolerance = card.numbers[3];
       if (dacForm) {
         value = width / 10.0f;
         if (value < 0.01f) tolerance = 1000.0f;
@@ -209,21 +200,17 @@ int32_t InputDeck::InsertProfileData(const ProfileMonitorData& data, bool dacFor
         value = std::fabs(width);
       }
       if (!std::isfinite(value)) continue;
-      const std::string word = LabelWord(line, f[5]);
-      const std::string label = LabelName(word);
-      std::string text;
-      StartCard(text, f[0]);
-      AppendDeckValueFormat(text, ResText(kIndexFormat), static_cast<float>(f[1].value));
-      AppendDeckValueFormat(text, ResText(kIndexFormat), static_cast<float>(f[2].value));
-      AppendDeckValue(text, value);
-      AppendDeckValue(text, tolerance);
-      EndDeckLineWithWord(text, word);
-      if (!ReplaceLine(cursor, text, nullptr)) continue;
+      Rebuild rebuild;
+      rebuild.formats = {ResText(kIndexFormat), ResText(kIndexFormat), ResText(6090), ResText(6090)};
+      std::vector<ValueChange> changes = {{2, value, ResText(6090)}};
+      if (tolerance != card.numbers[3]) changes.push_back({3, tolerance, ResText(6090)});
+      if (!ChangeCard(index, changes, rebuild, nullptr)) continue;
       *widthReport += FormatResText(kWidthReportFormat, label.c_str(), static_cast<double>(value));
       if (++widthsListed % 5 == 0) *widthReport += kLineEnd;
     }
   }
-  return 0;
+  // The beam line ends at its SENTINEL; a deck without one ends first.
+  return BasicSentinelLine(lines) >= 0 ? 1 : 0;
 }
 
 int32_t InputDeck::InsertFxyDacs(const ProfileMonitorData& data, std::string* quadReport, std::string* widthReport,

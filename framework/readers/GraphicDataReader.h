@@ -138,6 +138,9 @@ public:
   // The element ElementInfoAtZ found last (type 0 and an empty label past
   // the end); the label is its first word.
   void GetLastElement(int32_t* type, float* value1, float* value2, float* value3, std::string* label) const;
+  // That element's whole label, its four characters as the record holds
+  // them (a label may hold a blank: "Q T1").
+  const std::string& GetLastLabel() const { return lastLabel; }
 
   const char* GetCurrentName() const { return currentName.c_str(); }
   const std::string& GetCurrentLabel() const { return currentLabel; }

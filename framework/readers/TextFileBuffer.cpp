@@ -16,6 +16,8 @@ TextFileBuffer::TextFileBuffer(const std::string& path, LastLine lastLine)
       if (!std::ferror(file)) {
         bytes.resize(got);
         text = textfile::FromWindowsText(bytes);
+        const size_t end = bytes.find('\x1a');
+        if (end != std::string::npos) tail = bytes.substr(end);
         length = size;
         hasText = true;
       }

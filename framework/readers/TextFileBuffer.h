@@ -1,7 +1,8 @@
 // A whole text file read into memory at construction and handed out line by
 // line, in pieces of at most 255 characters. Base of the deck editor, the
 // calibration table, the display parameters and the graphical editor's line
-// model. Windows text on both builds: CR LF reads as LF, 0x1A ends the text.
+// model. Windows text on both builds: CR LF reads as LF, 0x1A ends the text
+// (the bytes from it on are kept apart, for a user that writes the file back).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -57,8 +58,18 @@ public:
   // Length on disk (CR LF pairs count two bytes), 0 without text.
   int32_t GetLength() const { return length; }
 
+  // The file's bytes from its first 0x1A on, as they are on disk (empty
+  // when it holds none). The text ends before them; a user that writes the
+  // file back puts them behind what it writes, so nothing of the file is
+  // lost.
+  const std::string& GetTailAfterText() const { return tail; }
+  // Whether the text ends with a line end (or is empty): where it does not
+  // and a tail follows, the tail goes on right behind the last line.
+  bool TextEndsWithLineEnd() const { return text.empty() || text.back() == '\n'; }
+
 private:
   std::string text;  // the translated characters
+  std::string tail;  // the bytes from the first 0x1A on
   bool hasText = false;
   LastLine lastLine;
   size_t cursor = 0;

@@ -3,6 +3,7 @@
 // its changes in a console and writes the deck only on the user's 'Y'.
 #include <windows.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -56,6 +57,11 @@ void FrameworkWindow::ScaleBrho() {
   }
   const float momentum = deck->FindMomentum();
   const float momentumFactor = deck->GetMomentumFactor();
+  // No ratio can be formed without a momentum to scale from.
+  if (momentum == 0.0f || !std::isfinite(momentum)) {
+    ShowResMessage(6343);
+    return;
+  }
   std::string shown = FormatResText(6308, static_cast<double>(BrhoOfMomentum(momentum, momentumFactor)));
   float newMomentum = 0.0f;
   while (true) {

@@ -158,16 +158,12 @@ void FrameworkWindow::CopyTextFile(const char* commandText) {
   // the old destination's copy replaces (COPY B.DAT2 B.DAT brings a kept
   // version back, and keeps the present one in its place), and a source
   // that cannot be read must cost neither the destination nor its copy.
-  std::string copy;
-  if (!textfile::ReadText(source, copy)) {
+  // The copy is the source's bytes whole: a 0x1A in it, or its own line
+  // ends, are the file's and stay.
+  std::string bytes;
+  if (!ReadFileBytes(source, &bytes)) {
     ShowResMessage(kNoSourceText);
     return;
-  }
-  std::string bytes;
-  bytes.reserve(copy.size() + copy.size() / 16);
-  for (char c : copy) {
-    if (c == '\n') bytes += '\r';
-    bytes += c;
   }
   std::string error;
   if (textfile::IsReadOnly(destination)) {

@@ -13,6 +13,7 @@
 #include "DisplayParameters.h"
 #include "DisplayParametersDialog.h"
 #include "ElementInfoDialog.h"
+#include "ElementTypeName.h"
 #include "EnvelopeDataSet.h"
 #include "FileBytes.h"
 #include "FrameworkGlobals.h"
@@ -37,6 +38,7 @@ constexpr int32_t kSecondOrderTitle = 6035, kDtmFile = 6037, kDeckName = 6021;
 constexpr int32_t kDisplayDialog = 8008;
 constexpr int32_t kAllTermsZero = 999;
 constexpr int32_t kNotWrittenText = 6320, kChangedByOtherQuestion = 6325, kFileNotWrittenText = 6328;
+constexpr int32_t kNoCardText = 6349;
 
 // The plot window's size: 640 x 480, on screens wider than 800 pixels 5/4 of it.
 void PlotSize(int32_t* width, int32_t* height) {
@@ -86,8 +88,16 @@ void ChangeDeckField(int32_t type, float length, float field, float fourth, cons
     MessageDialog question(MessageDialog::kQuestion, GetMainWindow(), ResText(kChangedByOtherQuestion));
     return question.GetResult() == 1;
   }, &error);
-  // No matching card is not reported; a failed write is, with its reason.
+  // A failed write is reported with its reason, and a field that found no
+  // card too: the deck stays as it was, and a new run runs it so.
   if (change == FieldChange::NotWritten) ShowInfoText(FormatResText(kNotWrittenText, error.c_str()).c_str());
+  if (change == FieldChange::NoCard) {
+    std::string name = ElementTypeName(type);
+    name.erase(name.find_last_not_of(' ') + 1);
+    std::string shown = label;
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    ShowInfoText(FormatResText(kNoCardText, name.empty() ? "-" : name.c_str(), shown.c_str()).c_str());
+  }
   delete deck;
 }
 

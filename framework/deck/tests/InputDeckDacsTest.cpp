@@ -254,3 +254,52 @@ TEST_F(InputDeckDacsTest, ReportsBreakTheirLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// A card over two lines, one behind another card's ';' and one with a
+// comment between its values: each is read from its device and gets the
+// field in its place (the type as a whole number, as a rebuilt card has it).
+TEST_F(InputDeckDacsTest, EveryCardShapeGetsItsDacField) {
+  Deck("/t/\n 0\n3. 1. /SENS/ ;\n5.01 0.5\n 10. 5. /QA/ ;\n3. 1. ; 5. 0.5 -10. 5. /QA/ ;\n"
+       "5. 0.5 (tuned) 10. 5. /QA/ ;\nSENTINEL\n");
+  InputDeck deck(deckFile.path());
+  Found f{};
+  int32_t id = 0;
+  std::vector<std::string> labels;
+  while (deck.NextDacElement(1, &f.type, &f.length, &f.field, &f.aperture, &f.label, &id) == 1) {
+    labels.push_back(f.label);
+    EXPECT_EQ(0.5f, f.length);
+    EXPECT_EQ(5.0f, f.aperture);
+    float field = 0.0f;
+    ASSERT_EQ(deck.SetElementFromDac(f.type, f.length, 800, f.aperture, f.label, &field), 1);
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"QA", "QA", "QA"})) << "a label holding SEN ends nothing";
+  EXPECT_EQ(deck.GetLine(3), "5. 0.5");
+  EXPECT_EQ(deck.GetLine(4), " 4.567 5. /QA/ ;");
+  EXPECT_EQ(deck.GetLine(5), "3. 1. ; 5. 0.5 4.567 5. /QA/ ;");
+  EXPECT_EQ(deck.GetLine(6), "5. 0.5 (tuned) 4.567 5. /QA/ ;");
+}
+
+// The n-th labelled quadrupole takes the n-th entry of FOR022.DAT whatever
+// its shape: a card over two lines is no reason to hand its entry to the
+// next quadrupole.
+TEST_F(InputDeckDacsTest, FieldsOfFor022GoToTheirOwnQuadrupoles) {
+  Deck("/t/\n 0\n5.01 0.3\n 1. 4. /Q1/ ;\n5. 0.3 1. 4. /Q2/ ; 10. 1. 1. 2.5 0.1 /M1/ ;\n"
+       "10. 3. 3.\n 2.0 0.2 /M2/ ;\nSENTINEL\n");
+  ProfileMonitorData data;
+  Put(data.quads, {567.0, 1234.5});
+  Put(data.horizontal, {3.5});
+  Put(data.vertical, {4.5});
+  InputDeck deck(deckFile.path());
+  std::string quads, widths;
+  EXPECT_EQ(deck.InsertGaussFields(data, &quads, &widths), 1);
+  EXPECT_EQ(deck.GetLine(2), "5.01 0.3");
+  EXPECT_EQ(deck.GetLine(3), " 0.567 4. /Q1/ ;");
+  EXPECT_EQ(deck.GetLine(4), "5. 0.3 1.2345 4. /Q2/ ; 10. 1. 1. 3.5 0.1 /M1/ ;");
+  EXPECT_EQ(deck.GetLine(6), " 4.5 0.2 /M2/ ;");
+  EXPECT_EQ(quads, "Q1  =  0.5670 kG  Q2  =  1.2345 kG  ");
+  EXPECT_EQ(widths, "M1  =  3.5 mm  M2  =  4.5 mm  ");
+}
+
+}  // namespace

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <functional>
 
+#include "DeckCards.h"
 #include "DeckChangeDialogue.h"
 #include "DeckLineText.h"
+#include "DeckReader.h"
 #include "Fixtures.h"
 #include "ResFormat.h"
 #include "StringTable.h"
@@ -37,8 +40,42 @@ struct Rows {
   }
 };
 
+// The type name and the label in their fields of 10 and 4 columns, as the
+// reader's rows hold them.
+std::string Padded(const char* text, size_t width) {
+  std::string padded = text;
+  if (padded.size() < width) padded.resize(width, ' ');
+  return padded;
+}
+
 std::string QuadRow(const char* type, const char* label, double field, const char* unit = "kG") {
-  return FormatResText(6118, type, label, 0.2, "m", field, unit, 5.0, "cm");
+  return FormatResText(6118, Padded(type, 10).c_str(), Padded(label, 4).c_str(), 0.2, "m", field, unit, 5.0, "cm");
+}
+
+std::string ElementRow(const char* type, const char* label, double length) {
+  return FormatResText(6141, Padded(type, 10).c_str(), Padded(label, 4).c_str(), length, "m");
+}
+
+// Whether the keyword editor's reader takes the deck whole (no scan error,
+// no card it would drop).
+bool ReadsInKeywordEditor(const std::string& bytes) {
+  std::vector<std::string> lines = textfile::SplitLines(textfile::FromWindowsText(bytes));
+  deck::Deck read;
+  const deck::DeckReadResult result = deck::ReadDeck(lines, deck::DeckReaderLimits(), &read);
+  return result.status == deck::DeckReadResult::Ok && !read.flushed;
+}
+
+// A deck that the keyword editor read before a change still reads after it
+// (one with a comment between values it never read: only the engine does).
+bool ReadsLikeBefore(const std::string& before, const std::string& after) {
+  return !ReadsInKeywordEditor(before) || ReadsInKeywordEditor(after);
+}
+
+// The deck's lines after the change, as one text with LF line ends.
+std::string Joined(const InputDeck& deck) {
+  std::string text;
+  for (int32_t i = 0; i < deck.GetLineCount(); ++i) text += deck.GetLine(i) + "\n";
+  return text;
 }
 
 // Every report of kind until the operation is done.
@@ -58,6 +95,22 @@ void ScaleToDoubleMomentum(InputDeck& deck) {
   deck.SetNewMomentum(1.0f);
 }
 
+// A console that answers every question alike.
+struct FakeConsole : DeckChangeConsole {
+  char answer = 'Y';
+  std::vector<std::string> lines;
+  int32_t paused = 0;
+  void AppendLine(const char* text) override { lines.push_back(text); }
+  char WaitForAnswer() override { return answer; }
+  void Pause(int32_t ms) override { paused += ms; }
+};
+
+// Text of the bytes of a literal, NUL bytes included.
+template <size_t N>
+std::string Raw(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
+
 // --- number-to-text -------------------------------------------------------
 
 TEST(DeckLineText, TrimsFormattedNumbers) {
@@ -65,16 +118,30 @@ TEST(DeckLineText, TrimsFormattedNumbers) {
     float value;
     const char* expected;
   } cases[] = {
-      {0.0f, "0."},           {-1.5f, "-1.5"},        {100.0f, "100."},     {0.000001f, "0."},
-      {1234.56789f, "1234.567"}, {123.4567891f, "123.4567"}, {-0.0001234f, "-0.00012"}, {12.3456f, "12.3456"},
+      {0.0f, "0."},           {-1.5f, "-1.5"},        {100.0f, "100."},
+      {1234.56789f, "1234.567"}, {123.4567891f, "123.4567"}, {12.3456f, "12.3456"},
       // The cut never eats digits before the point: the value stays.
       {1.0e9f, "1000000000."}, {-123456.75f, "-123456.7"}, {-12345678.0f, "-12345678."},
+      // A small value that five decimals would lose keeps four digits.
+      {0.000001f, "1.0E-06"}, {-0.0001234f, "-1.234E-04"}, {0.0012345f, "1.234E-03"},
+      {9.9999e-6f, "0.00001"}, {4.4e-6f, "4.4E-06"}, {1.0e-30f, "1.0E-30"}, {1.401298e-45f, "1.401E-45"},
+      // Where the decimals hold it, the fixed form stays.
+      {0.00084f, "0.00084"}, {0.012345f, "0.01235"}, {-0.0005f, "-0.0005"}, {0.1f, "0.1"},
   };
   for (const auto& c : cases) {
     std::string line = "5.";
     AppendDeckValue(line, c.value);
     EXPECT_EQ("5. " + std::string(c.expected), line) << c.value;
+    // Every written form reads back as a number of the deck's grammar.
+    std::vector<std::string> lines = {"/t/", " 0", line + " ;", "SENTINEL", "SENTINEL"};
+    deck::Deck read;
+    ASSERT_EQ(deck::DeckReadResult::Ok, deck::ReadDeck(lines, deck::DeckReaderLimits(), &read).status) << line;
+    ASSERT_EQ(1u, read.elements.size());
+    EXPECT_NEAR(c.value, read.elements[0].card.Field(2), std::fabs(c.value) * 1e-3 + 1e-6 * (c.value == 0.0f)) << line;
   }
+  // A format of three decimals gives way to the exponent form sooner.
+  EXPECT_EQ("4.56E-02", DeckValueText(ResText(6088), 0.0456f));
+  EXPECT_EQ("0.123", DeckValueText(ResText(6088), 0.1234f));
 }
 
 TEST(DeckLineText, TrimWalkAndCard) {
@@ -104,18 +171,94 @@ TEST(DeckLineText, TrimWalkAndCard) {
 
 // --- reading rules --------------------------------------------------------
 
-TEST(InputDeckReading, TypesAndLabels) {
+// The type of a card: the whole-number part of its type field, the sign
+// kept; a first word that is no type field gives 0 and a card never changed.
+TEST(DeckCards, TypesOfCards) {
   struct TypeCase {
-    const char* line;
+    const char* card;
     int32_t type;
-  } types[] = {{"5.01 0.2 1 2 /Q/ ;", 5}, {"  -10. 1 2 3 ;", -10}, {"/TITLE/", 0},
-               {"", 0},                   {"19.9 1 ;", 19},         {"3e20 ;", 0}};
-  for (const auto& c : types) EXPECT_EQ(c.type, InputDeck::CardType(c.line)) << c.line;
-  struct LabelCase {
-    const char* token;
-    const char* label;
-  } labels[] = {{";", ""}, {";x", ""}, {"/Q1/", "Q1"}, {"/Q1", "Q1"}, {"'Q1'", "Q1'"}, {"/Q1/;", "Q1"}, {"/", ""}};
-  for (const auto& c : labels) EXPECT_EQ(c.label, InputDeck::CardLabel(c.token)) << c.token;
+    bool readable;
+  } types[] = {{"5.01 0.2 1 2 /Q/ ;", 5, true}, {"  -10. 1 2 3 4 ;", -10, true}, {"19.9 1 ;", 19, true},
+               {"3 1. ;", 3, true},             {"5.0A-B 1 ;", 5, true},          {"3e20 ;", 0, false},
+               {"1234. ;", 0, false},           {"5.0a 1 ;", 0, false},           {".5 1 ;", 0, false}};
+  for (const auto& c : types) {
+    const std::vector<std::string> lines = {"/t/", " 0", c.card, "SENTINEL", "SENTINEL"};
+    const std::vector<DeckCard> cards = ScanDeckCards(lines);
+    ASSERT_EQ(1u, cards.size()) << c.card;
+    EXPECT_EQ(c.type, cards[0].type) << c.card;
+    EXPECT_EQ(c.readable, cards[0].readable) << c.card;
+  }
+}
+
+// The cards as the engine reads them: over lines, several on a line,
+// comments between values, labels holding blanks; what it would refuse is
+// kept as a card that is never changed.
+TEST(DeckCards, CardsAsTheReadersTakeThem) {
+  struct Case {
+    const char* why;
+    std::string body;  // the basic sequence's lines
+    std::vector<std::string> texts;  // each card's text
+    std::vector<std::string> labels;
+    std::vector<size_t> valueCounts;
+    std::vector<bool> readable;
+  } cases[] = {
+      {"one card a line", "3. 1.0 ;\n5.01 0.3 4.1 50. /QT1/ ;\n", {"3. 1.0 ;", "5.01 0.3 4.1 50. /QT1/ ;"},
+       {"", "QT1"}, {1, 3}, {true, true}},
+      {"over two lines", "5.01 0.30\n   4.10 50.0 /QT3/ ;\n", {"5.01 0.30 4.10 50.0 /QT3/ ;"}, {"QT3"}, {3}, {true}},
+      {"two on a line", "5. 0.3 4.1 50. /Q1/ ; 3. 0.25 ;\n", {"5. 0.3 4.1 50. /Q1/ ;", "3. 0.25 ;"}, {"Q1", ""},
+       {3, 1}, {true, true}},
+      {"a comment between values", "5.01 0.40 (trim; tuned) -5.20 50.0 /QT2/ ;\n",
+       {"5.01 0.40 (trim; tuned) -5.20 50.0 /QT2/ ;"}, {"QT2"}, {3}, {true}},
+      {"a label holding a blank, one glued to a value", "5. 0.3 4.1 50.'Q T1' ;\n", {"5. 0.3 4.1 50.'Q T1' ;"},
+       {"Q T1"}, {3}, {true}},
+      {"a units card", "15. 11. /GEV/ 1. ;\n", {"15. 11. /GEV/ 1. ;"}, {""}, {2}, {true}},
+      {"a word that is no number", "5. 0.3 x4.1 50. /Q1/ ;\n", {"5. 0.3 x4.1 50. /Q1/ ;"}, {"Q1"}, {3}, {false}},
+      {"a value behind the label", "5. 0.3 4.1 /Q1/ 50. ;\n", {"5. 0.3 4.1 /Q1/ 50. ;"}, {"Q1"}, {3}, {false}},
+      {"more values than the type holds", "19. 1. -1.5 2.5 /SX/ ;\n", {"19. 1. -1.5 2.5 /SX/ ;"}, {"SX"}, {3},
+       {false}},
+      {"a missing ';' joins the next card", "19. 1. -1.5\n5. 0.2 10. 5. /Q1/ ;\n",
+       {"19. 1. -1.5 5. 0.2 10. 5. /Q1/ ;"}, {"Q1"}, {6}, {false}},
+      {"no ';' before the SENTINEL", "3. 1.0 ;\n5. 0.2 10. 5. /Q1/\n", {"3. 1.0 ;", "5. 0.2 10. 5. /Q1/"},
+       {"", "Q1"}, {1, 3}, {true, false}},
+      {"a first word that is no type field", "Q1 0.2 ;\n3. 1. ;\n", {"Q1 0.2 ;", "3. 1. ;"}, {"", ""}, {1, 1},
+       {false, true}},
+      {"the long forms", "1. 1 2 3 4 5 6 7 0 ;\n1. 1 2 3 4 5 6 7 8 ;\n", {"1. 1 2 3 4 5 6 7 0 ;", "1. 1 2 3 4 5 6 7 8 ;"},
+       {"", ""}, {8, 8}, {true, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::vector<std::string> lines = textfile::SplitLines("/t/\n 0\n" + c.body + "SENTINEL\nSENTINEL\n");
+    const std::vector<DeckCard> cards = ScanDeckCards(lines);
+    ASSERT_EQ(c.texts.size(), cards.size());
+    for (size_t i = 0; i < cards.size(); ++i) {
+      EXPECT_EQ(c.texts[i], CardText(lines, cards[i]));
+      EXPECT_EQ(c.labels[i], cards[i].Label());
+      EXPECT_EQ(c.valueCounts[i], cards[i].ValueCount());
+      EXPECT_EQ(c.readable[i], cards[i].readable);
+      EXPECT_EQ(0, cards[i].section);
+    }
+  }
+}
+
+// Title and indicator lines hold no cards, a fit sequence's cards are
+// section 1 on, and nothing after the closing SENTINEL is a card.
+TEST(DeckCards, SectionsOfTheDeck) {
+  const std::vector<std::string> lines = textfile::SplitLines(
+      "/5. 1. 2. 3. /T/ ;/\n 10000\n5. 0.2 1. 5. /Q1/ ;\nSENTINEL\n\n /*PLOT*/\n -1\n 5.01 /Q1/ ;\n"
+      "SENTINEL\n -9\n3. 1. /D1/ ;\nSENTINEL\nSENTINEL\n5. 0.2 1. 5. /QX/ ;\n");
+  bool zembra = false;
+  const std::vector<DeckCard> cards = ScanDeckCards(lines, &zembra);
+  EXPECT_TRUE(zembra);
+  ASSERT_EQ(3u, cards.size());
+  EXPECT_EQ("Q1", cards[0].Label());
+  EXPECT_EQ(0, cards[0].section);
+  EXPECT_EQ(7, cards[1].firstLine);
+  EXPECT_EQ(0u, cards[1].ValueCount()) << "an update card";
+  EXPECT_EQ(1, cards[1].section);
+  EXPECT_EQ("D1", cards[2].Label());
+  EXPECT_EQ(2, cards[2].section);
+  EXPECT_EQ(3, BasicSentinelLine(lines));
+  EXPECT_EQ(-1, BasicSentinelLine(textfile::SplitLines("/t/\n 0\n3. 1. ;\n")));
 }
 
 // A rebuilt card keeps its label as the line held it: its own delimiters,
@@ -147,9 +290,9 @@ TEST(InputDeckReading, RebuiltCardsKeepTheirLabels) {
     TempFile file("deck_labels.dat", deck);
     InputDeck edited(file.path());
     Rows rows;
-    rows.quads = {QuadRow("*QUAD*", "Q1", 12.5), QuadRow("*QUAD*", "Q2", -3.0)};
+    rows.quads = {QuadRow("*QUAD*", "Q1", 12.5), QuadRow("*QUAD*", "Q 2", -3.0)};
     rows.beam = {"p 0.75 GeV/c"};
-    rows.elements = {"*DRIFT* D1 1.2500 m", "*QUAD* Q1 0.2500 m"};
+    rows.elements = {ElementRow("*DRIFT*", "D1", 1.25), ElementRow("*QUAD*", "Q1", 0.25)};
     edited.SetOutputRows(rows.Source());
     if (c.kind == 3) ScaleToDoubleMomentum(edited);
     RunAll(edited, c.kind);
@@ -195,7 +338,7 @@ TEST(InputDeckLines, EmptyAndUnreadableDecks) {
 }
 
 TEST(InputDeckLines, FailedWriteKeepsTheDeck) {
-  TempFile file("deck_kept.dat", "5. 1 2 3 /Q/ ;\n");
+  TempFile file("deck_kept.dat", "/t/\n 0\n5. 1 2 3 /Q/ ;\nSENTINEL\nSENTINEL\n");
   InputDeck deck(file.path());
   ASSERT_EQ(1, deck.ChangeElementValue(5, 1, 9, 3, "Q"));
   std::remove(file.path().c_str());
@@ -227,7 +370,7 @@ TEST(InputDeckChangeElement, ChangesTheFirstMatchingCardOnly) {
     float length, fourth;
     const char* label;
   } misses[] = {{5, 0.25f, 3.0f, "qa"}, {18, 0.25f, 3.0f, "QA"}, {5, 0.2501f, 3.0f, "QA"},
-                {5, 0.25f, 3.1f, "QA"}, {5, 0.25f, 3.0f, "QB"}, {19, 0.4f, 0.0f, "SL"}};
+                {5, 0.25f, 3.1f, "QA"}, {5, 0.25f, 3.0f, "QC"}, {19, 0.4f, 0.0f, "SL"}};
   for (const auto& m : misses) {
     InputDeck fresh(file.path());
     EXPECT_EQ(0, fresh.ChangeElementValue(m.type, m.length, 1.0f, m.fourth, m.label)) << m.label;
@@ -236,44 +379,141 @@ TEST(InputDeckChangeElement, ChangesTheFirstMatchingCardOnly) {
   InputDeck solenoid(file.path());
   EXPECT_EQ(1, solenoid.ChangeElementValue(19, 0.5f, -4.0f, 77.0f, "SL"));
   EXPECT_EQ("19. 0.5 -4. /SL/ ;", solenoid.GetLine(4));
+  // A letter among the vary digits is a vary code like any other.
+  InputDeck lettered(file.path());
+  EXPECT_EQ(1, lettered.ChangeElementValue(5, 0.25f, 7.0f, 3.0f, "QB"));
+  EXPECT_EQ("5.0A 0.25 7. 3. /QB/ ;", lettered.GetLine(5));
+}
+
+// The element dialog finds its card in every shape the readers take, the
+// label as the record holds it (four characters, a blank inside too), and
+// changes the field where it stands.
+TEST(InputDeckChangeElement, EveryCardShapeGetsItsNewField) {
+  struct Case {
+    const char* why;
+    std::string card;
+    int32_t type;
+    float length, fourth;
+    const char* label;
+    std::string changed;
+  } cases[] = {
+      {"a label holding a blank", "5.01 0.3 4.1 50. /Q T1/ ;", 5, 0.3f, 50.0f, "Q T1", "5.01 0.3 9.5 50. /Q T1/ ;"},
+      {"the record's four columns", "5.01 0.3 4.1 50. /Q1/ ;", 5, 0.3f, 50.0f, "Q1  ", "5.01 0.3 9.5 50. /Q1/ ;"},
+      {"over two lines", "5.01 0.30\n   4.10 50.0 /QT3/ ;", 5, 0.3f, 50.0f, "QT3", "5.01 0.30\n   9.5 50.0 /QT3/ ;"},
+      {"a comment between values", "5.01 0.40 (trim) -5.20 50.0 /QT2/ ;", 5, 0.4f, 50.0f, "QT2",
+       "5.01 0.40 (trim) 9.5 50.0 /QT2/ ;"},
+      {"behind another card", "3. 0.25 ; 4. 1.6 9.74 0. /B1/ ;", 4, 1.6f, 0.0f, "B1", "3. 0.25 ; 4. 1.6 9.5 0. /B1/ ;"},
+      {"a short card", "5. 30. -4.10 /QZ/ ;", 5, 30.0f, 5.0f, "QZ", "5. 30. 9.5 /QZ/ ;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string head = "/t/\n 0\n1. 2.0 1.5 2.0 1.5 5.0 0.05 0.59 /BM/ ;\n";
+    const std::string tail = "\n3. 1.0 /D1/ ;\nSENTINEL\nSENTINEL\n";
+    TempFile file("deck_element_shapes.dat", head + c.card + tail);
+    InputDeck deck(file.path());
+    EXPECT_EQ(1, deck.ChangeElementValue(c.type, c.length, 9.5f, c.fourth, c.label));
+    EXPECT_EQ(head + c.changed + tail, Joined(deck));
+    ASSERT_TRUE(deck.WriteDeck());
+    EXPECT_TRUE(ReadsLikeBefore(head + c.card + tail, ReadBytes(file.path())));
+  }
 }
 
 // --- quadrupole fields -------------------------------------------------------
 
-TEST(InputDeckCarryOver, QuadFieldsPairInFileOrder) {
-  TempFile file("deck_quads.dat",
-                "/t/\n 0\n1. .1 .2 .3 .4 .5 .6 .5 /B/ ;\n"
-                "5. 0.2 10.0 5.0 /Q1/ ;\n3. 1.0 ;\n"
-                "5. 0.2 -8.0 5.0 /QX/ ;\n19. 0.3 4.0 /S1/ ;\n18.01 0.1 1.0 2.0 /SX/ ;\nSENTINEL\n");
+// A triplet and a sextupole whose third quadrupole is written over two
+// lines: each card gets the field of its own row.
+const char kTripletAndSextupole[] =
+    "/t/\n 0\n1. 2.0 1.5 2.0 1.5 5.0 0.05 0.59 /BM/ ;\n3. 1.5 /D1/ ;\n5.01 0.30 4.10 50.0 /QT1/ ;\n"
+    "5.01 0.40 (trim) -5.20 50.0 /QT2/ ;\n5.01 0.30\n   4.10 50.0 /QT3/ ;\n19. 0.3 4.0 /S1/ ;\n"
+    "18. 0.2 1.5 50.0 /SX1/ ;\nSENTINEL\nSENTINEL\n";
+
+TEST(InputDeckCarryOver, QuadFieldsGoIntoTheirOwnCards) {
+  TempFile file("deck_quads.dat", kTripletAndSextupole);
   Rows rows;
-  rows.quads = {QuadRow("*QUAD*", "Q1", 12.3456), QuadRow("*QUAD*", "Q2", -7.6543),
-                QuadRow("*SOLO*", "S1", 3.21), QuadRow("*QUAD*", "", 1.0), QuadRow("*QUAD*", "Q9", 1.0)};
+  rows.quads = {QuadRow("*QUAD*", "QT1", 8.7524), QuadRow("*QUAD*", "QT2", -7.1234), QuadRow("*QUAD*", "QT3", 5.4885),
+                QuadRow("*SOLO*", "S1", 3.21), QuadRow("*SEXT*", "SX1", 1.25), QuadRow("*QUAD*", "Q9", 1.0)};
   InputDeck deck(file.path());
   deck.SetOutputRows(rows.Source());
-  std::vector<std::string> expected = {
-      "FOR001.DAT <= Q1 = 12.34560 kG <= FOR002.DAT",
-      "FOR001.DAT: /QX/ <--- label mismatch --> /Q2/ :FOR002.DAT",
-      "FOR001.DAT <= S1 =  3.21000 kG <= FOR002.DAT",
-      // A row without a label holds no field where it is read.
-      "FOR001.DAT: /SX/ <--- label mismatch --> // :FOR002.DAT",
-  };
+  const std::vector<std::string> expected = {
+      "FOR001.DAT <= QT1 =  8.75240 kG <= FOR002.DAT", "FOR001.DAT <= QT2 = -7.12340 kG <= FOR002.DAT",
+      "FOR001.DAT <= QT3 =  5.48850 kG <= FOR002.DAT", "FOR001.DAT <= S1 =  3.21000 kG <= FOR002.DAT",
+      "FOR001.DAT <= SX1 =  1.25000 kG <= FOR002.DAT"};
   EXPECT_EQ(expected, RunAll(deck, 0));
-  EXPECT_EQ("5. 0.2 12.3456 5. /Q1/ ;", deck.GetLine(3));
-  EXPECT_EQ("5. 0.2 -7.6543 5. /QX/ ;", deck.GetLine(5));
-  EXPECT_EQ("19. 0.3 3.21 /S1/ ;", deck.GetLine(6));
-  EXPECT_EQ("18.01 0.1 1.0 2.0 /SX/ ;", deck.GetLine(7));
-  EXPECT_EQ("3. 1.0 ;", deck.GetLine(4));
-  EXPECT_TRUE(rows.quads.empty());  // the surplus row was taken and dropped
+  EXPECT_EQ("5.01 0.3 8.7524 50. /QT1/ ;", deck.GetLine(4));
+  EXPECT_EQ("5.01 0.40 (trim) -7.1234 50.0 /QT2/ ;", deck.GetLine(5)) << "the comment stays";
+  EXPECT_EQ("5.01 0.30", deck.GetLine(6));
+  EXPECT_EQ("   5.4885 50.0 /QT3/ ;", deck.GetLine(7));
+  EXPECT_EQ("19. 0.3 3.21 /S1/ ;", deck.GetLine(8));
+  EXPECT_EQ("18. 0.2 1.25 50. /SX1/ ;", deck.GetLine(9));
+  EXPECT_EQ("3. 1.5 /D1/ ;", deck.GetLine(3));
+  EXPECT_TRUE(rows.quads.empty()) << "the surplus row was taken and dropped";
+  ASSERT_TRUE(deck.WriteDeck());
+  EXPECT_TRUE(ReadsLikeBefore(kTripletAndSextupole, ReadBytes(file.path())));
+}
+
+// A row meets a card of another label or type: that card and every later
+// one keep their fields, and the console says where the pairing stopped.
+TEST(InputDeckCarryOver, QuadFieldsStopAtACardOfAnotherTypeOrLabel) {
+  struct Case {
+    const char* why;
+    std::string body;
+    std::vector<std::string> rows;
+    std::vector<std::string> reports;
+    std::vector<std::string> lines;  // the body's lines afterwards
+  } cases[] = {
+      {"a quadrupole missing from the deck: its row meets the sextupole",
+       "5.01 0.30 4.10 50.0 /QT1/ ;\n18. 0.2 1.5 50.0 /SX1/ ;\n",
+       {QuadRow("*QUAD*", "QT1", 8.7524), QuadRow("*QUAD*", "QT3", 5.4885), QuadRow("*SEXT*", "SX1", 1.25)},
+       {"FOR001.DAT <= QT1 =  8.75240 kG <= FOR002.DAT", "FOR001.DAT: /SX1/ <--- label mismatch --> /QT3/ :FOR002.DAT",
+        "Carry-over stopped at: 18. 0.2 1.5 50.0 /SX1/ ;"},
+       {"5.01 0.3 8.7524 50. /QT1/ ;", "18. 0.2 1.5 50.0 /SX1/ ;"}},
+      {"one label, another type", "18. 0.2 1.5 50.0 /QT3/ ;\n5. 0.2 1. 5. /Q4/ ;\n",
+       {QuadRow("*QUAD*", "QT3", 5.4885), QuadRow("*QUAD*", "Q4", 2.0)},
+       {"FOR001.DAT: *SEXT* /QT3/ <--- type mismatch --> *QUAD* /QT3/ :FOR002.DAT",
+        "Carry-over stopped at: 18. 0.2 1.5 50.0 /QT3/ ;"},
+       {"18. 0.2 1.5 50.0 /QT3/ ;", "5. 0.2 1. 5. /Q4/ ;"}},
+      {"a labelled card and a row without one", "5. 0.2 1. 5. /QX/ ;\n",
+       {QuadRow("*QUAD*", "", 2.0)},
+       {"FOR001.DAT: /QX/ <--- label mismatch --> // :FOR002.DAT", "Carry-over stopped at: 5. 0.2 1. 5. /QX/ ;"},
+       {"5. 0.2 1. 5. /QX/ ;"}},
+      {"a row that holds no field is no row", "5. 0.2 1. 5. /Q1/ ;\n", {"", "*QUAD*     Q1", QuadRow("*QUAD*", "Q1", 2.5)},
+       {"FOR001.DAT <= Q1 =  2.50000 kG <= FOR002.DAT"}, {"5. 0.2 2.5 5. /Q1/ ;"}},
+      {"both without a label", "5. 0.2 1. 5. ;\n", {QuadRow("*QUAD*", "", 2.0)},
+       {"FOR001.DAT <=  =  2.00000 kG <= FOR002.DAT"}, {"5. 0.2 2. 5. ;"}},
+      {"two cards of one label take their rows in order", "5. 0.2 1. 5. /Q1/ ;\n5. 0.2 -1. 5. /Q1/ ;\n",
+       {QuadRow("*QUAD*", "Q1", 2.5), QuadRow("*QUAD*", "Q1", -2.25)},
+       {"FOR001.DAT <= Q1 =  2.50000 kG <= FOR002.DAT", "FOR001.DAT <= Q1 = -2.25000 kG <= FOR002.DAT"},
+       {"5. 0.2 2.5 5. /Q1/ ;", "5. 0.2 -2.25 5. /Q1/ ;"}},
+      {"a label holding a blank, an electrostatic quadrupole", "5. 0.2 1. 5. /Q T1/ ;\n16. 96. ;\n5. 0.2 1. 5. /QE/ ;\n",
+       {QuadRow("*QUAD*", "Q T1", 2.5), QuadRow("*E-QUAD*", "QE", 0.75, "kV/cm")},
+       {"FOR001.DAT <= Q T1 =  2.50000 kG <= FOR002.DAT", "FOR001.DAT <= QE =  0.75000 kV/cm <= FOR002.DAT"},
+       {"5. 0.2 2.5 5. /Q T1/ ;", "16. 96. ;", "5. 0.2 0.75 5. /QE/ ;"}},
+      {"an update card holds no field", "5. 0.2 1. 5. /Q1/ ;\nSENTINEL\n -1\n 5.01 /Q1/ ;\n5. 0.2 1. 5. /Q2/ ;\n",
+       {QuadRow("*QUAD*", "Q1", 2.5), QuadRow("*QUAD*", "Q2", 3.5)},
+       {"FOR001.DAT <= Q1 =  2.50000 kG <= FOR002.DAT", "FOR001.DAT <= Q2 =  3.50000 kG <= FOR002.DAT"},
+       {"5. 0.2 2.5 5. /Q1/ ;", "SENTINEL", " -1", " 5.01 /Q1/ ;", "5. 0.2 3.5 5. /Q2/ ;"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempFile file("deck_quad_stop.dat", "/t/\n 0\n" + c.body + "SENTINEL\nSENTINEL\n");
+    Rows rows;
+    rows.quads.assign(c.rows.begin(), c.rows.end());
+    InputDeck deck(file.path());
+    deck.SetOutputRows(rows.Source());
+    EXPECT_EQ(c.reports, RunAll(deck, 0));
+    for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(c.lines[i], deck.GetLine(static_cast<int32_t>(i + 2)));
+  }
 }
 
 // --- initial beam ------------------------------------------------------------
 
 TEST(InputDeckCarryOver, BeamValuesGoIntoTheHeadCards) {
+  // The matrix row in its long form: its first line, then 21 more values.
+  const std::string longRow = "14. 0.0 0.0 0.0 0.0 0.0 0.0 1. 0\n 1 2 3 4 5 6\n 1 2 3 4 5\n 1 2 3 4\n 1 2 3\n 1 2\n 1 /LR/ ;\n";
   TempFile file("deck_beam.dat",
                 "/t/\n 0\n1.1 0.1 0.2 0.3 0.4 7.5 0.6 0.5 /BM/ ; (beam)\n"
-                "12. .1 .2 .3 .4 .5 .6 .7 .8 .9 .1 .2 .3 .4 .5 .6 ;\n"
-                "14. 0.0 0.0 0.0 0.0 0.0 0.0 1. 0\n  0.0 0.0 ;\n"
-                "14. 1 2 3 4 5 6 3. ;\n14. 1 2 3 4 5 6 2. /M2/\nSENTINEL\n");
+                "12. .1 .2 .3 .4 .5 .6 .7 .8 .9 .1 .2 .3 .4 .5 .6 ;\n" + longRow +
+                "14. 1 2 3 4 5 6 3. ;\n14. 1 2 3 4 5 6 2.\n /M2/ ;\n14. 1 2 3 4 5 6 2. /M3/\nSENTINEL\nSENTINEL\n");
   Rows rows;
   rows.beam = {"x      0.150 cm", "emittance  1.0 mm.mrad", "x'    -0.250 mrad", "y 1.000 cm",
                "r12 0.500", "r34 -0.500", "R16 1.250", "R26 2.5", "p 1.20000 GeV/c", "bad", "dp/p 0.100 %"};
@@ -286,14 +526,18 @@ TEST(InputDeckCarryOver, BeamValuesGoIntoTheHeadCards) {
       // y' was not in the output: the card keeps its own.
       "1.1 0.15 -0.25 1. 0.4 7.5 0.1 1.2 /BM/ ;",
       "12. 0.5 0.2 0.3 0.4 0.5 -0.5 0.7 0.8 0.9 0.1 0.2 0.3 0.4 0.5 0.6 ;",
-      "14. 0. 0. 0. 0. 0. 1.25 1. 0",
-      // Its semicolon is not on its line: it is not closed there.
-      std::string(ResText(6330)) + "14. 1 2 3 4 5 6 2. /M2/"};
+      "14. 0.0 0.0 0.0 0.0 0.0 1.25 1. 0 1 2 3 4 5 6 1 2 3 4 5 1 2 3 4 1 2 3 1 2 1 /LR/ ;",
+      "14. 1 2 3 4 5 2.5 2. /M2/ ;",
+      // Its sequence ends before its ';': the engine would refuse it.
+      std::string(ResText(6340)) + "14. 1 2 3 4 5 6 2. /M3/"};
   EXPECT_EQ(expected, reports);
   EXPECT_EQ(reports[9], deck.GetLine(2));
-  EXPECT_EQ("  0.0 0.0 ;", deck.GetLine(5));
-  EXPECT_EQ("14. 1 2 3 4 5 6 3. ;", deck.GetLine(6));
-  EXPECT_EQ("14. 1 2 3 4 5 6 2. /M2/", deck.GetLine(7));
+  EXPECT_EQ("14. 0.0 0.0 0.0 0.0 0.0 1.25 1. 0", deck.GetLine(4)) << "its first line goes on below";
+  EXPECT_EQ(" 1 2 3 4 5 6", deck.GetLine(5));
+  EXPECT_EQ("14. 1 2 3 4 5 6 3. ;", deck.GetLine(11));
+  EXPECT_EQ("14. 1 2 3 4 5 2.5 2.", deck.GetLine(12));
+  EXPECT_EQ(" /M2/ ;", deck.GetLine(13));
+  EXPECT_EQ("14. 1 2 3 4 5 6 2. /M3/", deck.GetLine(14));
 }
 
 TEST(InputDeckCarryOver, BeamCardKeepsItsVaryDigitsAndClosingToken) {
@@ -324,26 +568,49 @@ TEST(InputDeckCarryOver, BeamCardBeyondLineTwentyIsLeftAlone) {
 
 TEST(InputDeckCarryOver, LengthsByLabel) {
   TempFile file("deck_lengths.dat",
-                "/t/\n 0\n3. 0.5 ;\n3. 1.0 /D1/ ;\n5.01 0.2 10 5 /Q1/ ;\n4. 1.0 12.0 0.0 /BX/ ;\n"
-                "19. 0.3 2 /S1/ ;\n3. 2.0 /D3/ ;\nSENTINEL\n");
+                "/t/\n 0\n3. 0.5 ;\n3. 1.0 /D1/ ;\n5.01 0.2 10 5 /Q1/ ;\n5. 0.3\n 10 5 /Q T2/ ;\n"
+                "19. 0.3 2 /S1/ ;\n4. 1.0 12.0 0.0 /BX/ ;\n3. 2.0 /D3/ ;\nSENTINEL\n");
   Rows rows;
-  rows.elements = {"*DRIFT* 1.2500 m",   // an element without a label is no row
-                   "*DRIFT* D1 1.2500 m", "*QUAD* Q1 0.2000 m", "*MARK* M1 0.0000",
-                   "*BEND* B1 1.0000 m",  "*SOLO* S1 0.3500 m", "*DRIFT* D3 2.0000 m"};
+  rows.elements = {ElementRow("*DRIFT*", "", 1.25),  // an element without a label is no row
+                   ElementRow("*DRIFT*", "D1", 1.25), ElementRow("*QUAD*", "Q1", 0.2), ElementRow("*MARK*", "M1", 0.0),
+                   ElementRow("*QUAD*", "Q T2", 0.35), ElementRow("*SOLO*", "S1", 0.35), ElementRow("*BEND*", "B1", 1.0),
+                   ElementRow("*DRIFT*", "D3", 2.5)};
   InputDeck deck(file.path());
   deck.SetOutputRows(rows.Source());
-  std::vector<std::string> expected = {"Length modified in line: 3. 1.25 /D1/ ;", "BX <== label mismatch ==> B1",
-                                       "Length modified in line: 19. 0.35 2. /S1/ ;"};
+  std::vector<std::string> expected = {"Length modified in line: 3. 1.25 /D1/ ;",
+                                       "Length modified in line: 5. 0.35 10 5 /Q T2/ ;",
+                                       "Length modified in line: 19. 0.35 2. /S1/ ;", "BX <== label mismatch ==> B1",
+                                       "Carry-over stopped at: 4. 1.0 12.0 0.0 /BX/ ;"};
   EXPECT_EQ(expected, RunAll(deck, 2));
   EXPECT_EQ("3. 0.5 ;", deck.GetLine(2));
   EXPECT_EQ("5.01 0.2 10 5 /Q1/ ;", deck.GetLine(4));
-  EXPECT_EQ("4. 1.0 12.0 0.0 /BX/ ;", deck.GetLine(5));
+  EXPECT_EQ("5. 0.35", deck.GetLine(5)) << "over two lines, changed in its place";
+  EXPECT_EQ("4. 1.0 12.0 0.0 /BX/ ;", deck.GetLine(8));
+  EXPECT_EQ("3. 2.0 /D3/ ;", deck.GetLine(9)) << "after the stop no row is paired";
+}
+
+TEST(InputDeckCarryOver, LengthsStopAtACardOfAnotherType) {
+  TempFile file("deck_length_types.dat",
+                "/t/\n 0\n16. 96. ;\n5. 0.2 1. 5. /QE/ ;\n16. 94. ;\n4. 0.7 30. 0. /PR/ ;\n"
+                "3. 1.0 /X1/ ;\n3. 1.0 /D2/ ;\nSENTINEL\n");
+  Rows rows;
+  rows.elements = {ElementRow("*E-QUAD*", "QE", 0.25), ElementRow("*E-PRISM*", "PR", 0.75),
+                   ElementRow("*QUAD*", "X1", 1.5), ElementRow("*DRIFT*", "D2", 2.0)};
+  InputDeck deck(file.path());
+  deck.SetOutputRows(rows.Source());
+  std::vector<std::string> expected = {"Length modified in line: 5. 0.25 1. 5. /QE/ ;",
+                                       "Length modified in line: 4. 0.75 30. 0. /PR/ ;",
+                                       "*DRIFT* X1 <== type mismatch ==> *QUAD* X1",
+                                       "Carry-over stopped at: 3. 1.0 /X1/ ;"};
+  EXPECT_EQ(expected, RunAll(deck, 2));
+  EXPECT_EQ("3. 1.0 /X1/ ;", deck.GetLine(6));
+  EXPECT_EQ("3. 1.0 /D2/ ;", deck.GetLine(7));
 }
 
 TEST(InputDeckCarryOver, NoModifiedLength) {
   TempFile file("deck_samelengths.dat", "/t/\n 0\n3. 1.0 /D1/ ;\n5. 0.2 1 5 /Q1/ ;\nSENTINEL\n");
   Rows rows;
-  rows.elements = {"*DRIFT* D1 1.0000 m", "*QUAD* Q1 0.2000 m", "*DRIFT* D9 4.0000 m"};
+  rows.elements = {ElementRow("*DRIFT*", "D1", 1.0), ElementRow("*QUAD*", "Q1", 0.2), ElementRow("*DRIFT*", "D9", 4.0)};
   InputDeck deck(file.path());
   deck.SetOutputRows(rows.Source());
   EXPECT_EQ(std::vector<std::string>{"No modified length found!"}, RunAll(deck, 2));
@@ -357,38 +624,41 @@ TEST(InputDeckBrho, MomentumAndScaling) {
                 "/t/\n 0\n5. 0.2 3.0 5.0 /Q0/ ;\n15. 11. /GEV/ 1. ;\n"
                 "1.100111 0.1 0.2 0.3 0.4 0.5 0.6 0.5 /B/ ;\n"
                 "5. 0.2 10.0 5.0 /Q1/ ;\n4. 1.0 12.0 0.5 ;\n13. 48. ;\n4. 1.0 30.0 0.0 /BA/ ;\n13. 47. ;\n"
-                "16. 96. ;\n5. 0.2 4 5 /QE/ ;\n16. 95. ;\n18. .1 2. 3. /SX/ ;\n19. 1 -1.5 /SO/ ;\n"
-                "SENTINEL\n 5.01 /Q1/ ;\n5. 0.2 10.0 5.0 /QF/ ;\nSENTINEL\n");
+                "16. 96. ;\n5. 0.2 4 5 /QE/ ;\n16. 95. ;\n16. 94. ;\n4. 0.7 30. 0. /PR/ ;\n16. 93. ;\n"
+                "18. .1 2. 3. /SX/ ;\n19. 1 -1.5 /SO/ ;\n"
+                "SENTINEL\n/fit/\n -1\n 5.01 /Q1/ ;\n5. 0.2 10.0 5.0 /QF/ ;\nSENTINEL\nSENTINEL\n");
   InputDeck deck(file.path());
   EXPECT_FLOAT_EQ(0.5f, deck.FindMomentum());
-  EXPECT_EQ(0, deck.GetCursor());
+  EXPECT_EQ(2, deck.GetCursor()) << "back at the first card";
   EXPECT_FLOAT_EQ(1.0f, deck.GetMomentumFactor());
   EXPECT_EQ("  16.6780", FormatResText(6308, static_cast<double>(33.356f * 0.5f * deck.GetMomentumFactor())));
   deck.SetNewMomentum(33.356f / (33.356f * deck.GetMomentumFactor()));
-  std::vector<std::string> expected = {
-      "Changing field of *QUAD*  /Q0  / from   3.0000 to   3.0000 kG",
+  // A magnet before the beam card is scaled too: the beam's momentum is the
+  // whole line's. Bends carrying angles and electrostatic elements are
+  // passed over, the update card holds no field, the fit sequence's full
+  // card is scaled as well.
+  const std::vector<std::string> expected = {
+      "Changing field of *QUAD*  /Q0  / from   3.0000 to   6.0000 kG",
       "1.100111 0.1 0.2 0.3 0.4 0.5 0.6 1. /B/ ;",
       "Changing field of *QUAD*  /Q1  / from  10.0000 to  20.0000 kG",
       "Changing field of *BEND*  /    / from  12.0000 to  24.0000 kG",
+      "Changing field of *SEXT*  /SX  / from   2.0000 to   4.0000 kG",
+      "Changing field of *SOLO*  /SO  / from  -1.5000 to  -3.0000 kG",
+      "Changing field of *QUAD*  /QF  / from  10.0000 to  20.0000 kG",
   };
-  std::vector<std::string> reports = RunAll(deck, 3);
-  ASSERT_EQ(6u, reports.size());
-  EXPECT_EQ(expected[0], reports[0]);
-  EXPECT_EQ(expected[1], reports[1]);
-  EXPECT_EQ(expected[2], reports[2]);
-  EXPECT_EQ(expected[3], reports[3]);
-  // The bend in angle mode and the electrostatic quadrupole are passed over.
-  EXPECT_EQ("Changing field of *SEXT*  /SX  / from   2.0000 to   4.0000 kG", reports[4]);
-  EXPECT_EQ("Changing field of *SOLO*  /SO  / from  -1.5000 to  -3.0000 kG", reports[5]);
+  EXPECT_EQ(expected, RunAll(deck, 3));
+  EXPECT_FALSE(deck.ChangeRefused());
+  EXPECT_EQ("5. 0.2 6. 5. /Q0/ ;", deck.GetLine(2));
   EXPECT_EQ("5. 0.2 20. 5. /Q1/ ;", deck.GetLine(5));
   EXPECT_EQ("4. 1. 24. 0.5 ;", deck.GetLine(6));
   EXPECT_EQ("4. 1.0 30.0 0.0 /BA/ ;", deck.GetLine(8));
   EXPECT_EQ("5. 0.2 4 5 /QE/ ;", deck.GetLine(11));
-  // The update card of the fit sequence ends the scaling.
-  EXPECT_EQ("5. 0.2 10.0 5.0 /QF/ ;", deck.GetLine(17));
+  EXPECT_EQ("4. 0.7 30. 0. /PR/ ;", deck.GetLine(14));
+  EXPECT_EQ(" 5.01 /Q1/ ;", deck.GetLine(21));
+  EXPECT_EQ("5. 0.2 20. 5. /QF/ ;", deck.GetLine(22));
 }
 
-TEST(InputDeckBrho, UnitsCardAndZeroMomentum) {
+TEST(InputDeckBrho, UnitsCardMomentumFactor) {
   TempFile withUnits("deck_units.dat", "/t/\n 0\n15. 11. /MEV/ 0.001 ;\n1. 0 0 0 0 0 0 500. ;\nSENTINEL\n");
   InputDeck deck(withUnits.path());
   EXPECT_FLOAT_EQ(500.0f, deck.FindMomentum());
@@ -398,80 +668,225 @@ TEST(InputDeckBrho, UnitsCardAndZeroMomentum) {
   InputDeck late(after.path());
   EXPECT_FLOAT_EQ(5.0f, late.FindMomentum());
   EXPECT_FLOAT_EQ(1.0f, late.GetMomentumFactor());
-
-  TempFile zero("deck_zero.dat", "/t/\n 0\n1. 0 0 0 0 0 0 0. /B/ ;\n5. .2 3 4 /Q/ ;\nSENTINEL\n");
-  InputDeck z(zero.path());
-  EXPECT_FLOAT_EQ(0.0f, z.FindMomentum());
-  z.SetNewMomentum(2.0f);
-  std::vector<std::string> reports = RunAll(z, 3);
-  ASSERT_EQ(1u, reports.size());
-  EXPECT_EQ(std::string(ResText(6322)) + "1. 0 0 0 0 0 0 0. /B/ ;", reports[0]);
-  EXPECT_EQ("5. .2 3 4 /Q/ ;", z.GetLine(3));
 }
 
-// Only a magnet card whose every field was read is scaled: a card with
-// fewer fields (the rest on the next line, or missing) or with one value
-// more than its shape would lose what the rebuild does not hold. Such a
-// card ends the scaling; it and every later card stay as they were.
-TEST(InputDeckBrho, OnlyCardsReadWholeAreScaled) {
+// The deck of the reproduction: a triplet whose middle quadrupole holds a
+// comment between its values, and a bend; B-rho 39.36008 doubles p = 0.59.
+const char kTripletDeck[] =
+    "/Triplet/\n 0\n1. 2.0 1.5 2.0 1.5 5.0 0.05 0.59 /BM/ ;\n"
+    "5.01 0.30 4.10 50.0 /QT1/ ;\n3. 0.25 ;\n5.01 0.40 (trim) -5.20 50.0 /QT2/ ;\n3. 0.25 ;\n"
+    "5.01 0.30 4.10 50.0 /QT3/ ;\n3. 1.0 /D2/ ;\n4. 1.6 9.74 0. /B1/ ;\nSENTINEL\nSENTINEL\n";
+
+TEST(InputDeckBrho, EveryMagnetOfTheDeckIsScaled) {
+  TempFile file("deck_brho_triplet.dat", kTripletDeck);
+  InputDeck deck(file.path());
+  const float momentum = deck.FindMomentum();
+  EXPECT_FLOAT_EQ(0.59f, momentum);
+  float p = 0.0f;
+  ASSERT_TRUE(MomentumOfBrhoText("39.36008", deck.GetMomentumFactor(), &p));
+  deck.SetNewMomentum(p);
+  FakeConsole console;
+  EXPECT_TRUE(ListAskAndWrite(deck, 3, console, " "));
+  const std::vector<std::string> expected = {
+      "1. 2. 1.5 2. 1.5 5. 0.05 1.18 /BM/ ;",
+      "Changing field of *QUAD*  /QT1 / from   4.1000 to   8.2000 kG",
+      "Changing field of *QUAD*  /QT2 / from  -5.2000 to -10.4000 kG",
+      "Changing field of *QUAD*  /QT3 / from   4.1000 to   8.2000 kG",
+      "Changing field of *BEND*  /B1  / from   9.7400 to  19.4800 kG",
+      "Updating FOR001.DAT [Y/N] ?", " ", "Writing new FOR001.DAT"};
+  EXPECT_EQ(expected, console.lines);
+  const std::string written = ReadBytes(file.path());
+  EXPECT_EQ(WithCrLf("/Triplet/\n 0\n1. 2. 1.5 2. 1.5 5. 0.05 1.18 /BM/ ;\n"
+                     "5.01 0.3 8.2 50. /QT1/ ;\n3. 0.25 ;\n5.01 0.40 (trim) -10.4 50.0 /QT2/ ;\n3. 0.25 ;\n"
+                     "5.01 0.3 8.2 50. /QT3/ ;\n3. 1.0 /D2/ ;\n4. 1.6 19.48 0. /B1/ ;\nSENTINEL\nSENTINEL\n"),
+            written);
+  EXPECT_TRUE(ReadsLikeBefore(kTripletDeck, written));
+}
+
+// Every shape of a magnet card that the readers take is scaled, and the
+// scaling goes on past it: the card between Q0 and Q1, as written and
+// after the doubling.
+TEST(InputDeckBrho, EveryCardShapeTheReadersTakeIsScaled) {
   struct Case {
-    const char* card;
     const char* why;
+    std::string card, scaled;
   } cases[] = {
-      {"5. 0.2 10.0 ;", "three fields"},
-      {"5. 0.2 10.0 5.0", "four fields, the card goes on below"},
-      {"4. 1.0 12.0\n 0.5 /BA/ ;", "a bend over two lines"},
-      {"18. .1 2. ;", "a sextupole with three fields"},
-      {"19. 1. -1.5", "a solenoid with three fields"},
-      {"5. 0.2 10.0 5.0 6.0 /QX/ ;", "one value more than the shape"},
-      {"19. 1. -1.5 2.5 /SX/ ;", "a solenoid with a value more"},
-      {"5. 0.2 10.0 5.0 /QX/\n ;", "its semicolon on the next line"},
+      {"a comment between values", "5.01 0.40 (trim) -5.20 50.0 /QT2/ ;", "5.01 0.40 (trim) -10.4 50.0 /QT2/ ;"},
+      {"a quadrupole over two lines", "5.01 0.30\n   4.10 50.0 /QT3/ ;", "5.01 0.30\n   8.2 50.0 /QT3/ ;"},
+      {"a bend over two lines", "4. 1.0 12.0\n 0.5 /BA/ ;", "4. 1.0 24.\n 0.5 /BA/ ;"},
+      {"its semicolon on the next line", "5. 0.2 10.0 5.0 /QX/\n ;", "5. 0.2 20. 5.0 /QX/\n ;"},
+      {"a short quadrupole", "5. 30. -4.10 ;", "5. 30. -8.2 ;"},
+      {"a sextupole with three fields", "18. .1 2. ;", "18. .1 4. ;"},
+      {"a solenoid with a comment", "19. 1. -1.5 (solenoid) /SO/ ;", "19. 1. -3. (solenoid) /SO/ ;"},
+      {"a line holding two cards", "5.01 0.30 4.10 50.0 /QT1/ ; 3. 0.25 ;", "5.01 0.30 8.2 50.0 /QT1/ ; 3. 0.25 ;"},
+      {"behind another card", "3. 0.25 ; 5. 0.2 -4.0 5.0 /QB/ ;", "3. 0.25 ; 5. 0.2 -8. 5.0 /QB/ ;"},
+      {"two magnets on a line", "5. 0.2 1 5 /QA/ ; 5. 0.2 -1 5 /QB/ ;", "5. 0.2 2. 5 /QA/ ; 5. 0.2 -2. 5 /QB/ ;"},
+      {"a letter vary code", "5.0A 0.2 10.0 5.0 /QV/ ;", "5.0A 0.2 20. 5. /QV/ ;"},
+      {"a label holding a blank", "5. 0.2 10.0 5.0 /Q T1/ ;", "5. 0.2 20. 5. /Q T1/ ;"},
+      {"a small field", "5. 0.2 1.234e-5 5.0 /QS/ ;", "5. 0.2 2.468E-05 5. /QS/ ;"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
     const std::string head = "/t/\n 0\n1. 0 0 0 0 0 0 0.5 /B/ ;\n5. 0.2 3.0 5.0 /Q0/ ;\n";
     const std::string tail = "\n5. 0.2 10.0 5.0 /Q1/ ;\nSENTINEL\nSENTINEL\n";
     TempFile file("deck_brho_shape.dat", head + c.card + tail);
     InputDeck deck(file.path());
     ScaleToDoubleMomentum(deck);
-    std::vector<std::string> reports = RunAll(deck, 3);
-    ASSERT_EQ(2u, reports.size()) << c.why;
-    EXPECT_EQ("5. 0.2 6. 5. /Q0/ ;", deck.GetLine(3)) << c.why;
-    const std::vector<std::string> cardLines = textfile::SplitLines(c.card);
-    for (size_t i = 0; i < cardLines.size(); ++i)
-      EXPECT_EQ(cardLines[i], deck.GetLine(4 + static_cast<int32_t>(i))) << c.why;
-    EXPECT_EQ("5. 0.2 10.0 5.0 /Q1/ ;", deck.GetLine(4 + static_cast<int32_t>(cardLines.size()))) << c.why;
+    RunAll(deck, 3);
+    EXPECT_FALSE(deck.ChangeRefused());
+    EXPECT_EQ("/t/\n 0\n1. 0. 0. 0. 0. 0. 0. 1. /B/ ;\n5. 0.2 6. 5. /Q0/ ;\n" + c.scaled +
+                  "\n5. 0.2 20. 5. /Q1/ ;\nSENTINEL\nSENTINEL\n",
+              Joined(deck));
+    ASSERT_TRUE(deck.WriteDeck());
+    EXPECT_TRUE(ReadsLikeBefore(head + c.card + tail, ReadBytes(file.path())));
   }
 }
 
-// A card whose semicolon stands on the next line is never closed on its
-// first line by a rebuild: the lone ';' left below would be a stray card
-// that neither the keyword editor nor the engine reads.
-TEST(InputDeckChanges, CardsOverTwoLinesAreLeftWhole) {
+// A Zembra deck's own magnets: its octupole is scaled, a short quadrupole
+// too; its separator, like a Wien filter, keeps its fields and is listed.
+TEST(InputDeckBrho, ZembraMagnetsAreScaledToo) {
+  TempFile file("deck_brho_zembra.dat",
+                "/z/\n 10000\n1. 0 0 0 0 0 0 0.5 /B/ ;\n26. 0.2 3.0 5.0 /O1/ ;\n5. 30. -4.10 ;\n"
+                "27. 0.5 1.0 2.0 /S1/ ;\nSENTINEL\nSENTINEL\n");
+  InputDeck deck(file.path());
+  ScaleToDoubleMomentum(deck);
+  const std::vector<std::string> expected = {
+      "1. 0. 0. 0. 0. 0. 0. 1. /B/ ;", "Changing field of *OCTU*  /O1  / from   3.0000 to   6.0000 kG",
+      "Changing field of *QUAD*  /    / from  -4.1000 to  -8.2000 kG",
+      "Not scaled, keeps its old field: 27. 0.5 1.0 2.0 /S1/ ;", "Not scaled: 1 card(s) keep the old B*Rho."};
+  EXPECT_EQ(expected, RunAll(deck, 3));
+  EXPECT_EQ("26. 0.2 6. 5. /O1/ ;", deck.GetLine(3));
+  EXPECT_EQ("5. 30. -8.2 ;", deck.GetLine(4));
+}
+
+// A card that cannot be scaled is listed, the scaling goes on past it, and
+// before the question the console says how many cards keep the old B-rho.
+TEST(InputDeckBrho, CardsThatCannotBeScaledAreListed) {
+  std::string longLine = "5. 0.2 9.99 5.0 /QL/ ; 3. 1.0 ;";
+  longLine += " (" + std::string(132 - longLine.size() - 3, 'x') + ")";
+  ASSERT_EQ(132u, longLine.size());
+  struct Case {
+    const char* why;
+    std::string card, listed;
+  } cases[] = {
+      {"one value more than the shape", "5. 0.2 10.0 5.0 6.0 /QX/ ;",
+       "Card not read, not changed: 5. 0.2 10.0 5.0 6.0 /QX/ ;"},
+      {"a solenoid with a value more", "19. 1. -1.5 2.5 /SX/ ;", "Card not read, not changed: 19. 1. -1.5 2.5 /SX/ ;"},
+      {"a word that is no number", "5. 0.2 1O.0 5.0 /QO/ ;", "Card not read, not changed: 5. 0.2 1O.0 5.0 /QO/ ;"},
+      {"a Wien filter", "21. 1.0 0.5 /W1/ ;", "Not scaled, keeps its old field: 21. 1.0 0.5 /W1/ ;"},
+      {"a line that would grow too long", longLine, "Card too long for a line, not changed: 5. 0.2 9.99 5.0 /QL/ ;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string head = "/t/\n 0\n1. 0 0 0 0 0 0 0.5 /B/ ;\n";
+    const std::string tail = "\n5. 0.2 10.0 5.0 /Q1/ ;\nSENTINEL\nSENTINEL\n";
+    TempFile file("deck_brho_kept.dat", head + c.card + tail);
+    InputDeck deck(file.path());
+    ScaleToDoubleMomentum(deck);
+    FakeConsole console;
+    console.answer = 'Y';
+    EXPECT_TRUE(ListAskAndWrite(deck, 3, console, " "));
+    const std::vector<std::string> expected = {"1. 0. 0. 0. 0. 0. 0. 1. /B/ ;", c.listed,
+                                               "Changing field of *QUAD*  /Q1  / from  10.0000 to  20.0000 kG",
+                                               "Not scaled: 1 card(s) keep the old B*Rho.",
+                                               "Updating FOR001.DAT [Y/N] ?", " ", "Writing new FOR001.DAT"};
+    EXPECT_EQ(expected, console.lines);
+    EXPECT_EQ(c.card, deck.GetLine(3));
+  }
+}
+
+// A deck whose momentum cannot be scaled is refused whole: magnets scaled
+// to a momentum that the beam card does not hold would be wrong, so
+// nothing is offered for writing.
+TEST(InputDeckBrho, ADeckWhoseMomentumCannotBeScaledIsRefused) {
+  std::string longBeam = "1. 0 0 0 0 0 0 0.5 /B/ ; 3. 1.0 ;";
+  longBeam += " (" + std::string(132 - longBeam.size() - 3, 'x') + ")";
+  struct Case {
+    const char* why;
+    std::string beam;
+    float newMomentum;
+    std::string reason;
+  } cases[] = {
+      {"no beam card", "3. 1.0 ;", 1.0f, "No beam card with a momentum in FOR001.DAT, no scaling."},
+      {"momentum 0", "1. 0 0 0 0 0 0 0. /B/ ;", 1.0f, "Momentum 0 on the beam card, no scaling: 1. 0 0 0 0 0 0 0. /B/ ;"},
+      {"a beam card the readers refuse", "1. 0 0 0 0 0 0 0.5 /B/ /C/ ;", 1.0f,
+       "Card not read, not changed: 1. 0 0 0 0 0 0 0.5 /B/ /C/ ;"},
+      {"a beam card whose line would grow too long", longBeam, 0.55555f,
+       "Card too long for a line, not changed: 1. 0 0 0 0 0 0 0.5 /B/ ;"},
+      {"a momentum not positive", "1. 0 0 0 0 0 0 0.5 /B/ ;", -1.0f,
+       "New momentum not positive as written, no scaling: -1."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string content = "/t/\n 0\n5. 0.2 3.0 5.0 /Q0/ ;\n" + c.beam + "\n5. 0.2 10.0 5.0 /Q1/ ;\nSENTINEL\nSENTINEL\n";
+    TempFile file("deck_brho_refused.dat", content);
+    InputDeck deck(file.path());
+    deck.FindMomentum();
+    deck.SetNewMomentum(c.newMomentum);
+    FakeConsole console;
+    console.answer = 'Y';
+    EXPECT_FALSE(ListAskAndWrite(deck, 3, console, " "));
+    EXPECT_TRUE(deck.ChangeRefused());
+    ASSERT_GE(console.lines.size(), 3u);
+    EXPECT_NE(std::find(console.lines.begin(), console.lines.end(), c.reason), console.lines.end()) << console.lines[0];
+    EXPECT_EQ("FOR001.DAT is not changed.", console.lines[console.lines.size() - 2]);
+    EXPECT_EQ("Press any key to close this window.", console.lines.back());
+    EXPECT_EQ(std::find(console.lines.begin(), console.lines.end(), "Updating FOR001.DAT [Y/N] ?"), console.lines.end());
+    EXPECT_EQ(content, ReadBytes(file.path()));
+  }
+}
+
+// A tiny B-rho gives a momentum that five decimals would write as 0.: the
+// card gets it in its exponent form, which the readers take as positive.
+TEST(InputDeckBrho, ASmallMomentumKeepsItsValue) {
+  TempFile file("deck_brho_small.dat", "/t/\n 0\n1. 0 0 0 0 0 0 0.5 /B/ ;\n5. 0.2 10.0 5.0 /Q1/ ;\nSENTINEL\nSENTINEL\n");
+  InputDeck deck(file.path());
+  float p = 0.0f;
+  ASSERT_TRUE(MomentumOfBrhoText("0.0001", deck.GetMomentumFactor(), &p));
+  deck.FindMomentum();
+  deck.SetNewMomentum(p);
+  RunAll(deck, 3);
+  EXPECT_FALSE(deck.ChangeRefused());
+  EXPECT_EQ("1. 0. 0. 0. 0. 0. 0. 2.998E-06 /B/ ;", deck.GetLine(2));
+  EXPECT_EQ("5. 0.2 0.00006 5. /Q1/ ;", deck.GetLine(3));
+  ASSERT_TRUE(deck.WriteDeck());
+  std::vector<std::string> lines = textfile::SplitLines(textfile::FromWindowsText(ReadBytes(file.path())));
+  deck::Deck read;
+  ASSERT_EQ(deck::DeckReadResult::Ok, deck::ReadDeck(lines, deck::DeckReaderLimits(), &read).status);
+  EXPECT_GT(read.elements[0].card.Field(8), 0.0f);
+  EXPECT_NEAR(2.998e-6f, read.elements[0].card.Field(8), 1e-9f);
+}
+
+// A card whose semicolon stands on the next line keeps it there: closed on
+// its first line, the lone ';' below would be a stray card that neither the
+// keyword editor nor the engine reads.
+TEST(InputDeckChanges, CardsOverTwoLinesAreChangedInTheirPlaces) {
   const std::string content =
       "/t/\n 0\n1. 2.0 1.5 2.0 1.5 5.0 0.05 0.59 /BM/\n;3. 1.5 /D1/ ;\n5. 0.2 10.0 5.0 /Q1/\n ;\n"
       "SENTINEL\nSENTINEL\n";
-  const std::vector<std::string> asRead = textfile::SplitLines(content);
-  const std::string notChanged = ResText(6330);
-  EXPECT_EQ("Card over several lines, not changed: ", notChanged);
-
   TempFile file("deck_two_lines.dat", content);
   InputDeck brho(file.path());
   EXPECT_FLOAT_EQ(0.59f, brho.FindMomentum());
   brho.SetNewMomentum(1.18f);
-  EXPECT_EQ(std::vector<std::string>{notChanged + asRead[2]}, RunAll(brho, 3)) << "the scaling ends at the beam card";
+  EXPECT_EQ((std::vector<std::string>{"1. 2.0 1.5 2.0 1.5 5.0 0.05 1.18 /BM/ ;",
+                                      "Changing field of *QUAD*  /Q1  / from  10.0000 to  20.0000 kG"}),
+            RunAll(brho, 3));
+  EXPECT_EQ("/t/\n 0\n1. 2.0 1.5 2.0 1.5 5.0 0.05 1.18 /BM/\n;3. 1.5 /D1/ ;\n5. 0.2 20. 5.0 /Q1/\n ;\nSENTINEL\nSENTINEL\n",
+            Joined(brho));
 
   Rows rows;
   rows.quads = {QuadRow("*QUAD*", "Q1", 12.3456)};
   rows.beam = {"x 0.150 cm", "p 1.5 GeV/c"};
-  for (int32_t kind : {0, 1}) {
-    InputDeck deck(file.path());
-    deck.SetOutputRows(rows.Source());
-    std::vector<std::string> reports = RunAll(deck, kind);
-    ASSERT_FALSE(reports.empty()) << kind;
-    EXPECT_EQ(notChanged + (kind == 0 ? asRead[4] : asRead[2]), reports.back()) << kind;
-    for (int32_t i = 0; i < deck.GetLineCount(); ++i) EXPECT_EQ(asRead[static_cast<size_t>(i)], deck.GetLine(i)) << kind;
-  }
-  for (int32_t i = 0; i < brho.GetLineCount(); ++i) EXPECT_EQ(asRead[static_cast<size_t>(i)], brho.GetLine(i));
+  InputDeck quads(file.path());
+  quads.SetOutputRows(rows.Source());
+  RunAll(quads, 0);
+  EXPECT_EQ("5. 0.2 12.3456 5.0 /Q1/", quads.GetLine(4));
+  EXPECT_EQ(" ;", quads.GetLine(5));
+  InputDeck beam(file.path());
+  beam.SetOutputRows(rows.Source());
+  RunAll(beam, 1);
+  EXPECT_EQ("1. 0.15 1.5 2.0 1.5 5.0 0.05 1.5 /BM/", beam.GetLine(2));
+  EXPECT_EQ(";3. 1.5 /D1/ ;", beam.GetLine(3));
 }
 
 // A ';' inside a comment ends no card, in either kind of comment; a comment
@@ -480,63 +895,60 @@ TEST(InputDeckChanges, CardsOverTwoLinesAreLeftWhole) {
 TEST(InputDeckChanges, SemicolonsInCommentsEndNoCard) {
   struct Case {
     const char* quad;  // the quad's lines
-    bool rebuilt;
+    const char* label;
+    const char* changed;
   } cases[] = {
-      {"5. 0.2 10.0 5.0 /Q1/ <set; later>\n ;\n", false},
-      {"5. 0.2 10.0 5.0 /Q1/ (set; later)\n ;\n", false},
-      {"5. 0.2 10.0 5.0 /Q1/ <no end;\n ;\n", false},
-      {"5. 0.2 10.0 5.0 /Q1/ (a(b) ;\n", true},
-      {"5. 0.2 10.0 5.0 /Q;1/ ;\n", true},  // nor does a ';' in a label
+      {"5. 0.2 10.0 5.0 /Q1/ <set; later>\n ;\n", "Q1", "5. 0.2 12.3456 5.0 /Q1/ <set; later>\n ;\n"},
+      {"5. 0.2 10.0 5.0 /Q1/ (set; later)\n ;\n", "Q1", "5. 0.2 12.3456 5.0 /Q1/ (set; later)\n ;\n"},
+      {"5. 0.2 10.0 5.0 /Q1/ <no end;\n ;\n", "Q1", "5. 0.2 12.3456 5.0 /Q1/ <no end;\n ;\n"},
+      {"5. 0.2 10.0 5.0 /Q1/ (a(b) ;\n", "Q1", "5. 0.2 12.3456 5.0 /Q1/ (a(b) ;\n"},
+      {"5. 0.2 10.0 5.0 /Q;1/ ;\n", "Q;1", "5. 0.2 12.3456 5. /Q;1/ ;\n"},  // nor does a ';' in a label
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.quad);
     Rows rows;
-    rows.quads = {QuadRow("*QUAD*", "Q1", 12.3456)};
-    const std::string content = std::string("/t/\n 0\n1. 2.0 1.5 2.0 1.5 5.0 0.05 0.59 /BM/ ;\n") + c.quad +
-                                "SENTINEL\nSENTINEL\n";
-    const std::vector<std::string> asRead = textfile::SplitLines(content);
-    TempFile file("deck_comment_semicolon.dat", content);
+    rows.quads = {QuadRow("*QUAD*", c.label, 12.3456)};
+    const std::string head = "/t/\n 0\n1. 2.0 1.5 2.0 1.5 5.0 0.05 0.59 /BM/ ;\n";
+    TempFile file("deck_comment_semicolon.dat", head + c.quad + "SENTINEL\nSENTINEL\n");
     InputDeck deck(file.path());
     deck.SetOutputRows(rows.Source());
-    std::vector<std::string> reports = RunAll(deck, 0);
-    ASSERT_FALSE(reports.empty());
-    if (c.rebuilt) {
-      const std::string label = asRead[3].find("Q;1") != std::string::npos ? "/Q;1/" : "/Q1/";
-      EXPECT_EQ("5. 0.2 12.3456 5. " + label + " ;", deck.GetLine(3));
-    } else {
-      EXPECT_EQ(ResText(6330) + asRead[3], reports.back());
-      for (int32_t i = 0; i < deck.GetLineCount(); ++i) EXPECT_EQ(asRead[static_cast<size_t>(i)], deck.GetLine(i));
-    }
+    EXPECT_EQ(1u, RunAll(deck, 0).size());
+    EXPECT_EQ(head + c.changed + "SENTINEL\nSENTINEL\n", Joined(deck));
   }
 }
 
-// A card begun behind another's ';' on its line goes on over the next line:
-// rebuilt, the line would close the first card and cut the second apart.
-TEST(InputDeckChanges, LineHoldingMoreThanItsCardIsLeftWhole) {
+// A card begun behind another's ';' goes on over the next line: each card
+// gets its value in its place, the other card is left as it stands.
+TEST(InputDeckChanges, LinesHoldingTwoCardsKeepBoth) {
   const std::string content =
       "/t/\n 0\n1. .3 .4 .5 .6 .7 .8 0.5 /BM/ ;\n5. 0.2 10.0 5.0 /Q1/ ;3\n 1.5 /D1/ ;\n"
-      "14. 0 0 0 0 0 0.5 1. ;1\n 2. 0 0 0 0 0 0.5 ;\n5. 0.2 10.0 5.0 /Q2/ ; (kept) (whole)\nSENTINEL\n";
-  const std::vector<std::string> asRead = textfile::SplitLines(content);
-  const std::string notChanged = ResText(6332);
+      "14. 0 0 0 0 0 0.5 1. ;14.\n 0 0 0 0 0 0.5 2. ;\n5. 0.2 10.0 5.0 /Q2/ ; (kept) (whole)\nSENTINEL\n";
   Rows rows;
   rows.quads = {QuadRow("*QUAD*", "Q1", 12.5), QuadRow("*QUAD*", "Q2", 7.5)};
-  rows.beam = {"R16 1.250"};
-  for (int32_t kind : {0, 1, 3}) {
-    SCOPED_TRACE(kind);
+  rows.beam = {"R16 1.250", "R26 2.5"};
+  struct Case {
+    int32_t kind;
+    std::string changed;
+  } cases[] = {
+      {0, "/t/\n 0\n1. .3 .4 .5 .6 .7 .8 0.5 /BM/ ;\n5. 0.2 12.5 5.0 /Q1/ ;3\n 1.5 /D1/ ;\n"
+          "14. 0 0 0 0 0 0.5 1. ;14.\n 0 0 0 0 0 0.5 2. ;\n5. 0.2 7.5 5. /Q2/ ;\nSENTINEL\n"},
+      {1, "/t/\n 0\n1. 0.3 0.4 0.5 0.6 0.7 0.8 0.5 /BM/ ;\n5. 0.2 10.0 5.0 /Q1/ ;3\n 1.5 /D1/ ;\n"
+          "14. 0 0 0 0 0 1.25 1. ;14.\n 0 0 0 0 0 2.5 2. ;\n5. 0.2 10.0 5.0 /Q2/ ; (kept) (whole)\nSENTINEL\n"},
+      {3, "/t/\n 0\n1. 0.3 0.4 0.5 0.6 0.7 0.8 1. /BM/ ;\n5. 0.2 20. 5.0 /Q1/ ;3\n 1.5 /D1/ ;\n"
+          "14. 0 0 0 0 0 0.5 1. ;14.\n 0 0 0 0 0 0.5 2. ;\n5. 0.2 20. 5. /Q2/ ;\nSENTINEL\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    Rows fresh = rows;
     TempFile file("deck_more_cards.dat", content);
     InputDeck deck(file.path());
-    deck.SetOutputRows(rows.Source());
-    if (kind == 3) ScaleToDoubleMomentum(deck);
-    const std::vector<std::string> reports = RunAll(deck, kind);
-    const std::string& kept = kind == 1 ? asRead[5] : asRead[3];
-    EXPECT_NE(std::find(reports.begin(), reports.end(), notChanged + kept), reports.end());
-    for (int32_t i : {3, 4, 5, 6}) EXPECT_EQ(asRead[static_cast<size_t>(i)], deck.GetLine(i)) << "line " << i;
+    deck.SetOutputRows(fresh.Source());
+    if (c.kind == 3) ScaleToDoubleMomentum(deck);
+    RunAll(deck, c.kind);
+    EXPECT_EQ(c.changed, Joined(deck));
+    ASSERT_TRUE(deck.WriteDeck());
+    EXPECT_TRUE(ReadsInKeywordEditor(ReadBytes(file.path()) + "SENTINEL\r\n"));
   }
-  // Comments alone behind the card are no card: that line is rebuilt.
-  TempFile file("deck_more_cards.dat", content);
-  InputDeck element(file.path());
-  EXPECT_EQ(1, element.ChangeElementValue(5, 0.2f, 9.0f, 5.0f, "Q2"));
-  EXPECT_EQ("5. 0.2 9. 5. /Q2/ ;", element.GetLine(7));
 }
 
 TEST(InputDeckChanges, UnknownKindAndOverlongCard) {
@@ -558,16 +970,32 @@ TEST(InputDeckChanges, UnknownKindAndOverlongCard) {
   EXPECT_EQ(card, deck.GetLine(2));
 }
 
-// --- the dialogue of the commands ---------------------------------------------
+// What follows a 0x1A byte is no text of the deck, but it is the file's:
+// every write puts it back behind the lines as it was.
+TEST(InputDeckLines, BytesFromAnEndOfFileMarkOnAreKept) {
+  struct Case {
+    const char* why;
+    std::string bytes, written;
+  } cases[] = {
+      {"behind the closing SENTINEL",
+       Raw("/t/\r\n 0\r\n1. 0 0 0 0 0 0 0.5 ;\r\n5. 0.2 1 5 /Q/ ;\r\nSENTINEL\r\nSENTINEL\r\n\x1atail\n\x00\xff\x1a" "x"),
+       Raw("/t/\r\n 0\r\n1. 0. 0. 0. 0. 0. 0. 1. ;\r\n5. 0.2 2. 5. /Q/ ;\r\nSENTINEL\r\nSENTINEL\r\n\x1atail\n\x00\xff\x1a" "x")},
+      {"on the last line", std::string("/t/\n 0\n1. 0 0 0 0 0 0 0.5 ;\n5. 0.2 1 5 /Q/ ;\nSENTINEL\nSENTINEL\x1a\r\nmore"),
+       "/t/\r\n 0\r\n1. 0. 0. 0. 0. 0. 0. 1. ;\r\n5. 0.2 2. 5. /Q/ ;\r\nSENTINEL\r\nSENTINEL\x1a\r\nmore"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempFile file("deck_eof_mark.dat", c.bytes);
+    InputDeck deck(file.path());
+    EXPECT_EQ(6, deck.GetLineCount());
+    ScaleToDoubleMomentum(deck);
+    RunAll(deck, 3);
+    ASSERT_TRUE(deck.WriteDeck());
+    EXPECT_EQ(c.written, ReadBytes(file.path()));
+  }
+}
 
-struct FakeConsole : DeckChangeConsole {
-  char answer = 'Y';
-  std::vector<std::string> lines;
-  int32_t paused = 0;
-  void AppendLine(const char* text) override { lines.push_back(text); }
-  char WaitForAnswer() override { return answer; }
-  void Pause(int32_t ms) override { paused += ms; }
-};
+// --- the dialogue of the commands ---------------------------------------------
 
 TEST(DeckChangeDialogue, WritesOnlyOnYes) {
   const std::string content = "/t/\n 0\n1. 0 0 0 0 0 0 0.5 /B/ ;\n  5.  0.2 10.0 5.0 /Q1/ ; (kept out)\nSENTINEL\n";
@@ -600,7 +1028,7 @@ TEST(DeckChangeDialogue, UnreadableDeckIsNeverWritten) {
   TempFile missing("deck_dialogue_missing.dat");
   InputDeck deck(missing.path());
   FakeConsole console;
-  EXPECT_FALSE(ListAskAndWrite(deck, 3, console, " "));
+  EXPECT_FALSE(ListAskAndWrite(deck, 0, console, " "));
   ASSERT_EQ(4u, console.lines.size());
   EXPECT_EQ(0u, console.lines[2].find("FOR001.DAT not written: ")) << console.lines[2];
   EXPECT_EQ("Press any key to close this window.", console.lines[3]);

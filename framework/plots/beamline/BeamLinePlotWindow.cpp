@@ -9,6 +9,7 @@
 #include "DisplayFormat.h"
 #include "DisplayParameters.h"
 #include "ElementInfoDialog.h"
+#include "ElementTypeName.h"
 #include "EnvelopeDataSet.h"
 #include "KeptState.h"
 #include "Menu.h"
@@ -169,9 +170,14 @@ LRESULT BeamLinePlotWindow::OnRButtonDown(POINT* point) {
     float v1 = 0, v2 = 0, v3 = 0;
     std::string label;
     dataSet->GetLastElement(&type, &v1, &v2, &v3, &label);
-    size_t blank = label.find(' ');
-    if (blank != std::string::npos) label.resize(blank);
+    // The whole label, a blank inside too, as the deck's card holds it; the
+    // record's trailing blanks are no part of it.
+    label = dataSet->GetLastLabel();
+    label.erase(label.find_last_not_of(' ') + 1);
     if (label.size() > 10) label.resize(10);
+    // An electrostatic quadrupole or prism is a card 5 or 4 of the deck.
+    if (type == kTypeElectrostaticQuad) type = 5;
+    if (type == kTypeElectrostaticPrism) type = 4;
     gFieldChange(type, v1, newValue, v3, label);
   }
   return 0;

@@ -128,3 +128,33 @@ TEST(TextFileBuffer, CopyLineWalksAPrivateCursor) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text ends at the first 0x1A; the bytes from it on are kept as they
+// are on disk, for a user that writes the file back.
+TEST(TextFileBuffer, BytesFromTheFirstEndOfFileMarkAreKeptApart) {
+  struct Case {
+    const char* name;
+    std::string bytes, tail;
+    int32_t lines;
+    bool endsWithLineEnd;
+  } cases[] = {
+      {"none", "a\r\nb\r\n", "", 2, true},
+      {"behind the last line end", std::string("a\r\nb\r\n\x1a" "c\r\n\0\x1a", 12), std::string("\x1a" "c\r\n\0\x1a", 6), 2,
+       true},
+      {"within a line", "a\r\nb\x1a\r\nc", "\x1a\r\nc", 2, false},
+      {"at the start", "\x1a" "a\n", "\x1a" "a\n", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFile file("tfb_tail.txt", c.bytes);
+    TextFileBuffer buffer(file.path(), LastLine::Delivered);
+    EXPECT_EQ(c.tail, buffer.GetTailAfterText());
+    EXPECT_EQ(c.lines, buffer.CountLines());
+    EXPECT_EQ(c.endsWithLineEnd, buffer.TextEndsWithLineEnd());
+    EXPECT_EQ(static_cast<int32_t>(c.bytes.size()), buffer.GetLength());
+  }
+}
+
+}  // namespace

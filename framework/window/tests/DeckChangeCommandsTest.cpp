@@ -142,6 +142,75 @@ TEST_F(DeckCommands, BrhoThatIsNoNumberIsAskedAgainAndCancelWritesNothing) {
   EXPECT_FALSE(Console("Bero Scaling"));
 }
 
+// A triplet whose middle quadrupole holds a comment between its values and
+// whose last one is written over two lines, then a bend: every magnet is
+// scaled, each where it stands.
+TEST_F(DeckCommands, BrhoScalesEveryMagnetOfTheDeck) {
+  const char triplet[] =
+      "/Triplet/\r\n 0\r\n1. 2.0 1.5 2.0 1.5 5.0 0.05 0.59 /BM/ ;\r\n5.01 0.30 4.10 50.0 /QT1/ ;\r\n"
+      "5.01 0.40 (trim) -5.20 50.0 /QT2/ ;\r\n5.01 0.30\r\n   4.10 50.0 /QT3/ ;\r\n4. 1.6 9.74 0. /B1/ ;\r\n"
+      "SENTINEL\r\nSENTINEL\r\n";
+  WriteBytes(deck, triplet);
+  std::string text;
+  guitest::GuiDriver d(30000);
+  d.WaitDialog("Enter new B*Rho").SetItemText(202, "39.36008").Click(IDOK);
+  AnswerConsole(d, "Bero Scaling", "Y", &text).Until("written", [&] { return ReadBytes(deck) != triplet; });
+  EXPECT_TRUE(Run(CMD_BRHO_SCALING, d)) << d.Report();
+  EXPECT_NE(text.find("1. 2. 1.5 2. 1.5 5. 0.05 1.18 /BM/ ;\r\n"
+                      "Changing field of *QUAD*  /QT1 / from   4.1000 to   8.2000 kG\r\n"
+                      "Changing field of *QUAD*  /QT2 / from  -5.2000 to -10.4000 kG\r\n"
+                      "Changing field of *QUAD*  /QT3 / from   4.1000 to   8.2000 kG\r\n"
+                      "Changing field of *BEND*  /B1  / from   9.7400 to  19.4800 kG\r\n"
+                      "Updating FOR001.DAT [Y/N] ?"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(
+      "/Triplet/\r\n 0\r\n1. 2. 1.5 2. 1.5 5. 0.05 1.18 /BM/ ;\r\n5.01 0.3 8.2 50. /QT1/ ;\r\n"
+      "5.01 0.40 (trim) -10.4 50.0 /QT2/ ;\r\n5.01 0.30\r\n   8.2 50.0 /QT3/ ;\r\n4. 1.6 19.48 0. /B1/ ;\r\n"
+      "SENTINEL\r\nSENTINEL\r\n",
+      ReadBytes(deck));
+}
+
+// Without a momentum on a beam card there is no ratio to scale by: the
+// command says so before it asks for a B-rho, and the deck stays.
+TEST_F(DeckCommands, BrhoOfADeckWithoutAMomentumIsRefused) {
+  for (const char* content : {"/No beam/\r\n 0\r\n5. 0.2 10.0 5.0 /Q1/ ;\r\nSENTINEL\r\nSENTINEL\r\n",
+                              "/Zero/\r\n 0\r\n1. 0 0 0 0 0 0 0. /BM/ ;\r\n5. 0.2 10.0 5.0 /Q1/ ;\r\nSENTINEL\r\nSENTINEL\r\n"}) {
+    WriteBytes(deck, content);
+    std::string info;
+    guitest::GuiDriver d(20000);
+    d.WaitDialog("Info").Do("read", [&] { info = guitest::ItemText(d.Current(), 201); }).Click(999);
+    EXPECT_TRUE(Run(CMD_BRHO_SCALING, d)) << d.Report();
+    EXPECT_EQ("No beam card with a momentum in FOR001.DAT, no scaling.", info);
+    EXPECT_EQ(content, ReadBytes(deck));
+    EXPECT_FALSE(Console("Bero Scaling"));
+  }
+}
+
+// A B-rho whose momentum the beam card cannot hold (not positive): the
+// console says why and that the deck is not changed, asks nothing, and
+// stays until a key is pressed.
+TEST_F(DeckCommands, BrhoThatGivesNoPositiveMomentumIsRefusedInTheConsole) {
+  WriteBytes(deck, kBrhoDeck);
+  std::string text;
+  guitest::GuiDriver d(30000);
+  d.WaitDialog("Enter new B*Rho").SetItemText(202, "-10").Click(IDOK);
+  d.WaitFor("Bero Scaling", [] { return Console("Bero Scaling"); })
+      .Until("the refusal", [&] {
+        text = guitest::TextOf(FindWindowExA(Console("Bero Scaling"), nullptr, "Edit", nullptr));
+        return text.find("Press any key to close this window.") != std::string::npos;
+      })
+      .Do("a key", [] { PostMessageA(FindWindowExA(Console("Bero Scaling"), nullptr, "Edit", nullptr), WM_CHAR, 'Y', 1); })
+      .WaitFor("console gone", [] { return Console("Bero Scaling") ? nullptr : GetDesktopWindow(); });
+  EXPECT_TRUE(Run(CMD_BRHO_SCALING, d)) << d.Report();
+  EXPECT_NE(text.find("New momentum not positive as written, no scaling: -0.2998\r\n"
+                      "FOR001.DAT is not changed.\r\nPress any key to close this window."),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("Updating FOR001.DAT"), std::string::npos) << text;
+  EXPECT_EQ(kBrhoDeck, ReadBytes(deck));
+}
+
 TEST_F(DeckCommands, CarryOverNeedsAGraphicRun) {
   WriteBytes(deck, kBrhoDeck);
   std::string info;

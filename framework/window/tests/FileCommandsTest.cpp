@@ -59,8 +59,8 @@ TEST_F(FileCommands, CopyKeepsTheOldDestinationUnderTheNameWith2) {
   auto boxes = fixture::RunAnsweringInfo(window, CMD_COPY_FILE, "COPY A.DAT B.DAT");
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(ReadAll(start + "\\B.DAT2"), "old contents\r\n");
-  // Windows text: every line break CR LF, a last line without one stays so.
-  EXPECT_EQ(ReadAll(start + "\\B.DAT"), "new line 1\r\nnew line 2\r\nno end");
+  // The copy holds the source's bytes, its own line ends and all.
+  EXPECT_EQ(ReadAll(start + "\\B.DAT"), "new line 1\nnew line 2\r\nno end");
   EXPECT_EQ(ReadAll(start + "\\A.DAT"), "new line 1\nnew line 2\r\nno end");
 
   // Into a new destination: nothing to keep.
@@ -69,6 +69,19 @@ TEST_F(FileCommands, CopyKeepsTheOldDestinationUnderTheNameWith2) {
   EXPECT_TRUE(boxes.empty());
   EXPECT_TRUE(Exists(start + "\\C.DAT"));
   EXPECT_FALSE(Exists(Here("C.DAT2")));
+}
+
+// A 0x1A byte ends no copy, and a record file of the engine (bytes of every
+// value) is copied as it is: a copy is the file whole.
+TEST_F(FileCommands, CopyTakesTheWholeFile) {
+  Open();
+  std::string bytes = "deck\r\n\x1a" "after the mark\r\n";
+  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  Make(Here("A.DAT"), bytes);
+  auto boxes = fixture::RunAnsweringInfo(window, CMD_COPY_FILE, "COPY A.DAT B.DAT");
+  Here("B.DAT");
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(ReadAll(start + "\\B.DAT"), bytes);
 }
 
 TEST_F(FileCommands, CopyRefusesOneFileAsSourceAndDestination) {
@@ -141,7 +154,7 @@ TEST_F(FileCommands, CopyAsksForBothNamesAndACancelEndsIt) {
     window->DispatchCommand(CMD_COPY_FILE, window->emptyText);
     EXPECT_TRUE(d.Finish()) << d.Report();
   }
-  EXPECT_EQ(ReadAll(dest), "from the dialog\r\n");
+  EXPECT_EQ(ReadAll(dest), "from the dialog\n");
   {
     // With the source typed, only the destination is asked for.
     guitest::GuiDriver d;

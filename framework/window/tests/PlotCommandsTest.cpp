@@ -266,6 +266,49 @@ TEST_F(PlotCommands, ANewFieldIntoAReadOnlyDeckSaysWhyAndLeavesTheDeck) {
   EXPECT_NE(attributes & FILE_ATTRIBUTE_READONLY, 0u);
 }
 
+// A new field that finds no card (the deck was changed since the run): the
+// Info box says so, the deck stays, and New Run runs it as it is.
+TEST_F(PlotCommands, ANewFieldThatMatchesNoCardIsSaidSo) {
+  WriteDisplay();
+  GraphicRun();
+  std::string changed = kDeck;
+  changed.replace(changed.find("5. 0.30"), 7, "5. 0.31");
+  WriteAll(window->for001Path, changed);
+  std::string info;
+  guitest::GuiDriver d(90000);
+  ClickQ1(d, "9.5", 7506);
+  d.WaitDialog("Info")
+      .Do("read", [&] { info = guitest::ItemText(d.Current(), 201); })
+      .Click(999)
+      .Pause(300)
+      .WaitWindow(nullptr, "Short line")
+      .Post(WM_KEYDOWN, VK_RETURN, 0)
+      .WaitGone();
+  d.Start();
+  window->DispatchCommand(CMD_REDRAW, "R");
+  EXPECT_TRUE(d.Finish()) << d.Report();
+  EXPECT_EQ("No card of FOR001.DAT matches *QUAD* /Q1/: the deck is unchanged.", info);
+  EXPECT_EQ(changed, ReadAll(window->for001Path));
+}
+
+// The label as the engine keeps it, a blank inside: the element dialog's
+// field reaches its card.
+TEST_F(PlotCommands, ANewFieldReachesACardWhoseLabelHoldsABlank) {
+  std::string blank = kDeck;
+  blank.replace(blank.find("/Q1/"), 4, "/Q 1/");
+  WriteAll(window->for001Path, blank);
+  WriteDisplay();
+  GraphicRun();
+  guitest::GuiDriver d(90000);
+  ClickQ1(d, "9.5", 0);
+  d.WaitWindow(nullptr, "Short line").Post(WM_KEYDOWN, VK_RETURN, 0).WaitGone();
+  d.Start();
+  window->DispatchCommand(CMD_REDRAW, "R");
+  EXPECT_TRUE(d.Finish()) << d.Report();
+  const std::string deck = ReadAll(window->for001Path);
+  EXPECT_NE(deck.find("\r\n5. 0.3 9.5 50. /Q 1/ ;\r\n"), std::string::npos) << deck;
+}
+
 TEST_F(PlotCommands, NewReferenceDeletesTheSavedRunsAndRunsAgain) {
   WriteDisplay();
   GraphicRun();

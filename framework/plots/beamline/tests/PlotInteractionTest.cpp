@@ -40,13 +40,16 @@ Rec Quad() {
   return r;
 }
 
+std::vector<Rec> QuadLine(Rec quad = Quad()) { return {Beam(1, 0.0f, 40.0f, 25.0f), quad, Beam(3, 10.0f, 40.0f, 25.0f)}; }
+
 struct Plot {
-  TempFile run{"IPLOT002.DAT", runfixture::File({Beam(1, 0.0f, 40.0f, 25.0f), Quad(), Beam(3, 10.0f, 40.0f, 25.0f)})};
+  TempFile run;
   TempFile deck{"IPLOT001.DAT", "/TITLE OF THE RUN/\r\n"};
-  EnvelopeDataSet set{"IPLOT002.DAT", "", "IPLOT001.DAT"};
+  EnvelopeDataSet set;
   float values[DP::kCount];
   BeamLinePlotWindow* window = nullptr;
-  explicit Plot(int32_t printerColour = 0) {
+  explicit Plot(int32_t printerColour = 0, const std::vector<Rec>& line = QuadLine())
+      : run("IPLOT002.DAT", runfixture::File(line)), set("IPLOT002.DAT", "", "IPLOT001.DAT") {
     std::memcpy(values, DP::kDefaults, sizeof values);
     values[DP::ZMIN] = 0.0f;
     values[DP::ZMAX] = 10.0f;
@@ -267,6 +270,37 @@ TEST_F(ElementDialog, ShowsTheElementAtTheClickAndANewFieldGoesToTheDeck) {
   EXPECT_FLOAT_EQ(gChange.field, 9.5f);
   EXPECT_FLOAT_EQ(gChange.fourth, 3.0f);
   EXPECT_EQ(gChange.label, "QA");
+}
+
+// The deck's card is found by the whole label, a blank inside too, and by
+// its own type: an electrostatic quadrupole is a card 5.
+TEST_F(ElementDialog, TheCardIsSoughtByTheWholeLabelAndTheDecksType) {
+  struct Case {
+    const char* why;
+    std::vector<Rec> line;
+    int32_t type;
+    const char* label;
+  };
+  Rec blank = Quad();
+  blank.label = "Q A ";
+  Rec electrostatic = Quad();
+  electrostatic.label = "QE  ";
+  const Case cases[] = {
+      {"a label holding a blank", QuadLine(blank), 5, "Q A"},
+      {"an electrostatic quadrupole", {Beam(1, 0.0f, 40.0f, 25.0f), {16, "    ", {{2, 96.0f}}}, electrostatic,
+                                       Beam(3, 10.0f, 40.0f, 25.0f)}, 5, "QE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    gChange = Change();
+    Plot plot(0, c.line);
+    guitest::GuiDriver d;
+    d.WaitFor("the element dialog", TopDialog).SetItemText(7505, "9.5").Click(IDOK).WaitGone();
+    RightClick(plot, plot.ClientWidth() * 3 / 10, d);
+    ASSERT_EQ(gChange.calls, 1);
+    EXPECT_EQ(gChange.type, c.type);
+    EXPECT_EQ(gChange.label, c.label);
+  }
 }
 
 TEST_F(ElementDialog, ATextThatIsNoNumberIsRefusedAndCancelChangesNothing) {
