@@ -323,27 +323,60 @@ TEST(InputFileLinesWriting, EditedLinesAreWrittenAsTheyStand) {
   EXPECT_EQ(lines[4], " SENTINEL");
 }
 
-TEST(InputFileLinesLimits, LongFileIsReadAsItsFirstLinesAndTheLossCounted) {
-  std::vector<std::string> deck(1200, " 3. 1. ;");
-  Model m(deck);
-  EXPECT_EQ(m.lines.FileLineCount(), 1200);
-  EXPECT_EQ(m.lines.LineCount(), 995);
-  EXPECT_EQ(m.lines.LinesLostOnReading(), 205);
-
-  std::vector<std::string> full(1000, " 3. 1. ;");
-  Model whole(full);
-  EXPECT_EQ(whole.lines.LineCount(), 1000);
-  EXPECT_EQ(whole.lines.LinesLostOnReading(), 0);
+// A file of more than 1000 lines is shown as its first 995; the others are
+// kept as they stand and written after the slots, so a save never cuts the
+// deck's end (its SENTINELs). Nothing is lost.
+TEST(InputFileLinesLimits, LongFileShowsItsFirstLinesAndKeepsTheRest) {
+  std::vector<std::string> deck = {" /Long/", " 0"};
+  for (int i = 0; i < 1196; ++i) deck.push_back(" 3. 1. ; (drift " + std::to_string(i) + ")");
+  deck.push_back(" SENTINEL");
+  deck.push_back(" SENTINEL (end, no line end)");
+  TempFile file("LINES.DAT", fixtures::WithCrLf(Join(deck)).substr(0, fixtures::WithCrLf(Join(deck)).size() - 2));
+  InputFileLines model(file.path());
+  EXPECT_EQ(model.FileLineCount(), 1200);
+  EXPECT_EQ(model.LineCount(), 1000) << "995 lines, five of them with a comment slot";
+  EXPECT_EQ(model.LinesNotLoaded(), 205);
+  EXPECT_EQ(model.LinesLostOnReading(), 0);
+  EXPECT_EQ(model.GetLine(999), deck[994]);
+  TempFile out("LINES.OUT");
+  ASSERT_TRUE(model.WriteInputFile(out.path(), model.LineCount()));
+  EXPECT_EQ(ReadBytes(out.path()), textfile::ToWindowsText(deck));
+  // A new deck is no part of the long one.
+  const int32_t fresh = model.NewFileTemplate();
+  ASSERT_TRUE(model.WriteInputFile(out.path(), fresh));
+  std::vector<std::string> lines;
+  ASSERT_TRUE(textfile::ReadLines(out.path(), lines));
+  EXPECT_EQ(lines.size(), static_cast<size_t>(fresh));
 }
 
-TEST(InputFileLinesLimits, CommentsThatNeedMoreSlotsStopAtTheLastSlot) {
-  std::vector<std::string> deck(1000, " 3. 1. ; (c)");
-  Model m(deck);
-  EXPECT_EQ(m.lines.LineCount(), 1000);
-  EXPECT_GT(m.lines.LinesLostOnReading(), 0);
-  // Lines beyond the continuation limit keep their comment whole.
-  EXPECT_EQ(m.lines.GetLine(999), " 3. 1. ; (c)");
-  EXPECT_EQ(m.lines.GetLine(1000), "");
+// A comment behind a card takes a slot of its own only while every later
+// line still finds one: a file of up to 1000 lines is read whole, whatever
+// its comments, and written back as it was.
+TEST(InputFileLinesLimits, FileOfUpTo1000LinesIsReadWholeWhateverItsComments) {
+  const struct {
+    int32_t lines;
+    int32_t slots;
+  } cases[] = {{900, 1000}, {1000, 1000}, {500, 996}, {300, 596}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    std::vector<std::string> deck = {" /T/", " 0"};
+    for (int32_t i = 2; i < c.lines - 2; ++i) deck.push_back(" 3. 0.123 /D123/ ; (drift 123)");
+    deck.push_back(" SENTINEL");
+    deck.push_back(" SENTINEL");
+    Model m(deck);
+    EXPECT_EQ(m.lines.LineCount(), c.slots);
+    EXPECT_EQ(m.lines.LinesNotLoaded(), 0);
+    EXPECT_EQ(m.lines.LinesLostOnReading(), 0);
+    EXPECT_EQ(m.lines.GetLine(c.slots - 1), " SENTINEL");
+    EXPECT_EQ(m.lines.GetDisplayText(2), "Drift : D123");
+    // Past the room for comment slots, a comment stays on its card's line.
+    const bool whole = c.lines >= 900;
+    EXPECT_EQ(m.lines.GetLine(c.slots - 3), whole ? deck[c.lines - 3] : "_(drift 123)");
+    if (whole) EXPECT_EQ(m.lines.GetDisplayText(c.slots - 3), "Drift : D123");
+    TempFile out("LINES.OUT");
+    ASSERT_TRUE(m.lines.WriteInputFile(out.path(), m.lines.LineCount()));
+    EXPECT_EQ(ReadBytes(out.path()), textfile::ToWindowsText(deck));
+  }
 }
 
 TEST(InputFileLinesLimits, MarkedLineNearTheEndIsStillWrittenAsItsOwnLine) {
