@@ -529,9 +529,9 @@ EditorNotice EditorCommands::DoMoveDown(const Selection& selection) {
   if (selection.empty()) return EditorNotice::Message(kNoElement);
   const int32_t head = HeadLines();
   if (selection.front() < head) return EditorNotice::Message(kHeadStays);
+  if (selection.back() >= lineCount - 1) return EditorNotice::Message(kBottomReached);
   const Selection units = MovingUnits(selection);
   if (EditorNotice notice = MovesSectionLines(units)) return notice;
-  if (selection.back() >= lineCount - 1) return EditorNotice::Message(kBottomReached);
   const auto blocks = Blocks(units);
   std::vector<int32_t> below;
   for (size_t n = 0; n < blocks.size(); ++n) {

@@ -814,8 +814,9 @@ TEST_F(EditorCommandsTest, EverySequencesHeadAndSentinelStayInPlace) {
       SCOPED_TRACE("line " + std::to_string(c.line) + (deck.size() < kSequences.size() ? ", unclosed" : ""));
       Load(deck);
       EXPECT_EQ(commands.MoveUp({c.line}).text, c.refusal);
-      EXPECT_EQ(commands.MoveDown({c.line}).text, c.refusal);
-      EXPECT_EQ(commands.MoveDown({2, c.line}).text, c.refusal) << "with a card";
+      const bool last = c.line + 1 == static_cast<int32_t>(deck.size());
+      EXPECT_EQ(commands.MoveDown({c.line}).text, last ? "Bottom reached !" : c.refusal);
+      EXPECT_EQ(commands.MoveDown({2, c.line}).text, last ? "Bottom reached !" : c.refusal) << "with a card";
       EXPECT_EQ(commands.Delete({c.line}, false).text, kGoesWhole);
       EXPECT_EQ(Lines(), deck);
       ExpectInStep();

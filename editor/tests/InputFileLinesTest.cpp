@@ -372,7 +372,9 @@ TEST(InputFileLinesLimits, FileOfUpTo1000LinesIsReadWholeWhateverItsComments) {
     // Past the room for comment slots, a comment stays on its card's line.
     const bool whole = c.lines >= 900;
     EXPECT_EQ(m.lines.GetLine(c.slots - 3), whole ? deck[c.lines - 3] : "_(drift 123)");
-    if (whole) EXPECT_EQ(m.lines.GetDisplayText(c.slots - 3), "Drift : D123");
+    if (whole) {
+      EXPECT_EQ(m.lines.GetDisplayText(c.slots - 3), "Drift : D123");
+    }
     TempFile out("LINES.OUT");
     ASSERT_TRUE(m.lines.WriteInputFile(out.path(), m.lines.LineCount()));
     EXPECT_EQ(ReadBytes(out.path()), textfile::ToWindowsText(deck));
