@@ -562,3 +562,84 @@ TEST(InputFileLinesElectrostatic, SwitchAtALineFollowsTheLastCardAboveIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// After an edit every mode flag follows the cards that stand in the deck:
+// a flag set by a card goes back to its initial value when the card is
+// edited away (or deleted), and the display texts follow the flags.
+TEST(InputFileLinesModes, FlagsFollowTheLinesInUse) {
+  const struct {
+    const char* what;
+    const char* indicator;
+    const char* card;  // at line 2; replaced by a drift
+    int32_t (InputFileLines::*flag)() const;
+    int32_t set;
+  } cases[] = {
+      {"slits instead of updates", " 0", " 16. 14. ;", &InputFileLines::IsUpdateMode, 0},
+      {"bend angle", " 0", " 13. 48. ;", &InputFileLines::IsBendAngleMode, 1},
+      {"electrostatic quadrupoles", " 0", " 16. 96. ;", &InputFileLines::ElectrostaticQuadFlag, 1},
+      {"electrostatic prisms", " 0", " 16. 94. ;", &InputFileLines::ElectrostaticPrismFlag, 1},
+      {"multiple scattering", " 10000", " 16. 165. ;", &InputFileLines::IsMultipleScattering, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Model m({" /T/", c.indicator, c.card, " 6. 1.0 2.0 ;", " 5. 0.5 5.0 100.0 /Q/ ;", " SENTINEL", " SENTINEL"});
+    const int32_t count = m.lines.LineCount();
+    EXPECT_EQ((m.lines.*c.flag)(), c.set) << "after reading";
+    m.lines.SetLine(" 3. 1.0 ;", 2);
+    m.lines.RefreshModeFlags(count);
+    EXPECT_EQ((m.lines.*c.flag)(), 1 - c.set) << "the card edited away";
+    m.lines.SetLine(c.card, 2);
+    m.lines.RefreshModeFlags(count);
+    EXPECT_EQ((m.lines.*c.flag)(), c.set) << "the card back";
+  }
+  // The display texts follow: an update turns slit, a quadrupole
+  // electrostatic, and back.
+  Model m({" /T/", " 0", " 3. 1.0 ;", " 6. 1.0 2.0 ;", " 5. 0.5 5.0 100.0 /Q/ ;", " SENTINEL", " SENTINEL"});
+  EXPECT_EQ(m.lines.GetDisplayText(3), "Update Rx");
+  m.lines.SetLine(" 16. 14. ;", 2);
+  m.lines.RefreshModeFlags(7);
+  EXPECT_EQ(m.lines.GetDisplayText(3), "1-dim-Slit");
+  m.lines.SetLine(" 16. 96. ;", 2);
+  m.lines.RefreshModeFlags(7);
+  EXPECT_EQ(m.lines.GetDisplayText(3), "Update Rx");
+  EXPECT_EQ(m.lines.GetDisplayText(4), "ElstatQuad : Q");
+  // The indicator edited into a ray count makes the deck Zembra input, and
+  // back: no update mode there.
+  m.lines.SetLine(" 10000", 1);
+  m.lines.RefreshModeFlags(7);
+  EXPECT_EQ(m.lines.IsZembraInput(), 1);
+  EXPECT_EQ(m.lines.IsUpdateMode(), 0);
+  EXPECT_EQ(m.lines.GetDisplayText(1), "Number of Rays");
+  m.lines.SetLine(" 0", 1);
+  m.lines.RefreshModeFlags(7);
+  EXPECT_EQ(m.lines.IsZembraInput(), 0);
+  EXPECT_EQ(m.lines.IsUpdateMode(), 1);
+}
+
+// The list's drawing asks a line's kind only: the kind ClassifyLine gives,
+// and no flag moves.
+TEST(InputFileLinesModes, KindOfALineChangesNoFlag) {
+  Model m({" /T/", " 0", " 3. 1.0 ;", " SENTINEL", " SENTINEL"});
+  const struct {
+    const char* line;
+    int32_t kind;
+  } cases[] = {
+      {" 16. 14. ;", 16}, {" 13. 48. ;", 13}, {" 16. 96. ;", 16}, {" SENTINEL", InputFileLines::kSentinel},
+      {" /T/", InputFileLines::kTitle}, {"(c)", InputFileLines::kComment}, {"_(c)", InputFileLines::kComment},
+      {" -1", InputFileLines::kIndicator}, {"", InputFileLines::kEmpty}, {"x. ;", InputFileLines::kEmpty},
+      {" 45. 1. ;", 45}, {" -10. 1. ;", 10},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(InputFileLines::KindOfLine(c.line), c.kind) << c.line;
+    std::string display;
+    InputFileLines other(m.file.path());
+    EXPECT_EQ(other.ClassifyLine(c.line, display), c.kind) << c.line;
+  }
+  EXPECT_EQ(m.lines.IsUpdateMode(), 1);
+  EXPECT_EQ(m.lines.IsBendAngleMode(), 0);
+  EXPECT_EQ(m.lines.ElectrostaticQuadFlag(), 0);
+}
+
+}  // namespace
