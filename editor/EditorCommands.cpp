@@ -739,7 +739,10 @@ EditorNotice EditorCommands::TooLong(const std::string& line) {
 EditorNotice EditorCommands::KeepsItsPlace(int32_t index, const std::string& text) {
   if (index <= 0 || index >= lineCount) return {};  // the first line is the title, whatever it holds
   const std::string line = store.Line(index);
-  if (IsContinuation(line)) return {};
+  // The line as it was changes nothing; past the deck's closing SENTINEL
+  // no reader reads a line.
+  if (text == line || IsContinuation(line)) return {};
+  if (ReadSequences().roles[static_cast<size_t>(index)] == Role::kBeyond) return {};
   if (InputFileLines::IsSentinelLine(line)) {
     if (InputFileLines::IsSentinelLine(text) && !IsContinuation(Trimmed(text))) return {};
     return EditorNotice::Message(kSentinelStaysOne);

@@ -986,3 +986,21 @@ TEST_F(EditorCommandsTest, LinesThatBeginWithASentinelEndASequenceOnlyWhereItsCa
   EXPECT_EQ(commands.LinesFit(3, {" SENTINEL", " /FIT3/", " -1", " 10. 1. ;"}).text, kHere);
   EXPECT_FALSE(commands.LinesFit(4, {" SENTINEL", " /FIT3/", " -1", " 10. 1. ;"}));
 }
+
+// Past the SENTINEL that closes the deck no reader reads a line: what
+// stands there is no sequence's head, and may change as the user likes; a
+// line typed again as it was changes nothing anywhere.
+TEST_F(EditorCommandsTest, LinesPastTheDecksEndAreNoSequencesHead) {
+  std::vector<std::string> deck = kSequences;
+  deck.push_back(" 10020");
+  deck.push_back(" /OLD/");
+  Load(deck);
+  EXPECT_FALSE(commands.ReplaceLine(13, " 10020"));
+  EXPECT_FALSE(commands.ReplaceLine(13, " 3. 1. ;"));
+  EXPECT_FALSE(commands.ReplaceLine(14, "(old)"));
+  for (int32_t i = 0; i < 13; ++i) EXPECT_FALSE(commands.ReplaceLine(i, kSequences[static_cast<size_t>(i)])) << i;
+  EXPECT_EQ(Lines(), (std::vector<std::string>{kSequences[0], kSequences[1], kSequences[2], kSequences[3],
+                                               kSequences[4], kSequences[5], kSequences[6], kSequences[7],
+                                               kSequences[8], kSequences[9], kSequences[10], kSequences[11],
+                                               kSequences[12], " 3. 1. ;", "(old)"}));
+}
