@@ -77,7 +77,6 @@ void MainEditorDialog::RefreshModeFlags() {
     }
   }
   FollowModelFlags();
-  InvalidateRect(box, nullptr, FALSE);  // the icons of the mode
 }
 
 void MainEditorDialog::FollowModelFlags() {
@@ -92,8 +91,9 @@ void MainEditorDialog::FollowModelFlags() {
     zembraFlag = zembra;
     SetWindowTextA(hwnd, zembraFlag ? "Zembra GUI Input Editor" : "Kalvion GUI Input Editor");
   }
-  // The type buttons say what they insert now.
+  // The type buttons say what they insert now, the list's icons the mode.
   ShowTypeButtons();
+  if (list) InvalidateRect(list->GetHwnd(), nullptr, FALSE);
 }
 
 LRESULT MainEditorDialog::RunEditCommand(int32_t id, int32_t code) {
