@@ -69,8 +69,10 @@ public:
   // notice that refuses them otherwise.
   EditorNotice ElementsFit(int32_t position);
   // The same for lines to insert there, unless they begin a section of
-  // their own (an indicator, a SENTINEL); lines that begin with a title are
-  // a sequence, which goes whole (to its SENTINEL) after a SENTINEL only.
+  // their own: lines that begin with a title are a sequence, which goes
+  // whole (to its SENTINEL) after a SENTINEL only; lines that begin with a
+  // SENTINEL end a sequence and begin the next, which goes only where a
+  // sequence's cards end (SentinelBlockFits).
   EditorNotice LinesFit(int32_t position, const std::vector<std::string>& lines);
   // The deck's head that no command moves, deletes or inserts into: the
   // title line and the indicator line after it (with a comment split off
