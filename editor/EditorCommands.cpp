@@ -117,10 +117,9 @@ public:
 // word, -1 (active) or -9 (deactivated).
 bool IsFitIndicator(const std::string& line) {
   const std::string text = Trimmed(line);
-  int32_t value = 0;
   const std::string word = text.substr(0, text.find_first_of(" \t\r\n\v\f"));
   if (!InputFileLines::IsIndicatorLine(word)) return false;
-  value = std::atoi(word.c_str());
+  const int value = std::atoi(word.c_str());
   return value == -1 || value == -9;
 }
 }  // namespace
