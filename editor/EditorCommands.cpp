@@ -1,6 +1,7 @@
 #include "EditorCommands.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "InputFileLines.h"
 
@@ -20,6 +21,15 @@ const char kHeadStays[] = "Title and indicator line stay in place !";
 const char kNoElementHere[] = "Elements go between an indicator and its SENTINEL only !";
 const char kNoSequenceHere[] = "A sequence goes after a SENTINEL, up to a SENTINEL of its own !";
 const char kWordTooLong[] = "A word of this card is longer than a line: not stored !";
+const char kLineTooLong[] = "This line is longer than 132 characters: not stored !";
+const char kSentinelStays[] = "A SENTINEL stays in place !";
+const char kSequenceGoesWhole[] =
+    "A sequence's title, indicator and SENTINEL go only with the whole sequence !";
+const char kSentinelBlockHere[] =
+    "Lines that begin with a SENTINEL go only where a sequence's cards end, before its SENTINEL !";
+const char kSentinelStaysOne[] = "A SENTINEL stays a SENTINEL !";
+const char kTitleStays[] = "A sequence's title stays a title !";
+const char kIndicatorStays[] = "An indicator stays an indicator (-1 or -9 in a fit sequence) !";
 
 bool IsContinuation(const std::string& line) { return line.compare(0, 2, "_(") == 0; }
 
@@ -71,6 +81,46 @@ std::vector<std::string> CardWords(const std::string& line) {
     words.push_back(line.substr(start, i - start));
   }
   return words;
+}
+
+// The lines a command is tried on first.
+class ScratchStore : public EditorLineStore {
+public:
+  ScratchStore(EditorLineStore& from, int32_t count)
+      : lines(EditorCommands::kMaxLines), displays(EditorCommands::kMaxLines) {
+    for (int32_t i = 0; i < count && i < EditorCommands::kMaxLines; ++i) lines[static_cast<size_t>(i)] = from.Line(i);
+  }
+  std::string Line(int32_t index) override { return InRange(index) ? lines[static_cast<size_t>(index)] : ""; }
+  std::string Display(int32_t index) override { return InRange(index) ? displays[static_cast<size_t>(index)] : ""; }
+  void Store(int32_t index, const std::string& line, const std::string& display) override {
+    if (!InRange(index)) return;
+    lines[static_cast<size_t>(index)] = line.substr(0, EditorCommands::kLineLength);
+    displays[static_cast<size_t>(index)] = display;
+  }
+  std::string Classify(const std::string&) override { return std::string(); }
+
+private:
+  static bool InRange(int32_t index) { return index >= 0 && index < EditorCommands::kMaxLines; }
+  std::vector<std::string> lines, displays;
+};
+
+class NoListView : public EditorListView {
+public:
+  void InsertItem(int32_t, const std::string&) override {}
+  void DeleteItem(int32_t) override {}
+  void ReplaceItem(int32_t, const std::string&) override {}
+  void Select(int32_t, bool) override {}
+  void ClearSelection() override {}
+};
+
+// The indicator of a fit sequence as the readers take it: the line's first
+// word, -1 (active) or -9 (deactivated).
+bool IsFitIndicator(const std::string& line) {
+  const std::string text = Trimmed(line);
+  const std::string word = text.substr(0, text.find_first_of(" \t\r\n\v\f"));
+  if (!InputFileLines::IsIndicatorLine(word)) return false;
+  const int value = std::atoi(word.c_str());
+  return value == -1 || value == -9;
 }
 }  // namespace
 
@@ -148,12 +198,38 @@ EditorNotice EditorCommands::LinesFit(int32_t position, const std::vector<std::s
   bool sentinel = false;
   for (const std::string& line : lines) sentinel = sentinel || InputFileLines::IsSentinelLine(line);
   if (!first.empty() && IsQuote(first[0])) return SequenceFits(position, lines);
-  if (InputFileLines::IsSentinelLine(first)) return {};
+  if (InputFileLines::IsSentinelLine(first)) return SentinelBlockFits(position, lines);
   if (InputFileLines::IsIndicatorLine(first) && sentinel) return BodyFits(position);
   // Cards with a SENTINEL among them (lines copied from inside a card or a
   // sequence down to its SENTINEL) would end the sequence they land in.
   if (sentinel) return EditorNotice::Message(kNoSequenceHere);
   return ElementsFit(position);
+}
+
+EditorNotice EditorCommands::SentinelBlockFits(int32_t position, const std::vector<std::string>& lines) {
+  // What follows the SENTINEL: a sequence's title (or none), its indicator
+  // and its cards, without a SENTINEL of its own.
+  std::vector<std::string> rest;
+  for (size_t k = 1; k < lines.size(); ++k)
+    if (!IsBetweenText(lines[k])) rest.push_back(Trimmed(lines[k]));
+  if (rest.empty()) {
+    // A SENTINEL alone ends nothing but the list.
+    return lineCount == 0 || position >= lineCount ? EditorNotice() : EditorNotice::Message(kSentinelBlockHere);
+  }
+  size_t at = IsQuote(rest[0][0]) ? 1 : 0;
+  if (at >= rest.size() || !InputFileLines::IsIndicatorLine(rest[at].substr(0, rest[at].find_first_of(" \t"))))
+    return EditorNotice::Message(kSentinelBlockHere);
+  for (size_t k = at + 1; k < rest.size(); ++k)
+    if (InputFileLines::IsSentinelLine(rest[k])) return EditorNotice::Message(kSentinelBlockHere);
+  // Where a sequence's cards end: elements fit there, and a SENTINEL follows.
+  if (ElementsFit(position)) return EditorNotice::Message(kSentinelBlockHere);
+  for (int32_t k = position; k < lineCount; ++k) {
+    const std::string line = store.Line(k);
+    if (IsBetweenText(line)) continue;
+    if (InputFileLines::IsSentinelLine(line)) return {};
+    break;
+  }
+  return EditorNotice::Message(kSentinelBlockHere);
 }
 
 EditorNotice EditorCommands::SequenceFits(int32_t position, const std::vector<std::string>& lines) {
@@ -183,6 +259,87 @@ EditorNotice EditorCommands::BodyFits(int32_t position) {
   const std::string above = Trimmed(store.Line(j));
   if (!above.empty() && IsQuote(above[0]) && !IsLabelGoingOn(j)) return {};
   return EditorNotice::Message(kNoSequenceHere);
+}
+
+EditorCommands::Sequences EditorCommands::ReadSequences() {
+  Sequences out;
+  out.roles.assign(static_cast<size_t>(lineCount > 0 ? lineCount : 0), Role::kBody);
+  auto role = [&](int32_t i) -> Role& { return out.roles[static_cast<size_t>(i)]; };
+  auto fail = [&](const char* problem, int32_t line) {
+    out.problem = problem;
+    out.problemLine = line;
+    return out;
+  };
+  if (lineCount <= 0) return fail("the list is empty", 0);
+  const int32_t head = HeadLines();
+  if (head == 0) return fail("the second line holds no indicator", lineCount > 1 ? 1 : 0);
+  for (int32_t i = 0; i < head; ++i) role(i) = Role::kHead;
+  auto isSentinel = [&](int32_t i) {
+    const std::string line = store.Line(i);
+    return !IsContinuation(line) && InputFileLines::IsSentinelLine(line);
+  };
+  auto isTitle = [&](int32_t i) {
+    const std::string text = Trimmed(store.Line(i));
+    return !text.empty() && IsQuote(text[0]) && !IsLabelGoingOn(i);
+  };
+  // Lines that go with the one before: the comments split off it.
+  auto along = [&](int32_t i, Role r) {
+    while (i < lineCount && IsContinuation(store.Line(i))) role(i++) = r;
+    return i;
+  };
+  int32_t i = head;
+  for (;;) {
+    // The cards and comments of a sequence, up to its SENTINEL.
+    for (; i < lineCount && !isSentinel(i); ++i)
+      if (isTitle(i)) return fail("a title stands among a sequence's cards", i);
+    if (i >= lineCount) return fail("a sequence has no SENTINEL", lineCount - 1);
+    role(i) = Role::kSentinel;
+    if (!out.fits.empty() && out.fits.back().second < 0) out.fits.back().second = i;
+    i = along(i + 1, Role::kSentinel);
+    // Between sequences only blank lines; then the closing SENTINEL, or a
+    // fit sequence's title (or none) and indicator.
+    while (i < lineCount && IsBlank(store.Line(i))) ++i;
+    if (i >= lineCount) return fail("no SENTINEL closes the deck", lineCount - 1);
+    if (isSentinel(i)) {
+      role(i) = Role::kClosing;
+      for (int32_t k = along(i + 1, Role::kClosing); k < lineCount; ++k) role(k) = Role::kBeyond;
+      out.sound = true;
+      return out;
+    }
+    out.fits.push_back({i, -1});
+    if (isTitle(i)) {
+      role(i) = Role::kTitle;
+      i = along(i + 1, Role::kTitle);
+      while (i < lineCount && IsBlank(store.Line(i))) ++i;
+    }
+    if (i >= lineCount || !IsFitIndicator(store.Line(i)))
+      return fail("a fit sequence needs the indicator -1 (active) or -9 (deactivated)", i < lineCount ? i : lineCount - 1);
+    role(i) = Role::kIndicator;
+    i = along(i + 1, Role::kIndicator);
+  }
+}
+
+EditorNotice EditorCommands::Guarded(const std::function<EditorNotice(EditorCommands&)>& command,
+                                     bool removesSequences) {
+  const Sequences before = ReadSequences();
+  if (!before.sound) return command(*this);
+  ScratchStore lines(store, lineCount);
+  NoListView view;
+  int32_t count = lineCount;
+  std::vector<std::string> buffer = copyBuffer;
+  EditorCommands trial(lines, view, count, shortView, buffer);
+  if (EditorNotice notice = command(trial)) return notice;
+  const Sequences after = trial.ReadSequences();
+  auto beyond = [](const Sequences& s) { return std::count(s.roles.begin(), s.roles.end(), Role::kBeyond); };
+  std::string why;
+  if (!after.sound)
+    why = "the deck would not read (" + after.problem + ", line " + std::to_string(after.problemLine + 1) + ")";
+  else if (beyond(after) > beyond(before))
+    why = "lines would stand past the SENTINEL that closes the deck, where no reader reads them";
+  else if (!removesSequences && after.fits.size() < before.fits.size())
+    why = "a fit sequence would be lost";
+  if (!why.empty()) return EditorNotice::Message(("Not done: " + why + " !").c_str());
+  return command(*this);
 }
 
 EditorNotice EditorCommands::RoomFor(size_t lines) const {
@@ -334,12 +491,14 @@ EditorCommands::Selection EditorCommands::MovingUnits(const Selection& selection
   return units;
 }
 
-EditorNotice EditorCommands::MoveUp(const Selection& selection) {
+EditorNotice EditorCommands::DoMoveUp(const Selection& selection) {
   if (selection.empty()) return EditorNotice::Message(kNoElement);
   const int32_t head = HeadLines();
   if (selection.front() < head) return EditorNotice::Message(kHeadStays);
+  const Selection units = MovingUnits(selection);
+  if (EditorNotice notice = MovesSectionLines(units)) return notice;
   if (selection.front() <= head) return EditorNotice::Message(kTopReached);
-  const auto blocks = Blocks(MovingUnits(selection));
+  const auto blocks = Blocks(units);
   // Each block passes the unit above it; all or none move.
   std::vector<int32_t> above;
   for (size_t n = 0; n < blocks.size(); ++n) {
@@ -349,10 +508,9 @@ EditorNotice EditorCommands::MoveUp(const Selection& selection) {
     // end in comments that move with that block.
     int32_t start = UnitStart(block.first - 1);
     if (n > 0) start = std::max(start, blocks[n - 1].second + 1);
-    bool sectionInBlock = false, sectionAbove = false;
-    for (int32_t k = block.first; k <= block.second; ++k) sectionInBlock = sectionInBlock || IsSectionLine(k);
+    bool sectionAbove = false;
     for (int32_t k = start; k < block.first; ++k) sectionAbove = sectionAbove || IsSectionLine(k);
-    if (start < head || (sectionAbove && !sectionInBlock)) return EditorNotice::Message(kTopReached);
+    if (start < head || sectionAbove) return EditorNotice::Message(kTopReached);
     above.push_back(start);
   }
   list.ClearSelection();
@@ -366,12 +524,14 @@ EditorNotice EditorCommands::MoveUp(const Selection& selection) {
   return {};
 }
 
-EditorNotice EditorCommands::MoveDown(const Selection& selection) {
+EditorNotice EditorCommands::DoMoveDown(const Selection& selection) {
   if (selection.empty()) return EditorNotice::Message(kNoElement);
   const int32_t head = HeadLines();
   if (selection.front() < head) return EditorNotice::Message(kHeadStays);
   if (selection.back() >= lineCount - 1) return EditorNotice::Message(kBottomReached);
-  const auto blocks = Blocks(MovingUnits(selection));
+  const Selection units = MovingUnits(selection);
+  if (EditorNotice notice = MovesSectionLines(units)) return notice;
+  const auto blocks = Blocks(units);
   std::vector<int32_t> below;
   for (size_t n = 0; n < blocks.size(); ++n) {
     const auto& block = blocks[n];
@@ -381,10 +541,9 @@ EditorNotice EditorCommands::MoveDown(const Selection& selection) {
     // whatever that block passes.
     int32_t end = UnitEnd(block.second + 1);
     if (n + 1 < blocks.size()) end = std::min(end, blocks[n + 1].first - 1);
-    bool sectionInBlock = false, sectionBelow = false;
-    for (int32_t k = block.first; k <= block.second; ++k) sectionInBlock = sectionInBlock || IsSectionLine(k);
+    bool sectionBelow = false;
     for (int32_t k = block.second + 1; k <= end; ++k) sectionBelow = sectionBelow || IsSectionLine(k);
-    if (sectionBelow && !sectionInBlock) return EditorNotice::Message(kBottomReached);
+    if (sectionBelow) return EditorNotice::Message(kBottomReached);
     below.push_back(end);
   }
   list.ClearSelection();
@@ -398,6 +557,71 @@ EditorNotice EditorCommands::MoveDown(const Selection& selection) {
   return {};
 }
 
+namespace {
+bool IsSectionRole(EditorCommands::Role role) {
+  return role != EditorCommands::Role::kBody && role != EditorCommands::Role::kBeyond;
+}
+}  // namespace
+
+EditorNotice EditorCommands::MovesSectionLines(const Selection& lines) {
+  const Sequences sequences = ReadSequences();
+  for (int32_t k : lines) {
+    if (k < 0 || k >= lineCount) continue;
+    const Role role = sequences.roles[static_cast<size_t>(k)];
+    if (role == Role::kBeyond) continue;  // no reader reads past the deck's end
+    if (!IsSectionRole(role) && !IsSectionLine(k)) continue;
+    const std::string line = store.Line(k);
+    const bool sentinel = role == Role::kSentinel || role == Role::kClosing ||
+                          (!IsContinuation(line) && InputFileLines::IsSentinelLine(line));
+    return EditorNotice::Message(sentinel ? kSentinelStays : kHeadStays);
+  }
+  return {};
+}
+
+EditorNotice EditorCommands::DeletesPartOfASequence(const Selection& lines) {
+  const Sequences sequences = ReadSequences();
+  for (int32_t k : lines) {
+    if (k < 0 || k >= lineCount) continue;
+    const Role role = sequences.roles[static_cast<size_t>(k)];
+    if (role == Role::kBeyond || (!IsSectionRole(role) && !IsSectionLine(k))) continue;
+    bool whole = false;
+    for (const auto& fit : sequences.fits) {
+      if (fit.second < 0 || k < fit.first || k > fit.second) continue;
+      whole = true;
+      for (int32_t j = fit.first; j <= fit.second && whole; ++j)
+        whole = std::binary_search(lines.begin(), lines.end(), j);
+    }
+    if (!whole) return EditorNotice::Message(kSequenceGoesWhole);
+  }
+  return {};
+}
+
+EditorNotice EditorCommands::MoveUp(const Selection& selection) {
+  return Guarded([&](EditorCommands& c) { return c.DoMoveUp(selection); });
+}
+EditorNotice EditorCommands::MoveDown(const Selection& selection) {
+  return Guarded([&](EditorCommands& c) { return c.DoMoveDown(selection); });
+}
+EditorNotice EditorCommands::Delete(const Selection& selection, bool before) {
+  // Whole fit sequences may go (DeletesPartOfASequence keeps the others).
+  return Guarded([&](EditorCommands& c) { return c.DoDelete(selection, before); }, true);
+}
+EditorNotice EditorCommands::Paste(const Selection& selection, bool before) {
+  return Guarded([&](EditorCommands& c) { return c.DoPaste(selection, before); });
+}
+EditorNotice EditorCommands::InsertLines(int32_t position, const std::vector<std::string>& lines) {
+  return Guarded([&](EditorCommands& c) { return c.DoInsertLines(position, lines); });
+}
+EditorNotice EditorCommands::InsertLine(int32_t position, const std::string& line, int32_t* inserted) {
+  return Guarded([&](EditorCommands& c) { return c.DoInsertLine(position, line, inserted); });
+}
+EditorNotice EditorCommands::ReplaceLine(int32_t index, const std::string& line, int32_t* added) {
+  return Guarded([&](EditorCommands& c) { return c.DoReplaceLine(index, line, added); });
+}
+EditorNotice EditorCommands::ReplaceLines(const Selection& selection, const std::string& text) {
+  return Guarded([&](EditorCommands& c) { return c.DoReplaceLines(selection, text); });
+}
+
 void EditorCommands::FillBuffer(const Selection& selection) {
   copyBuffer.clear();
   for (int32_t i : selection) copyBuffer.push_back(store.Line(i));
@@ -409,10 +633,11 @@ void EditorCommands::RemoveLine(int32_t index) {
   list.DeleteItem(index);
 }
 
-EditorNotice EditorCommands::Delete(const Selection& selection, bool before) {
+EditorNotice EditorCommands::DoDelete(const Selection& selection, bool before) {
   if (selection.empty()) return EditorNotice::Message(kNoElement);
   if (selection.front() < HeadLines()) return EditorNotice::Message(kHeadStays);
   const Selection lines = WholeCards(selection);
+  if (EditorNotice notice = DeletesPartOfASequence(lines)) return notice;
   FillBuffer(lines);
   for (auto k = lines.rbegin(); k != lines.rend(); ++k) {
     // A comment split off the deleted line stays, on a line of its own; one
@@ -436,7 +661,7 @@ EditorNotice EditorCommands::Copy(const Selection& selection) {
   return {};
 }
 
-EditorNotice EditorCommands::Paste(const Selection& selection, bool before) {
+EditorNotice EditorCommands::DoPaste(const Selection& selection, bool before) {
   int32_t position = 0;
   if (EditorNotice notice = InsertPosition(selection, Source::kPaste, before, &position)) return notice;
   if (copyBuffer.empty()) return EditorNotice::Message(kBufferEmpty);
@@ -444,7 +669,7 @@ EditorNotice EditorCommands::Paste(const Selection& selection, bool before) {
   if (EditorNotice notice = RoomFor(copyBuffer.size())) return notice;
   const std::vector<std::string> lines = copyBuffer;
   for (const std::string& line : lines) {
-    InsertLine(position, line);
+    DoInsertLine(position, line, nullptr);
     Settle(position++, true);
   }
   list.ClearSelection();
@@ -460,7 +685,8 @@ void EditorCommands::StoreLine(int32_t index, const std::string& text) {
 
 std::vector<std::string> EditorCommands::SlotLines(const std::string& line) {
   if (line.size() <= kLineLength) return {line};
-  if (!IsCardText(line)) return {line.substr(0, kLineLength)};
+  // Cut, a comment would lose its ')' and a title its closing quote.
+  if (!IsCardText(line)) return {};
   const std::vector<std::string> words = CardWords(line);
   std::vector<std::string> out;
   std::string current = line.substr(0, line.find_first_not_of(" \t"));
@@ -490,9 +716,9 @@ std::vector<std::string> EditorCommands::SlotLines(const std::string& line) {
   return out;
 }
 
-EditorNotice EditorCommands::InsertLine(int32_t position, const std::string& line, int32_t* inserted) {
+EditorNotice EditorCommands::DoInsertLine(int32_t position, const std::string& line, int32_t* inserted) {
   const std::vector<std::string> pieces = SlotLines(line);
-  if (pieces.empty()) return EditorNotice::Message(kWordTooLong);
+  if (pieces.empty()) return TooLong(line);
   if (EditorNotice notice = RoomFor(pieces.size())) return notice;
   for (size_t k = 0; k < pieces.size(); ++k) {
     const int32_t at = position + static_cast<int32_t>(k);
@@ -505,7 +731,38 @@ EditorNotice EditorCommands::InsertLine(int32_t position, const std::string& lin
   return {};
 }
 
-EditorNotice EditorCommands::ReplaceLine(int32_t index, const std::string& line, int32_t* added) {
+EditorNotice EditorCommands::TooLong(const std::string& line) {
+  return EditorNotice::Message(IsCardText(line) ? kWordTooLong : kLineTooLong);
+}
+
+EditorNotice EditorCommands::KeepsItsPlace(int32_t index, const std::string& text) {
+  if (index <= 0 || index >= lineCount) return {};  // the first line is the title, whatever it holds
+  const std::string line = store.Line(index);
+  // The line as it was changes nothing; past the deck's closing SENTINEL
+  // no reader reads a line.
+  if (text == line || IsContinuation(line)) return {};
+  if (ReadSequences().roles[static_cast<size_t>(index)] == Role::kBeyond) return {};
+  if (InputFileLines::IsSentinelLine(line)) {
+    if (InputFileLines::IsSentinelLine(text) && !IsContinuation(Trimmed(text))) return {};
+    return EditorNotice::Message(kSentinelStaysOne);
+  }
+  const std::string typed = Trimmed(text);
+  const std::string word = typed.substr(0, typed.find_first_of(" \t\r\n\v\f"));
+  if (index == 1 && HeadLines() > 0) {
+    // The deck's indicator: its line's first word, a ray count too.
+    return InputFileLines::IsIndicatorLine(word) ? EditorNotice() : EditorNotice::Message(kIndicatorStays);
+  }
+  if (!IsSectionLine(index)) return {};
+  const std::string old = Trimmed(line);
+  if (!old.empty() && IsQuote(old[0])) {
+    // A fit sequence's title, which it may also do without.
+    return typed.empty() || IsQuote(typed[0]) ? EditorNotice() : EditorNotice::Message(kTitleStays);
+  }
+  return IsFitIndicator(typed) ? EditorNotice() : EditorNotice::Message(kIndicatorStays);
+}
+
+EditorNotice EditorCommands::PlanReplace(int32_t index, const std::string& line, std::vector<std::string>* pieces) {
+  if (EditorNotice notice = KeepsItsPlace(index, line)) return notice;
   // A comment typed over a line's comment stays that line's comment: on
   // its own line it could stand where no comment may (after a SENTINEL).
   // Behind a line a comment is written in parentheses, as the keyword
@@ -518,12 +775,19 @@ EditorNotice EditorCommands::ReplaceLine(int32_t index, const std::string& line,
     if (typed.back() == '>') typed.back() = ')';
   }
   const bool staysOn = IsContinuation(store.Line(index)) && !typed.empty() && typed[0] == '(';
-  const std::vector<std::string> pieces = SlotLines(staysOn ? "_" + typed : line);
-  if (pieces.empty()) return EditorNotice::Message(kWordTooLong);
+  const std::string stored = staysOn ? "_" + typed : line;
+  *pieces = SlotLines(stored);
+  if (pieces->empty()) return TooLong(stored);
+  return {};
+}
+
+EditorNotice EditorCommands::DoReplaceLine(int32_t index, const std::string& line, int32_t* added) {
+  std::vector<std::string> pieces;
+  if (EditorNotice notice = PlanReplace(index, line, &pieces)) return notice;
   if (EditorNotice notice = RoomFor(pieces.size() - 1)) return notice;
   StoreLine(index, pieces[0]);
   list.ReplaceItem(index, ItemText(index));
-  for (size_t k = 1; k < pieces.size(); ++k) InsertLine(index + static_cast<int32_t>(k), pieces[k]);
+  for (size_t k = 1; k < pieces.size(); ++k) DoInsertLine(index + static_cast<int32_t>(k), pieces[k], nullptr);
   if (added) *added = static_cast<int32_t>(pieces.size()) - 1;
   return {};
 }
@@ -553,17 +817,17 @@ std::vector<std::string> EditorCommands::LinesOf(const std::string& text) {
   return out;
 }
 
-EditorNotice EditorCommands::InsertLines(int32_t position, const std::vector<std::string>& lines) {
+EditorNotice EditorCommands::DoInsertLines(int32_t position, const std::vector<std::string>& lines) {
   size_t needed = 0;
   for (const std::string& line : lines) {
     const size_t pieces = SlotLines(line).size();
-    if (pieces == 0) return EditorNotice::Message(kWordTooLong);
+    if (pieces == 0) return TooLong(line);
     needed += pieces;
   }
   if (EditorNotice notice = RoomFor(needed)) return notice;
   for (const std::string& line : lines) {
     int32_t inserted = 1;
-    InsertLine(position, line, &inserted);
+    DoInsertLine(position, line, &inserted);
     position += inserted;
     list.ClearSelection();
     list.Select(position - 1, true);
@@ -582,7 +846,7 @@ EditorNotice EditorCommands::JoinLines(const Selection& selection, std::string* 
   return {};
 }
 
-EditorNotice EditorCommands::ReplaceLines(const Selection& selection, const std::string& text) {
+EditorNotice EditorCommands::DoReplaceLines(const Selection& selection, const std::string& text) {
   std::string joined;
   const bool unchanged = !JoinLines(selection, &joined) && text == joined;
   if (unchanged) {
@@ -596,17 +860,18 @@ EditorNotice EditorCommands::ReplaceLines(const Selection& selection, const std:
   std::vector<std::string> pieces = LinesOf(text);
   if (pieces.size() != selection.size()) pieces = SplitLines(text);
   if (pieces.size() > selection.size()) pieces.resize(selection.size());
+  // Every piece is judged before any line changes: all or nothing.
   size_t extra = 0;
-  for (const std::string& piece : pieces) {
-    const size_t lines = SlotLines(piece).size();
-    if (lines == 0) return EditorNotice::Message(kWordTooLong);
-    extra += lines - 1;
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    std::vector<std::string> lines;
+    if (EditorNotice notice = PlanReplace(selection[k], pieces[k], &lines)) return notice;
+    extra += lines.size() - 1;
   }
   if (EditorNotice notice = RoomFor(extra)) return notice;
   // From the last piece up, so a card that takes more lines moves only the
   // lines below it.
   std::vector<int32_t> added(pieces.size(), 0);
-  for (size_t k = pieces.size(); k-- > 0;) ReplaceLine(selection[k], pieces[k], &added[k]);
+  for (size_t k = pieces.size(); k-- > 0;) DoReplaceLine(selection[k], pieces[k], &added[k]);
   list.ClearSelection();
   int32_t shift = 0;
   for (size_t k = 0; k < pieces.size(); ++k) {

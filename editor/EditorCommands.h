@@ -5,6 +5,7 @@
 // below; the dialog shows the notices the commands return.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,8 +69,10 @@ public:
   // notice that refuses them otherwise.
   EditorNotice ElementsFit(int32_t position);
   // The same for lines to insert there, unless they begin a section of
-  // their own (an indicator, a SENTINEL); lines that begin with a title are
-  // a sequence, which goes whole (to its SENTINEL) after a SENTINEL only.
+  // their own: lines that begin with a title are a sequence, which goes
+  // whole (to its SENTINEL) after a SENTINEL only; lines that begin with a
+  // SENTINEL end a sequence and begin the next, which goes only where a
+  // sequence's cards end (SentinelBlockFits).
   EditorNotice LinesFit(int32_t position, const std::vector<std::string>& lines);
   // The deck's head that no command moves, deletes or inserts into: the
   // title line and the indicator line after it (with a comment split off
@@ -78,13 +81,22 @@ public:
   // Room for that many more lines; the notice that refuses them otherwise.
   EditorNotice RoomFor(size_t lines) const;
 
+  // Every command below that changes lines leaves a deck whose sequences
+  // read (each a title or none, its indicator, its cards and its SENTINEL,
+  // one more SENTINEL closing the deck) as it found it: what would break
+  // them is refused whole, with the reason. A deck that did not read so
+  // before is left to the commands' own rules.
+
   // A move takes whole cards, each line with the comment split off it, one
   // place: over the card (or line) next to them. Cards and comments stop at
-  // a SENTINEL, an indicator or a title, and nothing passes the deck's head.
+  // a SENTINEL, an indicator or a title; those lines themselves, every
+  // sequence's head among them, stay in place.
   EditorNotice MoveUp(const Selection& selection);
   EditorNotice MoveDown(const Selection& selection);
   // Delete and Copy take the cards the selection touches whole; a comment
-  // split off a deleted line stays, as a comment line of its own.
+  // split off a deleted line stays, as a comment line of its own. A title,
+  // indicator or SENTINEL goes only with the whole fit sequence it belongs
+  // to (its title or indicator down to its SENTINEL).
   EditorNotice Delete(const Selection& selection, bool before);
   EditorNotice Copy(const Selection& selection);
   // Cards and comments go only where ElementsFit; a comment split off a
@@ -100,15 +112,18 @@ public:
   EditorNotice InsertLines(int32_t position, const std::vector<std::string>& lines);
   // Makes room at the position (the line count grows), stores the line,
   // inserts its item. A card longer than a slot goes on over further lines
-  // (*inserted tells how many lines it took); other text is cut to a slot.
+  // (*inserted tells how many lines it took); other text longer than a
+  // slot is refused, as a card's word longer than a line is.
   EditorNotice InsertLine(int32_t position, const std::string& line, int32_t* inserted = nullptr);
   // Stores the line and its display text at the index and replaces its
   // item; a card longer than a slot goes on over lines inserted after it.
+  // A SENTINEL stays a SENTINEL, a sequence's title a title and its
+  // indicator an indicator.
   EditorNotice ReplaceLine(int32_t index, const std::string& line, int32_t* added = nullptr);
   // The lines a text takes in the deck: a card longer than a slot broken at
   // blanks (outside its label) over lines of at most a slot, each further
-  // line beginning with a blank; other text cut to a slot. Empty when a
-  // card holds a word too long for any line.
+  // line beginning with a blank; other text as it is. Empty when a card
+  // holds a word too long for any line, or other text is longer than a slot.
   static std::vector<std::string> SlotLines(const std::string& line);
 
   // The selected lines each followed by CR LF, or the error that they are
@@ -133,7 +148,49 @@ public:
   // The list item's text of a line in the current view.
   std::string ItemText(int32_t index);
 
+  // What each line in use is to the deck's sequences, as the readers take
+  // them, and whether they read.
+  enum class Role { kBody, kHead, kTitle, kIndicator, kSentinel, kClosing, kBeyond };
+  struct Sequences {
+    bool sound = false;
+    std::string problem;  // why they do not read
+    int32_t problemLine = -1;
+    std::vector<Role> roles;
+    // The fit sequences: from the title (or the indicator) to the SENTINEL.
+    std::vector<std::pair<int32_t, int32_t>> fits;
+  };
+  Sequences ReadSequences();
+
 private:
+  // The command on a copy of the lines first: refused when it would break
+  // sequences that read (or leave lines past the closing SENTINEL, or a fit
+  // sequence fewer, unless sequences may go), else run on the lines.
+  EditorNotice Guarded(const std::function<EditorNotice(EditorCommands&)>& command, bool removesSequences = false);
+  EditorNotice DoMoveUp(const Selection& selection);
+  EditorNotice DoMoveDown(const Selection& selection);
+  EditorNotice DoDelete(const Selection& selection, bool before);
+  EditorNotice DoPaste(const Selection& selection, bool before);
+  EditorNotice DoInsertLines(int32_t position, const std::vector<std::string>& lines);
+  EditorNotice DoInsertLine(int32_t position, const std::string& line, int32_t* inserted);
+  EditorNotice DoReplaceLine(int32_t index, const std::string& line, int32_t* added);
+  EditorNotice DoReplaceLines(const Selection& selection, const std::string& text);
+  // The notice of a move whose lines hold a title, indicator or SENTINEL.
+  EditorNotice MovesSectionLines(const Selection& lines);
+  // A title, indicator or SENTINEL among the lines to delete whose whole
+  // fit sequence is not among them: the notice that refuses the delete.
+  EditorNotice DeletesPartOfASequence(const Selection& lines);
+  // A block that begins with a SENTINEL: the end of the sequence it lands
+  // in and the start of a new one, which goes only where a sequence's cards
+  // end; a SENTINEL alone only at the end of the list.
+  EditorNotice SentinelBlockFits(int32_t position, const std::vector<std::string>& lines);
+  // A line that takes no place in the deck: the reason.
+  static EditorNotice TooLong(const std::string& line);
+  // Whether the text may stand where line index does: a SENTINEL stays a
+  // SENTINEL, the deck's indicator an integer, a fit sequence's title a
+  // title (or nothing) and its indicator -1 or -9.
+  EditorNotice KeepsItsPlace(int32_t index, const std::string& text);
+  // The lines a replacement of line index stores, or why it is refused.
+  EditorNotice PlanReplace(int32_t index, const std::string& line, std::vector<std::string>* pieces);
   void RemoveLine(int32_t index);
   void FillBuffer(const Selection& selection);
   void StoreLine(int32_t index, const std::string& text);

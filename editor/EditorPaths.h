@@ -23,20 +23,27 @@ struct EditorPaths {
 // The file name after the last backslash (or slash) of a path.
 std::string BareFileName(const std::string& path);
 
+// Why the file cannot be read, in the system's words; empty when it can.
+std::string ReadProblem(const std::string& path);
+
+// "NAME could not be read from the folder FOLDER: REASON."
+std::string CannotReadText(const std::string& path, const std::string& folder, const std::string& reason);
+
 // Replaces a file through a complete temporary copy, running beforeRename
 // once that copy is safe (textfile::WriteReplacing; tests put in their own).
 using DeckReplacer = std::function<bool(const std::string& path, const std::string& bytes,
                                         const std::function<bool(std::string*)>& beforeRename,
                                         std::string* error)>;
 
-// The save of the deck with its two backups. The new deck goes to its
-// temporary file first; only when that is complete are the backups kept,
-// by copies (the backup as the second backup, the deck as the backup), and
-// only then is the new deck renamed into place. So a complete deck exists at
-// every moment, and the backups never move without a new deck. No bytes, a
-// read-only deck, or a backup that cannot be made: false with the reason in
-// *error, the deck and its backups as they were (a second backup already
-// copied holds what the backup holds).
+// The save of the deck with its two backups. Every new file is complete
+// under its temporary name before any is renamed: the new deck, the deck's
+// copy as the backup, the backup's copy as the second backup; then the
+// second backup, the backup and the deck are renamed into place. So a
+// complete file of each name exists at every moment, and nothing rotates
+// unless the whole save completes: a failure after a backup was renamed
+// puts its old contents back. No bytes, a read-only file, a file that
+// cannot be read or written: false, and *error says why and what each of
+// the three files holds now.
 bool SaveWithBackups(const EditorPaths& paths, const std::string& bytes, std::string* error,
                      const DeckReplacer& replace = nullptr);
 

@@ -1,5 +1,6 @@
 #include "ElementCard.h"
 
+#include "CharacterSet.h"
 #include "NumberScanner.h"
 
 namespace {
@@ -92,6 +93,40 @@ ElementCard ElementCard::Split(const std::string& line) {
     }
   }
   return card;
+}
+
+std::string ElementCard::Problem(const ElementFields& shown, const ElementFields& edited, int32_t* field) const {
+  int32_t ignored = 0;
+  if (!field) field = &ignored;
+  if (edited.vary != shown.vary) {
+    for (size_t i = 0; i < edited.vary.size(); ++i) {
+      const char c = edited.vary[i];
+      const bool minus = c == '-' && i + 1 < edited.vary.size() && deck::VaryCodeValue(edited.vary[i + 1]) >= 0;
+      if (minus || deck::VaryCodeValue(c) >= 0) continue;
+      *field = kVaryField;
+      return "The vary digits '" + edited.vary +
+             "' are no vary code: each is 0 to 9 or A to Z, a '-' before one makes it negative.";
+    }
+  }
+  for (size_t i = 0; i < edited.values.size(); ++i) {
+    const std::string& value = edited.values[i];
+    if (i < shown.values.size() && value == shown.values[i]) continue;
+    *field = static_cast<int32_t>(i + 1);
+    if (typeCode == kUnitsCode && i + 1 == kUnitNameToken) {
+      if (value.empty()) return "A units card needs its unit name.";
+      if (!deck::IsWritableLabel(value))
+        return "The unit name '" + value + "' holds a character no name may hold: / ' \" # $ = ; ( or a control character.";
+      continue;
+    }
+    double number = 0;
+    if (!value.empty() && !numbers::ParseNumber(value, &number))
+      return "'" + value + "' is not a number: a value is digits with an optional sign, point and exponent (1.5, -0.25, 1.2E-3).";
+  }
+  if (edited.label != shown.label && !deck::IsWritableLabel(edited.label)) {
+    *field = kLabelField;
+    return "The label '" + edited.label + "' holds a character no label may hold: / ' \" # $ = ; ( or a control character.";
+  }
+  return std::string();
 }
 
 const std::string& ElementCard::Parameter(size_t i) const {

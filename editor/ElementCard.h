@@ -43,6 +43,17 @@ struct ElementCard {
   // units name goes in the name's quote and an edited label in the label's.
   std::string Compose(const ElementFields& shown, const ElementFields& edited) const;
 
+  // Why the fields as edited make no card the readers take back, empty
+  // when they do. Only what the user changed is judged (a field left alone
+  // keeps its token): vary digits are 0 to 9 and A to Z, each may have a
+  // '-' before it; a value is a number (or empty: it is dropped); a label
+  // or unit name holds no delimiter, ';', '(' or control character, and a
+  // units card keeps its unit name. *field is the field at fault:
+  // kVaryField, kLabelField, or the value field's number from 1.
+  static constexpr int32_t kVaryField = 0;
+  static constexpr int32_t kLabelField = -1;
+  std::string Problem(const ElementFields& shown, const ElementFields& edited, int32_t* field) const;
+
   // Parameter i from 1, empty beyond the card's values.
   const std::string& Parameter(size_t i) const;
 

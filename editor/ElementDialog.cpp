@@ -157,7 +157,25 @@ LRESULT ElementDialog::OnCommand(int32_t id, int32_t) {
   switch (id) {
     case 1:
     case 6:
-      if (card.typeCode != 0) edited = ReadFields();
+      if (card.typeCode != 0) {
+        // A field the deck's readers would not take back keeps the dialog
+        // open, with the reason, on that field.
+        const ElementFields fields = ReadFields();
+        int32_t field = 0;
+        const std::string problem = card.Problem(shown, fields, &field);
+        if (!problem.empty()) {
+          MessageBoxA(hwnd, problem.c_str(), "OSTREL: Input error", MB_OK | MB_ICONERROR);
+          const int id = field == ElementCard::kVaryField   ? IDC_ELEMENT_VARY
+                         : field == ElementCard::kLabelField ? IDC_ELEMENT_LABEL
+                                                             : IDC_ELEMENT_PARAM + field;
+          if (HWND item = GetDlgItem(hwnd, id)) {
+            SetFocus(item);
+            SendMessageA(item, EM_SETSEL, 0, -1);
+          }
+          break;
+        }
+        edited = fields;
+      }
       CloseHelpWindow(card.typeCode);
       result = 1;
       Close();

@@ -137,25 +137,28 @@ InputFileLines::~InputFileLines() = default;
 void InputFileLines::ReadFile() {
   fileLines = CountLines();
   const int32_t wanted = fileLines > kSlotCount ? kReadLimit : fileLines;
-  linesLost = fileLines - wanted;
 
   char piece[kLineBuffer];
   size_t cursor = 0;
   int32_t slot = 0;
-  for (int32_t n = 0; n < wanted; ++n) {
-    // The piece's real length tells a NUL inside it from its end: the copy
-    // leaves the marker bytes after its terminator untouched.
+  int32_t n = 0;
+  // The piece's real length tells a NUL inside it from its end (the copy
+  // leaves the marker bytes after its terminator untouched); a piece that
+  // consumed more than its length ended its line.
+  auto nextPiece = [&](size_t* length, bool* ended) {
     std::memset(piece, 1, sizeof piece);
-    size_t before = cursor;
-    CopyLine(cursor, piece);
+    const size_t before = cursor;
+    if (!CopyLine(cursor, piece)) return false;
     const size_t consumed = cursor - before;
-    const size_t length =
-        consumed < kLineBuffer && piece[consumed] == '\0' ? consumed : consumed - 1;
+    *length = consumed < kLineBuffer && piece[consumed] == '\0' ? consumed : consumed - 1;
+    *ended = *length != consumed;
+    return true;
+  };
+  for (; n < wanted && slot < kSlotCount; ++n) {
+    size_t length = 0;
+    bool ended = false;
+    nextPiece(&length, &ended);
     std::string line(piece);
-    if (slot >= kSlotCount) {  // continuations took the last slots
-      ++linesLost;
-      continue;
-    }
     bool lost = line.size() > kSlotLength || line.size() == kPieceLength ||
                 line.size() < length;  // a NUL inside the line
 
@@ -164,15 +167,16 @@ void InputFileLines::ReadFile() {
     // begins with: kept whole, never taken for a card or a comment.
     bool title = slot == 0 || (first != std::string::npos && IsQuote(line[first]));
     size_t paren = CommentStart(line);
-    // A continuation needs a slot of its own; near the end of the model the
-    // line stays whole (cut) rather than lose its comment. A line that
-    // itself begins with "_(" is always split while there is room: kept
+    // A comment behind a line takes a slot of its own only while every
+    // further line still finds one: a file of up to 1000 lines is read whole.
+    // A line that itself begins with "_(" is split whenever it fits: kept
     // whole, the writer would join it to the line before.
     const bool marked = line.compare(0, 2, "_(") == 0;
+    const int32_t later = wanted - n - 1;
     // The readers skip the rest of a SENTINEL line: it is no comment of an
     // item that could be copied elsewhere, and the line stays whole.
     bool split = !title && !IsSentinelLine(line) && paren != std::string::npos && paren != first &&
-                 (slot < kReadLimit || marked) && slot + 1 < kSlotCount;
+                 slot + 2 <= kSlotCount && (marked || slot + 2 + later <= kSlotCount);
     if (marked && !split) lost = true;
     currentLine = slot == 0 ? 1 : slot;
     if (!split) {
@@ -195,6 +199,22 @@ void InputFileLines::ReadFile() {
     currentLine = slot;
   }
   lineCount = slot;
+
+  // The lines the slots cannot hold are kept whole, byte for byte, and
+  // written after the slots: a deck longer than the model is never cut.
+  std::string rest;
+  bool open = false;
+  size_t length = 0;
+  bool ended = false;
+  while (nextPiece(&length, &ended)) {
+    rest.append(piece, length);
+    open = !ended;
+    if (ended) {
+      notLoaded.push_back(rest);
+      rest.clear();
+    }
+  }
+  if (open || !rest.empty()) notLoaded.push_back(rest);
 }
 
 std::string InputFileLines::GetLine(int32_t index, int32_t offset) {
@@ -229,6 +249,18 @@ int32_t InputFileLines::CardCodeAt(int32_t index) {
   while (end < text.size() && IsBlank(text[end])) ++end;
   if (end >= text.size()) return -1;
   return Abs(value);
+}
+
+int32_t InputFileLines::KindOfLine(const std::string& lineText) {
+  const std::string line = Trimmed(lineText);
+  if (IsSentinelLine(line)) return kSentinel;
+  if (!line.empty() && IsQuote(line[0])) return kTitle;
+  if (!line.empty() && (line[0] == '(' || line.compare(0, 2, "_(") == 0)) return kComment;
+  if (line.empty()) return kEmpty;
+  int32_t whole = 0;
+  if (IsWholeInteger(line, &whole)) return kIndicator;
+  const int32_t code = TypeCodeOfToken(Tokens(line, 1)[0]);
+  return code == 0 ? kEmpty : code;
 }
 
 int32_t InputFileLines::ClassifyLine(const std::string& lineText, std::string& display,
@@ -556,12 +588,31 @@ int32_t InputFileLines::NewFileTemplate() {
   updateFlag = zembraFlag ? 0 : 1;
   bendAngleFlag = 0;
   multipleScatteringFlag = 0;
+  notLoaded.clear();  // the end of the deck read before is no part of a new one
   for (int32_t i = 0; i < count; ++i) {
     slots[i] = lines[i];
     currentLine = i == 0 ? 1 : i;
     ClassifyLine(slots[i], displayTexts[i]);
   }
   return count;
+}
+
+void InputFileLines::RefreshModeFlags(int32_t count) {
+  if (count < 0) count = 0;
+  if (count > kSlotCount) count = kSlotCount;
+  lineCount = count;
+  updateFlag = 1;
+  bendAngleFlag = 0;
+  elstatQuadFlag = 0;
+  elstatPrismFlag = 0;
+  zembraFlag = 0;
+  multipleScatteringFlag = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    currentLine = i == 0 ? 1 : i;
+    if (i == 0) displayTexts[i] = "TITLE";
+    else ClassifyLine(slots[i], displayTexts[i]);
+  }
+  currentLine = count;
 }
 
 std::vector<std::string> InputFileLines::LinesToWrite(int32_t count) const {
@@ -583,6 +634,7 @@ std::vector<std::string> InputFileLines::LinesToWrite(int32_t count) const {
     }
     lines.push_back(text);
   }
+  lines.insert(lines.end(), notLoaded.begin(), notLoaded.end());
   return lines;
 }
 

@@ -7,9 +7,9 @@
 // outside a label on lives in a continuation slot ("_(...") and is joined
 // again on writing;
 // slots hold at most 132 characters; the model has 1000 slots and a file of
-// more than 1000 lines is read as its first 995. Whatever the reading could
-// not hold is counted (LinesLostOnReading), so a caller can warn before it
-// writes a shortened deck over the file it came from.
+// more than 1000 lines is shown as its first 995, the others kept aside and
+// written back after the slots. Lines the reading had to cut are counted
+// (LinesLostOnReading), so a caller can warn before it writes them back.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -52,6 +52,9 @@ public:
   // electrostatic names of codes 5 and 4.
   int32_t ClassifyLine(const std::string& line, std::string& display, int32_t quadArg = 0,
                        int32_t prismArg = 0);
+  // The kind ClassifyLine gives the line, with no display text and no
+  // change of the mode flags (the list's drawing asks it).
+  static int32_t KindOfLine(const std::string& line);
   // Whether a line can be part of a card, as the deck's readers take one:
   // not empty, no title, comment, SENTINEL or lone integer (indicator, ray
   // count); a card behind a comment the line begins with counts. Needs no
@@ -92,14 +95,19 @@ public:
   // many (7 in a Zembra deck, else 9).
   int32_t NewFileTemplate();
 
-  // Writes the first count slots (continuations joined) through the one
-  // replace helper. Nothing happens for count <= 0 (true). False when the
+  // Writes the first count slots (continuations joined), then the lines
+  // not loaded, through the one replace helper. Nothing happens for count <= 0 (true). False when the
   // file could not be written; the old file is then unchanged.
   bool WriteInputFile(const std::string& path, int32_t count, std::string* error = nullptr);
-  // The file lines that the first count slots make: a continuation joined
+  // The file lines that the first count slots make (a continuation joined
   // to the line before it, or, where no line of its own precedes it, its
-  // comment on a line of its own.
+  // comment on a line of its own), then the lines not loaded.
   std::vector<std::string> LinesToWrite(int32_t count) const;
+
+  // The mode flags and display texts as the first count lines give them,
+  // from the flags' initial values on: after an edit a flag follows the
+  // cards that stand in the deck, not those that once did.
+  void RefreshModeFlags(int32_t count);
 
   int32_t IsZembraInput() const { return zembraFlag; }
   int32_t IsUpdateMode() const { return updateFlag; }
@@ -114,9 +122,13 @@ public:
   int32_t ElectrostaticQuadModeAt(int32_t n);
   int32_t ElectrostaticPrismModeAt(int32_t n);
 
-  // File lines that the reading could not hold whole: dropped past the
-  // limits, cut at 132 characters, longer than a piece, or holding a NUL.
+  // File lines that the reading could not hold whole: cut at 132
+  // characters, longer than a piece, or holding a NUL.
   int32_t LinesLostOnReading() const { return linesLost; }
+  // File lines beyond what the slots hold (a file of more than 1000 lines
+  // is shown as its first 995): kept as they are and written after the
+  // slots, so a save never cuts the deck's end.
+  int32_t LinesNotLoaded() const { return static_cast<int32_t>(notLoaded.size()); }
   // Lines of the file as the text buffer counts them.
   int32_t FileLineCount() const { return fileLines; }
 
@@ -144,4 +156,5 @@ private:
   int32_t currentLine = 1;
   int32_t linesLost = 0;
   int32_t fileLines = 0;
+  std::vector<std::string> notLoaded;
 };

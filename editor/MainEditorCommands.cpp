@@ -55,18 +55,45 @@ bool MainEditorDialog::Show(const EditorNotice& notice) {
 
 LRESULT MainEditorDialog::EditCommand(int32_t id, int32_t code) {
   const LRESULT handled = RunEditCommand(id, code);
-  FollowModelFlags();
+  RefreshModeFlags();
   return handled;
+}
+
+void MainEditorDialog::RefreshModeFlags() {
+  if (!model || !list) return;
+  std::vector<std::string> before;
+  for (int32_t i = 0; i < lineCount; ++i) before.push_back(model->GetDisplayText(i));
+  model->RefreshModeFlags(lineCount);
+  // The short view shows display texts: those the flags changed follow.
+  HWND box = list->GetHwnd();
+  if (shortView) {
+    for (int32_t i = 0; i < lineCount; ++i) {
+      if (model->GetDisplayText(i) == before[static_cast<size_t>(i)]) continue;
+      const LRESULT selected = SendMessageA(box, LB_GETSEL, static_cast<WPARAM>(i), 0);
+      const std::string text = model->ShortText(i, zembraFlag);
+      SendMessageA(box, LB_DELETESTRING, static_cast<WPARAM>(i), 0);
+      SendMessageA(box, LB_INSERTSTRING, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.c_str()));
+      if (selected > 0) SendMessageA(box, LB_SETSEL, TRUE, i);
+    }
+  }
+  FollowModelFlags();
 }
 
 void MainEditorDialog::FollowModelFlags() {
   if (!model) return;
   const int32_t update = model->IsUpdateMode();
+  const int32_t zembra = model->IsZembraInput() ? 1 : 0;
   bendAngleFlag = model->IsBendAngleMode();
-  if (update == updateFlag) return;
+  if (update == updateFlag && zembra == zembraFlag) return;
   updateFlag = update;
-  // The type buttons say what they insert now.
-  if (slitButton) slitButton->SetText(updateFlag ? "Update" : "Slit");
+  if (zembra != zembraFlag) {
+    // An indicator edited into a ray count, or back: the other program's deck.
+    zembraFlag = zembra;
+    SetWindowTextA(hwnd, zembraFlag ? "Zembra GUI Input Editor" : "Kalvion GUI Input Editor");
+  }
+  // The type buttons say what they insert now, the list's icons the mode.
+  ShowTypeButtons();
+  if (list) InvalidateRect(list->GetHwnd(), nullptr, FALSE);
 }
 
 LRESULT MainEditorDialog::RunEditCommand(int32_t id, int32_t code) {

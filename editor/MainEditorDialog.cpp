@@ -8,6 +8,7 @@
 
 #include "Application.h"
 #include "BarTooltips.h"
+#include "CautionQuestion.h"
 #include "ColorButton.h"
 #include "ConsoleWindow.h"
 #include "FileDialogs.h"
@@ -27,6 +28,7 @@ const char kDeckName[] = "FOR001.DAT";
 const char kBackupName[] = "FOR001.BAK";
 const char kFileFilter[] = "(*.*)|*.*|(*.dat)|*.dat|(*.bak)|*.bak|";
 const char kOverwrite[] = "Overwrite current Data ?";
+const char kHelpFile[] = "OSTREL.TXT";
 
 enum : UINT_PTR { kTimerButtons = 2, kTimerFocus = 3, kTimerHelp = 4 };
 
@@ -37,11 +39,13 @@ const int32_t kTooltipItems[] = {IDC_SAVE, IDC_EXIT, IDC_LIST, IDC_DELETE, IDC_E
 
 bool KeyHeld(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
-bool CanOpen(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  std::fclose(file);
-  return true;
+// The folder a path names, whole ("C:\\Beam\\" for "Beam\\X.DAT" read from C:\\).
+std::string FolderOf(const std::string& path) {
+  char full[MAX_PATH];
+  char* name = nullptr;
+  const DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, &name);
+  if (n == 0 || n >= sizeof full) return path;
+  return name ? std::string(full, static_cast<size_t>(name - full)) : std::string(full);
 }
 
 }  // namespace
@@ -125,9 +129,11 @@ LRESULT MainEditorDialog::OnInitDialog() {
     Quit();
     return 1;
   }
-  if (!CanOpen(paths.deckPath)) {
+  const std::string problem = ReadProblem(paths.deckPath);
+  if (!problem.empty()) {
     std::string text = "Non-existing path '" + paths.deckPath +
-                       "'\ngiven as parameter to OSTREL32.EXE.\nThus, FOR001.DAT could not be opened.";
+                       "'\ngiven as parameter to OSTREL32.EXE.\nThus, FOR001.DAT could not be opened.\n" +
+                       CannotReadText(paths.deckPath, FolderOf(paths.deckPath), problem);
     MessageBoxA(nullptr, text.c_str(), "Fatal message issued by OSTREL", MB_OK);
     Quit();
     return 1;
@@ -177,12 +183,30 @@ void MainEditorDialog::LoadFile(const char* path) {
   if (lineCount == oldCount && top != LB_ERR) SendMessageA(box, LB_SETTOPINDEX, top, 0);
   SetTimer(hwnd, kTimerButtons, 500, nullptr);
 
-  if (linesLost > 0) {
-    char text[160];
+  // What the list does not show as it stands in the file.
+  const std::string name = BareFileName(path);
+  if (!model->HasText()) {
+    const std::string problem = ReadProblem(path);
+    Inform((CannotReadText(path, FolderOf(path), problem.empty() ? "it could not be read whole" : problem) +
+            "\nThe list is empty.")
+               .c_str());
+  }
+  if (model->LinesNotLoaded() > 0) {
+    char text[400];
     std::snprintf(text, sizeof text,
-                  "%d line(s) of %s were too long or beyond the last line the editor holds: "
-                  "they are cut or left out.",
-                  static_cast<int>(linesLost), BareFileName(path).c_str());
+                  "%s has %d lines; the editor holds %d (a comment behind a card may take one of its own). "
+                  "The list shows the first %d; the other %d, down to the deck's end, are kept as they are "
+                  "and saved after the list.",
+                  name.c_str(), static_cast<int>(model->FileLineCount()), static_cast<int>(InputFileLines::kSlotCount),
+                  static_cast<int>(model->FileLineCount() - model->LinesNotLoaded()),
+                  static_cast<int>(model->LinesNotLoaded()));
+    Inform(text);
+  }
+  if (linesLost > 0) {
+    char text[240];
+    std::snprintf(text, sizeof text,
+                  "%d line(s) of %s were longer than 132 characters or held a NUL character: they are cut.",
+                  static_cast<int>(linesLost), name.c_str());
     Inform(text);
   }
 }
@@ -233,7 +257,7 @@ void MainEditorDialog::SaveCommand() {
     const std::string name = BareFileName(chosen);
     std::string error;
     if (!model->WriteInputFile(chosen, lineCount, &error)) {
-      ReportWriteFailure(chosen, error);
+      ReportWriteFailure(chosen, error + "\nNothing was written: " + chosen + " is as it was.");
       return;
     }
     currentName = name;
@@ -243,12 +267,18 @@ void MainEditorDialog::SaveCommand() {
   if (currentName != kDeckName) {
     if (!Ask("Save Input to FOR001.DAT ?")) return;
   } else if (linesLost > 0) {
-    // Writing the list back over the deck it came from would cut the deck.
-    if (!Ask("Lines were cut or left out on reading. Save Input to FOR001.DAT ?")) return;
+    // Writing the list back over the deck it came from writes them cut.
+    char question[200];
+    std::snprintf(question, sizeof question,
+                  "%d line(s) of FOR001.DAT were cut on reading (longer than 132 characters, or holding a NUL). "
+                  "Save Input to FOR001.DAT with them cut ?",
+                  static_cast<int>(linesLost));
+    if (!Ask(question)) return;
   }
-  // Another program's save since the deck was read is not lost unasked;
-  // No keeps that deck as it is.
-  if (textfile::StampOf(paths.deckPath) != deckStamp && !Ask(kChangedByAnotherProgram)) return;
+  // Another program's save since the deck was read is not lost unasked: No,
+  // also a plain Enter, keeps that deck as it is.
+  if (textfile::StampOf(paths.deckPath) != deckStamp && !CautionQuestion(this, kChangedByAnotherProgram).GetResult())
+    return;
   std::string error;
   const std::string bytes = textfile::ToWindowsText(model->LinesToWrite(lineCount));
   if (!SaveWithBackups(paths, bytes, &error)) {
@@ -262,9 +292,9 @@ void MainEditorDialog::SaveCommand() {
 }
 
 void MainEditorDialog::ReportWriteFailure(const std::string& path, const std::string& reason) {
-  std::string text = path + " could not be written";
+  // The reason says what was and was not written.
+  std::string text = path + " was not saved";
   if (!reason.empty()) text += ":\n" + reason;
-  text += "\nThe file is unchanged.";
   MessageBoxA(hwnd, text.c_str(), "OSTREL: Save error", MB_OK | MB_ICONERROR);
 }
 
@@ -309,10 +339,10 @@ LRESULT MainEditorDialog::OnDrawItem(WPARAM, LPARAM lParam) {
     kind = InputFileLines::kTitle;  // the first line is the title, whatever it holds
   } else if (shortView) {
     kind = InputFileLines::TypeFromShortName(text);
-  } else if (model) {
-    std::string display;
-    kind = model->ClassifyLine(text, display);
-    FollowModelFlags();  // the drawing classifies too
+  } else {
+    // The kind alone: drawing changes no mode flag (the lines in use set
+    // them, in their order, after every command).
+    kind = InputFileLines::KindOfLine(text);
   }
   lastKind = kind;
   bool twoDim;
@@ -368,42 +398,60 @@ LRESULT MainEditorDialog::OnMeasureItem(WPARAM, LPARAM lParam) {
 
 LRESULT MainEditorDialog::OnTimer(WPARAM id) {
   switch (id) {
-    case kTimerButtons: {
+    case kTimerButtons:
       KillTimer(hwnd, kTimerButtons);
-      if (slitButton) slitButton->SetText(updateFlag ? "Update" : "Slit");
-      if (limitsButton) limitsButton->SetText(zembraFlag ? "Histo-1" : "Limits");
-      for (const TypeButton& button : TypeButtons) {
-        if (!GetDlgItem(hwnd, button.id)) continue;
-        ColorButton wrapper(button.id, this);
-        if (IsTypeButtonEnabled(button.id, zembraFlag)) {
-          wrapper.Enable();
-          wrapper.SetColor(0, 0, 192);
-        } else {
-          wrapper.Disable();
-          wrapper.SetColor(0, 152, 0);
-        }
-      }
-      RECT client;
-      GetClientRect(hwnd, &client);
-      RECT quarter = {client.right * 3 / 4, client.bottom / 10, client.right, client.bottom};
-      InvalidateRect(hwnd, &quarter, TRUE);
-      UpdateWindow(hwnd);
+      ShowTypeButtons();
       return 1;
-    }
     case kTimerFocus:
       if (GetParent(GetActiveWindow()) == owner && list) list->SetFocus();
       return 1;
     case kTimerHelp: {
       KillTimer(hwnd, kTimerHelp);
-      const bool large = IsLargeDialog(hwnd);
-      helpConsole = new ConsoleWindow(SW_SHOWNORMAL, "Help Information", 10, 50, large ? 888 : 710,
-                                      large ? 512 : 410, owner);
-      helpConsole->LoadFile("OSTREL.TXT");
-      helpConsole->GoHome();
+      ShowHelp();
       return 1;
     }
     default: return 0;
   }
+}
+
+void MainEditorDialog::ShowTypeButtons() {
+  if (slitButton) slitButton->SetText(updateFlag ? "Update" : "Slit");
+  if (limitsButton) limitsButton->SetText(zembraFlag ? "Histo-1" : "Limits");
+  for (const TypeButton& button : TypeButtons) {
+    if (!GetDlgItem(hwnd, button.id)) continue;
+    ColorButton wrapper(button.id, this);
+    if (IsTypeButtonEnabled(button.id, zembraFlag)) {
+      wrapper.Enable();
+      wrapper.SetColor(0, 0, 192);
+    } else {
+      wrapper.Disable();
+      wrapper.SetColor(0, 152, 0);
+    }
+  }
+  RECT client;
+  GetClientRect(hwnd, &client);
+  RECT quarter = {client.right * 3 / 4, client.bottom / 10, client.right, client.bottom};
+  InvalidateRect(hwnd, &quarter, TRUE);
+  UpdateWindow(hwnd);
+}
+
+void MainEditorDialog::ShowHelp() {
+  const bool large = IsLargeDialog(hwnd);
+  helpConsole = new ConsoleWindow(SW_SHOWNORMAL, "Help Information", 10, 50, large ? 888 : 710, large ? 512 : 410,
+                                  owner);
+  // The help text from the current directory; a file that cannot be read
+  // is named with its folder and the reason.
+  const std::string problem = ReadProblem(kHelpFile);
+  if (problem.empty()) {
+    helpConsole->LoadFile(kHelpFile);
+  } else {
+    char folder[MAX_PATH] = "";
+    const DWORD n = GetCurrentDirectoryA(sizeof folder, folder);
+    std::string where = n > 0 && n < sizeof folder ? folder : ".";
+    if (where.back() != '\\') where += '\\';
+    helpConsole->AppendLine(CannotReadText(kHelpFile, where, problem).c_str());
+  }
+  helpConsole->GoHome();
 }
 
 void MainEditorDialog::CreateTooltips() {

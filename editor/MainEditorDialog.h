@@ -54,9 +54,13 @@ public:
   // The edit commands (MainEditorCommands.cpp): every id that OnCommand
   // does not handle itself.
   LRESULT EditCommand(int32_t id, int32_t code);
-  // The update and bend-angle flags as the model has them now (every
-  // classification can change them), the Slit button's caption with them.
+  // The mode flags as the model has them now (every classification can
+  // change them): the Slit button's caption, and with the Zembra flag the
+  // caption, the type buttons and the Limits button.
   void FollowModelFlags();
+  // The model's flags and display texts from the lines in use, after every
+  // command: a flag follows the cards that stand in the deck.
+  void RefreshModeFlags();
   void EditLines(int32_t count, const int32_t* indices);
   void EditRawLine(int32_t index);
 
@@ -86,7 +90,10 @@ private:
   void NewDeck();
   void ChangeView(int32_t shortFlag);
   void FillList();
-  bool WriteLinesTo(const std::string& path);
+  // Timer 2's work: the Slit and Limits captions, the type buttons of the mode.
+  void ShowTypeButtons();
+  // Timer 4's: the "Help Information" window on OSTREL.TXT.
+  void ShowHelp();
   void ReportWriteFailure(const std::string& path, const std::string& reason);
 
   ConsoleWindow* helpConsole = nullptr;

@@ -224,6 +224,10 @@ public:
         case 16: CopySequence(Pick(in, [this](int32_t i) { return i > 0 && i < deckEnd && Kind(i) == InputFileLines::kTitle; }), in, before); break;
         case 15: RawLineTyped(Pick(in, [this](int32_t i) { return Element(i) && Kind(i) == InputFileLines::kComment && OnlyComments(i); }), in); break;
       }
+      // As the main dialog does after every command: the mode flags and
+      // display texts from the lines in use.
+      model->RefreshModeFlags(lineCount);
+      Check(model->IsUpdateMode() == 0 || model->IsZembraInput() == 0, "a ray count clears update mode");
       if (TranscriptLines())
         for (int32_t i = 0; i < lineCount; ++i) std::fprintf(stderr, "  %3d|%s\n", static_cast<int>(i), model->GetLine(i).c_str());
     }

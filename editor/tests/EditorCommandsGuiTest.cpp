@@ -251,6 +251,48 @@ TEST_F(CommandsFixture, TypeButtonsFollowTheCurrentUpdateFlag) {
             " 6. 1.0 50.0 3.0 50.0 /SLIT/ ;\n 5. 0.5 5.0 100.0 /QUAD/ ;\n 45. 1.0 ;\n SENTINEL\n SENTINEL\n");
 }
 
+// The mode flags follow the lines after every change, not only an
+// insertion: the slit switch cut, pasted back, edited away in its dialog;
+// the indicator edited into a ray count and back.
+TEST_F(CommandsFixture, ModeFlagsFollowEveryChangeOfTheLines) {
+  const std::string deck =
+      " /Modes/\r\n 0\r\n 3. 1.0 ;\r\n 16. 14. ;\r\n 5. 0.5 5.0 100.0 /QUAD/ ;\r\n SENTINEL\r\n SENTINEL\r\n";
+  auto rawEdit = [&](int line, const char* text) {
+    driver.Do("double click on line " + std::to_string(line), [this, line] {
+      SendMessageA(List(), LB_SETCARETINDEX, line, FALSE);
+      PostMessageA(editor, WM_COMMAND, MAKEWPARAM(IDC_LIST, LBN_DBLCLK), reinterpret_cast<LPARAM>(List()));
+    });
+    driver.WaitDialog("Edit line").SetItemText(202, text).Click(1);
+  };
+  Start({3});
+  driver.Until("slit mode after the load", [&] { return guitest::ItemText(editor, IDC_TYPE_SLIT) == "Slit"; })
+      .Click(IDC_DELETE)
+      .ExpectText(IDC_TYPE_SLIT, "Update")
+      .Click(IDC_PASTE)
+      .Expect("pasted back", [&] { return Item(3) == " 16. 14. ;"; })
+      .ExpectText(IDC_TYPE_SLIT, "Slit")
+      .Do("select the switch", [&] {
+        SendMessageA(List(), LB_SETSEL, FALSE, -1);
+        SendMessageA(List(), LB_SETSEL, TRUE, 3);
+      });
+  Post(IDC_EDIT).WaitDialog("Special Parameter").SetItemText(IDC_ELEMENT_PARAM + 1, "5.").Click(1);
+  Back().Expect("edited away", [&] { return Item(3) == " 16. 5. ;"; }).ExpectText(IDC_TYPE_SLIT, "Update");
+  Post(IDC_TYPE_SLIT).WaitFor("the update's dialog", [this] { return NestedDialog(); }).Click(1);
+  Back().Expect("the update template", [&] { return Item(4) == " 6. 0. 1. ;"; });
+  rawEdit(1, " 10000");
+  driver.WaitDialog("Zembra GUI Input Editor")
+      .Expect("a ray count", [&] { return Item(1) == " 10000"; })
+      .ExpectText(IDC_TYPE_LIMITS, "Histo-1")
+      .ExpectText(IDC_TYPE_SLIT, "Slit")
+      .Expect("Zembra's buttons", [&] { return IsWindowEnabled(GetDlgItem(editor, 5060)) && !IsWindowEnabled(GetDlgItem(editor, 5008)); });
+  rawEdit(1, " 0");
+  Back().Expect("Kalvion input again", [&] { return guitest::TextOf(editor) == kKalvion; })
+      .ExpectText(IDC_TYPE_LIMITS, "Limits")
+      .ExpectText(IDC_TYPE_SLIT, "Update");
+  Run(deck);
+  EXPECT_EQ(Deck(), " /Modes/\n 0\n 3. 1.0 ;\n 16. 5. ;\n 6. 0. 1. ;\n 5. 0.5 5.0 100.0 /QUAD/ ;\n SENTINEL\n SENTINEL\n");
+}
+
 // A card's comment copied and pasted after it (so after a comment) becomes
 // a comment line of its own.
 TEST_F(CommandsFixture, PastedCommentAfterACommentIsSavedAsACommentLine) {
@@ -284,13 +326,13 @@ TEST_F(CommandsFixture, TitlesAndDoubleClicksEditTheLineAsText) {
             " 5. 0.5 5.0 100.0 /QUAD/ ;\n 45. 1.0 ;\n SENTINEL\n SENTINEL\n");
 }
 
-// A SENTINEL is edited as text; Exit then ends at once: no question, nothing
-// written, no backups.
+// A SENTINEL is edited as text (it stays a SENTINEL); Exit then ends at
+// once: no question, nothing written, no backups.
 TEST_F(CommandsFixture, ExitAfterAnEditEndsWithoutSaving) {
   Start({6});
-  Post(IDC_EDIT).WaitDialog("Edit line").ExpectText(202, " SENTINEL").SetItemText(202, " 3. 7.0 ;").Click(1);
+  Post(IDC_EDIT).WaitDialog("Edit line").ExpectText(202, " SENTINEL").SetItemText(202, " SENTINEL (basic)").Click(1);
   Back()
-      .Expect("the sentinel replaced", [&] { return Item(6) == " 3. 7.0 ;"; })
+      .Expect("the sentinel replaced", [&] { return Item(6) == " SENTINEL (basic)"; })
       .Click(IDC_EXIT)
       .WaitGone();
   fixtures::WriteFile(std::string(kDir) + "FOR001.DAT", kDeck);

@@ -223,8 +223,8 @@ TEST_F(EditorCommandsTest, InsertedTextSkipsEmptyLines) {
 
 // A card longer than a slot goes on over further lines, whole: every value
 // and the label stay, no line of it begins with the label (the editor would
-// take it for a title); other text is cut to a slot.
-TEST_F(EditorCommandsTest, LongCardsGoOnOverLinesOtherTextIsCut) {
+// take it for a title); other text longer than a slot is refused.
+TEST_F(EditorCommandsTest, LongCardsGoOnOverLinesOtherLongTextIsRefused) {
   std::string card = " 12.";
   for (int32_t i = 1; i <= 15; ++i) card += " -0.12345678901234" + std::to_string(i % 10);  // 18 characters, as a field takes
   card += " /CORR/ ;";
@@ -264,10 +264,36 @@ TEST_F(EditorCommandsTest, LongCardsGoOnOverLinesOtherTextIsCut) {
   EXPECT_TRUE(commands.InsertLines(1, {" 3. 1. ;", oneWord}));
   EXPECT_EQ(Lines(), (std::vector<std::string>{"L0;", "L1;"}));
 
-  // A comment or a title is cut, as it always was.
-  const std::string comment = "(" + std::string(200, 'c') + ")";
-  ASSERT_FALSE(commands.ReplaceLine(1, comment));
-  EXPECT_EQ(store.lines[1], comment.substr(0, EditorCommands::kLineLength));
+  // A comment, a title or a SENTINEL's remark cut would lose its closing
+  // bracket or quote: refused on every road that stores a line, nothing
+  // stored. A comment typed over a line's comment counts its '_'.
+  const std::string kRefused = "This line is longer than 132 characters: not stored !";
+  const std::vector<std::string> kBefore = {"L0;", "L1;", "_(note)", "L3;"};
+  const struct {
+    const char* what;
+    std::string text;
+  } texts[] = {
+      {"a comment", "(" + std::string(200, 'c') + ")"},
+      {"a comment in <>", "<" + std::string(140, 'c') + ">"},
+      {"a title", "/" + std::string(140, 't') + "/"},
+      {"a SENTINEL's remark", " SENTINEL " + std::string(130, 'r')},
+  };
+  for (const auto& t : texts) {
+    SCOPED_TRACE(t.what);
+    Load(kBefore);
+    EXPECT_EQ(commands.ReplaceLine(1, t.text).text, kRefused) << "raw line";
+    EXPECT_EQ(commands.ReplaceLines({1, 3}, "L1;\r\n" + t.text + "\r\n").text, kRefused) << "several lines";
+    EXPECT_EQ(commands.InsertLine(1, t.text).text, kRefused) << "one line";
+    EXPECT_EQ(commands.InsertLines(1, {" 3. 1. ;", t.text}).text, kRefused) << "typed lines";
+    EXPECT_EQ(Lines(), kBefore);
+    ExpectInStep();
+  }
+  Load(kBefore);
+  const std::string fits = "(" + std::string(129, 'c') + ")";  // 131: with its '_', a slot
+  EXPECT_EQ(commands.ReplaceLine(2, fits + "c").text, kRefused) << "over the comment of a line";
+  ASSERT_FALSE(commands.ReplaceLine(2, fits));
+  EXPECT_EQ(store.lines[2], "_" + fits);
+  ASSERT_FALSE(commands.ReplaceLine(1, "(" + std::string(130, 'c') + ")"));
   ExpectInStep();
 }
 
@@ -486,7 +512,8 @@ TEST_F(EditorCommandsTest, MovesTakeWholeCards) {
 
   Load(kDeck);
   EXPECT_EQ(commands.MoveDown({7}).text, "Bottom reached !") << "no card passes a SENTINEL";
-  EXPECT_FALSE(commands.MoveDown({8})) << "the SENTINEL itself may move";
+  EXPECT_EQ(commands.MoveDown({8}).text, "A SENTINEL stays in place !");
+  EXPECT_EQ(Lines(), kDeck);
   Load(kDeck);
   // The comment alone goes on a closed card line, else on a line of its own.
   ASSERT_FALSE(commands.MoveDown({3}));
@@ -741,3 +768,239 @@ TEST_F(EditorCommandsTest, CommentTypedOverACommentStaysWhereItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// A deck of three sequences: the basic one, a fit sequence with its title
+// and one without.
+const std::vector<std::string> kSequences = {
+    " /T/",                     // 0
+    " 0",                       // 1
+    " 3. 1.0 /D1/ ;",           // 2
+    " 5. 0.5 5.0 100.0 /Q/ ;",  // 3
+    " SENTINEL",                // 4
+    " /FIT1/",                  // 5
+    " -1",                      // 6
+    " 10. 1. 1. 1. 0.1 /F/ ;",  // 7
+    " SENTINEL",                // 8
+    " -9",                      // 9: a fit sequence without a title
+    " 5.01 /Q/ ;",              // 10
+    " SENTINEL",                // 11
+    " SENTINEL",                // 12
+};
+
+const char kHeadStays[] = "Title and indicator line stay in place !";
+const char kSentinelStays[] = "A SENTINEL stays in place !";
+const char kGoesWhole[] = "A sequence's title, indicator and SENTINEL go only with the whole sequence !";
+
+}  // namespace
+
+// Every sequence's head (its title and indicator) and every SENTINEL stay
+// in place: no move, no delete of them alone, also when the deck does not
+// read (no closing SENTINEL). Nothing changes.
+TEST_F(EditorCommandsTest, EverySequencesHeadAndSentinelStayInPlace) {
+  std::vector<std::string> unclosed = kSequences;
+  unclosed.pop_back();
+  const struct {
+    int32_t line;
+    const char* refusal;
+  } cases[] = {
+      {4, kSentinelStays}, {5, kHeadStays}, {6, kHeadStays},     {8, kSentinelStays},
+      {9, kHeadStays},     {11, kSentinelStays}, {12, kSentinelStays},
+  };
+  for (const std::vector<std::string>& deck : {kSequences, unclosed}) {
+    for (const auto& c : cases) {
+      if (c.line >= static_cast<int32_t>(deck.size())) continue;
+      SCOPED_TRACE("line " + std::to_string(c.line) + (deck.size() < kSequences.size() ? ", unclosed" : ""));
+      Load(deck);
+      EXPECT_EQ(commands.MoveUp({c.line}).text, c.refusal);
+      const bool last = c.line + 1 == static_cast<int32_t>(deck.size());
+      EXPECT_EQ(commands.MoveDown({c.line}).text, last ? "Bottom reached !" : c.refusal);
+      EXPECT_EQ(commands.MoveDown({2, c.line}).text, last ? "Bottom reached !" : c.refusal) << "with a card";
+      EXPECT_EQ(commands.Delete({c.line}, false).text, kGoesWhole);
+      EXPECT_EQ(Lines(), deck);
+      ExpectInStep();
+    }
+  }
+  // The cards between them still move, up to them.
+  Load(kSequences);
+  EXPECT_EQ(commands.MoveUp({7}).text, "Top reached !");
+  EXPECT_EQ(commands.MoveDown({7}).text, "Bottom reached !");
+  ASSERT_FALSE(commands.MoveDown({2}));
+  EXPECT_EQ(store.lines[3], kSequences[2]);
+}
+
+// A whole fit sequence, from its title (or indicator) to its SENTINEL, may
+// go; a part of its head or its SENTINEL may not.
+TEST_F(EditorCommandsTest, AFitSequenceIsDeletedWholeOnly) {
+  const struct {
+    std::vector<int32_t> selected;
+    bool refused;
+  } cases[] = {
+      {{5, 6, 7, 8}, false}, {{9, 10, 11}, false}, {{5, 6}, true},  {{6, 7, 8}, true},
+      {{5, 8}, true},        {{7, 8}, true},       {{8, 9, 10, 11}, true}, {{3, 4}, true},
+      {{5, 6, 7, 8, 9, 10, 11}, false},
+  };
+  for (const auto& c : cases) {
+    std::string selected;
+    for (int32_t i : c.selected) selected += " " + std::to_string(i);
+    SCOPED_TRACE("lines" + selected);
+    Load(kSequences);
+    const EditorNotice notice = commands.Delete(c.selected, false);
+    if (c.refused) {
+      EXPECT_EQ(notice.text, kGoesWhole);
+      EXPECT_EQ(Lines(), kSequences);
+    } else {
+      EXPECT_FALSE(notice) << notice.text;
+      EXPECT_EQ(count, static_cast<int32_t>(kSequences.size() - c.selected.size()));
+      EXPECT_TRUE(commands.ReadSequences().sound) << commands.ReadSequences().problem;
+    }
+    ExpectInStep();
+  }
+  // Cut and pasted after the last fit sequence: the sequences read.
+  Load(kSequences);
+  ASSERT_FALSE(commands.Delete({5, 6, 7, 8}, false));
+  ASSERT_FALSE(commands.Paste({7}, false));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{kSequences[0], kSequences[1], kSequences[2], kSequences[3],
+                                               kSequences[4], kSequences[9], kSequences[10], kSequences[11],
+                                               kSequences[5], kSequences[6], kSequences[7], kSequences[8],
+                                               kSequences[12]}));
+}
+
+// A line edited as text (or several lines at once, or over an element
+// dialog) keeps its place in the deck's sequences: a SENTINEL stays one, a
+// title a title (or nothing), an indicator an indicator; and no card
+// becomes a line that ends or begins a sequence. Refused whole, nothing
+// changed.
+TEST_F(EditorCommandsTest, EditedLinesKeepTheirPlaceInTheSequences) {
+  const char kIndicatorStays[] = "An indicator stays an indicator (-1 or -9 in a fit sequence) !";
+  const char kTitleStays[] = "A sequence's title stays a title !";
+  const char kSentinelStaysOne[] = "A SENTINEL stays a SENTINEL !";
+  const std::string kBreaks = "Not done: ";
+  const struct {
+    int32_t line;
+    const char* text;
+    std::string refusal;  // empty: done
+  } cases[] = {
+      {1, " 3. 1. ;", kIndicatorStays},
+      {1, " 10000", ""},
+      {1, " 0 (Kalvion)", ""},
+      {4, " 3. 1. ;", kSentinelStaysOne},
+      {4, "(basic ends)", kSentinelStaysOne},
+      {4, " SENTINEL (basic)", ""},
+      {5, " 3. 1. ;", kTitleStays},
+      {5, " -1", kTitleStays},
+      {5, " /FIT ONE/", ""},
+      {5, "", ""},  // the title may go: a fit sequence may have none
+      {6, " 3. 1. ;", kIndicatorStays},
+      {6, " 5", kIndicatorStays},
+      {6, " -9", ""},
+      {9, "/NEW/", kIndicatorStays},
+      {11, " 5.0 /Q/ ;", kSentinelStaysOne},
+      {12, "", kSentinelStaysOne},
+      {3, " SENTINEL", kBreaks},
+      {3, " /X/", kBreaks},
+      {10, " -1", ""},  // a lone integer among cards is a card's type, going on
+      {7, "(no fit)", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("line " + std::to_string(c.line) + " typed as '" + c.text + "'");
+    Load(kSequences);
+    const EditorNotice notice = commands.ReplaceLine(c.line, c.text);
+    if (c.refusal.empty()) {
+      EXPECT_FALSE(notice) << notice.text;
+      EXPECT_EQ(store.lines[c.line], c.text);
+      EXPECT_TRUE(commands.ReadSequences().sound || c.line == 10) << commands.ReadSequences().problem;
+    } else {
+      EXPECT_EQ(notice.text.compare(0, c.refusal.size(), c.refusal), 0) << notice.text;
+      EXPECT_EQ(Lines(), kSequences);
+    }
+    ExpectInStep();
+  }
+  // Several lines edited as one text: all or nothing.
+  Load(kSequences);
+  EXPECT_EQ(commands.ReplaceLines({5, 6, 7}, "/FIT1/\r\n 3. 1. ;\r\n 10. 1. 1. 1. 0.1 /F/ ;\r\n").text, kIndicatorStays);
+  EXPECT_EQ(commands.ReplaceLines({2, 3}, " 3. 2.0 /D1/ ;\r\n SENTINEL\r\n").text.compare(0, kBreaks.size(), kBreaks), 0);
+  EXPECT_EQ(Lines(), kSequences);
+  ASSERT_FALSE(commands.ReplaceLines({5, 6}, " /FIT2/\r\n -9\r\n"));
+  EXPECT_EQ(store.lines[6], " -9");
+  // Nothing goes between a title and its indicator.
+  Load(kSequences);
+  EXPECT_EQ(commands.ElementsFit(6).text, "Elements go between an indicator and its SENTINEL only !");
+  EXPECT_EQ(commands.InsertLine(6, " 3. 1. ;").text.compare(0, kBreaks.size(), kBreaks), 0);
+  EXPECT_EQ(commands.InsertLines(6, {"(between)"}).text.compare(0, kBreaks.size(), kBreaks), 0);
+  EXPECT_EQ(Lines(), kSequences);
+}
+
+// Lines copied from a SENTINEL on (the end of one sequence and the start
+// of the next) go only where a sequence's cards end, before its SENTINEL,
+// as lines that end with a SENTINEL go only after one; a SENTINEL alone
+// only at the end of the list.
+TEST_F(EditorCommandsTest, LinesThatBeginWithASentinelEndASequenceOnlyWhereItsCardsEnd) {
+  const char kHere[] = "Lines that begin with a SENTINEL go only where a sequence's cards end, before its SENTINEL !";
+  const char kPast[] =
+      "Not done: lines would stand past the SENTINEL that closes the deck, where no reader reads them !";
+  std::vector<std::string> unclosed = kSequences;
+  unclosed.pop_back();
+  const struct {
+    const char* what;
+    std::vector<std::string> block;
+    int32_t after;  // pasted after this line
+    bool unclosed;  // into the deck without its closing SENTINEL
+    const char* refusal;  // null: it fits
+  } cases[] = {
+      {"inside the basic sequence", {" SENTINEL", " /FIT3/", " -1", " 10. 1. ;"}, 2, false, kHere},
+      {"at the end of the basic one", {" SENTINEL", " /FIT3/", " -1", " 10. 1. ;"}, 3, false, nullptr},
+      {"at the end of a fit sequence", {" SENTINEL", " -9", " 10. 1. ;"}, 10, false, nullptr},
+      {"after a SENTINEL", {" SENTINEL", " /FIT3/", " -1", " 10. 1. ;"}, 4, false, kHere},
+      {"between SENTINEL and closing one", {" SENTINEL", " /FIT3/", " -1"}, 11, false, kHere},
+      {"with its own SENTINEL", {" SENTINEL", " /FIT3/", " -1", " SENTINEL"}, 3, false, kHere},
+      {"without an indicator", {" SENTINEL", " /FIT3/", " 10. 1. ;"}, 3, false, kHere},
+      {"a SENTINEL alone, inside", {" SENTINEL"}, 2, false, kHere},
+      {"a SENTINEL alone, before the closing one", {" SENTINEL"}, 11, false, kHere},
+      {"a SENTINEL alone, past the closing one", {" SENTINEL"}, 12, false, kPast},
+      {"a SENTINEL alone closing a deck that lacks it", {" SENTINEL"}, 11, true, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string>& deck = c.unclosed ? unclosed : kSequences;
+    Load(deck);
+    buffer = c.block;
+    const EditorNotice notice = commands.Paste({c.after}, false);
+    if (!c.refusal) {
+      EXPECT_FALSE(notice) << notice.text;
+      EXPECT_EQ(count, static_cast<int32_t>(deck.size() + c.block.size()));
+      EXPECT_TRUE(commands.ReadSequences().sound) << commands.ReadSequences().problem;
+    } else {
+      EXPECT_EQ(notice.text, c.refusal);
+      EXPECT_EQ(Lines(), deck);
+    }
+    ExpectInStep();
+  }
+  // Copied as the user selects them: from the basic SENTINEL to a fit card.
+  Load(kSequences);
+  ASSERT_FALSE(commands.Copy({4, 5, 6, 7}));
+  EXPECT_EQ(commands.Paste({2}, false).text, kHere);
+  EXPECT_EQ(Lines(), kSequences);
+  // Typed into the line dialog: the same rule.
+  EXPECT_EQ(commands.LinesFit(3, {" SENTINEL", " /FIT3/", " -1", " 10. 1. ;"}).text, kHere);
+  EXPECT_FALSE(commands.LinesFit(4, {" SENTINEL", " /FIT3/", " -1", " 10. 1. ;"}));
+}
+
+// Past the SENTINEL that closes the deck no reader reads a line: what
+// stands there is no sequence's head, and may change as the user likes; a
+// line typed again as it was changes nothing anywhere.
+TEST_F(EditorCommandsTest, LinesPastTheDecksEndAreNoSequencesHead) {
+  std::vector<std::string> deck = kSequences;
+  deck.push_back(" 10020");
+  deck.push_back(" /OLD/");
+  Load(deck);
+  EXPECT_FALSE(commands.ReplaceLine(13, " 10020"));
+  EXPECT_FALSE(commands.ReplaceLine(13, " 3. 1. ;"));
+  EXPECT_FALSE(commands.ReplaceLine(14, "(old)"));
+  for (int32_t i = 0; i < 13; ++i) EXPECT_FALSE(commands.ReplaceLine(i, kSequences[static_cast<size_t>(i)])) << i;
+  EXPECT_EQ(Lines(), (std::vector<std::string>{kSequences[0], kSequences[1], kSequences[2], kSequences[3],
+                                               kSequences[4], kSequences[5], kSequences[6], kSequences[7],
+                                               kSequences[8], kSequences[9], kSequences[10], kSequences[11],
+                                               kSequences[12], " 3. 1. ;", "(old)"}));
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include "Fixtures.h"
@@ -100,36 +102,107 @@ TEST_F(BackupFiles, FirstSaveWithoutBackups) {
   EXPECT_EQ(Files(), "new deck\n|deck\n|<none>");
 }
 
-// The backups are kept only once the new deck is complete in its temporary
-// file, and the deck is whole at every step: a writer killed or failing
-// before that moment leaves all three files as they were.
-TEST_F(BackupFiles, BackupsAreKeptOnlyOnceTheNewDeckIsComplete) {
-  deck.Write("deck\n");
-  bak.Write("backup\n");
-  bk2.Write("second\n");
-  std::string error = "";
-  DeckReplacer failsBeforeItsCopyIsComplete = [](const std::string&, const std::string&,
-                                                   const std::function<bool(std::string*)>&, std::string* why) {
-    *why = "cannot write the temporary file";
-    return false;
+// One step of the save fails in turn: the temporary file of one of the
+// three files, or its rename (the step before it has run, the file stays).
+// Nothing rotates unless the whole save completes: every new file is
+// complete before any is renamed, and a backup renamed before the failure
+// gets its old contents back. The message says what each file holds.
+TEST_F(BackupFiles, NothingRotatesUnlessTheWholeSaveCompletes) {
+  enum Step { kTemporary, kRename };
+  // The step of a file's write (0 its first, 1 a put-back) that fails;
+  // files 0 deck, 1 backup, 2 second backup.
+  struct Fault {
+    int file, write;
+    Step step;
   };
-  EXPECT_FALSE(SaveWithBackups(paths, "new deck\r\n", &error, failsBeforeItsCopyIsComplete));
-  EXPECT_EQ(error, "cannot write the temporary file");
-  EXPECT_EQ(Files(), "deck\n|backup\n|second\n");
+  const std::string kKept = "Nothing was written: ";
+  const struct {
+    const char* what;
+    const char* second;  // the second backup before the save, null for none
+    std::vector<Fault> faults;
+    std::string files;   // after the save
+    std::string message;  // in the error
+  } cases[] = {
+      {"the deck's temporary file", "second\n", {{0, 0, kTemporary}}, "deck\n|backup\n|second\n", kKept},
+      {"the backup's temporary file", "second\n", {{1, 0, kTemporary}}, "deck\n|backup\n|second\n", kKept},
+      {"the second backup's temporary file", "second\n", {{2, 0, kTemporary}}, "deck\n|backup\n|second\n", kKept},
+      {"the second backup's rename", "second\n", {{2, 0, kRename}}, "deck\n|backup\n|second\n", kKept},
+      {"the backup's rename", "second\n", {{1, 0, kRename}}, "deck\n|backup\n|second\n", kKept},
+      {"the backup's rename, no second backup before", nullptr, {{1, 0, kRename}}, "deck\n|backup\n|<none>", kKept},
+      {"the deck's rename", "second\n", {{0, 0, kRename}}, "deck\n|backup\n|second\n", kKept},
+      {"the deck's rename, and the second backup cannot be put back", "second\n", {{0, 0, kRename}, {2, 1, kTemporary}},
+       "deck\n|backup\n|backup\n", "now holds the old "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    deck.Write("deck\n");
+    bak.Write("backup\n");
+    if (c.second) bk2.Write(c.second);
+    else std::remove(bk2.path().c_str());
+    const std::string names[] = {deck.path(), bak.path(), bk2.path()};
+    int writes[3] = {0, 0, 0};
+    std::vector<std::string> begun, done;  // temporary files begun, renames done
+    DeckReplacer faulty = [&](const std::string& path, const std::string& bytes,
+                              const std::function<bool(std::string*)>& beforeRename, std::string* why) {
+      const int file = path == names[0] ? 0 : path == names[1] ? 1 : 2;
+      const int write = writes[file]++;
+      begun.push_back(path);
+      auto fault = [&](Step step) {
+        for (const Fault& f : c.faults)
+          if (f.file == file && f.write == write && f.step == step) return true;
+        return false;
+      };
+      if (fault(kTemporary)) {
+        *why = "no room left on the disk for " + path;
+        return false;
+      }
+      const bool failRename = fault(kRename);
+      const bool ok = textfile::WriteReplacing(
+          path, bytes,
+          [&](std::string* reason) {
+            if (beforeRename && !beforeRename(reason)) return false;
+            if (!failRename) return true;
+            *reason = "cannot replace " + path;
+            return false;
+          },
+          why);
+      if (ok) done.push_back(path);
+      return ok;
+    };
+    std::string error;
+    EXPECT_FALSE(SaveWithBackups(paths, "new deck\r\n", &error, faulty));
+    EXPECT_EQ(Files(), c.files);
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_EQ(error.find("unchanged"), std::string::npos) << error;
+    // The temporary files begin deck, backup, second backup, before any
+    // rename; the renames go the other way.
+    ASSERT_GE(begun.size(), 1u);
+    EXPECT_EQ(begun[0], names[0]);
+    if (begun.size() >= 3 && done.empty()) {
+      EXPECT_EQ(begun[1], names[1]);
+      EXPECT_EQ(begun[2], names[2]);
+    }
+  }
+}
 
-  // When the backups are made, the deck is still the old one, whole; a
-  // rename that then fails leaves it so.
-  std::string seen;
-  DeckReplacer failsAtTheRename = [&](const std::string& path, const std::string&,
-                                      const std::function<bool(std::string*)>& beforeRename, std::string* why) {
-    if (!beforeRename(why)) return false;
-    seen = Files();
-    *why = "cannot replace " + path;
-    return false;
-  };
-  EXPECT_FALSE(SaveWithBackups(paths, "new deck\r\n", &error, failsAtTheRename));
-  EXPECT_EQ(seen, "deck\n|deck\n|backup\n");
-  EXPECT_EQ(Files(), "deck\n|deck\n|backup\n");
+// The save as the user meets it: the backup or the second backup may not
+// be written (read-only, as chmod a-w leaves it). Refused, all three files
+// as they were.
+TEST_F(BackupFiles, BackupThatCannotBeMadeStopsTheSave) {
+  for (const TempFile* locked : {&bak, &bk2}) {
+    SCOPED_TRACE(locked->path());
+    deck.Write("deck\n");
+    bak.Write("backup\n");
+    bk2.Write("second\n");
+    SetReadOnly(locked->path(), true);
+    std::string error;
+    EXPECT_FALSE(SaveWithBackups(paths, "new deck\r\n", &error));
+    EXPECT_NE(error.find("the backup " + locked->path() + " could not be made"), std::string::npos) << error;
+    EXPECT_NE(error.find("read-only"), std::string::npos) << error;
+    EXPECT_NE(error.find("Nothing was written"), std::string::npos) << error;
+    SetReadOnly(locked->path(), false);
+    EXPECT_EQ(Files(), "deck\n|backup\n|second\n");
+  }
 }
 
 TEST_F(BackupFiles, NothingToSaveMovesNothing) {
@@ -148,21 +221,26 @@ TEST_F(BackupFiles, ReadOnlyDeckIsRefusedAndKept) {
   SetReadOnly(deck.path(), true);
   std::string error;
   EXPECT_FALSE(SaveWithBackups(paths, "new deck\r\n", &error));
-  EXPECT_EQ(error, deck.path() + " is read-only");
+  EXPECT_EQ(error.compare(0, deck.path().size() + 13, deck.path() + " is read-only"), 0) << error;
+  EXPECT_NE(error.find("Nothing was written"), std::string::npos) << error;
   EXPECT_EQ(Files(), "deck\n|backup\n|<none>");
   EXPECT_TRUE(textfile::IsReadOnly(deck.path()));
 }
 
-TEST_F(BackupFiles, BackupThatCannotBeMadeStopsTheSave) {
-  deck.Write("deck\n");
-  bak.Write("backup\n");
-  bk2.Write("second\n");
-  SetReadOnly(bk2.path(), true);
-  std::string error;
-  EXPECT_FALSE(SaveWithBackups(paths, "new deck\r\n", &error));
-  EXPECT_NE(error.find(bk2.path()), std::string::npos) << error;
-  EXPECT_NE(error.find("read-only"), std::string::npos) << error;
-  EXPECT_EQ(Files(), "deck\n|backup\n|second\n");
+}  // namespace
+
+namespace {
+
+// A file the editor reads and cannot: the reason in the system's words,
+// with the file's name and folder.
+TEST(EditorPaths, WhyAFileCannotBeRead) {
+  TempFile readable("RP_HELP.TXT", "help\n");
+  TempFile empty("RP_EMPTY.TXT", "");
+  EXPECT_EQ(ReadProblem(readable.path()), "");
+  EXPECT_EQ(ReadProblem(empty.path()), "") << "an empty file reads";
+  EXPECT_EQ(ReadProblem("RP_NO_SUCH_FILE.TXT"), std::strerror(ENOENT));
+  EXPECT_EQ(CannotReadText("C:\\Beam\\OSTREL.TXT", "C:\\Beam\\", "No such file or directory"),
+            "OSTREL.TXT could not be read from the folder C:\\Beam\\: No such file or directory.");
 }
 
 }  // namespace

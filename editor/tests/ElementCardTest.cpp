@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -173,6 +175,78 @@ TEST(ElementCardTest, EditedFieldsChangeOnlyTheirValues) {
     ElementFields edited = card.Fields(c.fields);
     c.edit(edited);
     EXPECT_EQ(card.Compose(card.Fields(c.fields), edited), c.composed);
+  }
+}
+
+// What the user typed is judged before the card is made: a label or unit
+// name with a delimiter, ';', '(' or control character, a value that is no
+// number, vary digits that are no vary code. Fields left alone are not
+// judged (they keep their tokens), and a cleared value is dropped.
+TEST(ElementCardTest, TypedFieldsTheReadersWouldNotTakeAreRefused) {
+  const struct {
+    const char* what;
+    const char* line;
+    std::function<void(ElementFields&)> edit;
+    int32_t field;         // at fault; unused when accepted
+    const char* problem;   // its start; null: accepted
+  } cases[] = {
+      {"a label with a slash", " 5. 0.5 5.0 100.0 /QUAD/ ;", [](ElementFields& f) { f.label = "Q/1"; },
+       ElementCard::kLabelField, "The label 'Q/1' holds a character no label may hold"},
+      {"a label with a semicolon", " 3. 1.0 /D1/ ;", [](ElementFields& f) { f.label = "D;"; },
+       ElementCard::kLabelField, "The label 'D;'"},
+      {"a label with a parenthesis", " 3. 1.0 ;", [](ElementFields& f) { f.label = "D(1"; },
+       ElementCard::kLabelField, "The label 'D(1'"},
+      {"a label with a double quote", " 3. 1.0 ;", [](ElementFields& f) { f.label = "D\"1"; },
+       ElementCard::kLabelField, "The label 'D\"1'"},
+      {"a label with a tab", " 3. 1.0 ;", [](ElementFields& f) { f.label = "D\t1"; }, ElementCard::kLabelField,
+       "The label"},
+      {"a label with a blank", " 3. 1.0 ;", [](ElementFields& f) { f.label = "D 1"; }, 0, nullptr},
+      {"a label cleared", " 3. 1.0 /D1/ ;", [](ElementFields& f) { f.label = ""; }, 0, nullptr},
+      {"a value with a comma", " 3. 1.0 /D1/ ;", [](ElementFields& f) { f.values[0] = "1,5"; }, 1,
+       "'1,5' is not a number"},
+      {"a value with a blank", " 5. 0.5 5.0 100.0 ;", [](ElementFields& f) { f.values[1] = "5 0"; }, 2,
+       "'5 0' is not a number"},
+      {"a value with a semicolon", " 5. 0.5 5.0 100.0 ;", [](ElementFields& f) { f.values[2] = "1;"; }, 3,
+       "'1;' is not a number"},
+      {"inf", " 3. 1.0 ;", [](ElementFields& f) { f.values[0] = "inf"; }, 1, "'inf' is not a number"},
+      {"hex", " 3. 1.0 ;", [](ElementFields& f) { f.values[0] = "0x10"; }, 1, "'0x10' is not a number"},
+      {"numbers of every form", " 5. 0.5 5.0 100.0 ;",
+       [](ElementFields& f) { f.values = {"-.5", "1.2E-3", "+7"}; }, 0, nullptr},
+      {"a value cleared", " 5. 0.5 5.0 100.0 ;", [](ElementFields& f) { f.values[1] = ""; }, 0, nullptr},
+      {"a value typed into an empty field", " 3. ;", [](ElementFields& f) { f.values[0] = "x"; }, 1,
+       "'x' is not a number"},
+      {"an untouched value that is no number", " 5. 1.0 /MM/ 0.1 ;", [](ElementFields& f) { f.values[0] = "2.0"; },
+       0, nullptr},
+      {"a unit name with a slash", " 15. 1.0 /MM/ 0.1 ;", [](ElementFields& f) { f.values[1] = "M/M"; }, 2,
+       "The unit name 'M/M'"},
+      {"a unit name cleared", " 15. 1.0 /MM/ 0.1 ;", [](ElementFields& f) { f.values[1] = ""; }, 2,
+       "A units card needs its unit name."},
+      {"a unit name changed", " 15. 1.0 /MM/ 0.1 ;", [](ElementFields& f) { f.values[1] = "CM"; }, 0, nullptr},
+      {"the units card's factor", " 15. 1.0 /MM/ 0.1 ;", [](ElementFields& f) { f.values[2] = "0,1"; }, 3,
+       "'0,1' is not a number"},
+      {"vary digits with a letter", " 5.01 0.5 5.0 100.0 ;", [](ElementFields& f) { f.vary = "0a"; },
+       ElementCard::kVaryField, "The vary digits '0a' are no vary code"},
+      {"vary digits with a semicolon", " 5. 0.5 5.0 100.0 ;", [](ElementFields& f) { f.vary = "1;"; },
+       ElementCard::kVaryField, "The vary digits '1;'"},
+      {"a minus alone", " 5. 0.5 5.0 100.0 ;", [](ElementFields& f) { f.vary = "1-"; }, ElementCard::kVaryField,
+       "The vary digits '1-'"},
+      {"negative and lettered vary codes", " 1. 1 2 3 4 5 6 7 ;", [](ElementFields& f) { f.vary = "1-2Z0-A"; }, 0,
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ElementCard card = ElementCard::Split(c.line);
+    const ElementFields shown = card.Fields(card.typeCode == 15 ? 3 : std::max<size_t>(card.parameters.size(), 1));
+    ElementFields edited = shown;
+    c.edit(edited);
+    int32_t field = 99;
+    const std::string problem = card.Problem(shown, edited, &field);
+    if (!c.problem) {
+      EXPECT_EQ(problem, "");
+    } else {
+      EXPECT_EQ(problem.compare(0, std::strlen(c.problem), c.problem), 0) << problem;
+      EXPECT_EQ(field, c.field);
+    }
   }
 }
 

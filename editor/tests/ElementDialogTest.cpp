@@ -127,6 +127,48 @@ TEST(ElementDialogTest, EditedFieldsComposeTheCard) {
   }
 }
 
+// A field the deck's readers would not take keeps the dialog open: the
+// reason in an error box, the focus back on that field; corrected, OK
+// composes the card.
+TEST(ElementDialogTest, TypedFieldsTheReadersWouldNotTakeKeepTheDialogOpen) {
+  const struct {
+    const char* what;
+    int resource;
+    const char* line;
+    const char* caption;
+    int id;
+    const char* typed;
+    const char* reason;
+    const char* fixed;
+    const char* composed;
+  } cases[] = {
+      {"label", 8004, " 5. 0.5 5.0 100.0 /QUAD/ ;", "Quadrupole : QUAD", IDC_ELEMENT_LABEL, "Q/1",
+       "The label 'Q/1' holds a character no label may hold", "Q1", " 5. 0.5 5.0 100.0 /Q1/ ;"},
+      {"value", 8002, " 3. 1.0 /D1/ ;", "Drift : D1", IDC_ELEMENT_PARAM + 1, "1,5", "'1,5' is not a number", "1.5",
+       " 3. 1.5 /D1/ ;"},
+      {"vary digits", 8004, " 5. 0.5 5.0 100.0 ;", "Quadrupole", IDC_ELEMENT_VARY, "1x",
+       "The vary digits '1x' are no vary code", "10", " 5.10 0.5 5.0 100.0 ;"},
+      {"unit name", 8004, " 15. 1.0 /MM/ 0.1 ;", "Units", IDC_ELEMENT_PARAM + 2, "M;", "The unit name 'M;'", "CM",
+       " 15. 1.0 /CM/ 0.1 ;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GuiDriver d;
+    d.WaitDialog(c.caption)
+        .SetItemText(c.id, c.typed)
+        .Click(1)
+        .WaitFor("the error box", [] { return guitest::FindDialog("OSTREL: Input error"); })
+        .Expect("gives the reason", [&] { return guitest::FindDialogWithText("Static", c.reason) != nullptr; })
+        .Key(VK_RETURN)
+        .WaitDialog(c.caption)
+        .Until("the focus on the field", [&] { return GetDlgCtrlID(GetFocus()) == c.id; })
+        .ExpectText(c.id, c.typed)
+        .SetItemText(c.id, c.fixed)
+        .Click(1);
+    EXPECT_EQ(RunElement(d, c.resource, c.line, c.caption), c.composed);
+  }
+}
+
 TEST(ElementDialogTest, CancelAndTheTypeWithoutDialog) {
   GuiDriver d;
   d.WaitDialog("Drift").SetItemText(IDC_ELEMENT_PARAM + 1, "9.0").Click(2);

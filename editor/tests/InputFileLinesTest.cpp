@@ -323,27 +323,62 @@ TEST(InputFileLinesWriting, EditedLinesAreWrittenAsTheyStand) {
   EXPECT_EQ(lines[4], " SENTINEL");
 }
 
-TEST(InputFileLinesLimits, LongFileIsReadAsItsFirstLinesAndTheLossCounted) {
-  std::vector<std::string> deck(1200, " 3. 1. ;");
-  Model m(deck);
-  EXPECT_EQ(m.lines.FileLineCount(), 1200);
-  EXPECT_EQ(m.lines.LineCount(), 995);
-  EXPECT_EQ(m.lines.LinesLostOnReading(), 205);
-
-  std::vector<std::string> full(1000, " 3. 1. ;");
-  Model whole(full);
-  EXPECT_EQ(whole.lines.LineCount(), 1000);
-  EXPECT_EQ(whole.lines.LinesLostOnReading(), 0);
+// A file of more than 1000 lines is shown as its first 995; the others are
+// kept as they stand and written after the slots, so a save never cuts the
+// deck's end (its SENTINELs). Nothing is lost.
+TEST(InputFileLinesLimits, LongFileShowsItsFirstLinesAndKeepsTheRest) {
+  std::vector<std::string> deck = {" /Long/", " 0"};
+  for (int i = 0; i < 1196; ++i) deck.push_back(" 3. 1. ; (drift " + std::to_string(i) + ")");
+  deck.push_back(" SENTINEL");
+  deck.push_back(" SENTINEL (end, no line end)");
+  TempFile file("LINES.DAT", fixtures::WithCrLf(Join(deck)).substr(0, fixtures::WithCrLf(Join(deck)).size() - 2));
+  InputFileLines model(file.path());
+  EXPECT_EQ(model.FileLineCount(), 1200);
+  EXPECT_EQ(model.LineCount(), 1000) << "995 lines, five of them with a comment slot";
+  EXPECT_EQ(model.LinesNotLoaded(), 205);
+  EXPECT_EQ(model.LinesLostOnReading(), 0);
+  EXPECT_EQ(model.GetLine(999), deck[994]);
+  TempFile out("LINES.OUT");
+  ASSERT_TRUE(model.WriteInputFile(out.path(), model.LineCount()));
+  EXPECT_EQ(ReadBytes(out.path()), textfile::ToWindowsText(deck));
+  // A new deck is no part of the long one.
+  const int32_t fresh = model.NewFileTemplate();
+  ASSERT_TRUE(model.WriteInputFile(out.path(), fresh));
+  std::vector<std::string> lines;
+  ASSERT_TRUE(textfile::ReadLines(out.path(), lines));
+  EXPECT_EQ(lines.size(), static_cast<size_t>(fresh));
 }
 
-TEST(InputFileLinesLimits, CommentsThatNeedMoreSlotsStopAtTheLastSlot) {
-  std::vector<std::string> deck(1000, " 3. 1. ; (c)");
-  Model m(deck);
-  EXPECT_EQ(m.lines.LineCount(), 1000);
-  EXPECT_GT(m.lines.LinesLostOnReading(), 0);
-  // Lines beyond the continuation limit keep their comment whole.
-  EXPECT_EQ(m.lines.GetLine(999), " 3. 1. ; (c)");
-  EXPECT_EQ(m.lines.GetLine(1000), "");
+// A comment behind a card takes a slot of its own only while every later
+// line still finds one: a file of up to 1000 lines is read whole, whatever
+// its comments, and written back as it was.
+TEST(InputFileLinesLimits, FileOfUpTo1000LinesIsReadWholeWhateverItsComments) {
+  const struct {
+    int32_t lines;
+    int32_t slots;
+  } cases[] = {{900, 1000}, {1000, 1000}, {500, 996}, {300, 596}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    std::vector<std::string> deck = {" /T/", " 0"};
+    for (int32_t i = 2; i < c.lines - 2; ++i) deck.push_back(" 3. 0.123 /D123/ ; (drift 123)");
+    deck.push_back(" SENTINEL");
+    deck.push_back(" SENTINEL");
+    Model m(deck);
+    EXPECT_EQ(m.lines.LineCount(), c.slots);
+    EXPECT_EQ(m.lines.LinesNotLoaded(), 0);
+    EXPECT_EQ(m.lines.LinesLostOnReading(), 0);
+    EXPECT_EQ(m.lines.GetLine(c.slots - 1), " SENTINEL");
+    EXPECT_EQ(m.lines.GetDisplayText(2), "Drift : D123");
+    // Past the room for comment slots, a comment stays on its card's line.
+    const bool whole = c.lines >= 900;
+    EXPECT_EQ(m.lines.GetLine(c.slots - 3), whole ? deck[c.lines - 3] : "_(drift 123)");
+    if (whole) {
+      EXPECT_EQ(m.lines.GetDisplayText(c.slots - 3), "Drift : D123");
+    }
+    TempFile out("LINES.OUT");
+    ASSERT_TRUE(m.lines.WriteInputFile(out.path(), m.lines.LineCount()));
+    EXPECT_EQ(ReadBytes(out.path()), textfile::ToWindowsText(deck));
+  }
 }
 
 TEST(InputFileLinesLimits, MarkedLineNearTheEndIsStillWrittenAsItsOwnLine) {
@@ -524,6 +559,87 @@ TEST(InputFileLinesElectrostatic, SwitchAtALineFollowsTheLastCardAboveIt) {
   EXPECT_EQ(display, "ElstatQuad");
   model.ClassifyLine(" 4. 1. 2. 3. ;", display, 0, 1);
   EXPECT_EQ(display, "ElstatPrism");
+}
+
+}  // namespace
+
+namespace {
+
+// After an edit every mode flag follows the cards that stand in the deck:
+// a flag set by a card goes back to its initial value when the card is
+// edited away (or deleted), and the display texts follow the flags.
+TEST(InputFileLinesModes, FlagsFollowTheLinesInUse) {
+  const struct {
+    const char* what;
+    const char* indicator;
+    const char* card;  // at line 2; replaced by a drift
+    int32_t (InputFileLines::*flag)() const;
+    int32_t set;
+  } cases[] = {
+      {"slits instead of updates", " 0", " 16. 14. ;", &InputFileLines::IsUpdateMode, 0},
+      {"bend angle", " 0", " 13. 48. ;", &InputFileLines::IsBendAngleMode, 1},
+      {"electrostatic quadrupoles", " 0", " 16. 96. ;", &InputFileLines::ElectrostaticQuadFlag, 1},
+      {"electrostatic prisms", " 0", " 16. 94. ;", &InputFileLines::ElectrostaticPrismFlag, 1},
+      {"multiple scattering", " 10000", " 16. 165. ;", &InputFileLines::IsMultipleScattering, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Model m({" /T/", c.indicator, c.card, " 6. 1.0 2.0 ;", " 5. 0.5 5.0 100.0 /Q/ ;", " SENTINEL", " SENTINEL"});
+    const int32_t count = m.lines.LineCount();
+    EXPECT_EQ((m.lines.*c.flag)(), c.set) << "after reading";
+    m.lines.SetLine(" 3. 1.0 ;", 2);
+    m.lines.RefreshModeFlags(count);
+    EXPECT_EQ((m.lines.*c.flag)(), 1 - c.set) << "the card edited away";
+    m.lines.SetLine(c.card, 2);
+    m.lines.RefreshModeFlags(count);
+    EXPECT_EQ((m.lines.*c.flag)(), c.set) << "the card back";
+  }
+  // The display texts follow: an update turns slit, a quadrupole
+  // electrostatic, and back.
+  Model m({" /T/", " 0", " 3. 1.0 ;", " 6. 1.0 2.0 ;", " 5. 0.5 5.0 100.0 /Q/ ;", " SENTINEL", " SENTINEL"});
+  EXPECT_EQ(m.lines.GetDisplayText(3), "Update Rx");
+  m.lines.SetLine(" 16. 14. ;", 2);
+  m.lines.RefreshModeFlags(7);
+  EXPECT_EQ(m.lines.GetDisplayText(3), "1-dim-Slit");
+  m.lines.SetLine(" 16. 96. ;", 2);
+  m.lines.RefreshModeFlags(7);
+  EXPECT_EQ(m.lines.GetDisplayText(3), "Update Rx");
+  EXPECT_EQ(m.lines.GetDisplayText(4), "ElstatQuad : Q");
+  // The indicator edited into a ray count makes the deck Zembra input, and
+  // back: no update mode there.
+  m.lines.SetLine(" 10000", 1);
+  m.lines.RefreshModeFlags(7);
+  EXPECT_EQ(m.lines.IsZembraInput(), 1);
+  EXPECT_EQ(m.lines.IsUpdateMode(), 0);
+  EXPECT_EQ(m.lines.GetDisplayText(1), "Number of Rays");
+  m.lines.SetLine(" 0", 1);
+  m.lines.RefreshModeFlags(7);
+  EXPECT_EQ(m.lines.IsZembraInput(), 0);
+  EXPECT_EQ(m.lines.IsUpdateMode(), 1);
+}
+
+// The list's drawing asks a line's kind only: the kind ClassifyLine gives,
+// and no flag moves.
+TEST(InputFileLinesModes, KindOfALineChangesNoFlag) {
+  Model m({" /T/", " 0", " 3. 1.0 ;", " SENTINEL", " SENTINEL"});
+  const struct {
+    const char* line;
+    int32_t kind;
+  } cases[] = {
+      {" 16. 14. ;", 16}, {" 13. 48. ;", 13}, {" 16. 96. ;", 16}, {" SENTINEL", InputFileLines::kSentinel},
+      {" /T/", InputFileLines::kTitle}, {"(c)", InputFileLines::kComment}, {"_(c)", InputFileLines::kComment},
+      {" -1", InputFileLines::kIndicator}, {"", InputFileLines::kEmpty}, {"x. ;", InputFileLines::kEmpty},
+      {" 45. 1. ;", 45}, {" -10. 1. ;", 10},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(InputFileLines::KindOfLine(c.line), c.kind) << c.line;
+    std::string display;
+    InputFileLines other(m.file.path());
+    EXPECT_EQ(other.ClassifyLine(c.line, display), c.kind) << c.line;
+  }
+  EXPECT_EQ(m.lines.IsUpdateMode(), 1);
+  EXPECT_EQ(m.lines.IsBendAngleMode(), 0);
+  EXPECT_EQ(m.lines.ElectrostaticQuadFlag(), 0);
 }
 
 }  // namespace

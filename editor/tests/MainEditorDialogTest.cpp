@@ -27,6 +27,24 @@ std::string Read(const std::string& path) {
   return textfile::ReadText(path, text) ? text : "<none>";
 }
 
+// The text of the box's static item that holds the part.
+std::string StaticTextOf(HWND box, const std::string& part) {
+  struct Search {
+    std::string part, text;
+  } search{part, ""};
+  EnumChildWindows(
+      box,
+      [](HWND child, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        const std::string text = guitest::TextOf(child);
+        if (guitest::ClassOf(child) != "Static" || text.find(s->part) == std::string::npos) return TRUE;
+        s->text = text;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.text;
+}
+
 // Held or released as the keyboard state that the Read and Save commands ask.
 void HoldKey(int key, bool held) {
   BYTE keys[256];
@@ -135,6 +153,8 @@ TEST_F(EditorFixture, SaveOfAnEmptyListIsRefused) {
   driver.WaitDialog("GUI Input Editor")
       .Do("release Ctrl", [] { HoldKey(VK_CONTROL, false); })
       .Click(6)
+      .WaitDialog("Ostrel Info")
+      .Click(999)
       .WaitDialog("Kalvion GUI Input Editor")
       .Expect("the list is empty", [&] { return ListCount() == 0; });
   for (int save = 0; save < 3; ++save) {
@@ -177,9 +197,41 @@ TEST_F(EditorFixture, ReadOnlyDeckIsRefusedAndKept) {
   EXPECT_EQ(File("FOR001.bk2"), "<none>");
 }
 
+// A backup that cannot be replaced (read-only, as chmod a-w leaves it)
+// stops the save before anything rotates: the deck and both backups as
+// they were, and the message says so, naming the backup and the reason.
+TEST_F(EditorFixture, SaveWithAReadOnlyBackupRotatesNothing) {
+  Write("FOR001.DAT", kKalvionDeck);
+  Write("FOR001.bak", "old backup\r\n");
+  Write("FOR001.bk2", "older backup\r\n");
+  const std::string bak = std::string(kDir) + "FOR001.bak";
+  SetFileAttributesA(bak.c_str(), FILE_ATTRIBUTE_READONLY);
+  std::string said;
+  driver.WaitDialog("Kalvion GUI Input Editor")
+      .Do("select the drift", [&] { SendDlgItemMessageA(Editor(), IDC_LIST, LB_SETSEL, TRUE, 3); })
+      .Click(IDC_DOWN)
+      .Do("Save", [&] { PostMessageA(Editor(), WM_COMMAND, IDC_SAVE, 0); })
+      .WaitFor("the error box", [] { return guitest::FindDialog("OSTREL: Save error"); })
+      .Do("its text", [&] { said = StaticTextOf(guitest::FindDialog("OSTREL: Save error"), "was not saved"); })
+      .Key(VK_RETURN)
+      .WaitDialog("Kalvion GUI Input Editor")
+      .ExpectText(IDC_STATUS, "Loaded input file is current FOR001.DAT")
+      .Click(IDC_EXIT)
+      .WaitGone();
+  Run(kDir);
+  SetFileAttributesA(bak.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_NE(said.find("the backup " + bak + " could not be made: " + bak + " is read-only"), std::string::npos) << said;
+  EXPECT_NE(said.find("Nothing was written"), std::string::npos) << said;
+  EXPECT_EQ(said.find("unchanged"), std::string::npos) << said;
+  EXPECT_EQ(File("FOR001.DAT"), textfile::FromWindowsText(kKalvionDeck));
+  EXPECT_EQ(File("FOR001.bak"), "old backup\n");
+  EXPECT_EQ(File("FOR001.bk2"), "older backup\n");
+}
+
 // Another program saves the deck while the editor holds it: Save asks, No
-// keeps that program's deck (and the backups), Yes overwrites it; after the
-// editor's own save a further Save asks nothing.
+// (also a plain Enter, No being the default) keeps that program's deck (and
+// the backups), Yes overwrites it; after the editor's own save a further
+// Save asks nothing.
 TEST_F(EditorFixture, SaveAsksBeforeOverwritingAnotherProgramsDeck) {
   Write("FOR001.DAT", kKalvionDeck);
   Write("FOR001.bak", "old backup\r\n");
@@ -190,7 +242,9 @@ TEST_F(EditorFixture, SaveAsksBeforeOverwritingAnotherProgramsDeck) {
       .Do("Save", save)
       .WaitDialog("GUI Input Editor")
       .ExpectText(201, "FOR001.DAT was changed by another program since it was read. Overwrite it ?")
-      .Click(7)
+      .Expect("No has the focus", [&] { return GetFocus() == GetDlgItem(Editor(), 7); })
+      .Key(VK_RETURN)
+      .WaitGone()
       .WaitDialog("Kalvion GUI Input Editor")
       .ExpectText(IDC_STATUS, "Loaded input file is current FOR001.DAT")
       .Expect("No kept the other deck", [&] {
@@ -278,8 +332,12 @@ TEST_F(EditorFixture, EnterOnNoSavesNothing) {
   EXPECT_EQ(TooltipDialogCount(), 0u) << "the tooltips went with the editor";
 }
 
+// A deck that cannot be read is named with its folder and the reason; the
+// list is then empty.
 TEST_F(EditorFixture, ReadOfAMissingBackupGivesAnEmptyList) {
   Write("FOR001.DAT", kKalvionDeck);
+  char folder[MAX_PATH];
+  GetFullPathNameA(kDir, sizeof folder, folder, nullptr);
   driver.WaitDialog("Kalvion GUI Input Editor").Do("Read with Ctrl", [&] {
     HoldKey(VK_CONTROL, true);
     PostMessageA(Editor(), WM_COMMAND, IDC_READ, 0);
@@ -287,6 +345,10 @@ TEST_F(EditorFixture, ReadOfAMissingBackupGivesAnEmptyList) {
   driver.WaitDialog("GUI Input Editor")
       .Do("release Ctrl", [] { HoldKey(VK_CONTROL, false); })
       .Click(6)
+      .WaitDialog("Ostrel Info")
+      .ExpectText(201, "FOR001.bak could not be read from the folder " + std::string(folder) +
+                           ": No such file or directory.\nThe list is empty.")
+      .Click(999)
       .WaitDialog("Kalvion GUI Input Editor")
       .ExpectText(IDC_STATUS, "Loaded input file is NONE")
       .Expect("empty list", [&] { return ListCount() == 0; })
@@ -312,19 +374,52 @@ TEST_F(EditorFixture, PlainReadReloadsWithoutQuestionAndKeepsTheView) {
   Run(kDir);
 }
 
-TEST_F(EditorFixture, CutDeckIsReportedAndNotSavedOverWithoutConsent) {
-  std::string deck = " /Too long/\r\n 0\r\n";
+// A deck longer than the list holds is said so at the load, its lines
+// counted as the editor counts them; Save writes the lines the list does not
+// show after it, the deck's end with its SENTINELs among them.
+TEST_F(EditorFixture, LongDeckIsSavedWhole) {
+  std::string deck = " /Long/\r\n 0\r\n";
   for (int i = 0; i < 1100; ++i) deck += " 3. 1.0 ;\r\n";
+  deck += " SENTINEL\r\n SENTINEL\r\n";
   Write("FOR001.DAT", deck);
   driver.WaitDialog("Ostrel Info")
-      .Expect("says what was lost", [&] {
-        return guitest::ItemText(Editor(), 201).find("107 line(s) of FOR001.DAT") == 0;
+      .Expect("says what the list holds", [&] {
+        const std::string text = guitest::ItemText(Editor(), 201);
+        return text.find("FOR001.DAT has 1104 lines; the editor holds 1000") == 0 &&
+               text.find("the first 995; the other 109, down to the deck's end, are kept") != std::string::npos;
+      })
+      .Click(999)
+      .WaitDialog("Kalvion GUI Input Editor")
+      .Expect("995 lines in the list", [&] { return ListCount() == 995; })
+      .Do("select the first card", [&] { SendDlgItemMessageA(Editor(), IDC_LIST, LB_SETSEL, TRUE, 2); })
+      .Click(IDC_DELETE)
+      .Do("Save", [&] { PostMessageA(Editor(), WM_COMMAND, IDC_SAVE, 0); })
+      .Until("saved without a question", [&] {
+        return guitest::ItemText(Editor(), IDC_STATUS) == "Saved/loaded input file is current FOR001.DAT";
+      })
+      .Click(IDC_EXIT)
+      .WaitGone();
+  Run(kDir);
+  std::string saved = deck;
+  saved.erase(saved.find(" 3. 1.0 ;\r\n"), 11);
+  EXPECT_EQ(File("FOR001.DAT"), textfile::FromWindowsText(saved));
+  EXPECT_EQ(File("FOR001.bak"), textfile::FromWindowsText(deck));
+}
+
+// A deck line the reading had to cut is said so, and Save over the deck it
+// came from asks first; No writes nothing.
+TEST_F(EditorFixture, CutLinesAreReportedAndNotSavedOverWithoutConsent) {
+  const std::string deck = " /Cut/\r\n 0\r\n 3. 1.0 ; (" + std::string(200, 'c') + ")\r\n SENTINEL\r\n SENTINEL\r\n";
+  Write("FOR001.DAT", deck);
+  driver.WaitDialog("Ostrel Info")
+      .Expect("says what was cut", [&] {
+        return guitest::ItemText(Editor(), 201).find("1 line(s) of FOR001.DAT were longer than 132 characters") == 0;
       })
       .Click(999)
       .WaitDialog("Kalvion GUI Input Editor")
       .Do("Save", [&] { PostMessageA(Editor(), WM_COMMAND, IDC_SAVE, 0); })
       .WaitDialog("GUI Input Editor")
-      .Expect("asks first", [&] { return guitest::ItemText(Editor(), 201).find("cut or left out") != std::string::npos; })
+      .Expect("asks first", [&] { return guitest::ItemText(Editor(), 201).find("with them cut ?") != std::string::npos; })
       .Click(7)
       .WaitDialog("Kalvion GUI Input Editor")
       .ExpectText(IDC_STATUS, "Loaded input file is current FOR001.DAT")
@@ -336,14 +431,52 @@ TEST_F(EditorFixture, CutDeckIsReportedAndNotSavedOverWithoutConsent) {
 }
 
 TEST_F(EditorFixture, MissingDeckEndsWithTheFatalMessage) {
+  char folder[MAX_PATH];
+  GetFullPathNameA(kDir, sizeof folder, folder, nullptr);
   driver.WaitDialog("Fatal message issued by OSTREL")
       .Expect("names the path", [&] {
         return guitest::FindDialogWithText("Static", "Non-existing path 'edtest\\FOR001.DAT'") != nullptr;
+      })
+      .Expect("and the folder and the reason", [&] {
+        return guitest::FindDialogWithText("Static", "FOR001.DAT could not be read from the folder " +
+                                                         std::string(folder) + ": No such file or directory.") !=
+               nullptr;
       })
       .Key(VK_RETURN)
       .Pause(200);
   Run(kDir);
   EXPECT_EQ(File("FOR001.DAT"), "<none>");
+}
+
+// Info opens the help text from the current directory; without it the
+// window names the file, the folder and the reason.
+TEST_F(EditorFixture, InfoShowsTheHelpTextOrWhyNot) {
+  Write("FOR001.DAT", kKalvionDeck);
+  char folder[MAX_PATH];
+  GetCurrentDirectoryA(sizeof folder, folder);
+  const std::string missing =
+      "OSTREL.TXT could not be read from the folder " + std::string(folder) + "\\: No such file or directory.";
+  DeleteFileA("OSTREL.TXT");
+  std::string shown[2];
+  auto help = [] { return guitest::FindTopWindow(nullptr, "Help Information"); };
+  for (int round = 0; round < 2; ++round) {
+    if (round == 0) driver.WaitDialog("Kalvion GUI Input Editor");
+    driver.Do("Info", [&] { PostMessageA(Editor(), WM_COMMAND, IDC_INFO, 0); })
+        .WaitFor("the help window", help)
+        .Until("its text", [&, round] {
+          shown[round] = guitest::TextOf(guitest::FindChild(help(), "Edit"));
+          return !shown[round].empty();
+        })
+        .Close()
+        .WaitGone()
+        .WaitDialog("Kalvion GUI Input Editor")
+        .Do("the help text written", [&] { fixtures::WriteFile("OSTREL.TXT", "How to edit\r\n"); });
+  }
+  driver.Click(IDC_EXIT).WaitGone();
+  Run(kDir);
+  DeleteFileA("OSTREL.TXT");
+  EXPECT_EQ(shown[0], missing + "\r\n");
+  EXPECT_EQ(shown[1], "How to edit\r\n");
 }
 
 TEST_F(EditorFixture, EnterSavesAndEscapeDoesNothing) {
