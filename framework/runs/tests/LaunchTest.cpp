@@ -760,14 +760,20 @@ TEST_F(LaunchTest, TheViewerStartsMaximisedOnThePrinterFileOrIsReported) {
   EXPECT_EQ(records[0]["show"], std::to_string(SW_SHOWMAXIMIZED));
   EXPECT_EQ(records[0]["cwd"], start);
 
+  // Missing: said, and a copy in the current directory is not started.
   DeleteFileA(log.c_str());
   Missing gone("GLANCE.exe");
+  const std::string inCurrent = start + "\\GLANCE.exe";
+  ASSERT_TRUE(CopyFileA((ProgramFolder() + "launch_probe.exe").c_str(), inCurrent.c_str(), FALSE));
   std::vector<std::string> infos;
   GuiDriver driver;
   fixture::AnswerInfo(driver, infos);
   driver.Start();
   EXPECT_FALSE(StartPostScriptViewer());
   EXPECT_TRUE(driver.Finish()) << driver.Report();
+  SleepPumping(700);
+  EXPECT_TRUE(Records().empty()) << "the copy in the current directory was started";
+  DeleteFileA(inCurrent.c_str());
   ASSERT_EQ(infos.size(), 1u);
   const std::string head = "GLANCE could not be started:\n" + ProgramFolder() + "GLANCE.exe\n";
   EXPECT_EQ(infos[0].rfind(head, 0), 0u) << infos[0];
