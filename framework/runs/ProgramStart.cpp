@@ -79,7 +79,7 @@ std::string LocateProgram(const std::string& name, ProgramKind kind) {
   return own;
 }
 
-std::string SystemReason(DWORD error) {
+std::string SystemReason(DWORD error, const std::string& file) {
   char text[256] = "";
   DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
                            sizeof text, nullptr);
@@ -88,11 +88,15 @@ std::string SystemReason(DWORD error) {
     if (c == '\r' || c == '\n') c = ' ';
   while (!reason.empty() && reason.back() == ' ') reason.pop_back();
   if (reason.empty()) reason = "System error " + std::to_string(error) + ".";
+  // Some texts name the file ("Bad EXE format for %1."): inserts are not
+  // taken from the call, so the file is put in here.
+  for (size_t at = reason.find("%1"); at != std::string::npos; at = reason.find("%1", at + file.size()))
+    reason.replace(at, 2, file);
   return reason;
 }
 
 std::string NotStartedText(const std::string& name, const std::string& path, DWORD error) {
-  return FormatResText(kNotStartedText, name.c_str(), path.c_str(), SystemReason(error).c_str());
+  return FormatResText(kNotStartedText, name.c_str(), path.c_str(), SystemReason(error, path).c_str());
 }
 
 bool StartProgram(const std::string& name, ProgramKind kind, const std::string& arguments, UINT show,

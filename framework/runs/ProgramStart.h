@@ -24,8 +24,9 @@ enum class ProgramKind {
 // folder, which a start then reports as missing.
 std::string LocateProgram(const std::string& name, ProgramKind kind);
 
-// The system's text for an error code, on one line.
-std::string SystemReason(DWORD error);
+// The system's text for an error code, on one line; a text that names a
+// file ("%1") names this one.
+std::string SystemReason(DWORD error, const std::string& file);
 
 // "<name> could not be started:", the path and the reason (string 17351).
 std::string NotStartedText(const std::string& name, const std::string& path, DWORD error);

@@ -219,6 +219,7 @@ TEST_F(LaunchTest, AProgramThatCannotBeStartedIsReported) {
                              toollaunch::ProgramFileName(c.name) + "\n";
     EXPECT_EQ(infos[0].text.rfind(head, 0), 0u) << infos[0].text;
     EXPECT_GT(infos[0].text.size(), head.size() + 2) << "no reason: " << infos[0].text;
+    EXPECT_EQ(infos[0].text.find('%'), std::string::npos) << "an insert left in the reason: " << infos[0].text;
   }
   EXPECT_FALSE(RunAndWait("NOSUCH32 x", "t", 0, 0, 100, 100));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND)) << "the reason for the engine's message";
