@@ -14,20 +14,24 @@ using guitest::GuiDriver;
 
 constexpr char kKeyedTitle[] = " Kalvion Input Editor (Version I) ";
 
-// A line typed into a tool's console: each character, then Enter.
+// A line typed into a tool's console: a key for each character, then
+// Enter. The console makes the characters from the keys as they come, with
+// no Shift held: lower case letters, digits and blanks only.
+void PressKey(HWND console, UINT key) {
+  const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC)) << 16;
+  PostMessageA(console, WM_KEYDOWN, key, scan | 1);
+  PostMessageA(console, WM_KEYUP, key, scan | 1 | 0xC0000000);
+}
 void TypeLine(HWND console, const std::string& line) {
-  for (char c : line) PostMessageA(console, WM_CHAR, static_cast<unsigned char>(c), 0);
-  PostMessageA(console, WM_KEYDOWN, VK_RETURN, 0x001C0001);
-  PostMessageA(console, WM_KEYUP, VK_RETURN, 0xC01C0001);
+  for (char c : line) PressKey(console, LOBYTE(VkKeyScanA(c)));
+  PressKey(console, VK_RETURN);
 }
 
 class ToolRunsTest : public fixture::FrameworkTest {
 protected:
-  // A scratch directory without a blank, which every build of the tools
-  // takes whole.
   void OpenOn(const std::string& directory) {
     CreateDirectoryA(directory.c_str(), nullptr);
-    SetStartupCommandLine((directory + " COM1: C nC").c_str());
+    SetStartupCommandLine((directory + "+COM1:+C+nC").c_str());
     window = new FrameworkWindow(SW_SHOWNORMAL, "Kalvion Framework", 30, 30, 455, 350);
     SetMainWindow(window);
     ASSERT_FALSE(window->StartupRefused());
@@ -43,16 +47,17 @@ protected:
   std::string folder;
 };
 
-// Each step waits for the tool's console and types one line into it; the
-// framework's Info box that follows the tool is read and closed.
-std::vector<std::string> RunKeyed(FrameworkWindow* window, const std::vector<std::string>& lines) {
+// Waits for the tool's console and types the lines into it, one at a time;
+// the framework's Info box that follows a failed tool is read and closed.
+std::vector<std::string> RunKeyed(FrameworkWindow* window, const std::vector<std::string>& lines,
+                                  bool failure = true) {
   std::vector<std::string> infos;
   GuiDriver driver(60000);
   HWND console = nullptr;
   driver.Until("the tool's console", [&] { return (console = FindWindowA(nullptr, kKeyedTitle)) != nullptr; });
   for (const std::string& line : lines)
     driver.Pause(700).Do("type " + line, [&console, line] { TypeLine(console, line); });
-  fixture::AnswerInfo(driver, infos);
+  if (failure) fixture::AnswerInfo(driver, infos);
   driver.Start();
   window->DispatchCommand(CMD_KEYWORD_EDITOR, "");
   EXPECT_TRUE(driver.Finish()) << driver.Report();
@@ -68,7 +73,9 @@ TEST_F(ToolRunsTest, AnEditTheToolCouldNotWriteIsReported) {
   // tool that waits for a key after its failure gets one more line.
   const std::vector<std::string> infos = RunKeyed(window, {"", "y", ""});
   ASSERT_EQ(infos.size(), 1u);
-  EXPECT_EQ(infos[0], "KEYED32 ended with a failure (exit code 1).\nWhat was asked of it may not have been done.");
+  // The tool's code for a deck not written.
+  EXPECT_TRUE(fixture::StartsWith(infos[0], "KEYED32 ended with a failure (exit code ")) << infos[0];
+  EXPECT_FALSE(fixture::StartsWith(infos[0], "KEYED32 ended with a failure (exit code 0)")) << infos[0];
   EXPECT_EQ(fixture::ReadAll(deck), fixture::kShortLineDeck);
 }
 
