@@ -723,6 +723,7 @@ TEST(Pump, AQuitMessageIsPutBackAndEndsThePumping) {
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
   }
   DestroyWindow(w);
+  ForgetQuitRequest();  // later tests' pauses would end at once
 }
 
 // A device over a DIB section, so the tiles can be read back.
