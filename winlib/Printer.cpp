@@ -66,6 +66,13 @@ bool AskPrintFile(HWND owner, std::string* path) {
   return true;
 }
 
+// Any call of the spooler loads it; asking for the size of the default
+// printer's name changes nothing.
+void LoadSpooler() {
+  DWORD size = 0;
+  GetDefaultPrinterA(nullptr, &size);
+}
+
 void EnableJobWindow(Window* window) {
   if (window) window->Enable();
   if (gDisabledWindow && (!window || gDisabledWindow != window->GetHwnd()) &&
@@ -73,6 +80,15 @@ void EnableJobWindow(Window* window) {
     EnableWindow(gDisabledWindow, TRUE);
 }
 }  // namespace
+
+std::string ReadDefaultPrinterEntry(DWORD size) {
+  if (size < 2) return std::string();
+  LoadSpooler();
+  std::string entry(size, '\0');
+  const DWORD length = GetProfileStringA("windows", "Device", "", &entry[0], size);
+  entry.resize(length < size ? length : 0);
+  return entry;
+}
 
 Printer* GetCurrentPrinter() { return gCurrentPrinter; }
 PrintAbortDialog* GetPrintAbortDialog() { return gAbortDialog; }
@@ -116,11 +132,10 @@ bool Printer::CopyNames(const char* device, const char* driver, const char* port
 }
 
 void Printer::CreateForDefault() {
-  char buffer[kEntryBuffer] = "";
-  DWORD length = GetProfileStringA("windows", "Device", "", buffer, kEntryBuffer);
+  const std::string text = ReadDefaultPrinterEntry(kEntryBuffer);
   DeviceEntry entry;
-  if (length == 0 || length >= kEntryBuffer - 1 ||
-      SplitDeviceEntry(buffer, kNameField - 1, &entry) != DeviceEntryStatus::Ok) {
+  if (text.empty() || text.size() >= kEntryBuffer - 1 ||
+      SplitDeviceEntry(text.c_str(), kNameField - 1, &entry) != DeviceEntryStatus::Ok) {
     ReportError(this, kUnreadableEntry);
     return;
   }

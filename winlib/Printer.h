@@ -5,6 +5,8 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+
 #include "Device.h"
 
 class PrintAbortDialog;
@@ -52,6 +54,14 @@ private:
   bool documentOpen = false;  // StartDoc succeeded, EndDoc/AbortDoc not yet
   bool pageOpen = false;      // StartPage succeeded, EndPage not yet
 };
+
+// WIN.INI's windows/Device entry of the default printer (device, driver,
+// port), up to size - 1 characters; the empty text when there is none.
+// Read only once the spooler is loaded: Wine's spooler writes the entry for
+// the printers it finds when it loads, and the programs load it only at
+// its first use, so a printer added after the prefix was made is otherwise
+// not in the entry yet.
+std::string ReadDefaultPrinterEntry(DWORD size);
 
 // The abort procedure of every job: pumps the program's messages (the abort
 // dialog's first) while the spooler works; 0 once the user has aborted.

@@ -99,6 +99,8 @@
 #define IDS_DEFAULTS_PLUS 16299
 #define IDS_KEYWORDS_1 6300
 #define IDS_KEYWORDS_2 6301
+#define IDS_SCRATCH_MISSING 17352
+#define IDS_SCRATCH_NOT_FOLDER 17353
 
 #include "DeviceIds.h"
 #include "TablesIds.h"

@@ -48,7 +48,9 @@ WaitEnd WaitPumping(int32_t milliseconds, HANDLE object) {
 void SleepPumping(int32_t milliseconds) {
   const DWORD start = GetTickCount();
   int32_t left = milliseconds;
-  while (left > 0) {
+  // Once the user has quit, no message is served any more (the quit comes
+  // first): a pause then only keeps the window unanswering, so it ends.
+  while (left > 0 && !gQuit) {
     WaitPumping(left);
     left = TimeLeft(start, milliseconds);
   }

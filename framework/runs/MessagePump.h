@@ -11,7 +11,8 @@
 void PumpMessages();
 
 // Waits the whole time and pumps. A message that arrives meanwhile is
-// served at once, not at the end of the time.
+// served at once, not at the end of the time. Once a quit has been seen the
+// pause ends at once.
 void SleepPumping(int32_t milliseconds);
 
 // What ended a WaitPumping.

@@ -7,6 +7,7 @@
 bool DeviceEntryNamesViewerFile(const char* deviceEntry);
 
 // Reads WIN.INI's windows/Device entry (the default when there is none)
-// and starts the viewer command (string 6051) when it names the file.
-// True when the viewer was started.
+// and starts the viewer command (string 6051) when it names the file; a
+// viewer that could not be started is reported in the "Info" box. True
+// when the viewer was started.
 bool StartPostScriptViewer(const char* defaultEntry = "");

@@ -15,9 +15,13 @@ constexpr DWORD kFillAttribute = 0xB0;  // black on light cyan
 constexpr int32_t kPollMs = 200;
 }  // namespace
 
-bool RunAndWait(const char* commandLine, const char* title, int32_t x, int32_t y, int32_t width,
-                int32_t height) {
-  if (!commandLine) return false;
+ConsoleRun RunProgramAndWait(const char* application, const char* commandLine, const char* title, int32_t x,
+                             int32_t y, int32_t width, int32_t height) {
+  ConsoleRun run;
+  if (!commandLine) {
+    run.error = ERROR_INVALID_PARAMETER;
+    return run;
+  }
   // Both texts must be writable for the call.
   std::vector<char> line(commandLine, commandLine + std::strlen(commandLine) + 1);
   std::string caption = title ? title : "";
@@ -37,18 +41,36 @@ bool RunAndWait(const char* commandLine, const char* title, int32_t x, int32_t y
   start.wShowWindow = SW_SHOWDEFAULT;
 
   PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS,
-                      nullptr, nullptr, &start, &process))
-    return false;
+  if (!CreateProcessA(application, line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS,
+                      nullptr, nullptr, &start, &process)) {
+    run.error = GetLastError();
+    return run;
+  }
+  run.started = true;
   // The process handle itself says when the program has ended: an exit code
   // of 259 cannot be taken for "still running", and a handle that cannot be
-  // asked ends the wait rather than hang it.
-  // The wait ends as soon as the program has ended; messages are served as
-  // they come meanwhile.
-  do {
+  // asked ends the wait rather than hang it. Messages are served as they
+  // come meanwhile. Once the user has quit, no message is served any more
+  // (the quit comes first): the wait ends then, or the main window would
+  // stand on the screen answering nothing until the program ends.
+  for (;;) {
+    if (WaitForSingleObject(process.hProcess, 0) != WAIT_TIMEOUT) {
+      DWORD code = 0;
+      run.ended = true;
+      run.exitCode = GetExitCodeProcess(process.hProcess, &code) ? code : 0;
+      break;
+    }
+    if (QuitRequested()) break;
     WaitPumping(kPollMs, process.hProcess);
-  } while (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT);
+  }
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  return true;
+  return run;
+}
+
+bool RunAndWait(const char* commandLine, const char* title, int32_t x, int32_t y, int32_t width,
+                int32_t height) {
+  const ConsoleRun run = RunProgramAndWait(nullptr, commandLine, title, x, y, width, height);
+  if (!run.started) SetLastError(run.error);
+  return run.started;
 }

@@ -6,7 +6,23 @@
 
 // The console: the title, position and size in pixels, a 133 x 999 screen
 // buffer, black on light cyan. The program inherits the current directory.
-// False (at once) when the program could not be started; true when it
-// started and has ended. Its exit code is not looked at.
+// The wait ends when the program has ended, or as soon as the user quits
+// the framework: the program then goes on in its console and the framework
+// ends.
+struct ConsoleRun {
+  bool started = false;   // false: it could not be started (error says why)
+  bool ended = false;     // it ended before the user quit
+  uint32_t exitCode = 0;  // when it ended
+  uint32_t error = 0;     // the system's error code of a failed start
+};
+
+// The program's file is application (searched nowhere else), or, when null,
+// the command line's first word searched as Windows does.
+ConsoleRun RunProgramAndWait(const char* application, const char* commandLine, const char* title, int32_t x,
+                             int32_t y, int32_t width, int32_t height);
+
+// The same with the Windows search. False (at once, the reason for
+// GetLastError) when the program could not be started; true when it started
+// and has ended or the user quit.
 bool RunAndWait(const char* commandLine, const char* title, int32_t x, int32_t y, int32_t width,
                 int32_t height);

@@ -1,5 +1,9 @@
 #include "ToolLaunch.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
 namespace toollaunch {
 
 const char* EngineModeCode(int32_t mode) {
@@ -21,6 +25,76 @@ std::string EngineCommandLine(int32_t mode, const std::string& scratchDirectory,
 
 std::string ProgramCommandLine(const char* program, const std::string& argument) {
   return std::string(program ? program : "") + " " + argument;
+}
+
+std::string ToolArgument(const std::string& scratchDirectory) {
+  if (scratchDirectory.find_first_of(" \t") == std::string::npos) return scratchDirectory;
+  return "\"" + scratchDirectory + "\"";
+}
+
+std::string ToolCommandLine(const char* program, const std::string& scratchDirectory) {
+  return ProgramCommandLine(program, ToolArgument(scratchDirectory));
+}
+
+std::string ProgramFileName(const std::string& name) {
+  const size_t base = name.find_last_of("\\/:");
+  const size_t dot = name.find('.', base == std::string::npos ? 0 : base + 1);
+  return dot == std::string::npos ? name + ".exe" : name;
+}
+
+namespace {
+
+bool IsAbsoluteFolder(const std::string& folder) {
+  const bool drive = folder.size() >= 3 && std::isalpha(static_cast<unsigned char>(folder[0])) && folder[1] == ':' &&
+                     (folder[2] == '\\' || folder[2] == '/');
+  const bool share = folder.size() >= 3 && folder[0] == '\\' && folder[1] == '\\';
+  return drive || share;
+}
+
+std::string FolderKey(std::string folder) {
+  while (folder.size() > 3 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  for (char& c : folder) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return folder;
+}
+
+}  // namespace
+
+std::vector<std::string> OutsideProgramFolders(const std::string& programFolder, const std::string& systemFolder,
+                                               const std::string& windowsFolder, const std::string& pathVariable) {
+  std::vector<std::string> candidates = {programFolder, systemFolder, windowsFolder};
+  // Entries are split at ';' outside double quotes, which may hold a ';'.
+  std::string entry;
+  bool quoted = false;
+  for (char c : pathVariable) {
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ';' && !quoted) {
+      candidates.push_back(entry);
+      entry.clear();
+    } else {
+      entry += c;
+    }
+  }
+  candidates.push_back(entry);
+  std::vector<std::string> folders;
+  std::vector<std::string> keys;
+  for (const std::string& folder : candidates) {
+    if (!IsAbsoluteFolder(folder)) continue;
+    const std::string key = FolderKey(folder);
+    if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
+    keys.push_back(key);
+    folders.push_back(folder);
+  }
+  return folders;
+}
+
+std::string ExitCodeText(uint32_t code) {
+  char text[16];
+  if (code >= 0x80000000u)
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(code));
+  else
+    std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(code));
+  return text;
 }
 
 std::string EditFileName(const std::string& text) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace toollaunch {
 
@@ -24,6 +25,28 @@ std::string EngineCommandLine(int32_t mode, const std::string& scratchDirectory,
 
 // The program name, a blank and the argument, unchanged (blanks included).
 std::string ProgramCommandLine(const char* program, const std::string& argument);
+
+// The scratch directory as the console tools' argument: in double quotes
+// when it holds a blank or a tab (the tools take one pair of quotes away),
+// else as it is.
+std::string ToolArgument(const std::string& scratchDirectory);
+
+// "KEYED32 ", "SEQED32 " or "FLIPL32 " and the tool's argument.
+std::string ToolCommandLine(const char* program, const std::string& scratchDirectory);
+
+// The file of a program name: ".exe" added when the name has no extension.
+std::string ProgramFileName(const std::string& name);
+
+// The folders an outside program (the text editor, the viewer) is looked
+// for in, in order: the framework's own folder, the system and Windows
+// folders, then the absolute entries of PATH. Never the current directory:
+// relative PATH entries ("." and the like) are left out, as are repeats.
+std::vector<std::string> OutsideProgramFolders(const std::string& programFolder, const std::string& systemFolder,
+                                               const std::string& windowsFolder, const std::string& pathVariable);
+
+// An exit code for a message: decimal, or hexadecimal for the system's
+// status codes of a program that crashed (0x80000000 and above).
+std::string ExitCodeText(uint32_t code);
 
 // The file name of a typed EDIT command read as "%s %s": its second
 // blank-separated word, whole; empty when there is none (the file dialog is

@@ -12,6 +12,7 @@
 #include "HelpPage.h"
 #include "MessageDialog.h"
 #include "ProfileSettings.h"
+#include "ResFormat.h"
 #include "LoadResText.h"
 #include "ScratchPaths.h"
 #include "StartupCommandLine.h"
@@ -115,6 +116,7 @@ FrameworkWindow::FrameworkWindow(int showCommand, const char* title, int x, int 
   CopyToField(for004Path, sizeof for004Path, paths.for004.c_str());
   CopyToField(save0Path, sizeof save0Path, paths.save0.c_str());
   CopyToField(keep0Path, sizeof keep0Path, paths.keep0.c_str());
+  CheckScratchDirectory();
 
   // Before any dialog with a colour button exists.
   HuePadRegister(windowHandle, 0, 0, 0);
@@ -145,6 +147,23 @@ bool FrameworkWindow::ParseStartupParameters() {
   CopyToField(PrinterColourFlag, sizeof PrinterColourFlag, p.printerColourFlag.c_str());
   if (p.missingMessage) ReportError(this, "%s", ResString(p.missingMessage).c_str());
   return true;
+}
+
+// A scratch directory that is not there is said at once: every run, table
+// and editor would otherwise fail later, each in its own words. The program
+// goes on (the folder may be made meanwhile). An empty one is the current
+// directory.
+void FrameworkWindow::CheckScratchDirectory() {
+  if (ScratchDirectory[0] == '\0') return;
+  // Asked without its closing backslash (but for a drive's root), which a
+  // file would not take.
+  std::string folder = ScratchDirectory;
+  if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+  const DWORD attributes = GetFileAttributesA(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES)
+    ReportError(this, "%s", FormatResText(IDS_SCRATCH_MISSING, ScratchDirectory).c_str());
+  else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+    ReportError(this, "%s", FormatResText(IDS_SCRATCH_NOT_FOLDER, ScratchDirectory).c_str());
 }
 
 void FrameworkWindow::CreateToolbar() {

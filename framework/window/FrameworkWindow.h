@@ -128,6 +128,7 @@ public:
 
 private:
   bool ParseStartupParameters();
+  void CheckScratchDirectory();
 
   bool startupRefused = false;
   bool started = false;  // commands wait until the start-up has finished

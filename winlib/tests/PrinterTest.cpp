@@ -123,6 +123,8 @@ TEST_F(PrinterTest, SessionPrinterIsTheDefault) {
 // ---- entries and driver modules --------------------------------------------
 
 TEST_F(PrinterTest, UnreadableEntriesAreReportedAndNoJobStarts) {
+  // Loaded first: the spooler writes its printer's entry when it loads.
+  ReadDefaultPrinterEntry(256);
   ProfileEntry entry;
   const std::string longName(45, 'P');
   struct Case {

@@ -1,10 +1,10 @@
 // Stands in for a program the framework starts (a console tool, the
-// engine's console command, an editor): appends to the file named by
-// KV_PROBE_LOG what it was given (command line, current directory, every
-// start-up record field) and what its console became, then waits
-// KV_PROBE_SLEEP ms, leaves ERROR.KLV when KV_PROBE_MARK is set, copies
-// the file KV_PROBE_WRITE_FROM to KV_PROBE_WRITE (the results an engine
-// writes), and ends with the exit code KV_PROBE_EXIT.
+// engine's console command, an editor, the viewer): appends to the file
+// named by KV_PROBE_LOG what it was given (command line, current
+// directory, every start-up record field) and what its console became,
+// then waits KV_PROBE_SLEEP ms, leaves ERROR.KLV when KV_PROBE_MARK is set,
+// copies the file KV_PROBE_WRITE_FROM to KV_PROBE_WRITE (the results an
+// engine writes), and ends with the exit code KV_PROBE_EXIT.
 #include <windows.h>
 
 #include <cstdio>

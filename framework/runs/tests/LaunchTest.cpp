@@ -1,16 +1,24 @@
 // Starting programs from the main window, with a probe program standing in
 // for each of them (this test's folder holds it as KEYED32.exe, SEQED32.exe,
-// FLIPL32.exe, KalvNT.exe, SCRIBE32.exe and ostrel32.exe): command lines,
-// current directory, console windows, waiting, and the engine runs' order
-// and follow-ups in both modes.
+// FLIPL32.exe, KalvNT.exe, SCRIBE32.exe, ostrel32.exe and GLANCE.exe):
+// command lines, current directory, console windows, waiting, failures to
+// start and failed ends, and the engine runs' order and follow-ups in both
+// modes.
+#include <windows.h>
+#include <tlhelp32.h>
+
 #include <string>
 #include <vector>
 
 #include "ConsoleWindow.h"
 #include "EngineEntry.h"
 #include "FrameworkFixture.h"
+#include "PostScriptViewer.h"
+#include "Printer.h"
+#include "ProgramStart.h"
 #include "RunAndWait.h"
 #include "RunFixture.h"
+#include "ToolLaunch.h"
 #include "res/FrameworkIds.h"
 
 namespace {
@@ -25,18 +33,45 @@ std::string ProgramFolder() {
   return folder.substr(0, folder.find_last_of('\\') + 1);
 }
 
-// Takes one of the probes away for a while: that program is then missing.
+// Takes one of the probes away for a while: that program is then missing,
+// or (with a replacement) a file that is no program stands in its place.
 class Missing {
 public:
-  explicit Missing(const char* program)
+  explicit Missing(const char* program, const char* replacement = nullptr)
       : path(ProgramFolder() + program), away(path + ".away") {
     MoveFileA(path.c_str(), away.c_str());
+    if (replacement) fixture::WriteAll(path, replacement);
   }
-  ~Missing() { MoveFileA(away.c_str(), path.c_str()); }
+  ~Missing() {
+    DeleteFileA(path.c_str());
+    MoveFileA(away.c_str(), path.c_str());
+  }
 
 private:
   std::string path, away;
 };
+
+// The probes this test process started that still run, by their name.
+std::vector<DWORD> RunningChildren(const char* exe) {
+  std::vector<DWORD> ids;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return ids;
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+    if (entry.th32ParentProcessID == GetCurrentProcessId() && lstrcmpiA(entry.szExeFile, exe) == 0)
+      ids.push_back(entry.th32ProcessID);
+  CloseHandle(snapshot);
+  return ids;
+}
+
+void EndProcess(DWORD id) {
+  if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id)) {
+    TerminateProcess(process, 0);
+    WaitForSingleObject(process, 5000);
+    CloseHandle(process);
+  }
+}
 
 class LaunchTest : public fixture::FrameworkTest {};
 
@@ -61,7 +96,8 @@ TEST_F(LaunchTest, ConsoleToolsRunInTheirOwnConsoleFromTheStartDirectory) {
     std::vector<Record> records = Records();
     ASSERT_EQ(records.size(), 1u) << "the tool had not ended when the command returned";
     Record& r = records[0];
-    EXPECT_EQ(r["cmdline"], std::string(c.program) + " " + Scratch()) << "the blank stays";
+    // The directory has a blank: in quotes, which the tool takes away.
+    EXPECT_EQ(r["cmdline"], std::string(c.program) + " \"" + Scratch() + "\"");
     EXPECT_EQ(r["cwd"], start);
     EXPECT_EQ(r["title"], c.title);
     EXPECT_EQ(r["flags"], "0x1f");  // show window, size, position, buffer, fill attribute
@@ -107,23 +143,150 @@ TEST_F(LaunchTest, FrameworkStaysResponsiveDuringATwoSecondRun) {
   EXPECT_EQ(Records().size(), 1u);
 }
 
-TEST_F(LaunchTest, ExitCode259EndsTheWait) {
+// The tool says in its console why it failed; the framework says which
+// tool failed, so a lost edit is not taken for a done one.
+TEST_F(LaunchTest, AToolThatEndsWithAFailureIsReported) {
   Open();
-  SetEnvironmentVariableA("KV_PROBE_EXIT", "259");
-  const DWORD started = GetTickCount();
-  window->DispatchCommand(CMD_INVERSION, "");
-  EXPECT_LT(GetTickCount() - started, 5000u);
-  EXPECT_EQ(Records().size(), 1u);
+  struct Case {
+    int32_t command;
+    const char* program;
+    const char* exitCode;
+    const char* shown;  // null: no message
+  } cases[] = {
+      {CMD_KEYWORD_EDITOR, "KEYED32", "1", "1"},
+      {CMD_SEQUENCE_EDITOR, "SEQED32", "2", "2"},
+      {CMD_INVERSION, "FLIPL32", "1", "1"},
+      {CMD_INVERSION, "FLIPL32", "259", "259"},  // STILL_ACTIVE: it ended all the same
+      {CMD_KEYWORD_EDITOR, "KEYED32", "-1073741819", "0xC0000005"},  // a crash
+      {CMD_KEYWORD_EDITOR, "KEYED32", "0", nullptr},
+      {CMD_INVERSION, "FLIPL32", "0", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " exit code " + c.exitCode);
+    DeleteFileA(log.c_str());
+    SetEnvironmentVariableA("KV_PROBE_EXIT", c.exitCode);
+    const DWORD started = GetTickCount();
+    const std::vector<fixture::InfoBox> infos = fixture::RunAnsweringInfo(window, c.command);
+    EXPECT_LT(GetTickCount() - started, 10000u);
+    EXPECT_EQ(Records().size(), 1u);
+    if (!c.shown) {
+      EXPECT_TRUE(infos.empty()) << infos[0].text;
+      continue;
+    }
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(infos[0].text, std::string(c.program) + " ended with a failure (exit code " + c.shown +
+                                 ").\nWhat was asked of it may not have been done.");
+  }
 }
 
-TEST_F(LaunchTest, MissingToolReturnsAtOnce) {
+// Every program the framework starts, missing or no program: the user is
+// told which and why, and a copy of it in the current directory (the
+// user's files) is never started in its place.
+TEST_F(LaunchTest, AProgramThatCannotBeStartedIsReported) {
   Open();
-  Missing gone("FLIPL32.exe");
-  const DWORD started = GetTickCount();
-  window->DispatchCommand(CMD_INVERSION, "");
-  EXPECT_LT(GetTickCount() - started, 1000u);
-  EXPECT_TRUE(Records().empty());
+  struct Case {
+    int32_t command;
+    int32_t guiEditor;
+    const char* text;
+    const char* name;  // as the framework names it
+    const char* file;
+    const char* replacement;  // null: missing
+  } cases[] = {
+      {CMD_KEYWORD_EDITOR, 0, "", "KEYED32", "KEYED32.exe", nullptr},
+      {CMD_KEYWORD_EDITOR, 0, "", "KEYED32", "KEYED32.exe", "not a program\r\n"},
+      {CMD_SEQUENCE_EDITOR, 0, "", "SEQED32", "SEQED32.exe", nullptr},
+      {CMD_INVERSION, 0, "", "FLIPL32", "FLIPL32.exe", nullptr},
+      {CMD_GUI_EDITOR, 0, "", "ostrel32.exe", "ostrel32.exe", nullptr},
+      {CMD_EDIT_DECK, 1, "", "ostrel32.exe", "ostrel32.exe", "not a program\r\n"},
+      {CMD_EDIT_DECK, 0, "", "scribe32.exe", "SCRIBE32.exe", nullptr},
+      {CMD_EDIT_FILE, 0, "EDIT FOR002.DAT", "SCRIBE32.exe", "SCRIBE32.exe", nullptr},
+  };
+  const std::string folder = ProgramFolder();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.replacement ? " not a program" : " missing"));
+    DeleteFileA(log.c_str());
+    Missing gone(c.file, c.replacement);
+    const std::string inCurrent = start + "\\" + c.file;
+    ASSERT_TRUE(CopyFileA((folder + "launch_probe.exe").c_str(), inCurrent.c_str(), FALSE));
+    window->guiEditor = c.guiEditor;
+    SetCurrentDirectoryA(base.c_str());  // the dispatcher makes the start directory current
+    const std::vector<fixture::InfoBox> infos = fixture::RunAnsweringInfo(window, c.command, c.text);
+    SleepPumping(700);  // a program not awaited would have written its record now
+    EXPECT_TRUE(Records().empty()) << "the copy in the current directory was started";
+    DeleteFileA(inCurrent.c_str());
+    ASSERT_EQ(infos.size(), 1u);
+    const std::string head = std::string(c.name) + " could not be started:\n" + folder +
+                             toollaunch::ProgramFileName(c.name) + "\n";
+    EXPECT_EQ(infos[0].text.rfind(head, 0), 0u) << infos[0].text;
+    EXPECT_GT(infos[0].text.size(), head.size() + 2) << "no reason: " << infos[0].text;
+    EXPECT_EQ(infos[0].text.find('%'), std::string::npos) << "an insert left in the reason: " << infos[0].text;
+  }
   EXPECT_FALSE(RunAndWait("NOSUCH32 x", "t", 0, 0, 100, 100));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND)) << "the reason for the engine's message";
+}
+
+// Exit while a program is awaited: the wait ends with the quit (the main
+// window answers nothing once the quit is in its queue), the program goes
+// on in its console, and nothing is reported of it.
+TEST_F(LaunchTest, QuitWhileAProgramIsAwaitedEndsTheWaitAndLeavesItRunning) {
+  Open();
+  SetEnvironmentVariableA("KV_PROBE_SLEEP", "8000");
+  struct Case {
+    int32_t command;
+    const char* exe;
+  } cases[] = {
+      {CMD_INVERSION, "FLIPL32.exe"},
+      {CMD_KEYWORD_EDITOR, "KEYED32.exe"},
+      {CMD_SEQUENCE_EDITOR, "SEQED32.exe"},
+      {CMD_GRAPHIC_RUN, "KalvNT.exe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exe);
+    DeleteFileA(log.c_str());
+    GuiDriver driver;
+    driver.Pause(400)
+        .Do("the close box", [&] { PostMessageA(window->GetHwnd(), WM_CLOSE, 0, 0); })
+        .WaitDialog("Kalvion")
+        .ExpectText(201, "Do You really want to quit ?")
+        .Click(6);
+    driver.Start();
+    const DWORD started = GetTickCount();
+    window->DispatchCommand(c.command, "");
+    const DWORD took = GetTickCount() - started;
+    const bool quit = QuitRequested();
+    MSG msg;
+    const bool quitQueued = PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
+    ForgetQuitRequest();
+    const HWND info = guitest::FindDialog("Info");
+    EXPECT_TRUE(driver.Finish()) << driver.Report();
+    EXPECT_LT(took, 4000u) << "the wait went on after the quit";
+    EXPECT_TRUE(quit);
+    EXPECT_TRUE(quitQueued) << "the program would not end";
+    EXPECT_EQ(info, nullptr) << "a message came after the quit";
+    const std::vector<DWORD> running = RunningChildren(c.exe);
+    EXPECT_EQ(running.size(), 1u) << "the program did not go on";
+    for (DWORD id : running) EndProcess(id);
+    // The framework is no longer quitting for the next case.
+    SetMainWindow(nullptr);
+    delete window;
+    window = nullptr;
+    Open();
+  }
+}
+
+// After the quit no message is served (the quit comes first): a pause that
+// went on would keep the window unanswering.
+TEST_F(LaunchTest, APauseEndsOnTheQuit) {
+  PostQuitMessage(0);
+  PumpMessages();
+  ASSERT_TRUE(QuitRequested());
+  const DWORD started = GetTickCount();
+  SleepPumping(3000);
+  const DWORD took = GetTickCount() - started;
+  MSG msg;
+  EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit is kept for the loop";
+  ForgetQuitRequest();
+  EXPECT_LT(took, 1000u);
 }
 
 // ---- the console engine ---------------------------------------------------------
@@ -299,6 +462,8 @@ TEST_F(LaunchTest, QuitDuringAFailedGraphicRunStartsNothingMore) {
   EXPECT_TRUE(quit);
   EXPECT_TRUE(quitQueued) << "the program would not end";
   EXPECT_EQ(info, nullptr) << "a listing followed the quit";
+  // The engine goes on after the quit: its marker comes when it ends.
+  for (int i = 0; i < 100 && !RunningChildren("KalvNT.exe").empty(); ++i) Sleep(100);
   std::vector<Record> records = Records();
   ASSERT_EQ(records.size(), 1u) << "the listing run was started after the quit";
   EXPECT_EQ(records[0]["cmdline"].substr(0, 10), "KalvNT 00 ");
@@ -565,6 +730,78 @@ TEST_F(LaunchTest, EditWithOneWordAsksForTheFile) {
     EXPECT_EQ(records[0]["cmdline"], "SCRIBE32.exe " + chosen);
     EXPECT_EQ(fixture::CurrentDirectory(), start) << "the dialog's folder stayed current";
   }
+}
+
+// ---- the viewer and the help command file --------------------------------------
+
+// The windows/Device entry for the test, the session's own back afterwards.
+// The spooler is loaded first: it writes the entry of its default printer
+// when it loads, over the test's.
+class DeviceEntry {
+public:
+  DeviceEntry() { saved = ReadDefaultPrinterEntry(sizeof text); }
+  ~DeviceEntry() { WriteProfileStringA("windows", "Device", saved.empty() ? nullptr : saved.c_str()); }
+  void Set(const char* value) { WriteProfileStringA("windows", "Device", value); }
+
+private:
+  char text[256] = "";
+  std::string saved;
+};
+
+TEST_F(LaunchTest, TheViewerStartsMaximisedOnThePrinterFileOrIsReported) {
+  Open();
+  DeviceEntry device;
+  device.Set("KvPrinter,wineps.drv,CUPS:KvPrinter");
+  EXPECT_FALSE(StartPostScriptViewer());
+  device.Set("KvPrinter,wineps.drv,C:\\PS810.PRN");
+  EXPECT_TRUE(StartPostScriptViewer());
+  std::vector<Record> records = WaitForRecords(1);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]["cmdline"], "GLANCE c:\\ps810.prn");
+  EXPECT_EQ(records[0]["show"], std::to_string(SW_SHOWMAXIMIZED));
+  EXPECT_EQ(records[0]["cwd"], start);
+
+  // Missing: said, and a copy in the current directory is not started.
+  DeleteFileA(log.c_str());
+  Missing gone("GLANCE.exe");
+  const std::string inCurrent = start + "\\GLANCE.exe";
+  ASSERT_TRUE(CopyFileA((ProgramFolder() + "launch_probe.exe").c_str(), inCurrent.c_str(), FALSE));
+  std::vector<std::string> infos;
+  GuiDriver driver;
+  fixture::AnswerInfo(driver, infos);
+  driver.Start();
+  EXPECT_FALSE(StartPostScriptViewer());
+  EXPECT_TRUE(driver.Finish()) << driver.Report();
+  SleepPumping(700);
+  EXPECT_TRUE(Records().empty()) << "the copy in the current directory was started";
+  DeleteFileA(inCurrent.c_str());
+  ASSERT_EQ(infos.size(), 1u);
+  const std::string head = "GLANCE could not be started:\n" + ProgramFolder() + "GLANCE.exe\n";
+  EXPECT_EQ(infos[0].rfind(head, 0), 0u) << infos[0];
+  EXPECT_GT(infos[0].size(), head.size() + 2) << "no reason: " << infos[0];
+}
+
+// The help page's fallback: the installation's WWW.cmd beside the
+// programs, never one in the current directory.
+TEST_F(LaunchTest, TheHelpCommandFileRunsFromTheProgramsFolderOnly) {
+  Open();
+  const std::string own = ProgramFolder() + "WWW.cmd", inCurrent = start + "\\WWW.cmd";
+  const std::string ran = base + "\\www.ran";
+  fixture::WriteAll(inCurrent, "@echo current> \"" + ran + "\"\r\n");
+  std::string failure;
+  DeleteFileA(own.c_str());
+  EXPECT_FALSE(RunCommandFile("WWW.cmd", &failure));
+  EXPECT_EQ(failure.rfind("WWW.cmd could not be started:\n" + own + "\n", 0), 0u) << failure;
+
+  fixture::WriteAll(own, "@echo own> \"" + ran + "\"\r\n");
+  failure.clear();
+  EXPECT_TRUE(RunCommandFile("WWW.cmd", &failure)) << failure;
+  std::string text;
+  for (int i = 0; i < 100 && (text = fixture::ReadAll(ran)).empty(); ++i) SleepPumping(100);
+  EXPECT_EQ(text.substr(0, 3), "own");
+  DeleteFileA(own.c_str());
+  DeleteFileA(inCurrent.c_str());
+  DeleteFileA(ran.c_str());
 }
 
 }  // namespace

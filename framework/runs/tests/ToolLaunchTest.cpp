@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ToolLaunch.h"
 
@@ -36,9 +37,69 @@ TEST(ToolLaunchTest, EngineCommandLineThatDoesNotFitIsRefused) {
   EXPECT_EQ(EngineCommandLine(0, fits, true), "");
 }
 
-TEST(ToolLaunchTest, ToolsGetTheScratchDirectoryUnchanged) {
-  EXPECT_EQ(ProgramCommandLine("KEYED32", "C:\\MY DIR\\"), "KEYED32 C:\\MY DIR\\");
-  EXPECT_EQ(ProgramCommandLine("ostrel32.exe", "Z:\\A B\\"), "ostrel32.exe Z:\\A B\\");
+// The console tools take one pair of quotes away from their argument, so a
+// directory with a blank reaches them whole; the graphical editor takes its
+// whole command line as the directory, quotes included, so it gets none.
+TEST(ToolLaunchTest, CommandLinesOfTheProgramsStarted) {
+  struct Case {
+    const char* program;
+    const char* scratch;
+    bool tool;
+    const char* expected;
+  } cases[] = {
+      {"KEYED32", "C:\\KALV\\", true, "KEYED32 C:\\KALV\\"},
+      {"SEQED32", "K:\\MY DIR\\", true, "SEQED32 \"K:\\MY DIR\\\""},
+      {"FLIPL32", "K:\\A\tB\\", true, "FLIPL32 \"K:\\A\tB\\\""},
+      {"KEYED32", "K:\\TWO  BLANKS\\", true, "KEYED32 \"K:\\TWO  BLANKS\\\""},
+      {"KEYED32", "", true, "KEYED32 "},
+      {"ostrel32.exe", "Z:\\A B\\", false, "ostrel32.exe Z:\\A B\\"},
+      {"ostrel32.exe", "C:\\KALV\\", false, "ostrel32.exe C:\\KALV\\"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.scratch);
+    EXPECT_EQ(c.tool ? ToolCommandLine(c.program, c.scratch) : ProgramCommandLine(c.program, c.scratch), c.expected);
+  }
+}
+
+TEST(ToolLaunchTest, ProgramFileNames) {
+  struct Case {
+    const char* name;
+    const char* expected;
+  } cases[] = {
+      {"KEYED32", "KEYED32.exe"},       {"ostrel32.exe", "ostrel32.exe"}, {"GLANCE", "GLANCE.exe"},
+      {"WWW.cmd", "WWW.cmd"},           {"C:\\A.B\\TOOL", "C:\\A.B\\TOOL.exe"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ProgramFileName(c.name), c.expected) << c.name;
+}
+
+// Outside programs are looked for in the framework's folder, then the
+// system's, then PATH; never in the current directory, which a relative
+// PATH entry would name.
+TEST(ToolLaunchTest, OutsideProgramsAreNeverLookedForInTheCurrentDirectory) {
+  struct Case {
+    const char* path;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"", {"C:\\KV\\", "C:\\windows\\system32", "C:\\windows"}},
+      {"D:\\TOOLS;.;;bin;..\\up;\\\\server\\share\\apps",
+       {"C:\\KV\\", "C:\\windows\\system32", "C:\\windows", "D:\\TOOLS", "\\\\server\\share\\apps"}},
+      // Repeats, also in another case or with a closing backslash, count once.
+      {"c:\\WINDOWS\\;C:\\kv;\"E:\\A;B\";E:/x", {"C:\\KV\\", "C:\\windows\\system32", "C:\\windows", "E:\\A;B", "E:/x"}},
+      // A drive without a folder ("C:" is that drive's current directory).
+      {"C:;D:FOLDER", {"C:\\KV\\", "C:\\windows\\system32", "C:\\windows"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(OutsideProgramFolders("C:\\KV\\", "C:\\windows\\system32", "C:\\windows", c.path), c.expected) << c.path;
+  // Folders the system could not say are left out.
+  EXPECT_EQ(OutsideProgramFolders("C:\\KV\\", "", "", ""), std::vector<std::string>{"C:\\KV\\"});
+}
+
+TEST(ToolLaunchTest, ExitCodesForTheUser) {
+  EXPECT_EQ(ExitCodeText(1), "1");
+  EXPECT_EQ(ExitCodeText(259), "259");
+  EXPECT_EQ(ExitCodeText(0x7FFFFFFFu), "2147483647");
+  EXPECT_EQ(ExitCodeText(0xC0000005u), "0xC0000005") << "a crash";
+  EXPECT_EQ(ExitCodeText(0xFFFFFFFFu), "0xFFFFFFFF");
 }
 
 TEST(ToolLaunchTest, EditFileNameIsTheSecondWord) {

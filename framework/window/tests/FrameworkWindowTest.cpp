@@ -20,6 +20,7 @@
 #include "GuiDriver.h"
 #include "LoadResText.h"
 #include "MessagePump.h"
+#include "ResFormat.h"
 #include "res/FrameworkIds.h"
 
 namespace {
@@ -240,6 +241,43 @@ TEST_F(Framework, AScratchDirectoryTooLongIsRefusedNotCut) {
   EXPECT_NE(gErrors[0].first.find("Scratch directory too long"), std::string::npos);
   EXPECT_EQ(gErrors[0].second, "window");
   EXPECT_EQ(window->toolbar, nullptr) << "the start-up stops there";
+}
+
+// Runs, tables and the editors would each fail later in their own words.
+TEST_F(Framework, AScratchDirectoryThatIsNoFolderIsSaidAtStartUp) {
+  const std::string file = base + "\\a file";
+  Touch(file);
+  struct Case {
+    std::string directory;
+    int message;  // 0: none
+  } cases[] = {
+      {base + "\\nosuch", IDS_SCRATCH_MISSING},
+      {base + "\\n s\\x\\", IDS_SCRATCH_MISSING},  // a blank, and deeper
+      {file, IDS_SCRATCH_NOT_FOLDER},
+      {scratch, 0},
+      {base, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.directory);
+    gErrors.clear();
+    Open(c.directory + "+COM1:+C+nC");
+    EXPECT_FALSE(window->StartupRefused());
+    EXPECT_TRUE(window->toolbar) << "the start-up goes on";
+    std::string upper = c.directory + (c.directory.back() == '\\' ? "" : "\\");
+    CharUpperBuffA(&upper[0], static_cast<DWORD>(upper.size()));
+    EXPECT_EQ(std::string(ScratchDirectory), upper);
+    if (c.message) {
+      ASSERT_EQ(gErrors.size(), 1u);
+      EXPECT_EQ(gErrors[0].first, FormatResText(c.message, upper.c_str()));
+      EXPECT_EQ(gErrors[0].second, "window");
+    } else {
+      EXPECT_TRUE(gErrors.empty()) << gErrors[0].first;
+    }
+    SetMainWindow(nullptr);
+    delete window;
+    window = nullptr;
+  }
+  DeleteFileA(file.c_str());
 }
 
 TEST_F(Framework, TheToolbarHas22ButtonsWithTheirCommandsAndTooltips) {
@@ -685,6 +723,7 @@ TEST(Pump, AQuitMessageIsPutBackAndEndsThePumping) {
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
   }
   DestroyWindow(w);
+  ForgetQuitRequest();  // later tests' pauses would end at once
 }
 
 // A device over a DIB section, so the tiles can be read back.
