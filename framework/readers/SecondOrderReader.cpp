@@ -92,8 +92,9 @@ const char* SecondOrderReader::TakeCurrent(const Record& record) {
   current = record;
   currentName = ElementTypeName(record.Type());
   std::string label = record.Label();
-  std::snprintf(heading, sizeof heading, ResText(kHeadingFormat), currentName.c_str(),
-                Printable(record.Z()), units[7].c_str(), label.c_str());
+  const std::string text =
+      FormatDisplayResText(kHeadingFormat, currentName.c_str(), Printable(record.Z()), units[7].c_str(), label.c_str());
+  std::snprintf(heading, sizeof heading, "%s", text.c_str());
   return heading;
 }
 

@@ -98,11 +98,22 @@ TEST(GraphicDataReader, UnitNormalisation) {
       {"CM  MR  CM  MR  CM  PC  DEG M   KG  XX  GEV ", {"cm", "mrad", "cm", "mrad", "cm", "% ", "Deg", "m", "kG", "XX", "GeV"}},
       {"MM  MRADMM  MR  MM  PM  DEGRMETRKG  KG  MEV ", {"mm", "mrad", "mm", "mrad", "mm", "%o", "Deg", "m", "kG", "KG", "MeV"}},
       {" CM  MR CM  MR  CM  PC  DEG M   KG      GEV ", {"cm", "mrad", "cm", "mrad", "cm", "% ", "Deg", "m", "kG", "", "GeV"}},
-      {"CM  XX  CM  MM  MR  CC  DG  CM  KX  XX  TEV ", {"cm", "XX", "cm", "MM", "MR", "CC", "DG", "CM", "KX", "XX", "TEV"}},
+      {"CM  XX  CM  MM  MR  CC  DG  CX  KX  XX  TEV ", {"cm", "XX", "cm", "MM", "MR", "CC", "DG", "CX", "KX", "XX", "TEV"}},
       {"M   MR  CM  MR  CM  PC  DEG M   KG  XX  GEV ", {}},  // x in metres
       {"CM  MR  MR  MR  CM  PC  DEG M   KG  XX  GEV ", {}},
       {"    MR  CM  MR  CM  PC  DEG M   KG  XX  GEV ", {}},
       {"cm  MR  cm  MR  CM  PC  DEG M   KG  XX  GEV ", {"cm", "mrad", "cm", "mrad", "cm", "% ", "Deg", "m", "kG", "XX", "GeV"}},
+      // Every other name of the deck's units table, in the slots whose class
+      // allows it; z in millimetres is no metre.
+      {"MM  R   MM  DEG KM  N   R   MM  T   MO  KEV ", {"mm", "rad", "mm", "Deg", "km", "N", "rad", "mm", "T", "MO", "keV"}},
+      {"CM  MR  CM  R   IN  PPM MR  CM  G   GEV MEV ", {"cm", "mrad", "cm", "rad", "in", "ppm", "mrad", "cm", "G", "GEV", "MeV"}},
+      {"MM  DEG MM  MR  FT  P/10DEG FT  KG  KEV GEV ", {"mm", "Deg", "mm", "mrad", "ft", "%o", "Deg", "ft", "kG", "KEV", "GeV"}},
+      {"MM  MR  MM  MR  M   PC  DEG KM  KG  XX  GEV ", {"mm", "mrad", "mm", "mrad", "m", "% ", "Deg", "km", "kG", "XX", "GeV"}},
+      {"MM  MR  MM  MR  MR  PC  DEG IN  KG  XX  GEV ", {"mm", "mrad", "mm", "mrad", "MR", "% ", "Deg", "in", "kG", "XX", "GeV"}},
+      // Names given with a factor only stay as read.
+      {"MM  RAD MM  XX  MM  PC  XX  MI  KG  XX  GEV ", {"mm", "RAD", "mm", "XX", "mm", "% ", "XX", "m", "kG", "XX", "GeV"}},
+      {"IN  MR  CM  MR  CM  PC  DEG M   KG  XX  GEV ", {}},
+      {"CM  MR  KM  MR  CM  PC  DEG M   KG  XX  GEV ", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("'" + c.header + "'");
@@ -365,21 +376,21 @@ TEST(GraphicDataReader, EllipseDataOfTheCurrentElement) {
   EXPECT_EQ(b.R46, 35);
 }
 
-TEST(GraphicDataReader, ValuesThatAreNoNumbersPrintAlikeOnBothBuilds) {
+TEST(GraphicDataReader, ValuesThatAreNoNumbersShowAsInvalid) {
   Rec r{3, "D1", {{2, -INFINITY}, {6, std::copysign(NAN, -1.0f)}}};
   Rec q{3, "D2", {{2, -INFINITY}, {6, 2.0f}}};
   TempFile file("gdr_nan.dat", GraphicFile(kUnits, {r, q}));
   GraphicDataReader reader(file.path(), "", file.path());
   const char* s = reader.Next();
   ASSERT_NE(s, nullptr);
-  EXPECT_STREQ(s, "*DRIFT*      z =    nan m   D1  ");
+  EXPECT_STREQ(s, "*DRIFT*      z =******* m   D1  ");
   reader.Rewind();
   // An element at no position is at no click: the click finds the next one.
   GraphicDataReader::ElementInfo info;
   ASSERT_EQ(reader.ElementInfoAtZ(-1.0f, &info), 1);
   EXPECT_EQ(info.label, "D2  ");
   EXPECT_EQ(info.position, "z =   2.0000 m");
-  EXPECT_EQ(info.length, "l =     -inf m");
+  EXPECT_EQ(info.length, "l =********* m");
 }
 
 // Values no beam line reaches show as invalid in the element dialog's texts
