@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <new>
 #include <vector>
 
 #include "FieldScanner.h"
 #include "StringTable.h"
+#include "TextFile.h"
 
 namespace {
 constexpr int32_t kHeaderNames = 6294;
@@ -111,6 +113,29 @@ size_t RecordFile::Read(void* buffer, size_t n) {
   position += static_cast<int64_t>(n);
   return n;
 }
+
+namespace {
+// Path and stamp of each file a failed run left.
+std::map<std::string, textfile::FileStamp>& FailedRunFiles() {
+  static std::map<std::string, textfile::FileStamp> files;
+  return files;
+}
+}  // namespace
+
+void MarkLeftByFailedRun(const std::string& path) { FailedRunFiles()[path] = textfile::StampOf(path); }
+
+bool LeftByFailedRun(const std::string& path) {
+  auto& files = FailedRunFiles();
+  const auto it = files.find(path);
+  if (it == files.end()) return false;
+  if (it->second == textfile::StampOf(path)) return true;
+  files.erase(it);  // changed since: whatever it holds now is no failed run's
+  return false;
+}
+
+void ForgetFailedRun(const std::string& path) { FailedRunFiles().erase(path); }
+
+void ForgetFailedRuns() { FailedRunFiles().clear(); }
 
 void SkipRecordTrailer(RecordFile* file) {
   if (file) file->Seek(file->Tell() + kRecordTrailer);

@@ -37,6 +37,16 @@ private:
   int64_t position = 0;
 };
 
+// The result files that a failed engine run left behind, as they stood
+// after it: until such a file changes (a later run, a copy), the record
+// readers take it for no run at all, so no table, plot or viewer shows it
+// as the results of a run. The engine runs mark them; a mark of the same
+// path replaces the earlier one.
+void MarkLeftByFailedRun(const std::string& path);
+bool LeftByFailedRun(const std::string& path);
+void ForgetFailedRun(const std::string& path);
+void ForgetFailedRuns();
+
 // Seeks 2 bytes on from the current position.
 void SkipRecordTrailer(RecordFile* file);
 

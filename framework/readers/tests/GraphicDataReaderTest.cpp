@@ -133,6 +133,39 @@ TEST(GraphicDataReader, UnitNormalisation) {
   }
 }
 
+// The files a failed engine run left are no run until they change: no
+// table, plot or viewer takes them (nor the saved runs beside them) for
+// the run's results. A mark is the file as it stood; another path is not
+// marked by it.
+TEST(GraphicDataReader, FilesAFailedRunLeftAreNoRun) {
+  TempFile run("gdr_failed_FOR002.DAT", GraphicFile(kUnits, {{3, "RUN", {{6, 1.0f}}}}));
+  TempFile save0("gdr_failed_SAVE0.DAT", GraphicFile(kUnits, {{3, "S0", {{6, 1.0f}}}}));
+  TempFile other("gdr_failed_other.dat", GraphicFile(kUnits, {{3, "OTH", {{6, 1.0f}}}}));
+  MarkLeftByFailedRun(run.path());
+  {
+    GraphicDataReader reader(run.path(), save0.path(), run.path());
+    EXPECT_EQ(reader.GetRecordCount(), 0);
+    EXPECT_EQ(reader.GetFileCount(), 0) << "no saved runs beside no run";
+    EXPECT_EQ(reader.Next(), nullptr);
+    EXPECT_TRUE(LeftByFailedRun(run.path()));
+    GraphicDataReader unmarked(other.path(), "", other.path());
+    EXPECT_EQ(unmarked.GetRecordCount(), 1);
+  }
+  // Written again (a later run, a copy): the run it holds now is read.
+  run.Write(GraphicFile(kUnits, {{3, "NEW", {{6, 1.0f}}}, {3, "NEW2", {{6, 2.0f}}}}));
+  {
+    GraphicDataReader reader(run.path(), "", run.path());
+    EXPECT_EQ(reader.GetRecordCount(), 2);
+    EXPECT_FALSE(LeftByFailedRun(run.path()));
+  }
+  MarkLeftByFailedRun(run.path());
+  ForgetFailedRun(run.path());
+  EXPECT_EQ(GraphicDataReader(run.path(), "", run.path()).GetRecordCount(), 2) << "a run that ended well";
+  MarkLeftByFailedRun(run.path());
+  ForgetFailedRuns();
+  EXPECT_EQ(GraphicDataReader(run.path(), "", run.path()).GetRecordCount(), 2);
+}
+
 TEST(GraphicDataReader, SavedRunsAfterTheRunInDigitOrder) {
   TempFile run("gdr_FOR002.DAT", GraphicFile(kUnits, {{3, "RUN", {{6, 1.0f}}}}));
   TempFile save0("gdr_SAVE0.DAT", GraphicFile(kUnits, {{3, "S0", {{6, 1.0f}}}}));
