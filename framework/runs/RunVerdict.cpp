@@ -11,6 +11,7 @@ constexpr int32_t kNotWrittenText = 17302;
 constexpr int32_t kRefusedText = 17312;
 constexpr int32_t kAbnormalText = 17313;
 constexpr int32_t kSaidText = 17314;
+constexpr int32_t kNotWrittenSaidText = 17317;
 
 enum Code : uint32_t { kDone = 0, kDeckError = 1, kNoDeck = 2, kUsage = 3, kNotWritten = 4 };
 
@@ -50,7 +51,11 @@ std::string Message(Outcome outcome, const RunEnd& end, const std::string& scrat
       // The console command's error shows in the listing alone.
       return end.form == Form::InProcess ? ResText(kDeckErrorText) : std::string();
     case Outcome::DeckNotFound: return ResText(kNotFoundText);
-    case Outcome::NotWritten: return WithSaid(FormatResText(kNotWrittenText, scratchDirectory.c_str()), end.said);
+    case Outcome::NotWritten:
+      // The engine's words name the file and the cause; the message box
+      // holds four lines.
+      return end.said.empty() ? FormatResText(kNotWrittenText, scratchDirectory.c_str())
+                              : FormatResText(kNotWrittenSaidText, end.said.c_str());
     case Outcome::Refused: return WithSaid(ResText(kRefusedText), end.said);
     case Outcome::Abnormal:
       return WithSaid(FormatResText(kAbnormalText, static_cast<unsigned long>(end.code),

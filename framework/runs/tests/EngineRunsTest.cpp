@@ -137,8 +137,9 @@ TEST_F(EngineRunsTest, ResultsThatCannotBeWrittenAreSaidToBeThat) {
       if (form == CMD_ENGINE_DLL) {
         EXPECT_EQ(boxes[0].text, said);
       } else {
-        // The console command's own words follow: which file, and why.
-        EXPECT_EQ(boxes[0].text.rfind(said + "\nThe engine said:\n", 0), 0u) << boxes[0].text;
+        // The console command's own words: which file, and why.
+        EXPECT_EQ(boxes[0].text.rfind("The results of this run could not be written. The engine said:\n", 0), 0u)
+            << boxes[0].text;
         EXPECT_NE(boxes[0].text.find("FOR002.DAT could not be written"), std::string::npos) << boxes[0].text;
       }
       EXPECT_EQ(EngineErrorFlag, 0);
@@ -162,8 +163,8 @@ TEST_F(EngineRunsTest, AReadOnlySecondOrderFileFailsTheRunAndItsTermsAreNotShown
   SetFileAttributesA(window->for000Path, FILE_ATTRIBUTE_READONLY);
   std::vector<InfoBox> boxes = fixture::RunAnsweringInfo(window, CMD_GRAPHIC_RUN);
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text.rfind("The results of this run could not be written to ", 0), 0u) << boxes[0].text;
-  EXPECT_NE(boxes[0].text.find("The engine said:\n"), std::string::npos) << boxes[0].text;
+  EXPECT_EQ(boxes[0].text.rfind("The results of this run could not be written. The engine said:\n", 0), 0u)
+      << boxes[0].text;
   EXPECT_NE(boxes[0].text.find("FOR000.DAT could not be written"), std::string::npos) << boxes[0].text;
   EXPECT_EQ(fixture::ReadAll(window->for000Path), earlier);
   for (int32_t command : {CMD_TIJK, CMD_SECOND_ORDER, CMD_TABLE_BEAMLINE}) {

@@ -266,7 +266,6 @@ TEST_F(LaunchTest, AProcessThatWritesNothingShowsNothingOld) {
 // runs the listing run and shows where.
 TEST_F(LaunchTest, TheConsoleEnginesExitCodeJudgesTheRun) {
   Open();
-  const std::string scratchDir = Scratch();
   const struct {
     int32_t command;
     const char* exit;
@@ -279,21 +278,22 @@ TEST_F(LaunchTest, TheConsoleEnginesExitCodeJudgesTheRun) {
       // Its results could not all be written: FOR002.DAT is new, and still
       // no plot of it.
       {CMD_GRAPHIC_RUN, "4", "graphic", " K:\\FOR000.DAT is read-only",
-       {NotWritten(scratchDir) + "\nThe engine said:\nK:\\FOR000.DAT is read-only"}, 1},
-      {CMD_STANDARD_RUN, "4", "listing", "cannot write", {NotWritten(scratchDir) + "\nThe engine said:\ncannot write"}, 1},
+       {"The results of this run could not be written. The engine said:\nK:\\FOR000.DAT is read-only"}, 1},
+      {CMD_STANDARD_RUN, "4", "listing", "cannot write",
+       {"The results of this run could not be written. The engine said:\ncannot write"}, 1},
       // An error in the deck that left no marker (a read-only stale one):
       // the code says it, the listing run follows and shows it.
       {CMD_GRAPHIC_RUN, "1", "listing", "", {fixture::kListingShown}, 2},
       {CMD_STANDARD_RUN, "1", "listing", "", {fixture::kListingShown}, 1},
       {CMD_GRAPHIC_RUN, "2", "", "", {"FOR001.DAT not found."}, 1},
       {CMD_GRAPHIC_RUN, "3", "", "usage: KalvNT 00|11|22 scratch-directory",
-       {"The engine refused its command line: nothing of this run is shown.\nThe engine said:\n"
+       {"The engine refused its command line: nothing of this run is shown.\nThe engine said: "
         "usage: KalvNT 00|11|22 scratch-directory"}, 1},
       {CMD_GRAPHIC_RUN, "0xC0000005", "graphic", "",
        {"The engine ended abnormally (exit code 3221225477, 0xC0000005): nothing of this run is shown."}, 1},
       {CMD_STANDARD_RUN, "7", "listing", "half",
        {"The engine ended abnormally (exit code 7, 0x00000007): nothing of this run is shown.\n"
-        "The engine said:\nhalf"}, 1},
+        "The engine said: half"}, 1},
       // Code 1 with neither a marker nor a listing, code 0 with no results
       // and no word: ended from outside.
       {CMD_GRAPHIC_RUN, "1", "", "",
@@ -302,7 +302,7 @@ TEST_F(LaunchTest, TheConsoleEnginesExitCodeJudgesTheRun) {
        {"The engine ended abnormally (exit code 0, 0x00000000): nothing of this run is shown."}, 1},
       // Code 0 and no results, with its reason.
       {CMD_GRAPHIC_RUN, "0", "", "FOR002.DAT is held by another program",
-       {NotWritten(scratchDir) + "\nThe engine said:\nFOR002.DAT is held by another program"}, 1},
+       {"The results of this run could not be written. The engine said:\nFOR002.DAT is held by another program"}, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.command) + " exit " + c.exit + " " + c.writes);

@@ -102,7 +102,7 @@ TEST(RunVerdict, MessagesSayWhatFailedWithTheEnginesWords) {
   RunEnd end = End(Form::Process, 0, 4, false, true);
   end.said = "Kalvion stand-in: the results could not be written: K:\\FOR000.DAT is read-only";
   EXPECT_EQ(runverdict::Message(Outcome::NotWritten, end, scratch),
-            notWritten + "\nThe engine said:\n" + end.said);
+            "The results of this run could not be written. The engine said:\n" + end.said);
   end.said.clear();
   EXPECT_EQ(runverdict::Message(Outcome::NotWritten, end, scratch), notWritten) << "nothing said, nothing added";
 
@@ -112,12 +112,12 @@ TEST(RunVerdict, MessagesSayWhatFailedWithTheEnginesWords) {
   end.said = "half a line";
   EXPECT_EQ(runverdict::Message(Outcome::Abnormal, end, scratch),
             "The engine ended abnormally (exit code 3221225786, 0xC000013A): nothing of this run is shown.\n"
-            "The engine said:\nhalf a line");
+            "The engine said: half a line");
 
   end = End(Form::Process, 0, 3, true, false);
   end.said = "usage: KalvNT 00|11|22 scratch-directory";
   EXPECT_EQ(runverdict::Message(Outcome::Refused, end, scratch),
-            "The engine refused its command line: nothing of this run is shown.\nThe engine said:\n" + end.said);
+            "The engine refused its command line: nothing of this run is shown.\nThe engine said: " + end.said);
 
   EXPECT_EQ(runverdict::Message(Outcome::DeckNotFound, End(Form::Process, 0, 2, false, false), scratch),
             "FOR001.DAT not found.");
