@@ -6,8 +6,8 @@
 #include "StringEdit.h"
 #include "Window.h"
 
-InputDialog::InputDialog(int id, Window* parentObject, const char* text, int32_t length)
-    : ModalDialog(id, parentObject) {
+InputDialog::InputDialog(int id, Window* parentObject, const char* text, int32_t length, Opening open)
+    : ModalDialog(id, parentObject), opening(open) {
   Start(parentObject ? parentObject->GetHwnd() : nullptr, text, length, 0);
 }
 
@@ -45,7 +45,7 @@ LRESULT InputDialog::OnInitDialog() {
   edit->SetText(buffer);
   edit->LimitText(maxLength);
   int32_t end = static_cast<int32_t>(std::strlen(buffer));
-  edit->SetSelection(end, end);
+  edit->SetSelection(opening == Opening::TextSelected ? 0 : end, end);
   edit->SetFocus();
   return 0;
 }

@@ -11,7 +11,11 @@ class Window;
 class InputDialog : public ModalDialog {
 public:
   enum { kResource = 5004, kEditItem = 202, kBufferSize = 236, kMaxLength = 232 };
-  InputDialog(int resourceId, Window* parent, const char* text, int32_t maxLength);
+  // Where the field opens: the caret after the text (what is typed adds to
+  // it), or the whole text selected (what is typed replaces it).
+  enum class Opening { CaretAtEnd, TextSelected };
+  InputDialog(int resourceId, Window* parent, const char* text, int32_t maxLength,
+              Opening opening = Opening::CaretAtEnd);
   InputDialog(int resourceId, Dialog* parent, const char* text, int32_t maxLength);
   InputDialog(int resourceId, Dialog* parent, const char* text, int32_t maxLength, int32_t fixedFont);
   ~InputDialog() override;
@@ -31,4 +35,5 @@ private:
   StringEdit* edit = nullptr;
   int32_t maxLength = 0;
   int32_t fixedFont = 0;
+  Opening opening = Opening::CaretAtEnd;
 };

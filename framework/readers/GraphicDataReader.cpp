@@ -38,7 +38,8 @@ GraphicDataReader::GraphicDataReader(const std::string& dataPath, const std::str
                                      const std::string& deckPath)
     : OutputFileReader(deckPath) {
   outputLine.reserve(kUsualOutputLength);
-  std::unique_ptr<RecordFile> opened = RecordFile::Open(dataPath);
+  // What a failed run left is no run, and no saved runs go with it.
+  std::unique_ptr<RecordFile> opened = LeftByFailedRun(dataPath) ? nullptr : RecordFile::Open(dataPath);
   if (!opened) return;
   RecordFile* run = opened.get();
   files.push_back(std::move(opened));

@@ -84,6 +84,7 @@ public:
       float emittanceX = 0, emittanceY = 0, alphaX = 0, alphaY = 0, betaX = 0, betaY = 0;
       float R16 = 0, R26 = 0;
     } initialBeam;
+    std::string betaXLabel, betaYLabel;  // the unit the betas are shown in
     bool forInput = false;
     float accumulatedRotation = 0.0f;
     bool tableEnded = false;  // the floor layout's end was met

@@ -21,17 +21,18 @@ constexpr int kNoUnit = -1;
 constexpr int kUnitX = 0, kUnitXp = 1, kUnitY = 2, kUnitYp = 3, kUnitDpp = 5, kUnitZ = 7;
 
 using Beam = GraphicDataReader::BeamData;
+enum ValueKind { kPlain, kSize, kCorrelation };
 struct InfoLine {
   float Beam::*value;
   int unit;     // kNoUnit: the format takes the value only
   int perUnit;  // kNoUnit: no "a/b" unit
-  bool size = false;  // a beam size: negative is invalid
+  ValueKind kind = kPlain;  // a size is invalid below 0, a correlation beyond 1
 };
 constexpr InfoLine kInfoLine[kInfoLines] = {
-    {&Beam::sigmaX, kUnitX, kNoUnit, true},   {&Beam::sigmaXp, kUnitXp, kNoUnit, true},
-    {&Beam::r12, kNoUnit, kNoUnit},           {&Beam::sigmaY, kUnitY, kNoUnit, true},
-    {&Beam::sigmaYp, kUnitYp, kNoUnit, true}, {&Beam::r34, kNoUnit, kNoUnit},
-    {&Beam::dpp, kUnitDpp, kNoUnit, true},    {&Beam::x0, kUnitX, kNoUnit},       {&Beam::x0p, kUnitXp, kNoUnit},
+    {&Beam::sigmaX, kUnitX, kNoUnit, kSize},   {&Beam::sigmaXp, kUnitXp, kNoUnit, kSize},
+    {&Beam::r12, kNoUnit, kNoUnit, kCorrelation}, {&Beam::sigmaY, kUnitY, kNoUnit, kSize},
+    {&Beam::sigmaYp, kUnitYp, kNoUnit, kSize}, {&Beam::r34, kNoUnit, kNoUnit, kCorrelation},
+    {&Beam::dpp, kUnitDpp, kNoUnit, kSize},    {&Beam::x0, kUnitX, kNoUnit},       {&Beam::x0p, kUnitXp, kNoUnit},
     {&Beam::y0, kUnitY, kNoUnit},       {&Beam::y0p, kUnitYp, kNoUnit},     {&Beam::R11, kNoUnit, kNoUnit},
     {&Beam::R12, kUnitX, kUnitXp},      {&Beam::R16, kUnitX, kUnitDpp},     {&Beam::R21, kUnitXp, kUnitX},
     {&Beam::R22, kNoUnit, kNoUnit},     {&Beam::R26, kUnitXp, kUnitDpp},    {&Beam::R33, kNoUnit, kNoUnit},
@@ -53,9 +54,11 @@ void PlaneTwiss(float r, float sigma, float sigmaP, float* emittance, float* alp
   // added zero keeps an uncorrelated plane from showing -0.00000.
   *alpha = std::fabs(r) < 1.0f ? -std::tan(std::asin(r)) + 0.0f : r > 0.0f ? -INFINITY : r < 0.0f ? INFINITY : NAN;
 }
-// Alpha or beta of a plane for the text: invalid when a size of the plane is.
-double ShownTwiss(float value, float sigma, float sigmaP) {
-  return ShownSize(sigma) == kInvalidValue || ShownSize(sigmaP) == kInvalidValue ? kInvalidValue : Printable(value);
+// Alpha or beta of a plane for the text: invalid when a size or the
+// correlation of the plane is (a correlation beyond 1 still gives numbers).
+double ShownTwiss(float value, float r, float sigma, float sigmaP) {
+  return IsRecordSize(sigma) && IsRecordSize(sigmaP) && ShownCorrelation(r) != kInvalidValue ? Printable(value)
+                                                                                          : kInvalidValue;
 }
 }  // namespace
 
@@ -72,11 +75,11 @@ const char* GraphicDataReader::FormatBeamInfo(int i) {
       break;
     case 2:
       PutOutput(FormatDisplayResText(format, ShownSize(b.sigmaX), u[kUnitX], ShownSize(b.sigmaXp), u[kUnitXp],
-                                     Printable(b.r12)));
+                                     ShownCorrelation(b.r12)));
       break;
     case 3:
       PutOutput(FormatDisplayResText(format, ShownSize(b.sigmaY), u[kUnitY], ShownSize(b.sigmaYp), u[kUnitYp],
-                                     Printable(b.r34)));
+                                     ShownCorrelation(b.r34)));
       break;
     case 4:
       PutOutput(FormatDisplayResText(format, ShownSize(b.dpp), u[kUnitDpp]));
@@ -86,13 +89,15 @@ const char* GraphicDataReader::FormatBeamInfo(int i) {
       PlaneTwiss(b.r12, b.sigmaX, b.sigmaXp, &t.emittanceX, &t.alphaX, &t.betaX);
       PlaneTwiss(b.r34, b.sigmaY, b.sigmaYp, &t.emittanceY, &t.alphaY, &t.betaY);
       // The sizes give beta in x unit per x' unit (cm/mrad is 10 m); it is
-      // labelled with the unit of z. Alpha has no unit.
-      t.betaX *= LengthPerAngleFactor(units[kUnitX], units[kUnitXp], units[kUnitZ]);
-      t.betaY *= LengthPerAngleFactor(units[kUnitY], units[kUnitYp], units[kUnitZ]);
-      PutOutput(FormatDisplayResText(format, ShownTwiss(t.alphaX, b.sigmaX, b.sigmaXp),
-                                     ShownTwiss(t.betaX, b.sigmaX, b.sigmaXp), u[kUnitZ],
-                                     ShownTwiss(t.alphaY, b.sigmaY, b.sigmaYp),
-                                     ShownTwiss(t.betaY, b.sigmaY, b.sigmaYp), u[kUnitZ]));
+      // shown in the unit of z. Alpha has no unit.
+      const UnitRatio inX = LengthPerAngle(units[kUnitX], units[kUnitXp], units[kUnitZ]);
+      const UnitRatio inY = LengthPerAngle(units[kUnitY], units[kUnitYp], units[kUnitZ]);
+      t.betaX *= inX.factor;
+      t.betaY *= inY.factor;
+      PutOutput(FormatDisplayResText(format, ShownTwiss(t.alphaX, b.r12, b.sigmaX, b.sigmaXp),
+                                     ShownTwiss(t.betaX, b.r12, b.sigmaX, b.sigmaXp), inX.label.c_str(),
+                                     ShownTwiss(t.alphaY, b.r34, b.sigmaY, b.sigmaYp),
+                                     ShownTwiss(t.betaY, b.r34, b.sigmaY, b.sigmaYp), inY.label.c_str()));
       break;
     }
     case 9:
@@ -118,7 +123,8 @@ const char* GraphicDataReader::GetBeamInfoLine(int i) {
   const InfoLine& line = kInfoLine[i];
   const int32_t format = kFirstInfoFormat + i;
   const float raw = beam.*line.value;
-  const double value = line.size ? ShownSize(raw) : Printable(raw);
+  const double value = line.kind == kSize ? ShownSize(raw) : line.kind == kCorrelation ? ShownCorrelation(raw)
+                                                                                       : Printable(raw);
   if (line.unit == kNoUnit)
     PutOutput(FormatDisplayResText(format, value));
   else if (line.perUnit == kNoUnit)

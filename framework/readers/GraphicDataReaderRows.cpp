@@ -76,13 +76,11 @@ bool RotatedByQuarter(float degrees) {
   return whole == 90 || whole == -90 || whole == -270;
 }
 
-// %W.Pe built by hand: the C runtimes disagree on the exponent's digits.
+// %W.Pe built by hand: the C runtimes disagree on the exponent's digits. An
+// invalid value is the display formats' marker.
 std::string FixedExponent(double value, int width, int precision) {
   char buffer[64];
-  if (!std::isfinite(value)) {
-    std::snprintf(buffer, sizeof buffer, "%*f", width, Printable(value));
-    return buffer;
-  }
+  if (!std::isfinite(value) || std::fabs(value) >= kLargestShownValue) return FormatDisplay("%*e", width, value);
   std::snprintf(buffer, sizeof buffer, "%.*e", precision, value);
   std::string text = buffer;
   const size_t e = text.find('e');
@@ -180,12 +178,12 @@ int32_t GraphicDataReader::BeamlineRow(std::string* row) {
     const char* u = units[0].c_str();
     if (RotatedByQuarter(tableState.accumulatedRotation)) {
       *row = FormatDisplayResText(kBeamlineFormat, name, label.c_str(), Printable(r.Word(6)), units[7].c_str(),
-                           Printable(r.Word(15)), units[2].c_str(), Printable(r.Word(13)), u,
+                           ShownSize(r.Word(15)), units[2].c_str(), ShownSize(r.Word(13)), u,
                            Printable(-r.Word(32)), units[2].c_str(), units[5].c_str(), Printable(r.Word(26)), u,
                            units[5].c_str());
     } else {
       *row = FormatDisplayResText(kBeamlineFormat, name, label.c_str(), Printable(r.Word(6)), units[7].c_str(),
-                           Printable(r.Word(13)), u, Printable(r.Word(15)), units[2].c_str(), Printable(r.Word(26)),
+                           ShownSize(r.Word(13)), u, ShownSize(r.Word(15)), units[2].c_str(), Printable(r.Word(26)),
                            u, units[5].c_str(), Printable(r.Word(32)), units[2].c_str(), units[5].c_str());
     }
     return 1;
@@ -300,9 +298,13 @@ int32_t GraphicDataReader::InitialBeamRow(std::string* row) {
         b.R26 = r.Word(29);
       }
     }
-    // Beta comes in x unit per x' unit and is labelled with the unit of z.
-    b.betaX *= LengthPerAngleFactor(units[0], units[1], units[7]);
-    b.betaY *= LengthPerAngleFactor(units[2], units[3], units[7]);
+    // Beta comes in x unit per x' unit and is shown in the unit of z.
+    const UnitRatio inX = LengthPerAngle(units[0], units[1], units[7]);
+    const UnitRatio inY = LengthPerAngle(units[2], units[3], units[7]);
+    b.betaX *= inX.factor;
+    b.betaY *= inY.factor;
+    s.betaXLabel = inX.label;
+    s.betaYLabel = inY.label;
     *row = ResText(kInitialZ);
     s.initialBeamPhase = 1;
     return 1;
@@ -317,23 +319,28 @@ int32_t GraphicDataReader::InitialBeamRow(std::string* row) {
   const char* u2 = units[2].c_str();
   const char* u3 = units[3].c_str();
   const char* u5 = units[5].c_str();
+  // What is made of a plane's sizes and correlation is invalid with any of
+  // them.
+  const bool x = IsRecordSize(b.sigmaX) && IsRecordSize(b.sigmaXp) && ShownCorrelation(b.r12) != kInvalidValue;
+  const bool y = IsRecordSize(b.sigmaY) && IsRecordSize(b.sigmaYp) && ShownCorrelation(b.r34) != kInvalidValue;
+  auto of = [](bool valid, float value) { return valid ? Printable(value) : kInvalidValue; };
   switch (phase) {
-    case 1: *row = FormatDisplayResText(6122, Printable(b.sigmaX), u0); break;
-    case 2: *row = FormatDisplayResText(6123, Printable(b.sigmaXp), u1); break;
-    case 3: *row = FormatDisplayResText(6124, Printable(b.r12)); break;
-    case 4: *row = FormatDisplayResText(6125, Printable(b.emittanceX), u0, u1); break;
-    case 5: *row = FormatDisplayResText(6126, Printable(b.sigmaY), u2); break;
-    case 6: *row = FormatDisplayResText(6127, Printable(b.sigmaYp), u3); break;
-    case 7: *row = FormatDisplayResText(6128, Printable(b.r34)); break;
-    case 8: *row = FormatDisplayResText(6129, Printable(b.emittanceY), u2, u3); break;
+    case 1: *row = FormatDisplayResText(6122, ShownSize(b.sigmaX), u0); break;
+    case 2: *row = FormatDisplayResText(6123, ShownSize(b.sigmaXp), u1); break;
+    case 3: *row = FormatDisplayResText(6124, ShownCorrelation(b.r12)); break;
+    case 4: *row = FormatDisplayResText(6125, of(x, b.emittanceX), u0, u1); break;
+    case 5: *row = FormatDisplayResText(6126, ShownSize(b.sigmaY), u2); break;
+    case 6: *row = FormatDisplayResText(6127, ShownSize(b.sigmaYp), u3); break;
+    case 7: *row = FormatDisplayResText(6128, ShownCorrelation(b.r34)); break;
+    case 8: *row = FormatDisplayResText(6129, of(y, b.emittanceY), u2, u3); break;
     case 9: *row = FormatDisplayResText(6130, Printable(b.R16), u0, u5); break;
     case 10: *row = FormatDisplayResText(6131, Printable(b.R26), u1, u5); break;
     case 11: *row = FormatDisplayResText(6132, Printable(b.p), units[10].c_str()); break;
-    case 12: *row = FormatDisplayResText(6133, Printable(b.dpp), u5); break;
-    case 13: *row = FormatDisplayResText(16130, Printable(b.alphaX)); break;
-    case 14: *row = FormatDisplayResText(16131, Printable(b.betaX), units[7].c_str()); break;
-    case 15: *row = FormatDisplayResText(16132, Printable(b.alphaY)); break;
-    default: *row = FormatDisplayResText(16133, Printable(b.betaY), units[7].c_str()); break;
+    case 12: *row = FormatDisplayResText(6133, ShownSize(b.dpp), u5); break;
+    case 13: *row = FormatDisplayResText(16130, of(x, b.alphaX)); break;
+    case 14: *row = FormatDisplayResText(16131, of(x, b.betaX), s.betaXLabel.c_str()); break;
+    case 15: *row = FormatDisplayResText(16132, of(y, b.alphaY)); break;
+    default: *row = FormatDisplayResText(16133, of(y, b.betaY), s.betaYLabel.c_str()); break;
   }
   s.initialBeamPhase = phase + 1;
   return 1;
@@ -523,7 +530,8 @@ int32_t GraphicDataReader::ElementRow(std::string* row) {
     s.previousRowKind = rowKind;
     return 1;
   }
-  if (s.runningLength > 0.0f) {
+  // A length that is no number is still a length row, shown as invalid.
+  if (s.runningLength > 0.0f || std::isnan(s.runningLength)) {
     *row = FormatDisplayResText(kLengthRow, Printable(s.runningLength), units[7].c_str());
     s.runningLength = 0.0f;
     return 1;

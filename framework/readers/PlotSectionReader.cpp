@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "DisplayFormat.h"
 #include "FieldScanner.h"
 #include "StringTable.h"
 
@@ -121,9 +122,8 @@ const char* PlotSectionReader::ReadBlock(float z, const std::string* label) {
 
   for (char& c : unit)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  char summary[kLineLength + 1];
-  std::snprintf(summary, sizeof summary, ResText(kSummaryFormat), z0, unit.c_str(), elementLabel.c_str());
-  currentLine = summary;
+  currentLine = FormatDisplayResText(kSummaryFormat, static_cast<double>(z0), unit.c_str(), elementLabel.c_str());
+  if (currentLine.size() > kLineLength) currentLine.resize(kLineLength);
   return currentLine.c_str();
 }
 

@@ -37,6 +37,16 @@ private:
   int64_t position = 0;
 };
 
+// The result files that a failed engine run left behind, as they stood
+// after it: until such a file changes (a later run, a copy), the record
+// readers take it for no run at all, so no table, plot or viewer shows it
+// as the results of a run. The engine runs mark them; a mark of the same
+// path replaces the earlier one.
+void MarkLeftByFailedRun(const std::string& path);
+bool LeftByFailedRun(const std::string& path);
+void ForgetFailedRun(const std::string& path);
+void ForgetFailedRuns();
+
 // Seeks 2 bytes on from the current position.
 void SkipRecordTrailer(RecordFile* file);
 
@@ -61,18 +71,25 @@ std::string CharsAt(const unsigned char* bytes, size_t offset, size_t n);
 void ReadUnitHeader(const unsigned char* header, UnitTexts& units);
 
 // Converts header unit names to display names slot by slot ("CM" to "cm",
-// "MR" to "mrad", "PC" to "% " ...); true when slots 0 and 2 (x and y) are
-// millimetres or centimetres.
+// "MR" to "mrad", "R" to "rad", "PC" to "% " ...: every name of the deck's
+// units table that the slot's class allows); a name it does not know stays
+// as read. True when slots 0 and 2 (x and y) are millimetres or
+// centimetres.
 bool NormaliseUnits(UnitTexts& units);
 
-// Metres per unit of a length display name ("mm", "cm", "m"), radians per
-// unit of an angle name ("mrad"); 0 for any other name.
+// Metres per unit of a length display name ("mm", "cm", "m", "km", "in",
+// "ft"), radians per unit of an angle name ("mrad", "rad", "Deg"); 0 for any
+// other name.
 double MetresPerUnit(const std::string& unit);
 double RadiansPerUnit(const std::string& unit);
 
 // A figure in length per angle (a beta, a waist distance: lengthUnit per
-// angleUnit, as the record file's sizes give it) is labelled in labelUnit:
-// the factor that converts it. 1 when a unit is unknown: the figure is then
-// shown as it came.
-float LengthPerAngleFactor(const std::string& lengthUnit, const std::string& angleUnit,
-                           const std::string& labelUnit);
+// angleUnit, as the record file's sizes give it) shown in labelUnit: the
+// factor that converts it and the label. When a unit is not known (a unit
+// given by its factor alone), the figure stays as it came and is labelled
+// lengthUnit/angleUnit.
+struct UnitRatio {
+  float factor;
+  std::string label;
+};
+UnitRatio LengthPerAngle(const std::string& lengthUnit, const std::string& angleUnit, const std::string& labelUnit);

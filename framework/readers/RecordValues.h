@@ -22,8 +22,13 @@ inline bool IsRecordSize(float value) {
   return std::isfinite(value) && value >= 0.0f && value < static_cast<float>(kLargestShownValue);
 }
 
-// A size for the display formats: a negative or huge one as the value they
-// show as invalid; one that is no number as itself ("nan", "inf").
-inline double ShownSize(float value) {
-  return !std::isfinite(value) || IsRecordSize(value) ? Printable(value) : kInvalidValue;
+// A size for the display formats (a beam size, an emittance, a beta): one
+// that is no size (negative, huge, no number) as the value they show as
+// invalid.
+inline double ShownSize(float value) { return IsRecordSize(value) ? Printable(value) : kInvalidValue; }
+
+// A correlation for the display formats: beyond -1 to 1 it describes no
+// beam and shows as invalid.
+inline double ShownCorrelation(float value) {
+  return std::isfinite(value) && std::fabs(value) <= 1.0f ? Printable(value) : kInvalidValue;
 }

@@ -35,7 +35,8 @@ SecondOrderReader::SecondOrderReader(const std::string& dataPath, const std::str
   for (int i = 0; i < kTerms; ++i)
     if (names.size() >= 3 * static_cast<size_t>(i) + 2) jkNames[i] = names.substr(3 * static_cast<size_t>(i), 2);
 
-  std::unique_ptr<RecordFile> opened = RecordFile::Open(dataPath);
+  // What a failed run left is no second-order run, and no kept runs go with it.
+  std::unique_ptr<RecordFile> opened = LeftByFailedRun(dataPath) ? nullptr : RecordFile::Open(dataPath);
   if (!opened) return;
   RecordFile* run = opened.get();
   files.push_back(std::move(opened));
@@ -92,8 +93,9 @@ const char* SecondOrderReader::TakeCurrent(const Record& record) {
   current = record;
   currentName = ElementTypeName(record.Type());
   std::string label = record.Label();
-  std::snprintf(heading, sizeof heading, ResText(kHeadingFormat), currentName.c_str(),
-                Printable(record.Z()), units[7].c_str(), label.c_str());
+  const std::string text =
+      FormatDisplayResText(kHeadingFormat, currentName.c_str(), Printable(record.Z()), units[7].c_str(), label.c_str());
+  std::snprintf(heading, sizeof heading, "%s", text.c_str());
   return heading;
 }
 

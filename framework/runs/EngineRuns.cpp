@@ -12,15 +12,15 @@
 #include "FrameworkWindow.h"
 #include "MessagePump.h"
 #include "LoadResText.h"
+#include "RecordFile.h"
 #include "ResFormat.h"
 #include "RunAndWait.h"
+#include "RunVerdict.h"
 #include "TextFile.h"
 #include "ToolLaunch.h"
 
 namespace {
 
-constexpr int32_t kNotFoundText = 6006;
-constexpr int32_t kDeckErrorText = 6007;
 constexpr int32_t kMarkerText = 6031;
 constexpr int32_t kStatusTitleText = 6042;
 constexpr int32_t kRunningText = 6043;
@@ -97,6 +97,32 @@ void ShowListingOf(FrameworkWindow& main, const textfile::FileStamp& before) {
     ReportNotWritten();
 }
 
+// The result files as a run found them.
+struct ResultStamps {
+  textfile::FileStamp for002, for000;
+  explicit ResultStamps(const FrameworkWindow& main)
+      : for002(textfile::StampOf(main.for002Path)), for000(textfile::StampOf(main.for000Path)) {}
+};
+
+// What a run that did not end well left is not taken for any run's results
+// later (the tables, plots and viewers read it as no run); a graphic run
+// leaves FOR000.DAT too, written or stale. A run that ended well replaces
+// what it wrote.
+void NoteResults(FrameworkWindow& main, int32_t mode, runverdict::Outcome outcome, const ResultStamps& before) {
+  using runverdict::Outcome;
+  if (outcome == Outcome::NotStarted) return;  // it changed nothing
+  if (outcome != Outcome::Done) {
+    MarkLeftByFailedRun(main.for002Path);
+    if (mode == 0) MarkLeftByFailedRun(main.for000Path);
+    return;
+  }
+  ForgetFailedRun(main.for002Path);
+  if (mode == 0 && Changed(main.for000Path, before.for000)) ForgetFailedRun(main.for000Path);
+}
+
+// What the engine wrote to its console, as much as a message shows.
+constexpr size_t kSaidShown = 600;
+
 }  // namespace
 
 EngineEntry SetEngineEntry(EngineEntry entry) {
@@ -116,34 +142,43 @@ void FrameworkWindow::ShowGraphicRunResult() {
 }
 
 int16_t FrameworkWindow::RunEngineInProcess(int32_t mode) {
-  const textfile::FileStamp before = textfile::StampOf(for002Path);
+  const ResultStamps before(*this);
   int16_t status;
   {
     StatusWindowScope running(*this);
     status = CallEngine(mode);
   }
-  if (status == kDeckNotFound) {
-    ShowResMessage(kNotFoundText);
-    return status;
+  runverdict::RunEnd end;
+  end.form = runverdict::Form::InProcess;
+  end.mode = mode;
+  end.code = static_cast<uint32_t>(static_cast<int32_t>(status));
+  end.resultsWritten = Changed(for002Path, before.for002);
+  const runverdict::Outcome outcome = runverdict::Judge(end);
+  NoteResults(*this, mode, outcome, before);
+  const std::string message = runverdict::Message(outcome, end, ScratchDirectory);
+  switch (outcome) {
+    case runverdict::Outcome::Done:
+      if (mode == 0) ShowGraphicRunResult();
+      return 0;
+    case runverdict::Outcome::DeckError:
+      ShowInfoText(message.c_str());
+      return 1;
+    case runverdict::Outcome::DeckNotFound:
+      ShowInfoText(message.c_str());
+      return kDeckNotFound;
+    default:
+      // Done or an error in the deck, and nothing written (a full or
+      // read-only scratch folder, a result file another program holds):
+      // the cause is the folder, not the deck.
+      ShowInfoText(message.c_str());
+      return kResultsNotWritten;
   }
-  // Done or an error in the deck, and nothing written (a full or read-only
-  // scratch folder, a result file another program holds): the cause is the
-  // folder, not the deck.
-  // A status beyond the three is the engine's word that its results are
-  // not all there.
-  if (!Changed(for002Path, before) || status < 0 || status > kDeckNotFound) {
-    ReportNotWritten();
-    return kResultsNotWritten;
-  }
-  if (mode == 0 && status == 0) ShowGraphicRunResult();
-  if (status == 1) ShowResMessage(kDeckErrorText);
-  return status;
 }
 
 bool FrameworkWindow::RunEngineProcess(int32_t mode) {
   const toollaunch::Place p = Centred(hwnd, false);
   const std::string marker = LoadResText(kMarkerText, 0);
-  const textfile::FileStamp before = textfile::StampOf(for002Path);
+  const ResultStamps before(*this);
   DeleteFileA(marker.c_str());  // a stale marker must not mark this run
   // One that cannot be deleted (a read-only folder) marks only when the
   // engine writes it anew.
@@ -158,7 +193,8 @@ bool FrameworkWindow::RunEngineProcess(int32_t mode) {
                      .c_str());
     return false;
   }
-  if (!RunAndWait(line.c_str(), kEngineConsoleTitle, p.x, p.y, p.width, p.height)) {
+  const EngineProcessEnd ended = RunEngineAndWait(line.c_str(), kEngineConsoleTitle, p.x, p.y, p.width, p.height);
+  if (!ended.started) {
     // Its files are the previous run's: nothing is shown as if it were new.
     // The system's reason goes with the command line.
     const DWORD error = GetLastError();
@@ -173,18 +209,30 @@ bool FrameworkWindow::RunEngineProcess(int32_t mode) {
   // returns, so no second run, plot or listing may start now.
   if (QuitRequested()) return false;
 
-  if (Changed(marker.c_str(), staleMarker)) {
-    // An error in the deck; the listing run that follows shows it, or says
-    // that it could not be written.
-    EngineErrorFlag = 1;
-    return true;
+  runverdict::RunEnd end;
+  end.form = runverdict::Form::Process;
+  end.mode = mode;
+  end.code = ended.exitCode;
+  end.markerWritten = Changed(marker.c_str(), staleMarker);
+  end.resultsWritten = Changed(for002Path, before.for002);
+  end.said = runverdict::LastLines(ended.output, kSaidShown);
+  const runverdict::Outcome outcome = runverdict::Judge(end);
+  NoteResults(*this, mode, outcome, before);
+  switch (outcome) {
+    case runverdict::Outcome::DeckError:
+      // An error in the deck; the listing shows it (after a graphic run the
+      // listing run that follows), or says that it could not be written.
+      EngineErrorFlag = 1;
+      return true;
+    case runverdict::Outcome::Done:
+      if (mode == 0) ShowGraphicRunResult();
+      return true;
+    default:
+      // A failed run: said, with the engine's own words, and nothing of it
+      // shown as results.
+      ShowInfoText(runverdict::Message(outcome, end, ScratchDirectory).c_str());
+      return false;
   }
-  if (!Changed(for002Path, before)) {
-    ReportNotWritten();
-    return false;
-  }
-  if (mode == 0) ShowGraphicRunResult();
-  return true;
 }
 
 void FrameworkWindow::StandardRun() {
@@ -214,9 +262,21 @@ void FrameworkWindow::GraphicRun() {
     return;
   }
   if (RunEngine(0) != 1) return;
-  const textfile::FileStamp before = textfile::StampOf(for002Path);
+  const ResultStamps before(*this);
   StatusWindowScope running(*this);
-  CallEngine(1);  // its status adds nothing: the listing reports the error
+  // Its deck error was said: the listing reports it. Any other end is judged
+  // as every run is.
+  runverdict::RunEnd end;
+  end.form = runverdict::Form::InProcess;
+  end.mode = 1;
+  end.code = static_cast<uint32_t>(static_cast<int32_t>(CallEngine(1)));
+  end.resultsWritten = Changed(for002Path, before.for002);
+  const runverdict::Outcome outcome = runverdict::Judge(end);
+  NoteResults(*this, 1, outcome, before);
+  if (outcome != runverdict::Outcome::Done && outcome != runverdict::Outcome::DeckError) {
+    ShowInfoText(runverdict::Message(outcome, end, ScratchDirectory).c_str());
+    return;
+  }
   ListingFromTop = 0;
-  ShowListingOf(*this, before);
+  ShowListingOf(*this, before.for002);
 }

@@ -74,3 +74,109 @@ bool RunAndWait(const char* commandLine, const char* title, int32_t x, int32_t y
   if (!run.started) SetLastError(run.error);
   return run.started;
 }
+
+namespace {
+
+// A temporary file for the engine's output, inheritable, gone when closed.
+HANDLE CreateOutputFile() {
+  char folder[MAX_PATH] = "";
+  char name[MAX_PATH] = "";
+  const DWORD n = GetTempPathA(sizeof folder, folder);
+  if (n == 0 || n >= sizeof folder || !GetTempFileNameA(folder, "klv", 0, name)) return INVALID_HANDLE_VALUE;
+  SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE file = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE) DeleteFileA(name);
+  return file;
+}
+
+// The end of what was written to the file.
+std::string TailOf(HANDLE file) {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file, &size)) return std::string();
+  const LONGLONG kept = static_cast<LONGLONG>(kEngineOutputKept);
+  LARGE_INTEGER from{};
+  from.QuadPart = size.QuadPart > kept ? size.QuadPart - kept : 0;
+  if (!SetFilePointerEx(file, from, nullptr, FILE_BEGIN)) return std::string();
+  std::string text(static_cast<size_t>(size.QuadPart - from.QuadPart), '\0');
+  DWORD read = 0;
+  if (!text.empty() && !ReadFile(file, &text[0], static_cast<DWORD>(text.size()), &read, nullptr)) read = 0;
+  text.resize(read);
+  return text;
+}
+
+}  // namespace
+
+EngineProcessEnd RunEngineAndWait(const char* commandLine, const char* title, int32_t x, int32_t y, int32_t width,
+                                  int32_t height) {
+  EngineProcessEnd end;
+  if (!commandLine) return end;
+  std::vector<char> line(commandLine, commandLine + std::strlen(commandLine) + 1);
+  std::string caption = title ? title : "";
+
+  STARTUPINFOEXA startEx{};
+  STARTUPINFOA& start = startEx.StartupInfo;
+  start.cb = sizeof startEx;
+  start.lpTitle = &caption[0];
+  start.dwX = static_cast<DWORD>(x);
+  start.dwY = static_cast<DWORD>(y);
+  start.dwXSize = static_cast<DWORD>(width);
+  start.dwYSize = static_cast<DWORD>(height);
+  start.dwXCountChars = kBufferColumns;
+  start.dwYCountChars = kBufferLines;
+  start.dwFillAttribute = kFillAttribute;
+  start.dwFlags = STARTF_USEPOSITION | STARTF_USESIZE | STARTF_USECOUNTCHARS | STARTF_USEFILLATTRIBUTE |
+                  STARTF_USESHOWWINDOW;
+  start.wShowWindow = SW_SHOWDEFAULT;
+
+  // The output file is the one handle the engine inherits (not the DAC
+  // server's socket, nor any other file of the framework's).
+  HANDLE output = CreateOutputFile();
+  std::vector<char> attributes;
+  if (output != INVALID_HANDLE_VALUE) {
+    SIZE_T bytes = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &bytes);
+    attributes.resize(bytes);
+    auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes.data());
+    if (bytes && InitializeProcThreadAttributeList(list, 1, 0, &bytes) &&
+        UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &output, sizeof output, nullptr,
+                                  nullptr)) {
+      startEx.lpAttributeList = list;
+      start.dwFlags |= STARTF_USESTDHANDLES;
+      start.hStdOutput = output;
+      start.hStdError = output;
+    } else {
+      // Without the list it would inherit every inheritable handle: no capture.
+      CloseHandle(output);
+      output = INVALID_HANDLE_VALUE;
+    }
+  }
+  const bool capturing = startEx.lpAttributeList != nullptr;
+  if (!capturing) start.cb = sizeof start;
+
+  PROCESS_INFORMATION process{};
+  const DWORD flags = CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS | (capturing ? EXTENDED_STARTUPINFO_PRESENT : 0);
+  const BOOL created =
+      CreateProcessA(nullptr, line.data(), nullptr, nullptr, capturing, flags, nullptr, nullptr, &start, &process);
+  const DWORD startError = created ? 0 : GetLastError();
+  if (capturing) DeleteProcThreadAttributeList(startEx.lpAttributeList);
+  if (!created) {
+    if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
+    SetLastError(startError);  // for the caller's report
+    return end;
+  }
+  end.started = true;
+  do {
+    WaitPumping(kPollMs, process.hProcess);
+  } while (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT);
+  // An exit code that cannot be read is no code the engine gives.
+  DWORD code = 0;
+  end.exitCode = GetExitCodeProcess(process.hProcess, &code) ? code : STILL_ACTIVE;
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  if (output != INVALID_HANDLE_VALUE) {
+    end.output = TailOf(output);
+    CloseHandle(output);
+  }
+  return end;
+}

@@ -33,4 +33,8 @@ int32_t LineWidthFromProfile(const std::string& value) {
 
 int32_t FontSizeFromProfile(const std::string& value) { return LineWidthFromProfile(value); }
 
+bool ListingShowsFontSize(int32_t size) {
+  return size == 0 || (size >= kSmallestListingFont && size <= kLargestListingFont);
+}
+
 const char* GuiProfileValue(bool guiEditor) { return guiEditor ? "YES" : "NO"; }

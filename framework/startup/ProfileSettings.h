@@ -29,5 +29,12 @@ int32_t LineWidthFromProfile(const std::string& value);
 // The listing window's font height: the same leading decimal number.
 int32_t FontSizeFromProfile(const std::string& value);
 
+// The font heights the listing shows: 0 (the face's own height) and 4 to 72.
+// A larger one leaves every line taller than the window (a blank page), a
+// smaller or negative one no readable line.
+constexpr int32_t kSmallestListingFont = 4, kLargestListingFont = 72;
+constexpr int32_t kDefaultListingFont = 6;  // kFontSizeDefault
+bool ListingShowsFontSize(int32_t size);
+
 // What the commands 111 and 112 write.
 const char* GuiProfileValue(bool guiEditor);

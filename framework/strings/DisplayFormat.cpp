@@ -25,12 +25,23 @@ std::string Piece(const std::string& spec, T value) {
 
 std::string Stars(int width) { return std::string(width > 0 ? static_cast<size_t>(width) : kLeastStars, '*'); }
 
-bool ShownAsInvalid(double value, char conversion) {
-  if (!std::isfinite(value)) return false;
-  const double magnitude = std::fabs(value);
-  if (magnitude == kInvalidValue) return true;
-  // Exponent forms show any magnitude in their width.
-  return (conversion == 'f' || conversion == 'F') && magnitude >= kLargestShownValue;
+// One rule for every floating conversion, exponent forms too: what is no
+// number, or no quantity of a beam line, is shown as invalid.
+bool ShownAsInvalid(double value) { return !std::isfinite(value) || std::fabs(value) >= kLargestShownValue; }
+
+// A value that is not zero keeps a digit: where its fixed form would show
+// none (0.000 for 0.0002), the exponent form of the same width shows it,
+// with as many decimals as that width holds.
+std::string FixedOrExponent(const std::string& flags, int width, const std::string& spec, double value) {
+  const std::string fixed = Piece(spec, value);
+  if (value == 0.0 || fixed.find_first_of("123456789") != std::string::npos) return fixed;
+  int decimals = 6;
+  if (width > 0) {
+    decimals = width - 6 - (value < 0.0 || flags.find_first_of("+ ") != std::string::npos ? 1 : 0);
+    if (decimals < 0) decimals = 0;
+  }
+  return Piece("%" + flags + (width > 0 ? std::to_string(width) : std::string()) + "." + std::to_string(decimals) + "e",
+               value);
 }
 
 std::string FormatDisplayV(const char* format, va_list args) {
@@ -48,12 +59,19 @@ std::string FormatDisplayV(const char* format, va_list args) {
       continue;
     }
     std::string spec(1, '%');
-    while (*p && std::strchr("-+ #0", *p)) spec += *p++;
+    std::string flags;
+    while (*p && std::strchr("-+ #0", *p)) {
+      flags += *p;
+      spec += *p++;
+    }
     int width = 0;
     if (*p == '*') {
       width = va_arg(args, int);
       spec += std::to_string(width);
-      if (width < 0) width = -width;
+      if (width < 0) {
+        width = -width;
+        flags += '-';
+      }
       ++p;
     } else {
       while (*p >= '0' && *p <= '9') {
@@ -110,7 +128,12 @@ std::string FormatDisplayV(const char* format, va_list args) {
       case 'a':
       case 'A': {
         const double value = length == "L" ? static_cast<double>(va_arg(args, long double)) : va_arg(args, double);
-        out += ShownAsInvalid(value, conversion) ? Stars(width) : Piece(spec + conversion, value);
+        if (ShownAsInvalid(value))
+          out += Stars(width);
+        else if (conversion == 'f' || conversion == 'F')
+          out += FixedOrExponent(flags, width, spec + conversion, value);
+        else
+          out += Piece(spec + conversion, value);
         break;
       }
       case 'c': out += Piece(spec + 'c', va_arg(args, int)); break;

@@ -18,6 +18,7 @@
 #include "GuiDriver.h"
 #include "GuiObject.h"
 #include "MessagePump.h"
+#include "RecordFile.h"
 #include "../../winlib/tests/TestFiles.h"
 
 namespace fixture {
@@ -73,8 +74,10 @@ protected:
     log = base + "\\probe.log";
     DeleteFileA(log.c_str());
     SetEnvironmentVariableA("KV_PROBE_LOG", log.c_str());
-    for (const char* name : {"KV_PROBE_SLEEP", "KV_PROBE_MARK", "KV_PROBE_EXIT", "KV_PROBE_WRITE", "KV_PROBE_WRITE_FROM"})
+    for (const char* name :
+         {"KV_PROBE_SLEEP", "KV_PROBE_MARK", "KV_PROBE_EXIT", "KV_PROBE_WRITE", "KV_PROBE_WRITE_FROM", "KV_PROBE_SAY"})
       SetEnvironmentVariableA(name, nullptr);
+    ForgetFailedRuns();  // an earlier test's failed run marks nothing here
     GetCurrentDirectoryA(sizeof previous, previous);
     SetCurrentDirectoryA(start.c_str());
     gErrors.clear();

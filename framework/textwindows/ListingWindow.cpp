@@ -9,8 +9,10 @@
 #include "ListBox.h"
 #include "ListingText.h"
 #include "LoadResText.h"
+#include "MessageDialog.h"
 #include "MessagePump.h"
 #include "ProfileSettings.h"
+#include "ResFormat.h"
 #include "TextFile.h"
 #include "res/TablesIds.h"
 #include "rowpan32.h"
@@ -35,10 +37,23 @@ constexpr int32_t kSaveExtensionText = 6203;
 constexpr int32_t kPrintFaceText = 6052;
 constexpr int32_t kDocumentText = 6211;
 
-int32_t FontSizeOfProfile() {
+constexpr int32_t kSizeRefusedText = 17315;
+constexpr int32_t kStoredSizeRefusedText = 17316;
+
+// The stored size; one the listing cannot show gives the default, and the
+// user is told so once while the program runs.
+int32_t FontSizeOfProfile(Window* owner) {
+  static bool told = false;
   char value[kFontSizeBuffer] = "";
   GetPrivateProfileStringA(kVildeSection, kFontSizeKey, kFontSizeDefault, value, sizeof value, kProfileFile);
-  return FontSizeFromProfile(value);
+  const int32_t size = FontSizeFromProfile(value);
+  if (ListingShowsFontSize(size)) return size;
+  if (!told) {
+    told = true;
+    const std::string text = FormatResText(kStoredSizeRefusedText, value, static_cast<int>(kDefaultListingFont));
+    MessageDialog message(MessageDialog::kInformation, owner, text.c_str());
+  }
+  return kDefaultListingFont;
 }
 
 }  // namespace
@@ -58,7 +73,7 @@ ListingWindow::ListingWindow(int showCommand, const char* title, int x, int y, i
 
   font = new Font(LoadResText(kFaceText, 0), static_cast<BYTE>(OEM_CHARSET));
   font->SetPitch(1);
-  fontSize = FontSizeOfProfile();
+  fontSize = FontSizeOfProfile(this);
   font->SetHeight(fontSize, this);
 
   RECT client{};
@@ -234,13 +249,22 @@ void ListingWindow::ChooseFontSize() {
   std::snprintf(text, sizeof text, "%d", static_cast<int>(fontSize));
   std::string answer = text;
   {
-    InputDialog dialog(IDD_FONT_SIZE, this, text, kFontSizeLength);
+    // Selected, so that what is typed is the new size (12, not 612).
+    InputDialog dialog(IDD_FONT_SIZE, this, text, kFontSizeLength, InputDialog::Opening::TextSelected);
     if (dialog.GetResult()) answer = dialog.GetText();
   }
   if (released) return;
+  const int32_t size = FontSizeFromProfile(answer);
+  if (!ListingShowsFontSize(size)) {
+    // Stored, it would make every later listing a blank page.
+    const std::string refused = FormatResText(kSizeRefusedText, answer.c_str(), static_cast<int>(kSmallestListingFont),
+                                              static_cast<int>(kLargestListingFont), static_cast<int>(fontSize));
+    MessageDialog message(MessageDialog::kInformation, this, refused.c_str());
+    return;
+  }
   // A cancelled dialog writes the unchanged size back.
   WritePrivateProfileStringA(kVildeSection, kFontSizeKey, answer.c_str(), kProfileFile);
-  fontSize = FontSizeFromProfile(answer);
+  fontSize = size;
   font->SetHeight(fontSize, this);
   listBox->SetFont(font);
   Update();

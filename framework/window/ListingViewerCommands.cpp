@@ -76,6 +76,12 @@ void FrameworkWindow::ShowSigmaMatrices() {
 }
 
 void FrameworkWindow::ShowTijk() {
+  // The second-order records are the graphic run's: without that run (none,
+  // a listing in its place, or what a failed run left) they are no run's.
+  if (GraphicDataReader(for002Path, "", for001Path).GetRecordCount() == 0 || !IsGraphicRecordFile(for002Path)) {
+    ShowResMessage(kNoGraphicRun);
+    return;
+  }
   SecondOrderReader* reader = new SecondOrderReader(for000Path, keep0Path, for001Path);
   if (reader->GetRecordCount() < 1) {
     ShowResMessage(kNoSecondOrder);

@@ -171,6 +171,68 @@ TEST(MessageDialog, AQuestionFromADialogCentresOverThatDialog) {
   EXPECT_NEAR(inner.y, info.y, 1);
 }
 
+// A text longer than the box's field grows the box: no line is cut off,
+// the button stays below the text. A short one leaves the template as it is.
+TEST(MessageDialog, ALongTextGrowsTheBoxSoThatNoLineIsCut) {
+  Parent parent;
+  std::string longText = "The results of this run could not be written. The engine said:";
+  for (int i = 0; i < 6; ++i) longText += "\nline " + std::to_string(i) + " of what the engine wrote to its console";
+  struct Seen {
+    int fieldHeight = 0, needed = 0, buttonTop = 0, fieldBottom = 0, boxHeight = 0;
+  };
+  auto look = [](HWND box, Seen* seen) {
+    HWND field = GetDlgItem(box, MessageDialog::kTextItem);
+    RECT f{}, b{}, w{};
+    GetWindowRect(field, &f);
+    GetWindowRect(GetDlgItem(box, 999), &b);
+    GetWindowRect(box, &w);
+    char text[2048] = "";
+    GetWindowTextA(field, text, sizeof text);
+    HDC dc = GetDC(field);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(field, WM_GETFONT, 0, 0)));
+    RECT need{0, 0, f.right - f.left, 0};
+    DrawTextA(dc, text, -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+    SelectObject(dc, old);
+    ReleaseDC(field, dc);
+    *seen = {f.bottom - f.top, need.bottom, b.top, f.bottom, w.bottom - w.top};
+  };
+  Seen shortText, longOne;
+  for (auto* c : {&shortText, &longOne}) {
+    GuiDriver d;
+    d.WaitDialog("Info").Do("look", [&] { look(d.Current(), c); }).Click(999);
+    d.Start();
+    MessageDialog box(MessageDialog::kInformation, &parent, c == &shortText ? "Info text" : longText.c_str());
+    EXPECT_TRUE(d.Finish()) << d.Report();
+  }
+  EXPECT_GE(longOne.fieldHeight, longOne.needed) << "a line of the text is cut off";
+  EXPECT_GE(longOne.buttonTop, longOne.fieldBottom) << "the button covers the text";
+  EXPECT_GT(longOne.boxHeight, shortText.boxHeight);
+  EXPECT_GE(shortText.fieldHeight, shortText.needed);
+  EXPECT_LT(shortText.needed, shortText.fieldHeight / 2) << "a short text keeps the template's box";
+}
+
+// The caret may also open with the whole text selected: what is typed
+// replaces it.
+TEST(InputDialog, OpensWithTheTextSelectedWhenAsked) {
+  Parent parent;
+  GuiDriver d;
+  DWORD start = 1, end = 1;
+  d.WaitDialog("Input")
+      .Do("look at the edit field", [&] {
+        HWND edit = GetDlgItem(d.Current(), InputDialog::kEditItem);
+        SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+      })
+      .Type("12")
+      .Key(VK_RETURN)
+      .WaitGone();
+  d.Start();
+  InputDialog input(InputDialog::kResource, &parent, "6", 39, InputDialog::Opening::TextSelected);
+  EXPECT_TRUE(d.Finish()) << d.Report();
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 1u) << "the whole text selected";
+  EXPECT_STREQ(input.GetText(), "12");
+}
+
 TEST(InputDialog, OpensWithTheCaretAfterTheTextAndEnterConfirms) {
   Parent parent;
   GuiDriver d;

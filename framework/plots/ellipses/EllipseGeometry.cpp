@@ -190,14 +190,14 @@ std::vector<TextLine> Annotations(Kind kind, const Layout& layout, const Panel& 
       const float r34 = DrawnCorrelation(v[5]) == 0.0f && !std::isnan(v[5]) ? 0.0f : v[5];
       const bool x = DiagramShown(kind, slot, 0), y = DiagramShown(kind, slot, 1);
       // The waist distance comes in x unit per x' unit (cm/mrad is 10 m)
-      // and is labelled with the element length unit.
-      const float wx = LengthPerAngleFactor(u1, u2, u5), wy = LengthPerAngleFactor(u3, u4, u5);
+      // and is shown in the element length unit.
+      const UnitRatio wx = LengthPerAngle(u1, u2, u5), wy = LengthPerAngle(u3, u4, u5);
       add(x0, top + s,
-          v[1] != 0.0f ? FormatDisplayResText(kLwx, shown(x, -r12 * v[0] / v[1] * wx), u5)
-                       : FormatResText(kLwxNone, u5));
+          v[1] != 0.0f ? FormatDisplayResText(kLwx, shown(x, -r12 * v[0] / v[1] * wx.factor), wx.label.c_str())
+                       : FormatResText(kLwxNone, wx.label.c_str()));
       add(x2, top2 + s,
-          v[4] != 0.0f ? FormatDisplayResText(kLwy, shown(y, -r34 * v[3] / v[4] * wy), u5)
-                       : FormatResText(kLwyNone, u5));
+          v[4] != 0.0f ? FormatDisplayResText(kLwy, shown(y, -r34 * v[3] / v[4] * wy.factor), wy.label.c_str())
+                       : FormatResText(kLwyNone, wy.label.c_str()));
       add(x0, top + 3 * s, FormatDisplayResText(kChix, P(Tilt(r12)), P(r12)));
       add(x2, top2 + 3 * s, FormatDisplayResText(kChiy, P(Tilt(r34)), P(r34)));
       add(x0, top + 5 * s, FormatDisplayResText(kEpsx, shown(x, Emittance(r12, v[0], v[1])), u1, u2));

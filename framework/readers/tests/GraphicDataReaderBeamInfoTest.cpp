@@ -51,21 +51,45 @@ protected:
   std::unique_ptr<GraphicDataReader> reader;
 };
 
-// Beta is labelled "m": a beam of 0.2 cm and 1 mrad has a beta of 2 m, as
-// one of 2 mm and 1 mrad has (cm/mrad is 10 m); alpha has no unit.
-TEST_F(BeamInfoTexts, BetaIsInMetresForEveryTransverseUnit) {
-  const struct {
-    const char* units;
-    float sigmaX, sigmaY;
-  } cases[] = {
-      {kCmMrad, 0.2f, 0.2f},
-      {"MM  MR  MM  MR  MM  PC  DEG M   KG  XX  GEV ", 2.0f, 2.0f},
-      {"CM  MR  MM  MR  CM  PM  DEG M   KG  XX  MEV ", 0.2f, 2.0f},
-  };
-  for (const auto& c : cases) {
-    Open(c.units, {{kSx, c.sigmaX}, {kSxp, 1.0f}, {kSy, c.sigmaY}, {kSyp, 4.0f}, {kR12c, 0.6f}});
-    EXPECT_STREQ(reader->FormatBeamInfo(6), "  -0.75000    2.50000 m      0.00000    0.50000 m") << c.units;
-    EXPECT_NEAR(reader->GetBeamInfo().betaX, 2.5f, 1e-6f);
+// One beam in every unit the header may name: 2 mm and 1 mrad with r12 0.6
+// in x (beta 2.5 m), 2 mm and 4 mrad in y (0.5 m). Beta is shown in the
+// unit of z whatever the transverse units are; where a unit is not known
+// (one a deck gave by its factor alone) beta stays in x unit per x' unit
+// and says so.
+struct UnitCase {
+  const char *x, *angle, *z;  // header names
+  float sigma, sigmaP;        // 2 mm and 1 mrad in the x and x' units
+  const char* line;           // the Twiss line
+};
+constexpr float kMradInDeg = 0.001f / 0.01745329f;
+const UnitCase kUnitCases[] = {
+    {"MM", "MR", "M", 2.0f, 1.0f, "  -0.75000    2.50000 m      0.00000    0.50000 m"},
+    {"CM", "MR", "M", 0.2f, 1.0f, "  -0.75000    2.50000 m      0.00000    0.50000 m"},
+    {"MM", "R", "M", 2.0f, 0.001f, "  -0.75000    2.50000 m      0.00000    0.50000 m"},
+    {"CM", "R", "M", 0.2f, 0.001f, "  -0.75000    2.50000 m      0.00000    0.50000 m"},
+    {"MM", "DEG", "M", 2.0f, kMradInDeg, "  -0.75000    2.50000 m      0.00000    0.50000 m"},
+    {"CM", "DEG", "M", 0.2f, kMradInDeg, "  -0.75000    2.50000 m      0.00000    0.50000 m"},
+    {"MM", "MR", "MM", 2.0f, 1.0f, "  -0.75000 2500.00000 mm      0.00000  500.00000 mm"},
+    {"CM", "R", "CM", 0.2f, 0.01f, "  -0.75000   25.00000 cm      0.00000    5.00000 cm"},  // 10 mrad
+    {"MM", "R", "KM", 2.0f, 0.001f, "  -0.75000    0.00250 km      0.00000    0.00050 km"},
+    {"MM", "MR", "FT", 2.0f, 1.0f, "  -0.75000    8.20210 ft      0.00000    1.64042 ft"},
+    {"CM", "DEG", "IN", 0.2f, kMradInDeg, "  -0.75000   98.42520 in      0.00000   19.68504 in"},
+    // Units given by their factor alone: not converted, and not called m.
+    {"MM", "XX", "M", 2.0f, 1.0f, "  -0.75000    2.50000 mm/XX      0.00000    0.50000 mm/XX"},
+    {"CM", "MR", "ZZ", 0.2f, 1.0f, "  -0.75000    0.25000 cm/mrad      0.00000    0.05000 cm/mrad"},
+};
+
+std::string Header(const UnitCase& c) {
+  auto field = [](const char* name) { return (std::string(name) + "    ").substr(0, 4); };
+  return field(c.x) + field(c.angle) + field(c.x) + field(c.angle) + field(c.x) + "PC  DEG " + field(c.z) +
+         "KG  XX  GEV ";
+}
+
+TEST_F(BeamInfoTexts, BetaIsInTheUnitOfZForEveryTransverseUnit) {
+  for (const UnitCase& c : kUnitCases) {
+    SCOPED_TRACE(Header(c));
+    Open(Header(c), {{kSx, c.sigma}, {kSxp, c.sigmaP}, {kSy, c.sigma}, {kSyp, 4.0f * c.sigmaP}, {kR12c, 0.6f}});
+    EXPECT_STREQ(reader->FormatBeamInfo(6), c.line);
   }
 }
 
@@ -122,16 +146,18 @@ TEST_F(BeamInfoTexts, UnitsFollowTheHeader) {
   EXPECT_EQ(std::string(reader->FormatBeamInfo(4)).substr(0, 36), "*TWISS PARAMETERS* (for dp/p = 0.100");
 }
 
-// A correlation of magnitude 1 or a zero size has no ellipse: the Twiss
-// line shows the limits (or nan) in one spelling on both builds.
-TEST_F(BeamInfoTexts, DegenerateEllipsesPrintTheirLimits) {
+// A correlation of magnitude 1 or more, or a zero size, has no ellipse:
+// what the Twiss line would show of it is invalid, as the rest of the
+// block shows invalid values.
+TEST_F(BeamInfoTexts, DegenerateEllipsesShowAsInvalid) {
   struct {
     float r12, sx, r34, sy;
     const char* line;
   } cases[] = {
-      {1.0f, 2.0f, -1.0f, 0.5f, "      -inf        inf m          inf        inf m"},
-      {0.0f, 0.0f, 0.0f, 1.0f, "   0.00000        nan m      0.00000    0.25000 m"},
-      {NAN, 2.0f, 1.5f, 1.0f, "       nan        nan m         -inf    0.22361 m"},
+      {1.0f, 2.0f, -1.0f, 0.5f, "********** ********** m   ********** ********** m"},
+      {0.0f, 0.0f, 0.0f, 1.0f, "   0.00000 ********** m      0.00000    0.25000 m"},
+      {NAN, 2.0f, 1.5f, 1.0f, "********** ********** m   ********** ********** m"},
+      {0.6f, 2.0f, -1.01f, 1.0f, "  -0.75000    0.83333 m   ********** ********** m"},
   };
   for (const auto& c : cases) {
     std::map<int, float> w = SampleBeam();
@@ -182,10 +208,18 @@ TEST_F(BeamInfoTexts, ValuesNoBeamLineReachesShowAsInvalid) {
   EXPECT_STREQ(reader->GetBeamInfoLine(5), "r34  =     -0.250");
   EXPECT_STREQ(reader->GetBeamInfoLine(22), "R46  =*********** mrad/% ");
 
+  // What is no number, and a correlation beyond 1, are invalid as well.
   words = SampleBeam();
   words[kSx] = NAN;
+  words[kSxp] = INFINITY;
+  words[kR34c] = -1.5f;
+  words[kR12c] = NAN;
   Open(kCmMrad, words);
-  EXPECT_STREQ(reader->GetBeamInfoLine(0), "x    =        nan cm");
+  EXPECT_STREQ(reader->GetBeamInfoLine(0), "x    =*********** cm");
+  EXPECT_STREQ(reader->GetBeamInfoLine(1), "x'   =*********** mrad");
+  EXPECT_STREQ(reader->GetBeamInfoLine(2), "r12  =***********");
+  EXPECT_STREQ(reader->GetBeamInfoLine(5), "r34  =***********");
+  EXPECT_STREQ(reader->FormatBeamInfo(3), " vert. Par. :    0.500 cm    4.000 mrad*********");
 }
 
 // Each text describes the reader's current element and is rewritten in the

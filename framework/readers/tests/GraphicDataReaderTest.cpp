@@ -98,11 +98,22 @@ TEST(GraphicDataReader, UnitNormalisation) {
       {"CM  MR  CM  MR  CM  PC  DEG M   KG  XX  GEV ", {"cm", "mrad", "cm", "mrad", "cm", "% ", "Deg", "m", "kG", "XX", "GeV"}},
       {"MM  MRADMM  MR  MM  PM  DEGRMETRKG  KG  MEV ", {"mm", "mrad", "mm", "mrad", "mm", "%o", "Deg", "m", "kG", "KG", "MeV"}},
       {" CM  MR CM  MR  CM  PC  DEG M   KG      GEV ", {"cm", "mrad", "cm", "mrad", "cm", "% ", "Deg", "m", "kG", "", "GeV"}},
-      {"CM  XX  CM  MM  MR  CC  DG  CM  KX  XX  TEV ", {"cm", "XX", "cm", "MM", "MR", "CC", "DG", "CM", "KX", "XX", "TEV"}},
+      {"CM  XX  CM  MM  MR  CC  DG  CX  KX  XX  TEV ", {"cm", "XX", "cm", "MM", "MR", "CC", "DG", "CX", "KX", "XX", "TEV"}},
       {"M   MR  CM  MR  CM  PC  DEG M   KG  XX  GEV ", {}},  // x in metres
       {"CM  MR  MR  MR  CM  PC  DEG M   KG  XX  GEV ", {}},
       {"    MR  CM  MR  CM  PC  DEG M   KG  XX  GEV ", {}},
       {"cm  MR  cm  MR  CM  PC  DEG M   KG  XX  GEV ", {"cm", "mrad", "cm", "mrad", "cm", "% ", "Deg", "m", "kG", "XX", "GeV"}},
+      // Every other name of the deck's units table, in the slots whose class
+      // allows it; z in millimetres is no metre.
+      {"MM  R   MM  DEG KM  N   R   MM  T   MO  KEV ", {"mm", "rad", "mm", "Deg", "km", "N", "rad", "mm", "T", "MO", "keV"}},
+      {"CM  MR  CM  R   IN  PPM MR  CM  G   GEV MEV ", {"cm", "mrad", "cm", "rad", "in", "ppm", "mrad", "cm", "G", "GEV", "MeV"}},
+      {"MM  DEG MM  MR  FT  P/10DEG FT  KG  KEV GEV ", {"mm", "Deg", "mm", "mrad", "ft", "%o", "Deg", "ft", "kG", "KEV", "GeV"}},
+      {"MM  MR  MM  MR  M   PC  DEG KM  KG  XX  GEV ", {"mm", "mrad", "mm", "mrad", "m", "% ", "Deg", "km", "kG", "XX", "GeV"}},
+      {"MM  MR  MM  MR  MR  PC  DEG IN  KG  XX  GEV ", {"mm", "mrad", "mm", "mrad", "MR", "% ", "Deg", "in", "kG", "XX", "GeV"}},
+      // Names given with a factor only stay as read.
+      {"MM  RAD MM  XX  MM  PC  XX  MI  KG  XX  GEV ", {"mm", "RAD", "mm", "XX", "mm", "% ", "XX", "m", "kG", "XX", "GeV"}},
+      {"IN  MR  CM  MR  CM  PC  DEG M   KG  XX  GEV ", {}},
+      {"CM  MR  KM  MR  CM  PC  DEG M   KG  XX  GEV ", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("'" + c.header + "'");
@@ -120,6 +131,39 @@ TEST(GraphicDataReader, UnitNormalisation) {
     EXPECT_EQ(reader.GetRecordCount(), 1);
     for (int slot = 0; slot < 11; ++slot) EXPECT_EQ(std::string(reader.GetUnit(slot)), c.units[slot]) << slot;
   }
+}
+
+// The files a failed engine run left are no run until they change: no
+// table, plot or viewer takes them (nor the saved runs beside them) for
+// the run's results. A mark is the file as it stood; another path is not
+// marked by it.
+TEST(GraphicDataReader, FilesAFailedRunLeftAreNoRun) {
+  TempFile run("gdr_failed_FOR002.DAT", GraphicFile(kUnits, {{3, "RUN", {{6, 1.0f}}}}));
+  TempFile save0("gdr_failed_SAVE0.DAT", GraphicFile(kUnits, {{3, "S0", {{6, 1.0f}}}}));
+  TempFile other("gdr_failed_other.dat", GraphicFile(kUnits, {{3, "OTH", {{6, 1.0f}}}}));
+  MarkLeftByFailedRun(run.path());
+  {
+    GraphicDataReader reader(run.path(), save0.path(), run.path());
+    EXPECT_EQ(reader.GetRecordCount(), 0);
+    EXPECT_EQ(reader.GetFileCount(), 0) << "no saved runs beside no run";
+    EXPECT_EQ(reader.Next(), nullptr);
+    EXPECT_TRUE(LeftByFailedRun(run.path()));
+    GraphicDataReader unmarked(other.path(), "", other.path());
+    EXPECT_EQ(unmarked.GetRecordCount(), 1);
+  }
+  // Written again (a later run, a copy): the run it holds now is read.
+  run.Write(GraphicFile(kUnits, {{3, "NEW", {{6, 1.0f}}}, {3, "NEW2", {{6, 2.0f}}}}));
+  {
+    GraphicDataReader reader(run.path(), "", run.path());
+    EXPECT_EQ(reader.GetRecordCount(), 2);
+    EXPECT_FALSE(LeftByFailedRun(run.path()));
+  }
+  MarkLeftByFailedRun(run.path());
+  ForgetFailedRun(run.path());
+  EXPECT_EQ(GraphicDataReader(run.path(), "", run.path()).GetRecordCount(), 2) << "a run that ended well";
+  MarkLeftByFailedRun(run.path());
+  ForgetFailedRuns();
+  EXPECT_EQ(GraphicDataReader(run.path(), "", run.path()).GetRecordCount(), 2);
 }
 
 TEST(GraphicDataReader, SavedRunsAfterTheRunInDigitOrder) {
@@ -365,21 +409,21 @@ TEST(GraphicDataReader, EllipseDataOfTheCurrentElement) {
   EXPECT_EQ(b.R46, 35);
 }
 
-TEST(GraphicDataReader, ValuesThatAreNoNumbersPrintAlikeOnBothBuilds) {
+TEST(GraphicDataReader, ValuesThatAreNoNumbersShowAsInvalid) {
   Rec r{3, "D1", {{2, -INFINITY}, {6, std::copysign(NAN, -1.0f)}}};
   Rec q{3, "D2", {{2, -INFINITY}, {6, 2.0f}}};
   TempFile file("gdr_nan.dat", GraphicFile(kUnits, {r, q}));
   GraphicDataReader reader(file.path(), "", file.path());
   const char* s = reader.Next();
   ASSERT_NE(s, nullptr);
-  EXPECT_STREQ(s, "*DRIFT*      z =    nan m   D1  ");
+  EXPECT_STREQ(s, "*DRIFT*      z =******* m   D1  ");
   reader.Rewind();
   // An element at no position is at no click: the click finds the next one.
   GraphicDataReader::ElementInfo info;
   ASSERT_EQ(reader.ElementInfoAtZ(-1.0f, &info), 1);
   EXPECT_EQ(info.label, "D2  ");
   EXPECT_EQ(info.position, "z =   2.0000 m");
-  EXPECT_EQ(info.length, "l =     -inf m");
+  EXPECT_EQ(info.length, "l =********* m");
 }
 
 // Values no beam line reaches show as invalid in the element dialog's texts

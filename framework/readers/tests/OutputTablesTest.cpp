@@ -2,6 +2,7 @@
 // the copy appended to OUTPUT.DAT.
 #include "OutputTables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -162,30 +163,41 @@ TEST(OutputTables, BendTablePoleFacesTakeTheExitCurvatureOnlyRightAfterABend) {
   EXPECT_EQ(rows[5], "*E-PRISM* P1    0.500 m  20.0 mm  D.A = 45.0 Deg  pq = 1.000  E0 = 12.500 kV/cm");
 }
 
-// Beta is labelled "m": a beam of 0.2 cm and 1 mrad, like one of 2 mm and
-// 1 mrad, has a beta of 2 m (cm/mrad is 10 m).
-TEST(OutputTables, InitialBeamBetaIsInMetresForEveryTransverseUnit) {
+// Beta is shown in the unit of z: a beam of 2 mm and 1 mrad (0.2 cm, 1e-3
+// rad, 0.0573 Deg) with r12 0.6 has a beta of 2.5 m in x; 2 mm and 40 mrad
+// give 0.05 m in y. A unit given by its factor alone is not converted and
+// not called m.
+TEST(OutputTables, InitialBeamBetaIsInTheUnitOfZForEveryTransverseUnit) {
+  constexpr float kMradInDeg = 0.001f / 0.01745329f;
   const struct {
     const char* units;
-    float sigma;
-    const char* x;
-    const char* betaY;
+    float sigma, sigmaP;  // 2 mm and 1 mrad in the x and x' units
+    const char *x, *betaX, *betaY;
   } cases[] = {
-      {"CM  MR  CM  MR  CM  PC  DEG M   KG  XX  GEV ", 0.2f, " x        0.200 cm", " betay    0.05000 m"},
-      {"MM  MR  MM  MR  MM  PC  DEG M   KG  XX  GEV ", 2.0f, " x        2.000 mm", " betay    0.05000 m"},
-      {"CM  MR  MM  MR  CM  PC  DEG M   KG  XX  GEV ", 0.2f, " x        0.200 cm", " betay    0.05000 m"},
+      {"CM  MR  CM  MR  CM  PC  DEG M   KG  XX  GEV ", 0.2f, 1.0f, " x        0.200 cm", " betax    2.50000 m",
+       " betay    0.05000 m"},
+      {"MM  MR  MM  MR  MM  PC  DEG M   KG  XX  GEV ", 2.0f, 1.0f, " x        2.000 mm", " betax    2.50000 m",
+       " betay    0.05000 m"},
+      {"MM  R   MM  R   MM  PC  DEG M   KG  XX  GEV ", 2.0f, 0.001f, " x        2.000 mm", " betax    2.50000 m",
+       " betay    0.05000 m"},
+      {"CM  DEG CM  DEG CM  PC  DEG M   KG  XX  GEV ", 0.2f, kMradInDeg, " x        0.200 cm", " betax    2.50000 m",
+       " betay    0.05000 m"},
+      {"MM  R   MM  R   MM  PC  DEG MM  KG  XX  GEV ", 2.0f, 0.001f, " x        2.000 mm", " betax 2500.00000 mm",
+       " betay   50.00000 mm"},
+      {"MM  XX  MM  XX  MM  PC  DEG M   KG  XX  GEV ", 2.0f, 1.0f, " x        2.000 mm", " betax    2.50000 mm/XX",
+       " betay    0.05000 mm/XX"},
   };
   for (const auto& c : cases) {
-    const float sigmaY = std::string(c.units).substr(8, 2) == "CM" ? 0.2f : 2.0f;
-    TableRun run({{1, "BM", {{2, 0.59f}, {13, c.sigma}, {14, 1.0f}, {15, sigmaY}, {16, 40.0f}}},
+    SCOPED_TRACE(c.units);
+    TableRun run({{1, "BM", {{2, 0.59f}, {13, c.sigma}, {14, c.sigmaP}, {15, c.sigma}, {16, 40.0f * c.sigmaP}}},
                   {12, "", {{19, 0.6f}}}},
                  c.units);
     const Rows rows = run.Rows(kTableInitialBeam);
-    ASSERT_EQ(rows.size(), 17u) << c.units;
+    ASSERT_EQ(rows.size(), 17u);
     EXPECT_EQ(rows[1], c.x);
     EXPECT_EQ(rows[13], " alphax  -0.75000") << "alpha has no unit";
-    EXPECT_EQ(rows[14], " betax    2.50000 m") << c.units;  // 2 m / sqrt(1 - 0.36)
-    EXPECT_EQ(rows[16], c.betaY) << c.units;
+    EXPECT_EQ(rows[14], c.betaX);
+    EXPECT_EQ(rows[16], c.betaY);
   }
 }
 
@@ -218,15 +230,16 @@ TEST(OutputTables, InitialBeamHasSeventeenRowsFromTheRecordsAtZZero) {
               " alphax  -0.57735\n betax    1.53960 m\n alphay   0.75000\n betay    1.66667 m\n");
   }
   {
-    // No ellipse at a full correlation: alpha is no number, beta infinite;
-    // the carry-over reads the same rows.
+    // No ellipse at a full correlation: alpha and beta are invalid; the
+    // carry-over reads the same rows.
     TableRun run({{1, "BM", beam}, {12, "", {{6, 0.0f}, {19, 1.0f}, {20, 0.0f}}}});
     std::string row;
     Rows rows;
     while (run.reader.InitialBeamForInput(&row)) rows.push_back(row);
     ASSERT_EQ(rows.size(), 17u);
-    EXPECT_EQ(rows[13], " alphax       nan");
-    EXPECT_EQ(rows[14], " betax        inf m");
+    EXPECT_EQ(rows[4], " epsx    0.0000 mmmrad");
+    EXPECT_EQ(rows[13], " alphax**********");
+    EXPECT_EQ(rows[14], " betax ********** m");
     EXPECT_EQ(rows[15], " alphay   0.00000");
   }
 }
@@ -297,11 +310,12 @@ TEST(OutputTables, SlitCodesThatAreNoCodesShowAsInvalid) {
             "*UPDATE*   UP       R***\n");
 }
 
-// A value no beam line reaches (a hostile record file's 1e30, -1e30) shows
-// as stars in its field, as the number formats show it, so every row keeps
-// the columns it has with an ordinary value there; f and S take the rows
-// shown. Each case puts the huge value into one word of one record.
-TEST(OutputTables, HugeValuesShowAsInvalidAndEveryRowKeepsItsColumns) {
+// A value that is invalid (a hostile record file's 1e30, -1e30, a value
+// that is no number or infinite) shows as stars in its field, the one
+// marker of every table, so every row keeps the columns it has with an
+// ordinary value there; f and S take the rows shown. Each case puts the
+// value into one word of one record.
+TEST(OutputTables, InvalidValuesShowAsInvalidAndEveryRowKeepsItsColumns) {
   const std::vector<Rec> line = {
       {1, "BM", {{2, 0.59f}, {6, 0}, {13, 2}, {14, 1}, {15, 3}, {16, 1.5f}, {17, 1}, {18, 0.2f}}},
       {16, "", {{2, 5.0f}, {3, 20.0f}}},
@@ -348,7 +362,7 @@ TEST(OutputTables, HugeValuesShowAsInvalidAndEveryRowKeepsItsColumns) {
     const Rows shown = plain.Rows(c.kind);
     ASSERT_FALSE(shown.empty()) << "kind " << c.kind;
     for (int word : c.words) {
-      for (float huge : {1e30f, -1e30f}) {
+      for (float huge : {1e30f, -1e30f, INFINITY, -INFINITY, NAN}) {
         // A line of negative length has no closing length row at all.
         if (huge < 0 && c.kind == kTableElements && word == 2 && c.record != 0) continue;
         std::vector<Rec> hostile = line;
@@ -357,6 +371,10 @@ TEST(OutputTables, HugeValuesShowAsInvalidAndEveryRowKeepsItsColumns) {
         const Rows rows = run.Rows(c.kind);
         const std::string what = "kind " + std::to_string(c.kind) + ", record " + std::to_string(c.record) +
                                  ", word " + std::to_string(word) + " = " + std::to_string(huge);
+        for (const std::string& r : rows) {
+          EXPECT_EQ(r.find("nan"), std::string::npos) << what << ": " << r;
+          EXPECT_EQ(r.find("inf"), std::string::npos) << what << ": " << r;
+        }
         EXPECT_EQ(rows.size(), shown.size()) << what;
         if (rows.size() != shown.size()) continue;
         bool starred = false;
@@ -371,6 +389,68 @@ TEST(OutputTables, HugeValuesShowAsInvalidAndEveryRowKeepsItsColumns) {
         EXPECT_EQ(Rows(copy.begin() + 4, copy.end()), rows) << what;
       }
     }
+  }
+}
+
+// What no beam can be is invalid too: a negative beam size (and the
+// emittance, alpha and beta made of it), a correlation beyond 1; and a
+// chi-square no fit reaches. The same marker as for a value that is no
+// number; the carry-over takes no invalid row for a value.
+TEST(OutputTables, ImpossibleBeamFiguresShowAsInvalid) {
+  const std::map<int, float> beam = {{2, 0.59f}, {6, 0.0f}, {13, 2.0f}, {14, 1.5f}, {15, 2.0f}, {16, 1.5f}, {18, 0.05f}};
+  const struct {
+    int word;
+    float value;
+    std::vector<int> invalidRows;  // of the 17 initial-beam rows
+  } cases[] = {
+      {13, -2.0f, {1, 4, 13, 14}},  // sigma x: x, epsx, alphax, betax
+      {14, -1.5f, {2, 4, 13, 14}},
+      {15, -2.0f, {5, 8, 15, 16}},
+      {16, -0.5f, {6, 8, 15, 16}},
+      {18, -0.05f, {12}},           // dp/p
+      {13, NAN, {1, 4, 13, 14}},
+      {16, INFINITY, {6, 8, 15, 16}},
+      {13, 0.0f, {14}},             // no size: beta of no ellipse
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("word " + std::to_string(c.word) + " = " + std::to_string(c.value));
+    std::map<int, float> words = beam;
+    words[c.word] = c.value;
+    TableRun run({{1, "BM", words}, {3, "D1", {{2, 1.0f}, {6, 1.0f}, {13, c.value}, {15, 2.0f}}}});
+    const Rows rows = run.Rows(kTableInitialBeam);
+    ASSERT_EQ(rows.size(), 17u);
+    for (int i = 0; i < 17; ++i) {
+      const bool invalid = std::find(c.invalidRows.begin(), c.invalidRows.end(), i) != c.invalidRows.end();
+      EXPECT_EQ(rows[static_cast<size_t>(i)].find("****") != std::string::npos, invalid) << rows[static_cast<size_t>(i)];
+    }
+  }
+  // The lead's case: sigma x of -2 mm.
+  std::map<int, float> words = beam;
+  words[13] = -2.0f;
+  TableRun run({{1, "BM", words}, {3, "D1", {{2, 1.0f}, {6, 1.0f}, {13, -2.0f}, {15, 2.0f}}}});
+  Rows rows = run.Rows(kTableInitialBeam);
+  EXPECT_EQ(rows[1], " x   ********** mm");
+  EXPECT_EQ(rows[4], " epsx********** mmmrad");
+  EXPECT_EQ(rows[14], " betax ********** m");
+  run.reader.Rewind();
+  rows = run.Rows(kTableBeamline);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1], "*DRIFT*    D1     1.000 m******* mm   2.00 mm   0.00 mm/%     0.00 mm/% ");
+
+  // A correlation beyond 1 describes no beam.
+  TableRun correlated({{1, "BM", beam}, {12, "", {{6, 0.0f}, {19, 1.5f}, {20, -0.5f}}}});
+  rows = correlated.Rows(kTableInitialBeam);
+  EXPECT_EQ(rows[3], " r12 **********");
+  EXPECT_EQ(rows[4], " epsx********** mmmrad");
+  EXPECT_EQ(rows[14], " betax ********** m");
+  EXPECT_EQ(rows[7], " r34     -0.500");
+
+  // A chi-square of 1e30 (or none) in the fit table.
+  for (float chi : {1e30f, NAN, -INFINITY}) {
+    TableRun fit({{10, "W1", {{2, 1}, {3, 1}, {4, 2.5f}, {5, 0.05f}, {6, 2.49f}, {7, 5}, {8, chi}, {9, 1}}, {"Q1"}}});
+    rows = fit.Rows(kTableFits);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0], "CHI**2 = **********") << chi;
   }
 }
 

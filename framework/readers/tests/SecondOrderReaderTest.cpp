@@ -67,6 +67,24 @@ TEST(SecondOrderReader, RecordCountAndUnits) {
   EXPECT_EQ(r3.GetFileCount(), 0);
 }
 
+// Second-order records a failed graphic run left (written or stale) are no
+// second-order run, and the kept runs go with them, until the file changes.
+TEST(SecondOrderReader, RecordsAFailedRunLeftAreNoRun) {
+  TempFile run("sor_failed_FOR000.DAT", SecondOrderFile(kUnits, {{3, 1, "OLD", 0, {}}}));
+  TempFile keep0("sor_failed_KEEP0.DAT", SecondOrderFile(kUnits, {{3, 1, "K0", 0, {}}}));
+  MarkLeftByFailedRun(run.path());
+  {
+    SecondOrderReader reader(run.path(), keep0.path(), run.path());
+    EXPECT_EQ(reader.GetRecordCount(), 0);
+    EXPECT_EQ(reader.GetFileCount(), 0);
+    EXPECT_EQ(reader.Next(), nullptr);
+  }
+  run.Write(SecondOrderFile(kUnits, {{3, 1, "NEW", 0, {}}, {3, 2, "NEW2", 0, {}}}));
+  SecondOrderReader reader(run.path(), "", run.path());
+  EXPECT_EQ(reader.GetRecordCount(), 2);
+  ForgetFailedRuns();
+}
+
 TEST(SecondOrderReader, StepsFindEveryRecord) {
   TempFile file("sor_steps.dat", SecondOrderFile(kUnits, {{3, 1.0f, "D1", 0, {}},
                                                           {16, 1.0f, "", 0, {}},

@@ -134,13 +134,64 @@ TEST_F(EngineRunsTest, ResultsThatCannotBeWrittenAreSaidToBeThat) {
       SetFileAttributesA(for002.c_str(), FILE_ATTRIBUTE_READONLY);
       std::vector<InfoBox> boxes = fixture::RunAnsweringInfo(window, command);
       ASSERT_EQ(boxes.size(), 1u) << boxes.back().text;
-      EXPECT_EQ(boxes[0].text, said);
+      if (form == CMD_ENGINE_DLL) {
+        EXPECT_EQ(boxes[0].text, said);
+      } else {
+        // The console command's own words: which file, and why.
+        EXPECT_EQ(boxes[0].text.rfind("The results of this run could not be written. The engine said:\n", 0), 0u)
+            << boxes[0].text;
+        EXPECT_NE(boxes[0].text.find("FOR002.DAT could not be written"), std::string::npos) << boxes[0].text;
+      }
       EXPECT_EQ(EngineErrorFlag, 0);
       EXPECT_FALSE(fixture::Exists(marker)) << "the deck is fine";
     }
   }
   SetFileAttributesA(for002.c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(For002(), earlier);
+}
+
+// A read-only FOR000.DAT: the engine replaces FOR002.DAT but not the
+// second-order records of the earlier run, and exits with its code 4. The
+// run is said to have failed, with the engine's words; no plot opens, and
+// neither the Tijk viewer nor the second-order plot takes the earlier
+// run's terms for this run's.
+TEST_F(EngineRunsTest, AReadOnlySecondOrderFileFailsTheRunAndItsTermsAreNotShown) {
+  Deck(kGoodDeck);
+  ASSERT_EQ(fixture::RunAnsweringInfo(window, CMD_GRAPHIC_RUN).size(), 1u);  // a good run first
+  const std::string earlier = fixture::ReadAll(window->for000Path);
+  ASSERT_GT(earlier.size(), 44u);
+  SetFileAttributesA(window->for000Path, FILE_ATTRIBUTE_READONLY);
+  std::vector<InfoBox> boxes = fixture::RunAnsweringInfo(window, CMD_GRAPHIC_RUN);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text.rfind("The results of this run could not be written. The engine said:\n", 0), 0u)
+      << boxes[0].text;
+  EXPECT_NE(boxes[0].text.find("FOR000.DAT could not be written"), std::string::npos) << boxes[0].text;
+  EXPECT_EQ(fixture::ReadAll(window->for000Path), earlier);
+  for (int32_t command : {CMD_TIJK, CMD_SECOND_ORDER, CMD_TABLE_BEAMLINE}) {
+    SCOPED_TRACE(command);
+    boxes = fixture::RunAnsweringInfo(window, command);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Run Graphic Kalvion first.");
+  }
+  SetFileAttributesA(window->for000Path, FILE_ATTRIBUTE_NORMAL);
+}
+
+// A stale ERROR.KLV that is read-only, and a deck with a card of a type the
+// engine does not know: the engine can write no marker, writes its listing
+// and exits with 1. That is an error in the deck: the listing run follows
+// and the listing shows from its end, and no plot reader is opened on it.
+TEST_F(EngineRunsTest, ADeckErrorWithoutItsMarkerShowsTheListing) {
+  Deck("/Unknown card/\r\n 0\r\n1. 1 1 1 1 1 1 1 ;\r\n99. 1. ;\r\n3. 1. /D1/ ;\r\nSENTINEL\r\nSENTINEL\r\n");
+  fixture::WriteAll(marker, "Error in FOR001.DAT: an earlier one\r\n");
+  SetFileAttributesA(marker.c_str(), FILE_ATTRIBUTE_READONLY);
+  ListingFromTop = 1;
+  std::vector<InfoBox> boxes = fixture::RunAnsweringInfo(window, CMD_GRAPHIC_RUN);
+  SetFileAttributesA(marker.c_str(), FILE_ATTRIBUTE_NORMAL);
+  ASSERT_EQ(boxes.size(), 1u) << boxes[0].text;
+  EXPECT_EQ(boxes[0].text, fixture::kListingShown);
+  EXPECT_EQ(boxes[0].listingFromTop, 0);
+  EXPECT_EQ(EngineErrorFlag, 1);
+  EXPECT_TRUE(For002IsListing());
 }
 
 TEST_F(EngineRunsTest, ModeSwitchChangesWhichFormRunsNext) {

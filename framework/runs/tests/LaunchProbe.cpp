@@ -4,7 +4,8 @@
 // directory, every start-up record field) and what its console became,
 // then waits KV_PROBE_SLEEP ms, leaves ERROR.KLV when KV_PROBE_MARK is set,
 // copies the file KV_PROBE_WRITE_FROM to KV_PROBE_WRITE (the results an
-// engine writes), and ends with the exit code KV_PROBE_EXIT.
+// engine writes), writes KV_PROBE_SAY to its standard output, and ends with
+// the exit code KV_PROBE_EXIT (decimal, or 0x and hex digits).
 #include <windows.h>
 
 #include <cstdio>
@@ -92,6 +93,12 @@ int main() {
       std::fclose(out);
     }
   }
+  const std::string say = Env("KV_PROBE_SAY");
+  if (!say.empty()) {
+    std::printf("%s\n", say.c_str());
+    std::fflush(stdout);
+  }
   const std::string exitCode = Env("KV_PROBE_EXIT");
-  return exitCode.empty() ? 0 : std::atoi(exitCode.c_str());
+  if (exitCode.empty()) return 0;
+  ExitProcess(static_cast<UINT>(std::strtoul(exitCode.c_str(), nullptr, 0)));
 }

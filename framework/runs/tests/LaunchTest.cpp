@@ -7,6 +7,8 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,8 @@
 #include "RunFixture.h"
 #include "ToolLaunch.h"
 #include "res/FrameworkIds.h"
+
+#include <tlhelp32.h>  // after windows.h
 
 namespace {
 
@@ -380,11 +384,12 @@ TEST_F(LaunchTest, StandardRunAsAProcessShowsTheListingFromItsTop) {
 }
 
 // An engine that runs but writes nothing (a full or read-only scratch
-// folder): an earlier run's files are never shown as this run's, a marker
-// that could not be deleted marks nothing, and the user is told where the
-// results could not be written.
+// folder), and says so with its exit code 4: an earlier run's files are
+// never shown as this run's, a marker that could not be deleted marks
+// nothing, and the user is told where the results could not be written.
 TEST_F(LaunchTest, AProcessThatWritesNothingShowsNothingOld) {
   Open();
+  SetEnvironmentVariableA("KV_PROBE_EXIT", "4");
   const std::string marker = start + "\\ERROR.KLV";
   struct Case {
     int32_t command;
@@ -414,6 +419,146 @@ TEST_F(LaunchTest, AProcessThatWritesNothingShowsNothingOld) {
     EXPECT_EQ(infos[0].text, NotWritten(Scratch()));
     EXPECT_EQ(Records().size(), 1u) << "no listing run after a marker the run did not write";
     EXPECT_EQ(EngineErrorFlag, 0);
+  }
+}
+
+// The console engine's exit code is its word on the run (the system's
+// framework looked at the marker alone): a run that did not end well is
+// said, with what the engine wrote to its console, and nothing of it is
+// shown as results; a deck error whose marker could not be written still
+// runs the listing run and shows where.
+TEST_F(LaunchTest, TheConsoleEnginesExitCodeJudgesTheRun) {
+  Open();
+  const struct {
+    int32_t command;
+    const char* exit;
+    const char* writes;  // "graphic", "listing" or none
+    const char* say;
+    std::vector<std::string> infos;
+    size_t runs;
+  } cases[] = {
+      {CMD_GRAPHIC_RUN, "0", "graphic", "", {kEnvelopeFollowUp}, 1},
+      // Its results could not all be written: FOR002.DAT is new, and still
+      // no plot of it.
+      {CMD_GRAPHIC_RUN, "4", "graphic", " K:\\FOR000.DAT is read-only",
+       {"The results of this run could not be written. The engine said:\nK:\\FOR000.DAT is read-only"}, 1},
+      {CMD_STANDARD_RUN, "4", "listing", "cannot write",
+       {"The results of this run could not be written. The engine said:\ncannot write"}, 1},
+      // An error in the deck that left no marker (a read-only stale one):
+      // the code says it, the listing run follows and shows it.
+      {CMD_GRAPHIC_RUN, "1", "listing", "", {fixture::kListingShown}, 2},
+      {CMD_STANDARD_RUN, "1", "listing", "", {fixture::kListingShown}, 1},
+      {CMD_GRAPHIC_RUN, "2", "", "", {"FOR001.DAT not found."}, 1},
+      {CMD_GRAPHIC_RUN, "3", "", "usage: KalvNT 00|11|22 scratch-directory",
+       {"The engine refused its command line: nothing of this run is shown.\nThe engine said: "
+        "usage: KalvNT 00|11|22 scratch-directory"}, 1},
+      {CMD_GRAPHIC_RUN, "0xC0000005", "graphic", "",
+       {"The engine ended abnormally (exit code 3221225477, 0xC0000005): nothing of this run is shown."}, 1},
+      {CMD_STANDARD_RUN, "7", "listing", "half",
+       {"The engine ended abnormally (exit code 7, 0x00000007): nothing of this run is shown.\n"
+        "The engine said: half"}, 1},
+      // Code 1 with neither a marker nor a listing, code 0 with no results
+      // and no word: ended from outside.
+      {CMD_GRAPHIC_RUN, "1", "", "",
+       {"The engine ended abnormally (exit code 1, 0x00000001): nothing of this run is shown."}, 1},
+      {CMD_STANDARD_RUN, "0", "", "",
+       {"The engine ended abnormally (exit code 0, 0x00000000): nothing of this run is shown."}, 1},
+      // Code 0 and no results, with its reason.
+      {CMD_GRAPHIC_RUN, "0", "", "FOR002.DAT is held by another program",
+       {"The results of this run could not be written. The engine said:\nFOR002.DAT is held by another program"}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.command) + " exit " + c.exit + " " + c.writes);
+    DeleteFileA(log.c_str());
+    DeleteFileA(window->for002Path);
+    SetEnvironmentVariableA("KV_PROBE_EXIT", c.exit);
+    SetEnvironmentVariableA("KV_PROBE_SAY", *c.say ? c.say : nullptr);
+    if (std::string(c.writes) == "graphic")
+      ProbeWrites(window, start + "\\run.dat", GraphicRunBytes());
+    else if (std::string(c.writes) == "listing")
+      ProbeWrites(window, start + "\\run.dat", kListing);
+    else
+      SetEnvironmentVariableA("KV_PROBE_WRITE", nullptr);
+    std::vector<std::string> infos;
+    for (const fixture::InfoBox& box : fixture::RunAnsweringInfo(window, c.command)) infos.push_back(box.text);
+    EXPECT_EQ(infos, c.infos);
+    EXPECT_EQ(Records().size(), c.runs);
+  }
+}
+
+// What a failed run left is not shown later either: the tables, Beam Info,
+// the plots and the Tijk viewer take it for no run, until a run ends well.
+TEST_F(LaunchTest, WhatAFailedRunLeftIsNoRunForTheResultCommands) {
+  Open();
+  fixture::WriteAll(window->for002Path, GraphicRunBytes());  // a good earlier run's
+  SetEnvironmentVariableA("KV_PROBE_EXIT", "4");
+  ProbeWrites(window, start + "\\run.dat", GraphicRunBytes());
+  std::vector<fixture::InfoBox> boxes = fixture::RunAnsweringInfo(window, CMD_GRAPHIC_RUN);
+  ASSERT_EQ(boxes.size(), 1u);
+  for (int32_t command : {CMD_TABLE_BEAMLINE, CMD_BEAM_INFO, CMD_REDRAW, CMD_SECOND_ORDER, CMD_TIJK, CMD_ELLIPSES_XXP}) {
+    SCOPED_TRACE(command);
+    boxes = fixture::RunAnsweringInfo(window, command);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Run Graphic Kalvion first.");
+  }
+  SetEnvironmentVariableA("KV_PROBE_EXIT", "0");
+  boxes = fixture::RunAnsweringInfo(window, CMD_GRAPHIC_RUN);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, kEnvelopeFollowUp) << "a run that ended well is shown";
+}
+
+// An engine ended from outside while it runs (here its process terminated,
+// as a task manager does, with the code 1) ended abnormally: it is said as
+// that, never as results that could not be written. Under Wine a process
+// killed or whose console is closed ends with the code 0, no results and
+// not a word: a case of the exit-code table above.
+TEST_F(LaunchTest, AnEngineEndedMidRunIsSaidToHaveEndedAbnormally) {
+  Open();
+  SetEnvironmentVariableA("KV_PROBE_SLEEP", "20000");
+  ProbeWrites(window, start + "\\run.dat", GraphicRunBytes());
+  // The probe's process, started by this test program.
+  auto probeProcess = [] {
+    DWORD id = 0;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+      if (_stricmp(entry.szExeFile, "KalvNT.exe") == 0 && entry.th32ParentProcessID == GetCurrentProcessId())
+        id = entry.th32ProcessID;
+    CloseHandle(snapshot);
+    return id;
+  };
+  const struct {
+    const char* how;
+    std::function<void()> end;
+  } roads[] = {
+      {"terminated", [&] {
+         // It may start late on a busy machine.
+         for (int tries = 0; tries < 50; ++tries) {
+           if (HANDLE p = OpenProcess(PROCESS_TERMINATE, FALSE, probeProcess())) {
+             TerminateProcess(p, 1);
+             CloseHandle(p);
+             return;
+           }
+           Sleep(100);
+         }
+       }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.how);
+    DeleteFileA(log.c_str());
+    std::vector<std::string> infos;
+    GuiDriver driver(60000);
+    driver.Pause(1500).Do(road.how, road.end);
+    fixture::AnswerInfo(driver, infos);
+    driver.Start();
+    const DWORD started = GetTickCount();
+    window->DispatchCommand(CMD_GRAPHIC_RUN, "");
+    EXPECT_TRUE(driver.Finish()) << driver.Report();
+    EXPECT_LT(GetTickCount() - started, 15000u) << "the run was not ended";
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(infos[0].rfind("The engine ended abnormally (exit code ", 0), 0u) << infos[0];
+    EXPECT_EQ(infos[0].find("could not be written"), std::string::npos) << infos[0];
   }
 }
 

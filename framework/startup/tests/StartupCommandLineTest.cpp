@@ -158,7 +158,18 @@ TEST(Profile, LineWidthIsTheLeadingDecimalValue) {
   for (const auto& c : cases) EXPECT_EQ(LineWidthFromProfile(c.value), c.width) << c.value;
   EXPECT_EQ(LineWidthFromProfile(kLineWidthDefault), 1);
   EXPECT_EQ(FontSizeFromProfile(kFontSizeDefault), 6);
+  EXPECT_EQ(FontSizeFromProfile(kFontSizeDefault), kDefaultListingFont);
   EXPECT_EQ(FontSizeFromProfile("9 pt"), 9);
+}
+
+TEST(Profile, FontSizesTheListingShows) {
+  struct {
+    const char* value;
+    bool shown;
+  } cases[] = {{"6", true},  {"4", true},   {"72", true},  {"0", true},  {"abc", true},  // the face's own
+               {"612", false}, {"73", false}, {"3", false}, {"1", false}, {"-12", false},
+               {"99999999999", false}};
+  for (const auto& c : cases) EXPECT_EQ(ListingShowsFontSize(FontSizeFromProfile(c.value)), c.shown) << c.value;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Shown texts: numbers no beam line reaches fill their field with stars;
-// everything else prints as printf prints it.
+// Shown texts: invalid numbers (no number, or none a beam line reaches)
+// fill their field with stars; everything else prints as printf prints it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,10 +24,41 @@ TEST(DisplayFormat, HugeAndInvalidValuesFillTheirField) {
       {"[%-7.2f]", 3e38, "[*******]"},
       {"[%f]", 1e12, "[***]"},
       {"[%6.2f]", kInvalidValue, "[******]"},
-      {"[%10.2e]", 1e30, "[  1.00e+30]"},  // an exponent form shows any magnitude
+      // One rule for every conversion: no quantity of a beam line, no number.
+      {"[%10.2e]", 1e30, "[**********]"},
+      {"[%10.2e]", 1.5e9, "[  1.50e+09]"},
+      {"[%10.2e]", -1e-30, "[ -1.00e-30]"},
       {"[%10.2e]", kInvalidValue, "[**********]"},
-      {"[%9.3f]", NAN, "[      nan]"},
-      {"[%9.3f]", -INFINITY, "[     -inf]"},
+      {"[%g]", 1e10, "[***]"},
+      {"[%9.3f]", NAN, "[*********]"},
+      {"[%9.3f]", -NAN, "[*********]"},
+      {"[%9.3f]", INFINITY, "[*********]"},
+      {"[%-6.1f|]", -INFINITY, "[******|]"},
+      {"[%e]", NAN, "[***]"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatDisplay(c.format, c.value), c.want) << c.format << " " << c.value;
+}
+
+// A value that is not zero never shows as zero: where the fixed form has no
+// digit for it, the exponent form of the same width does.
+TEST(DisplayFormat, SmallValuesKeepADigit) {
+  struct Case {
+    const char* format;
+    double value;
+    const char* want;
+  } cases[] = {
+      {"[%10.3f]", 0.0003, "[3.0000e-04]"},
+      {"[%10.3f]", -0.0003, "[-3.000e-04]"},
+      {"[%10.3f]", 0.0005, "[     0.001]"},  // the fixed form has its digit
+      {"[%10.3f]", 0.0, "[     0.000]"},
+      {"[%10.3f]", -0.0, "[    -0.000]"},
+      {"[%7.2f]", 1e-6, "[1.0e-06]"},
+      {"[%6.2f]", 0.0017, "[ 2e-03]"},
+      {"[%5.1f]", -0.01, "[-1e-02]"},      // wider than its field, as a wide number is
+      {"[%-9.4f|]", 2e-5, "[2.000e-05|]"},
+      {"[%8.5f]", 1e-6, "[1.00e-06]"},
+      {"[%f]", 1e-9, "[1.000000e-09]"},
+      {"[%+8.2f]", 0.001, "[+1.0e-03]"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatDisplay(c.format, c.value), c.want) << c.format << " " << c.value;
 }

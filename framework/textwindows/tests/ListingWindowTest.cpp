@@ -278,6 +278,65 @@ TEST_F(ListingWindowTest, FontSizeCancelKeepsItAndAnEntryChangesItAtOnceAndForTh
   EXPECT_EQ(w->GetFontSize(), 0);
 }
 
+// The field opens with the size selected: what is typed is the new size
+// (12, not 612). A size the listing cannot show (a line taller than the
+// window, or none readable) is refused and not stored, so it cannot make
+// every later listing a blank page.
+TEST_F(ListingWindowTest, TypedFontSizeReplacesTheOldOneAndSizesTheListingCannotShowAreRefused) {
+  ListingWindow* w = Make();
+  const struct {
+    const char* typed;
+    const char* stored;
+    int32_t size;
+    const char* refusal;  // the Info text, or none
+  } cases[] = {
+      {"9", "9", 9, nullptr},
+      {"14", "14", 14, nullptr},
+      {"612", "14", 14,
+       "Font size 612: the listing shows sizes from 4 to 72 (0 for the font's own). The size stays 14."},
+      {"73", "14", 14, "Font size 73: the listing shows sizes from 4 to 72 (0 for the font's own). The size stays 14."},
+      {"3", "14", 14, "Font size 3: the listing shows sizes from 4 to 72 (0 for the font's own). The size stays 14."},
+      {"-8", "14", 14, "Font size -8: the listing shows sizes from 4 to 72 (0 for the font's own). The size stays 14."},
+      {"72", "72", 72, nullptr},
+      {"4", "4", 4, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::string refusal;
+    GuiDriver d;
+    d.WaitDialog("Enter font size").Type(c.typed).Click(IDOK).WaitGone();
+    if (c.refusal)
+      d.WaitDialog("Info").Do("read", [&] { refusal = guitest::ItemText(d.Current(), 201); }).Click(999).WaitGone();
+    d.Start();
+    CtrlKey(w->GetListHwnd(), 'S');
+    EXPECT_TRUE(d.Finish()) << d.Report();
+    EXPECT_EQ(StoredFontSize(), c.stored);
+    EXPECT_EQ(w->GetFontSize(), c.size);
+    EXPECT_EQ(refusal, c.refusal ? c.refusal : "");
+  }
+}
+
+// A size stored before (by hand, or by a version that took any) that the
+// listing cannot show gives the default size 6, and the user is told once.
+TEST_F(ListingWindowTest, AStoredSizeTheListingCannotShowGivesTheDefault) {
+  WritePrivateProfileStringA("Vilde", "font_size", "612", "Kalvinit.ini");
+  std::string told;
+  ListingWindow* first = nullptr;
+  {
+    GuiDriver d;
+    d.WaitDialog("Info").Do("read", [&] { told = guitest::ItemText(d.Current(), 201); }).Click(999).WaitGone();
+    d.Start();
+    first = Make("First");
+    EXPECT_TRUE(d.Finish()) << d.Report();
+  }
+  EXPECT_EQ(told, "The listing font size 612 in Kalvinit.ini cannot be shown: the listing uses 6. Ctrl+S chooses another.");
+  EXPECT_EQ(first->GetFontSize(), 6);
+  ListingWindow* second = Make("Second");  // said once
+  EXPECT_EQ(second->GetFontSize(), 6);
+  EXPECT_EQ(guitest::FindDialog("Info"), nullptr);
+  EXPECT_EQ(StoredFontSize(), "612") << "nothing is written without the user";
+}
+
 // ---- closing ----------------------------------------------------------------------------------
 
 TEST_F(ListingWindowTest, EveryRoadOfClosingEndsTheWindowAndItsObjectOnly) {

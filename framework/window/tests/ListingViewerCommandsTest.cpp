@@ -15,6 +15,7 @@
 #include "FrameworkIds.h"
 #include "GraphicDataReader.h"
 #include "PlotSectionReader.h"
+#include "RecordFile.h"
 #include "SecondOrderReader.h"
 
 using fixture::ReadAll;
@@ -74,7 +75,7 @@ TEST_F(ListingViewers, WithoutDataOnlyAMessage) {
   EXPECT_EQ(boxes[0].text, "Run Graphic Kalvion first.");
   boxes = fixture::RunAnsweringInfo(window, CMD_TIJK);
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "No Second Order Run.");
+  EXPECT_EQ(boxes[0].text, "Run Graphic Kalvion first.") << "the Tijk viewer checks the run first";
   boxes = fixture::RunAnsweringInfo(window, CMD_SIGMA);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "FOR002.DAT not found.");
@@ -83,6 +84,52 @@ TEST_F(ListingViewers, WithoutDataOnlyAMessage) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Run Standard Kalvion first.") << "a record file is no listing";
   EXPECT_EQ(FindBar(), nullptr);
+}
+
+// The second-order records belong to a graphic run: the Tijk viewer
+// checks the run first, as the second-order plot does. After a standard
+// run (its listing in FOR002.DAT) or a graphic run that failed, the
+// records in FOR000.DAT are an earlier run's and are not stepped through.
+TEST_F(ListingViewers, TijkChecksTheGraphicRunFirst) {
+  Open();
+  CopyRun("engine_graphic", "FOR000.DAT");
+  const struct {
+    const char* for002;  // the run whose FOR002.DAT stands, or none
+    bool failed;         // left by a failed run
+    const char* said;    // null: the viewer opens
+  } cases[] = {
+      {nullptr, false, "Run Graphic Kalvion first."},
+      {"engine_standard", false, "Run Graphic Kalvion first."},
+      {"engine_graphic", true, "Run Graphic Kalvion first."},
+      {"engine_graphic", false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.for002 ? c.for002 : "no FOR002.DAT") + (c.failed ? ", failed" : ""));
+    DeleteFileA(window->for002Path);
+    if (c.for002) CopyRun(c.for002, "FOR002.DAT");
+    if (c.failed) {
+      MarkLeftByFailedRun(window->for002Path);
+      MarkLeftByFailedRun(window->for000Path);
+    }
+    if (c.said) {
+      auto boxes = fixture::RunAnsweringInfo(window, CMD_TIJK);
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].text, c.said);
+      EXPECT_EQ(FindBar(), nullptr);
+      ForgetFailedRuns();
+      continue;
+    }
+    std::string shown;
+    guitest::GuiDriver d(60000);
+    d.WaitFor("the bar", [] { return FindBar(); })
+        .Command(5101)
+        .Do("read", [&] { shown = ConsoleText("Tijk *xj * xk"); })
+        .Command(2);
+    d.Start();
+    window->DispatchCommand(CMD_TIJK, "TIJK");
+    EXPECT_TRUE(d.Finish()) << d.Report();
+    EXPECT_NE(shown.find("*BEAM*"), std::string::npos) << shown;
+  }
 }
 
 TEST_F(ListingViewers, BeamInfoStepsEchoesAndQuits) {
@@ -204,6 +251,7 @@ TEST_F(ListingViewers, EveryViewerStepsThroughItsRunWhileTheFileIsReplaced) {
   for (const auto& v : viewers) {
     CopyRun(v.run, "FOR001.DAT");
     CopyRun(v.run, v.file);
+    if (v.command == CMD_TIJK) CopyRun(v.run, "FOR002.DAT");  // the graphic run its records belong to
     const std::string path = scratch + v.file;
     // The second element of the run, as the viewer's reader steps to it.
     std::string second;

@@ -218,25 +218,47 @@ TEST(EllipseGeometry, CorrelationsBeyondOneAndLongTexts) {
   EXPECT_EQ(std::strlen(s.text), 79u);
 }
 
-// The waist distance is labelled with the element length unit (m): a beam
-// of 0.2 cm and 1 mrad with r12 = 0.5 has its waist 1 m on, as one of 2 mm
-// and 1 mrad has (cm/mrad is 10 m). The emittance keeps its own units.
-TEST(EllipseGeometry, TheWaistIsInTheUnitItIsLabelledWith) {
-  const char cm[5][kUnitBytes] = {"cm", "mrad", "mm", "mrad", "m"};
+// The waist distance is shown in the element length unit: a beam of 2 mm
+// and 1 mrad with r12 = 0.5 has its waist 1 m on, in every unit the header
+// may give x and x' (cm/mrad is 10 m, mm/rad 1 mm); y of 2 mm and 4 mrad
+// with r34 = -0.5 has it 0.25 m on. A unit given by its factor alone is not
+// converted and not called m. The emittance keeps its own units.
+TEST(EllipseGeometry, TheWaistIsInTheElementLengthUnitForEveryTransverseUnit) {
+  constexpr float kMradInDeg = 0.001f / 0.01745329f;
   const struct {
-    const char (*units)[kUnitBytes];
-    float sigmaX, sigmaY;
-    const char* epsx;
-  } cases[] = {{kUnits, 2.0f, 2.0f, "Epsx =  1.73 * Pi mmmrad"}, {cm, 0.2f, 2.0f, "Epsx =  0.17 * Pi cmmrad"}};
+    const char units[5][kUnitBytes];
+    float sigma, sigmaP;  // 2 mm and 1 mrad in the x and x' units
+    const char *lwx, *lwy, *epsx;
+  } cases[] = {
+      {{"mm", "mrad", "mm", "mrad", "m"}, 2.0f, 1.0f, "Lwx =  -1.00 m", "Lwy =   0.25 m", "Epsx =  1.73 * Pi mmmrad"},
+      {{"cm", "mrad", "cm", "mrad", "m"}, 0.2f, 1.0f, "Lwx =  -1.00 m", "Lwy =   0.25 m", "Epsx =  0.17 * Pi cmmrad"},
+      // An emittance of 0.0017 mm rad keeps its digit.
+      {{"mm", "rad", "mm", "rad", "m"}, 2.0f, 0.001f, "Lwx =  -1.00 m", "Lwy =   0.25 m", "Epsx = 2e-03 * Pi mmrad"},
+      {{"cm", "rad", "cm", "rad", "m"}, 0.2f, 0.001f, "Lwx =  -1.00 m", "Lwy =   0.25 m", "Epsx = 2e-04 * Pi cmrad"},
+      {{"mm", "Deg", "mm", "Deg", "m"}, 2.0f, kMradInDeg, "Lwx =  -1.00 m", "Lwy =   0.25 m",
+       "Epsx =  0.10 * Pi mmDeg"},
+      {{"mm", "mrad", "mm", "mrad", "mm"}, 2.0f, 1.0f, "Lwx =-1000.00 mm", "Lwy = 250.00 mm",
+       "Epsx =  1.73 * Pi mmmrad"},
+      {{"mm", "rad", "mm", "rad", "cm"}, 2.0f, 0.001f, "Lwx =-100.00 cm", "Lwy =  25.00 cm", "Epsx = 2e-03 * Pi mmrad"},
+      {{"mm", "XX", "mm", "XX", "m"}, 2.0f, 1.0f, "Lwx =  -1.00 mm/XX", "Lwy =   0.25 mm/XX", "Epsx =  1.73 * Pi mmXX"},
+      {{"cm", "mrad", "cm", "mrad", "ZZ"}, 0.2f, 1.0f, "Lwx =  -0.10 cm/mrad", "Lwy =   0.03 cm/mrad",
+       "Epsx =  0.17 * Pi cmmrad"},
+  };
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.units[0]) + " " + c.units[1] + " " + c.units[4]);
     Layout l = LayoutOf(Kind::XXp, 1, 640, 480);
-    Slot s = MakeSlot({c.sigmaX, 1.0f, 0.5f, c.sigmaY, 4.0f, -0.5f, 0.0f, 0.0f}, "");
+    Slot s = MakeSlot({c.sigma, c.sigmaP, 0.5f, c.sigma, 4.0f * c.sigmaP, -0.5f, 0.0f, 0.0f}, "");
     auto lines = Annotations(Kind::XXp, l, l.panels[0], s, c.units);
     ASSERT_GE(lines.size(), 6u);
-    EXPECT_EQ(lines[0].text, "Lwx =  -1.00 m") << c.units[0];
-    EXPECT_EQ(lines[1].text, "Lwy =   0.25 m") << c.units[0];
+    EXPECT_EQ(lines[0].text, c.lwx);
+    EXPECT_EQ(lines[1].text, c.lwy);
     EXPECT_EQ(lines[4].text, c.epsx);
   }
+  // No divergence: no waist, labelled all the same.
+  const char unknown[5][kUnitBytes] = {"mm", "XX", "mm", "XX", "m"};
+  Layout l = LayoutOf(Kind::XXp, 1, 640, 480);
+  auto lines = Annotations(Kind::XXp, l, l.panels[0], MakeSlot({2.0f, 0.0f, 0.5f, 2.0f, 0.0f, 0.0f}, ""), unknown);
+  EXPECT_EQ(lines[0].text, "Lwx = *** mm/XX");
 }
 
 // Each emittance is the product of its own diagram's two sizes and the root
@@ -284,7 +306,7 @@ TEST(EllipseGeometry, SizesThatAreNoSizesShowAsInvalid) {
        "Xm =***** mm,  X'm =  1.0 mrad"},
       {2.0f, NAN, 0.5f, "Lwx =******* m", "Chix =   30.0 deg   ( 0.5000)", "Epsx =****** * Pi mmmrad",
        "Xm =  2.0 mm,  X'm =***** mrad"},
-      {2.0f, 1.0f, NAN, "Lwx =******* m", "Chix =    nan deg   (    nan)", "Epsx =****** * Pi mmmrad",
+      {2.0f, 1.0f, NAN, "Lwx =******* m", "Chix =******* deg   (*******)", "Epsx =****** * Pi mmmrad",
        "Xm =  2.0 mm,  X'm =  1.0 mrad"},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,153 @@
+// How an engine run that has ended is taken, in both forms: its exit code
+// or status, the marker, whether FOR002.DAT is new, and what it said.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "RunVerdict.h"
+
+namespace {
+
+using runverdict::Form;
+using runverdict::Outcome;
+using runverdict::RunEnd;
+
+RunEnd End(Form form, int32_t mode, uint32_t code, bool marker, bool written) {
+  RunEnd end;
+  end.form = form;
+  end.mode = mode;
+  end.code = code;
+  end.markerWritten = marker;
+  end.resultsWritten = written;
+  return end;
+}
+
+const char* Name(Outcome o) {
+  switch (o) {
+    case Outcome::Done: return "Done";
+    case Outcome::DeckError: return "DeckError";
+    case Outcome::DeckNotFound: return "DeckNotFound";
+    case Outcome::NotWritten: return "NotWritten";
+    case Outcome::Refused: return "Refused";
+    case Outcome::Abnormal: return "Abnormal";
+    default: return "NotStarted";
+  }
+}
+
+TEST(RunVerdict, EveryEndOfARunIsTakenByOneRule) {
+  constexpr Form P = Form::Process, L = Form::InProcess;
+  const struct {
+    Form form;
+    int32_t mode;
+    uint32_t code;
+    bool marker, written;
+    Outcome want;
+  } cases[] = {
+      // The console command: exit code, marker and results together.
+      {P, 0, 0, false, true, Outcome::Done},
+      {P, 1, 0, false, true, Outcome::Done},
+      // Done, nothing new, not a word: ended from outside (Wine gives a
+      // killed process the code 0). With a word it is the engine's answer.
+      {P, 0, 0, false, false, Outcome::Abnormal},
+      {P, 0, 0, true, true, Outcome::DeckError},     // the marker alone says it
+      {P, 0, 0, true, false, Outcome::DeckError},
+      {P, 0, 1, true, true, Outcome::DeckError},
+      // A stale marker that could not be deleted nor written: the code says
+      // it, and the listing it wrote shows where.
+      {P, 0, 1, false, true, Outcome::DeckError},
+      {P, 2, 1, false, true, Outcome::DeckError},
+      // Code 1 with neither: ended from outside (TerminateProcess's usual 1).
+      {P, 1, 1, false, false, Outcome::Abnormal},
+      {P, 0, 1, false, false, Outcome::Abnormal},
+      {P, 0, 2, true, false, Outcome::DeckNotFound},
+      {P, 0, 2, false, false, Outcome::DeckNotFound},
+      {P, 0, 3, true, false, Outcome::Refused},
+      // Its results could not all be written: FOR002.DAT may be new, and is
+      // still not shown.
+      {P, 0, 4, false, true, Outcome::NotWritten},
+      {P, 1, 4, false, false, Outcome::NotWritten},
+      // Killed, crashed, its console closed: codes the engine never gives.
+      {P, 0, 5, false, true, Outcome::Abnormal},
+      {P, 0, 259, false, false, Outcome::Abnormal},
+      {P, 0, 0xC000013Au, false, false, Outcome::Abnormal},
+      {P, 1, 0xC0000005u, true, true, Outcome::Abnormal},
+      {P, 0, 0xFFFFFFFFu, false, true, Outcome::Abnormal},
+      // The library: its status and whether it wrote.
+      {L, 0, 0, false, true, Outcome::Done},
+      {L, 0, 0, false, false, Outcome::NotWritten},
+      {L, 0, 1, false, true, Outcome::DeckError},
+      {L, 1, 1, false, false, Outcome::NotWritten},
+      {L, 0, 2, false, false, Outcome::DeckNotFound},
+      {L, 0, 3, false, true, Outcome::NotWritten},
+      {L, 0, 0xFFFFFFFFu, false, true, Outcome::NotWritten},  // a status of -1
+  };
+  for (const auto& c : cases) {
+    const Outcome got = runverdict::Judge(End(c.form, c.mode, c.code, c.marker, c.written));
+    EXPECT_STREQ(Name(got), Name(c.want)) << (c.form == P ? "process" : "library") << " mode " << c.mode
+                                          << " code " << c.code << (c.marker ? " marker" : "")
+                                          << (c.written ? " written" : "");
+  }
+  RunEnd said = End(P, 1, 0, false, false);
+  said.said = "FOR002.DAT is held by another program";
+  EXPECT_EQ(runverdict::Judge(said), Outcome::NotWritten);
+  RunEnd notStarted = End(P, 0, 0, false, false);
+  notStarted.started = false;
+  EXPECT_EQ(runverdict::Judge(notStarted), Outcome::NotStarted);
+}
+
+TEST(RunVerdict, MessagesSayWhatFailedWithTheEnginesWords) {
+  const std::string scratch = "K:\\";
+  const std::string notWritten =
+      "The results of this run could not be written to K:\\\nNothing of an earlier run is shown as new.";
+  RunEnd end = End(Form::Process, 0, 4, false, true);
+  end.said = "Kalvion stand-in: the results could not be written: K:\\FOR000.DAT is read-only";
+  EXPECT_EQ(runverdict::Message(Outcome::NotWritten, end, scratch),
+            "The results of this run could not be written. The engine said:\n" + end.said);
+  end.said.clear();
+  EXPECT_EQ(runverdict::Message(Outcome::NotWritten, end, scratch), notWritten) << "nothing said, nothing added";
+
+  end = End(Form::Process, 0, 0xC000013Au, false, false);
+  EXPECT_EQ(runverdict::Message(Outcome::Abnormal, end, scratch),
+            "The engine ended abnormally (exit code 3221225786, 0xC000013A): nothing of this run is shown.");
+  end.said = "half a line";
+  EXPECT_EQ(runverdict::Message(Outcome::Abnormal, end, scratch),
+            "The engine ended abnormally (exit code 3221225786, 0xC000013A): nothing of this run is shown.\n"
+            "The engine said: half a line");
+
+  end = End(Form::Process, 0, 3, true, false);
+  end.said = "usage: KalvNT 00|11|22 scratch-directory";
+  EXPECT_EQ(runverdict::Message(Outcome::Refused, end, scratch),
+            "The engine refused its command line: nothing of this run is shown.\nThe engine said: " + end.said);
+
+  EXPECT_EQ(runverdict::Message(Outcome::DeckNotFound, End(Form::Process, 0, 2, false, false), scratch),
+            "FOR001.DAT not found.");
+  EXPECT_EQ(runverdict::Message(Outcome::DeckNotFound, End(Form::InProcess, 0, 2, false, false), scratch),
+            "FOR001.DAT not found.");
+  // A deck error: the library's status is said, the console command's
+  // listing says it.
+  EXPECT_EQ(runverdict::Message(Outcome::DeckError, End(Form::InProcess, 0, 1, false, true), scratch),
+            "Error in FOR001.DAT.");
+  EXPECT_EQ(runverdict::Message(Outcome::DeckError, End(Form::Process, 0, 1, true, true), scratch), "");
+  EXPECT_EQ(runverdict::Message(Outcome::Done, End(Form::Process, 0, 0, false, true), scratch), "");
+}
+
+TEST(RunVerdict, LastLinesOfTheOutput) {
+  const struct {
+    std::string output;
+    size_t max;
+    const char* want;
+  } cases[] = {
+      {"", 100, ""},
+      {"  \r\n \r\n", 100, ""},
+      {" one line\r\n", 100, "one line"},
+      {"first\r\nsecond\r\n\r\n", 100, "first\nsecond"},
+      {"aaaa\nbbbb\ncccc\n", 10, "bbbb\ncccc"},   // whole lines from the end
+      {"aaaa\nbbbb\ncccc\n", 4, "cccc"},
+      {"a very long last line\n", 9, "last line"},  // its end
+      {std::string("x\0y\n", 4), 100, "xy"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(runverdict::LastLines(c.output, c.max), c.want) << "'" << c.output << "' " << c.max;
+}
+
+}  // namespace
