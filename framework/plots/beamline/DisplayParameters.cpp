@@ -63,6 +63,10 @@ bool DisplayParameters::Load() {
     for (int i = 0; i < kCount; ++i)
       if (std::strcmp(word, Key(i)) == 0) values[i] = value;
   }
+  // An amplitude is a full scale: a negative one (a file written by hand)
+  // would draw the x plane into the y half. Its magnitude is meant.
+  values[XMPL] = std::fabs(values[XMPL]);
+  values[YMPL] = std::fabs(values[YMPL]);
   return true;
 }
 

@@ -44,6 +44,12 @@ TEST(DisplayParameters, ParseTable) {
       {"beyond a float", "XMPL 1e39\n", true, DisplayParameters::XMPL, 100.0f},
       {"prefix of a number", "ZMAX 12.5abc\n", true, DisplayParameters::ZMAX, 12.5f},
       {"exponent and sign", "ZMAX +1.5e2\n", true, DisplayParameters::ZMAX, 150.0f},
+      // A negative amplitude would draw the x plane into the y half: its
+      // magnitude; a negative aperture factor means closed outlines.
+      {"negative x amplitude", "XMPL -20\n", true, DisplayParameters::XMPL, 20.0f},
+      {"negative y amplitude", "YMPL -0.5\n", true, DisplayParameters::YMPL, 0.5f},
+      {"negative aperture factor", "APFAC -2\n", true, DisplayParameters::APFAC, -2.0f},
+      {"negative z", "ZMAX -5\n", true, DisplayParameters::ZMAX, -5.0f},
   };
   for (const Case& c : cases) {
     TempFile file("FOR004_parse.DAT", c.text);
