@@ -349,8 +349,13 @@ int32_t Printer::EndJob(Window* window) {
     documentOpen = false;
   }
   pageOpen = false;
+
+  EnableJobWindow(window);
+  PrintAbortDialog* dialog = gAbortDialog;
+  gAbortDialog = nullptr;
+  delete dialog;
   // A job to a file is done when the user's file holds it; a failed or
-  // aborted one leaves that file as it was.
+  // aborted one leaves that file as it was. Said with the job's dialog gone.
   if (!printFile.empty()) {
     if (success) {
       success = DeliverPrintFile();
@@ -361,11 +366,6 @@ int32_t Printer::EndJob(Window* window) {
     }
     DropPrintFile();
   }
-
-  EnableJobWindow(window);
-  PrintAbortDialog* dialog = gAbortDialog;
-  gAbortDialog = nullptr;
-  delete dialog;
   gDisabledWindow = nullptr;
   gCurrentPrinter = nullptr;
   return success ? 1 : 0;
