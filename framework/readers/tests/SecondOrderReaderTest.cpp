@@ -348,7 +348,7 @@ TEST(SecondOrderReader, SelectedCurvesStayWithinTheCapacity) {
   std::vector<Rec> kept;
   for (int i = 0; i < 7; ++i) {
     Rec r{i == 3 ? 20 : 5, static_cast<float>(i), "K", i == 5 ? 90.0f : 0.0f, {}};
-    r.terms[{1, 2}] = static_cast<float>(i + 1);
+    r.terms[{1, 2}] = i == 2 ? 1e30f : static_cast<float>(i + 1);  // one beyond any beam line
     r.terms[{3, 2}] = 10.0f * static_cast<float>(i + 1);
     r.terms[{5, 15}] = i == 6 ? NAN : -0.5f;
     kept.push_back(r);
@@ -377,9 +377,10 @@ TEST(SecondOrderReader, SelectedCurvesStayWithinTheCapacity) {
   const float expectZ[] = {0, 1, 2, 4, 5, 6};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(zz[i], expectZ[i]) << i;
   EXPECT_EQ(a0[4], -60.0f) << "at 90 degrees x takes y's term with its sign changed";
+  EXPECT_EQ(a0[2], 1e30f) << "stored as it is, for the plot to leave out";
   EXPECT_TRUE(std::isnan(a1[5])) << "a value that is no number stays none, for the plot to leave out";
   EXPECT_EQ(a1[0], -0.5f);
-  EXPECT_FLOAT_EQ(scale, 60.0f * 1.25f);
+  EXPECT_FLOAT_EQ(scale, 60.0f * 1.25f) << "neither the term of no number nor the huge one sets the scale";
 
   EXPECT_EQ(reader.SelectedCurves(0, &count, &scale, zz, all, 10), 2);
   EXPECT_FLOAT_EQ(scale, 2.0f * 1.25f);
