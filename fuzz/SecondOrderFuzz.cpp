@@ -36,6 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   reader.GetTitle();
   for (int slot = 0; slot < 11; ++slot) reader.GetUnit(slot);
   reader.ParseSelection(selection);
+  reader.GetUnreadWords();
+  reader.LeftOutRuns();
   for (int s = -1; s <= SecondOrderReader::kMaxSelection; ++s) {
     reader.GetSelectionText(s);
     reader.IsSelectionValid(s);
@@ -60,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int file = 0; file <= reader.GetFileCount(); ++file) {
     int count = 0;
     float scale = 0;
+    reader.IsFileDrawn(file);
     reader.SelectedCurves(file, &count, &scale, z.data(), values, capacity);
   }
   return 0;

@@ -10,6 +10,7 @@
 #include "DeviceEntry.h"
 #include "DriverEntry.h"
 #include "PrintAbortDialog.h"
+#include "TextFile.h"
 #include "Window.h"
 
 namespace {
@@ -71,6 +72,38 @@ bool AskPrintFile(HWND owner, std::string* path) {
 void LoadSpooler() {
   DWORD size = 0;
   GetDefaultPrinterA(nullptr, &size);
+}
+
+// A print file that is a device (a port, a pipe) is written as it stands:
+// a device cannot be replaced by a file. False when the name is no device;
+// true otherwise, with *error empty when every byte went out.
+bool WriteToDevice(const std::string& path, const std::string& bytes, std::string* error) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  if (GetFileType(h) == FILE_TYPE_DISK) {
+    CloseHandle(h);
+    return false;
+  }
+  error->clear();
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const DWORD chunk = static_cast<DWORD>(bytes.size() - done < 65536 ? bytes.size() - done : 65536);
+    DWORD wrote = 0;
+    if (!WriteFile(h, bytes.data() + done, chunk, &wrote, nullptr) || wrote == 0) break;
+    done += wrote;
+  }
+  if (done < bytes.size()) {
+    const DWORD code = GetLastError();
+    char reason[256] = "";
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, reason,
+                             sizeof reason, nullptr);
+    while (n > 0 && (reason[n - 1] == '\r' || reason[n - 1] == '\n' || reason[n - 1] == ' ' || reason[n - 1] == '.'))
+      reason[--n] = '\0';
+    *error = "cannot write " + path + ": " + (n > 0 ? std::string(reason) : "system error " + std::to_string(code));
+  }
+  CloseHandle(h);
+  return true;
 }
 
 void EnableJobWindow(Window* window) {
@@ -187,7 +220,49 @@ int32_t Printer::StartJobToFile(const char* document, Window* window) {
   if (gCurrentPrinter) return Start(document, window, nullptr);  // refused there
   std::string file;
   if (!AskPrintFile(window ? window->GetHwnd() : nullptr, &file)) return 0;
-  return Start(document, window, file.c_str());
+  // The driver writes a file of ours, which EndJob copies to the user's:
+  // a spooler does not say when it could not write (a full disk, a
+  // read-only folder), and a failed job must not leave a broken file.
+  char folder[MAX_PATH] = "", spool[MAX_PATH] = "";
+  const DWORD n = GetTempPathA(sizeof folder, folder);
+  if (n == 0 || n >= sizeof folder || !GetTempFileNameA(folder, "kvp", 0, spool)) {
+    ReportError(this, "Unable to print to %s: no temporary file for the job", file.c_str());
+    errorFlag = 1;
+    return 0;
+  }
+  printFile = file;
+  spoolFile = spool;
+  const int32_t started = Start(document, window, spoolFile.c_str());
+  if (!started && gCurrentPrinter != this) DropPrintFile();
+  return started;
+}
+
+void Printer::DropPrintFile() {
+  if (!spoolFile.empty()) DeleteFileA(spoolFile.c_str());
+  spoolFile.clear();
+  printFile.clear();
+}
+
+bool Printer::DeliverPrintFile() {
+  std::string bytes;
+  HANDLE h = CreateFileA(spoolFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+    CloseHandle(h);
+  }
+  std::string error;
+  if (bytes.empty()) {
+    error = "the printer driver wrote nothing";
+  } else if (WriteToDevice(printFile, bytes, &error)) {
+    if (error.empty()) return true;
+  } else if (textfile::WriteReplacing(printFile, bytes, &error)) {
+    return true;
+  }
+  ReportError(this, "Unable to write the print file %s: %s", printFile.c_str(), error.c_str());
+  errorFlag = 1;
+  return false;
 }
 
 int32_t Printer::Start(const char* document, Window* window, const char* output) {
@@ -257,6 +332,7 @@ int32_t Printer::EndJob(Window* window) {
   }
   if (!gUserAbort) PrintAbortProc(printerDC, 0);
   bool success = false;
+  const bool documentStarted = documentOpen;
   if (documentOpen && !gUserAbort && !errorFlag && printerDC) {
     bool pageEnded = !pageOpen || EndPage(printerDC) > 0;
     pageOpen = false;
@@ -278,6 +354,18 @@ int32_t Printer::EndJob(Window* window) {
   PrintAbortDialog* dialog = gAbortDialog;
   gAbortDialog = nullptr;
   delete dialog;
+  // A job to a file is done when the user's file holds it; a failed or
+  // aborted one leaves that file as it was. Said with the job's dialog gone.
+  if (!printFile.empty()) {
+    if (success) {
+      success = DeliverPrintFile();
+    } else if (documentStarted && !gUserAbort) {
+      // A page that would not end or start: said here, as nothing else does.
+      ReportError(this, "Unable to write the print file %s: the printer driver failed", printFile.c_str());
+      errorFlag = 1;
+    }
+    DropPrintFile();
+  }
   gDisabledWindow = nullptr;
   gCurrentPrinter = nullptr;
   return success ? 1 : 0;

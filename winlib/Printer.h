@@ -26,7 +26,9 @@ public:
   HDC GetHDC() override { return printerDC; }
 
   // Start a job on the printer's port, or (ToFile) into a file the user
-  // names; non-zero when the first page is open.
+  // names; non-zero when the first page is open. A job to a file writes
+  // that file only when it ends well; a file that cannot be written is
+  // reported, with its reason, and EndJob gives 0.
   int32_t StartJob(const char* document, Window* window);
   int32_t StartJobToFile(const char* document, Window* window);
   // Ends the page and opens the next one. Always 1; a failure sets the
@@ -47,12 +49,17 @@ public:
 
 private:
   void CreateForDefault();
+  // The job's own file, copied to the user's print file when it ends.
+  bool DeliverPrintFile();
+  void DropPrintFile();
   bool CopyNames(const char* device, const char* driver, const char* portName);
   void CreateWithDefaultMode();
   int32_t Start(const char* document, Window* window, const char* output);
 
   bool documentOpen = false;  // StartDoc succeeded, EndDoc/AbortDoc not yet
   bool pageOpen = false;      // StartPage succeeded, EndPage not yet
+  std::string printFile;      // a job to a file: the user's file
+  std::string spoolFile;      // and the file the driver writes
 };
 
 // WIN.INI's windows/Device entry of the default printer (device, driver,

@@ -8,6 +8,7 @@
 #include "FieldScanner.h"
 #include "NumberScanner.h"
 #include "ResFormat.h"
+#include "SavedRunUnits.h"
 #include "StringTable.h"
 
 namespace {
@@ -15,7 +16,6 @@ constexpr int32_t kHeadingFormat = 6196;
 constexpr int32_t kTermNameFormat = 6197;
 constexpr int32_t kTermValueFormat = 6198;
 constexpr int32_t kDefaultSelection = 6199;
-constexpr int32_t kSelectionWords = 6200;
 constexpr int32_t kJkNames = 6297;
 
 constexpr int kTypeRotation = 20;
@@ -40,11 +40,15 @@ SecondOrderReader::SecondOrderReader(const std::string& dataPath, const std::str
   if (!opened) return;
   RecordFile* run = opened.get();
   files.push_back(std::move(opened));
+  fileNames.push_back(dataPath);
   if (keptRunPattern.size() >= kDigitFromEnd) {
     for (char digit = '0'; digit <= '9' && files.size() < static_cast<size_t>(kMaxFiles); ++digit) {
       std::string name = keptRunPattern;
       name[name.size() - kDigitFromEnd] = digit;
-      if (std::unique_ptr<RecordFile> kept = RecordFile::Open(name)) files.push_back(std::move(kept));
+      if (std::unique_ptr<RecordFile> kept = RecordFile::Open(name)) {
+        files.push_back(std::move(kept));
+        fileNames.push_back(name);
+      }
     }
   }
   for (auto& f : files) fileRecords.push_back(RecordCountOf(RecordFileSize(f.get()), kHeaderBytes, kRecordStride));
@@ -59,6 +63,13 @@ SecondOrderReader::SecondOrderReader(const std::string& dataPath, const std::str
     }
   }
   fileRecords[0] = recordCount;
+  // A kept run's terms are in the units of its own header.
+  fileFactors.resize(files.size());
+  for (size_t i = 1; i < files.size() && recordCount > 0; ++i) {
+    UnitTexts kept;
+    if (fileRecords[i] <= 0 || !ReadRunUnits(files[i].get(), kept)) continue;
+    fileFactors[i] = SavedRunFactors(units, kept);
+  }
   Rewind();
 }
 
@@ -193,29 +204,35 @@ void SecondOrderReader::ParseSelection(const std::string& text) {
     s = Selection();
     std::snprintf(s.text, sizeof s.text, "%s", ResText(kDefaultSelection));
   }
-  std::vector<ScannedField> words;
-  const int n = ScanFields(text, ResText(kSelectionWords), &words);
-  // The leading word (DTM, as typed) is passed over, unless it is a code in
-  // the T form itself: a DTM.DAT line may hold codes only ("T226").
-  const int first = n > 0 && IsTForm(words[0].text) ? 0 : 1;
-  for (int s = 0; first + s < n && s < kMaxSelection; ++s) {
-    std::string code = words[static_cast<size_t>(first + s)].text;
-    if (IsTForm(code)) code.erase(0, 1);  // "T" and the digits, never "TT"
-    code = code.substr(0, kSelectionLength - 1);
-    std::snprintf(selection[s].text + 1, kSelectionLength, "%s", code.c_str());
-  }
-  // The codes: as many words in a row as read as codes.
   selectionCount = 0;
-  for (int w = first; w < n && selectionCount < kMaxSelection; ++w) {
-    int32_t c = 0;
-    if (!TermCode(words[static_cast<size_t>(w)].text, &c)) break;
-    Selection& sel = selection[selectionCount++];
-    sel.row = c / 100;
-    sel.j = (c - 100 * sel.row) / 10;
-    sel.k = c - 100 * sel.row - 10 * sel.j;
-    sel.valid = sel.row >= 1 && sel.row <= kRows && sel.j >= 1 && sel.j <= 6 && sel.k >= 1 && sel.k <= 6;
-    // j greater than k keeps the formula: code 121 is the term 12.
-    sel.column = sel.valid ? (sel.k - 1) * sel.k / 2 + sel.j - 1 : -1;
+  unreadWords.clear();
+  const std::vector<std::string> words = SplitWords(text);
+  // The leading word (DTM, as typed) is passed over, unless it is a code
+  // itself: a DTM.DAT line may hold codes only ("116 126", "T226").
+  int32_t c = 0;
+  const size_t first = !words.empty() && TermCode(words[0], &c) ? 0 : 1;
+  for (size_t w = first; w < words.size(); ++w) {
+    const std::string& word = words[w];
+    Selection sel;
+    if (selectionCount < kMaxSelection && TermCode(word, &c)) {
+      sel.row = c / 100;
+      sel.j = (c - 100 * sel.row) / 10;
+      sel.k = c - 100 * sel.row - 10 * sel.j;
+      sel.valid = sel.row >= 1 && sel.row <= kRows && sel.j >= 1 && sel.j <= 6 && sel.k >= 1 && sel.k <= 6;
+    }
+    // Not a code, a code that addresses no term, or one beyond the fourth:
+    // said to the user, never drawn as a curve of zeros.
+    if (!sel.valid) {
+      unreadWords.push_back(word);
+      continue;
+    }
+    // T_ijk = T_ikj: the column of the ordered pair (T561 is T516).
+    const int lo = sel.j < sel.k ? sel.j : sel.k, hi = sel.j < sel.k ? sel.k : sel.j;
+    sel.column = (hi - 1) * hi / 2 + lo - 1;
+    std::string digits = word;
+    if (IsTForm(digits)) digits.erase(0, 1);  // "T" and the digits, never "TT"
+    std::snprintf(sel.text, sizeof sel.text, "T%s", digits.substr(0, kSelectionLength - 1).c_str());
+    selection[selectionCount++] = sel;
   }
 }
 
@@ -241,20 +258,41 @@ int32_t SecondOrderReader::SelectedCurves(int fileIndex, int* count, float* scal
   Rewind();
   *count = selectionCount;
   *scale = 0.0f;
+  // A kept run whose units do not convert has no curve to draw.
+  if (!IsFileDrawn(fileIndex)) return 0;
+  const RunUnitFactors& factors = fileFactors[static_cast<size_t>(fileIndex)];
   float biggest = 0.0f;
   int32_t points = 0;
   Record r;
   for (int32_t index = 0; points < capacity && ReadRecord(fileIndex, index, &r); ++index) {
     if (r.Type() == kTypeRotation) continue;
-    z[points] = r.Z();
+    z[points] = static_cast<float>(r.Z() * factors.z);
     for (int s = 0; s < selectionCount; ++s) {
-      float v = selection[s].valid ? RotatedTerm(r, selection[s].row, selection[s].column) : 0.0f;
-      if (!std::isfinite(v)) v = 0.0f;
-      if (std::fabs(v) > biggest) biggest = std::fabs(v);
+      const Selection& sel = selection[s];
+      int source;
+      float sign;
+      RotationOf(r.Rotation(), sel.row, &source, &sign);
+      // T_ijk in this run's units: x_i = T x_j x_k, each coordinate scaled.
+      const double c = factors.coordinate[source - 1] / (factors.coordinate[sel.j - 1] * factors.coordinate[sel.k - 1]);
+      const float v = static_cast<float>(sign * r.Term(source, sel.column) * c);
+      // A term of no value (not finite, or beyond any beam line) stays what
+      // it is, for the plot to leave out, and sets no scale.
+      if (std::isfinite(v) && std::fabs(v) < kLargestShownValue && std::fabs(v) > biggest) biggest = std::fabs(v);
       if (values[s]) values[s][points] = v;
     }
     ++points;
   }
   *scale = biggest * 1.25f;
   return points;
+}
+
+bool SecondOrderReader::IsFileDrawn(int fileIndex) const {
+  return fileIndex >= 0 && fileIndex < GetFileCount() && fileFactors[static_cast<size_t>(fileIndex)].usable;
+}
+
+std::vector<SecondOrderReader::LeftOut> SecondOrderReader::LeftOutRuns() const {
+  std::vector<LeftOut> out;
+  for (size_t i = 1; i < fileFactors.size(); ++i)
+    if (!fileFactors[i].usable) out.push_back({fileNames[i], fileFactors[i].savedUnit, fileFactors[i].currentUnit});
+  return out;
 }

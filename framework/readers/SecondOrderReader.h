@@ -11,6 +11,7 @@
 
 #include "OutputFileReader.h"
 #include "RecordFile.h"
+#include "SavedRunUnits.h"
 
 class SecondOrderReader : public OutputFileReader {
 public:
@@ -75,28 +76,43 @@ public:
   const TermLines* LargestTermsOfRow(int row);
 
   // A leading word and up to four term codes, each ijk or "Tijk"; a text
-  // whose first word is a code in the T form has no leading word. The
-  // codes end at the first word that is no code.
+  // whose first word is a code has no leading word. Only codes that address
+  // a term (row i 1-5, digits j and k 1-6) are selected, in their order; j
+  // and k are taken in either order (T561 is T516).
   void ParseSelection(const std::string& text);
   int GetSelectionCount() const { return selectionCount; }
-  // Whether any selected code addresses a term.
+  // The words after the leading one that were not selected: no code, a code
+  // that addresses no term, or a code after the fourth.
+  const std::vector<std::string>& GetUnreadWords() const { return unreadWords; }
+  // Whether any code was selected.
   bool HasValidSelection() const;
   // The text "T" and the code of selected term s (0-3); null for another s.
   const char* GetSelectionText(int s) const;
-  // Whether code s addresses a term: row i 1-5, digits j and k 1-6.
+  // Whether s is a selected term.
   bool IsSelectionValid(int s) const;
   int GetSelectionRow(int s) const;
   int GetSelectionColumn(int s) const;
 
   // The selected terms along z for file fileIndex: z values and one array
   // per selected term (values[s] may be null for s >= count), at most
-  // capacity points; rotation records (type 20) give no point. An invalid
-  // code's array holds zeros, and a value that is not finite is stored as 0
-  // and left out of the scale. Outputs the count of selected terms and the
-  // scale (1.25 times the largest magnitude). Rewinds every file. Returns
-  // the number of points written.
+  // capacity points; rotation records (type 20) give no point. A kept run's
+  // terms and z are taken to the units of the run's own file; one whose
+  // units do not convert gives no point. A value that is not finite or
+  // beyond any beam line is stored as it is and left out of the scale.
+  // Outputs the count of selected terms and the scale (1.25 times the
+  // largest magnitude). Rewinds every file. Returns the number of points
+  // written.
   int32_t SelectedCurves(int fileIndex, int* count, float* scale, float* z, float* const values[kMaxSelection],
                          int32_t capacity);
+
+  // Whether file i is drawn: the run's own, or a kept run whose units
+  // convert to the run's.
+  bool IsFileDrawn(int fileIndex) const;
+  // The kept runs that are not drawn, with the unit that does not convert.
+  struct LeftOut {
+    std::string name, savedUnit, currentUnit;
+  };
+  std::vector<LeftOut> LeftOutRuns() const;
 
   // Term jk of a row after the rotation transform of record.
   static float RotatedTerm(const Record& record, int row, int column);
@@ -111,6 +127,8 @@ private:
   UnitTexts units;
   std::vector<std::unique_ptr<RecordFile>> files;  // read whole, held in memory
   std::vector<int32_t> fileRecords;  // record count of each open file
+  std::vector<std::string> fileNames;
+  std::vector<RunUnitFactors> fileFactors;  // a kept run's units to the run's
   int32_t recordCount = 0;
   int32_t nextRecord = 0;
   Record current;
@@ -118,6 +136,7 @@ private:
   char heading[kHeadingLength + 1] = "";
   TermLines largest;
   int selectionCount = 0;
+  std::vector<std::string> unreadWords;
   struct Selection {
     int row = 0, j = 0, k = 0, column = 0;
     bool valid = false;

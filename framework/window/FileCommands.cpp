@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "FileBytes.h"
 #include "FileDialogs.h"
@@ -26,6 +27,7 @@ constexpr int32_t kPrintTitle = 6046, kSourceTitle = 6047, kDestinationTitle = 6
 constexpr int32_t kPrintDocument = 6211, kPrintFace = 6052;
 constexpr int32_t kPrintNotFound = 17303, kPrintUnreadable = 17305;
 constexpr int32_t kSameFileText = 16012, kNoSourceText = 6011, kNoDestinationText = 6012;
+constexpr int32_t kNotDeletedText = 17332;
 
 // The n-th blank-separated word of a typed command (0 the keyword), whole.
 std::string Word(const std::string& text, int n) {
@@ -67,6 +69,19 @@ std::string FullPath(const std::string& path) {
 }
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Why a file that is there could not be deleted.
+std::string DeleteFailure(const std::string& path, DWORD error) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return "it is a folder";
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return "it is read-only";
+  char reason[256] = "";
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, reason,
+                           sizeof reason, nullptr);
+  while (n > 0 && (reason[n - 1] == '\r' || reason[n - 1] == '\n' || reason[n - 1] == ' ' || reason[n - 1] == '.'))
+    reason[--n] = '\0';
+  return n > 0 ? std::string(reason) : "system error " + std::to_string(error);
+}
 
 // The destination's message with the reason below it.
 void NotWritten(const std::string& reason) {
@@ -196,16 +211,28 @@ void FrameworkWindow::DeleteNamedFile(const char* text) {
   std::remove(path.c_str());
 }
 
-void FrameworkWindow::DeleteScratchFiles() {
-  std::remove(for000Path);
-  std::remove(for002Path);
+bool FrameworkWindow::DeleteScratchFiles() {
+  std::vector<std::string> names = {for000Path, for002Path};
   // The digit is the fifth character from the end: SAVE0.DAT, KEEP0.DAT.
   for (const char* pattern : {save0Path, keep0Path}) {
     std::string name = pattern;
     if (name.size() < 5) continue;
     for (char digit = '0'; digit <= '9'; ++digit) {
       name[name.size() - 5] = digit;
-      std::remove(name.c_str());
+      names.push_back(name);
     }
   }
+  // Missing files are passed over; one that stays is named with the reason,
+  // so a run the user asked to delete is never taken for gone.
+  std::string failures;
+  for (const std::string& name : names) {
+    if (DeleteFileA(name.c_str())) continue;
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) continue;
+    if (!failures.empty()) failures += "\n";
+    failures += FormatResText(kNotDeletedText, name.c_str(), DeleteFailure(name, error).c_str());
+  }
+  if (failures.empty()) return true;
+  ShowInfoText(failures.c_str());
+  return false;
 }

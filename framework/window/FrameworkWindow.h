@@ -13,6 +13,7 @@
 
 class ConsoleWindow;
 class GraphicDataReader;
+struct ShownRun;
 
 // Application::Run hands the program's command line over before it creates
 // the window (the start-up parses it there).
@@ -79,7 +80,9 @@ public:
   void ShowBeamInfo();
   void CopyTextFile(const char* text);
   void CopyOutputToInput(int32_t kind);
-  void DeleteScratchFiles();
+  // Deletes FOR000.DAT, FOR002.DAT and every saved and kept run; a file
+  // that is there and stays is named with the reason. True when none stays.
+  bool DeleteScratchFiles();
   void RunSequenceEditor();
   void ShowSigmaMatrices();
   void ScaleBrho();
@@ -92,9 +95,11 @@ public:
   void ShowEllipsesDlDp();
   void ShowEllipsesXY();
   void SaveRun();
-  // After a plot: New Run saves the run, New Reference deletes the results
-  // and saved runs; either then runs the engine again (a nested plot).
-  void RunAfterPlot(int32_t resultFlags);
+  // After a plot: New Run saves the run the plot showed (shown, or the
+  // files as they are without it), New Reference deletes the results and
+  // saved runs; either then runs the engine again (a nested plot). A New
+  // Reference whose deletes failed runs nothing.
+  void RunAfterPlot(int32_t resultFlags, const ShownRun* shown = nullptr);
   void GetDacs();
   void InsertFxyDac();
   void InsertFxyGauss();

@@ -34,6 +34,7 @@ namespace {
 constexpr int32_t kNoRunText = 6003, kWrongUnitsText = 16003, kNoDisplayText = 6001, kNoSecondOrderText = 6002;
 constexpr int32_t kNoDtmText = 6013, kNothingChosenText = 6014, kAllZeroText = 6015;
 constexpr int32_t kNoValidCodeText = 17304;
+constexpr int32_t kUnreadCodesText = 17330, kLeftOutRunText = 17331, kNoReferenceText = 17333, kNoCodesText = 17336;
 constexpr int32_t kSecondOrderTitle = 6035, kDtmFile = 6037, kDeckName = 6021;
 constexpr int32_t kDisplayDialog = 8008;
 constexpr int32_t kAllTermsZero = 999;
@@ -101,22 +102,57 @@ void ChangeDeckField(int32_t type, float length, float field, float fourth, cons
   delete deck;
 }
 
-// The first free name of the pattern gets a copy of the source. No source
-// is no run to save, and all ten names taken is a full set: neither is
-// reported. A copy that fails is, with its reason: the run the user meant
-// to keep would be gone with the next run.
-void SaveCopy(const std::string& pattern, const std::string& source) {
-  std::string bytes, error;
-  if (!Readable(source)) return;
+// The first free name of the pattern gets the run's bytes; all ten names
+// taken is a full set, not reported. A copy that fails is, with its
+// reason: the run the user meant to keep would be gone with the next run.
+void SaveBytes(const std::string& pattern, const std::string& bytes) {
   for (int digit = 0; digit <= 9; ++digit) {
     const std::string name = WithDigit(pattern, digit);
     if (Readable(name)) continue;
     // Through a complete temporary copy: a failed write leaves no half run
     // that the plots would draw.
-    if (!ReadFileBytes(source, &bytes, &error) || !textfile::WriteReplacing(name, bytes, &error))
+    std::string error;
+    if (!textfile::WriteReplacing(name, bytes, &error))
       ShowInfoText(FormatResText(kFileNotWrittenText, name.c_str(), error.c_str()).c_str());
     return;
   }
+}
+
+// The source as it is now; no source is no run to save.
+void SaveCopy(const std::string& pattern, const std::string& source) {
+  if (!Readable(source)) return;
+  std::string bytes, error;
+  if (!ReadFileBytes(source, &bytes, &error)) {
+    ShowInfoText(FormatResText(kFileNotWrittenText, WithDigit(pattern, 0).c_str(), error.c_str()).c_str());
+    return;
+  }
+  SaveBytes(pattern, bytes);
+}
+
+// The whole file a reader holds, as it was read.
+bool HeldBytes(RecordFile* file, std::string* bytes) {
+  if (!file) return false;
+  bytes->assign(static_cast<size_t>(file->Size()), '\0');
+  const bool whole = bytes->empty() || ReadBytesAt(file, 0, &(*bytes)[0], bytes->size());
+  file->Seek(0);
+  return whole;
+}
+
+// Saved runs in units that do not convert: named, once, before the plot.
+template <class Reader>
+void SayLeftOutRuns(const Reader& reader) {
+  std::string text;
+  for (const auto& run : reader.LeftOutRuns()) {
+    if (!text.empty()) text += "\n";
+    text += FormatResText(kLeftOutRunText, run.name.c_str(), run.savedUnit.c_str(), run.currentUnit.c_str());
+  }
+  if (!text.empty()) ShowInfoText(text.c_str());
+}
+
+std::string JoinWords(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
+  return text;
 }
 }  // namespace
 
@@ -125,11 +161,22 @@ void FrameworkWindow::SaveRun() {
   SaveCopy(keep0Path, for000Path);
 }
 
-void FrameworkWindow::RunAfterPlot(int32_t resultFlags) {
+void FrameworkWindow::RunAfterPlot(int32_t resultFlags, const ShownRun* shown) {
   if (resultFlags & ElementInfoDialog::kNewRun) {
-    SaveRun();
+    // The run the plot was made from, not what the files hold now: another
+    // run may have replaced them while the plot was open.
+    if (shown) {
+      if (shown->haveRun) SaveBytes(save0Path, shown->run);
+      if (shown->haveSecondOrder) SaveBytes(keep0Path, shown->secondOrder);
+    } else {
+      SaveRun();
+    }
   } else if (resultFlags & ElementInfoDialog::kNewReference) {
-    DeleteScratchFiles();
+    // A fresh reference must not be drawn beside a run that stayed.
+    if (!DeleteScratchFiles()) {
+      ShowResMessage(kNoReferenceText);
+      return;
+    }
   } else {
     return;
   }
@@ -141,6 +188,7 @@ void FrameworkWindow::RunAfterPlot(int32_t resultFlags) {
 
 void FrameworkWindow::ShowEnvelopes() {
   int32_t resultFlags = 0;
+  ShownRun shown;
   EnvelopeDataSet* dataSet = new EnvelopeDataSet(for002Path, save0Path, for001Path);
   const int32_t records = dataSet->GetRecordCount();
   if (records == 0) {
@@ -152,6 +200,10 @@ void FrameworkWindow::ShowEnvelopes() {
     if (!parameters->Load()) {
       ShowResMessage(kNoDisplayText);
     } else {
+      // What New Run keeps: this run as read, and its second order now.
+      shown.haveRun = HeldBytes(dataSet->GetFile(0), &shown.run);
+      shown.haveSecondOrder = Readable(for000Path) && ReadFileBytes(for000Path, &shown.secondOrder);
+      SayLeftOutRuns(*dataSet);
       int32_t w = 0, h = 0;
       PlotSize(&w, &h);
       BeamLinePlotWindow::SetFieldChange(ChangeDeckField);
@@ -166,7 +218,7 @@ void FrameworkWindow::ShowEnvelopes() {
     delete parameters;
   }
   delete dataSet;
-  RunAfterPlot(resultFlags);
+  RunAfterPlot(resultFlags, &shown);
 }
 
 void FrameworkWindow::EditDisplayParameters() {
@@ -226,11 +278,22 @@ void FrameworkWindow::ShowSecondOrder(const char* text, int32_t afterRun) {
     }
   }
   reader->ParseSelection(KeptSelection);
+  const std::string unread = JoinWords(reader->GetUnreadWords());
+  const std::string unreadText = unread.empty() ? std::string() : FormatResText(kUnreadCodesText, unread.c_str());
   if (!reader->HasValidSelection()) {
     // Said as what it is: zero terms would be a statement about the run.
-    ShowResMessage(kNoValidCodeText);
+    std::string text = LoadResText(kNoValidCodeText, 0);
+    if (!unread.empty()) text += "\n" + FormatResText(kNoCodesText, unread.c_str());
+    ShowInfoText(text.c_str());
     return end();
   }
+  // Words that are no code, or codes that address no term, are not quietly
+  // dropped; said once, not again on each run from the plot.
+  if (!unread.empty() && afterRun == 0) ShowInfoText(unreadText.c_str());
+  ShownRun shown;
+  shown.haveRun = HeldBytes(dataSet->GetFile(0), &shown.run);
+  shown.haveSecondOrder = HeldBytes(reader->GetFile(0), &shown.secondOrder);
+  SayLeftOutRuns(*reader);
   int32_t w = 0, h = 0;
   PlotSize(&w, &h);
   BeamLinePlotWindow::SetFieldChange(ChangeDeckField);
@@ -243,5 +306,5 @@ void FrameworkWindow::ShowSecondOrder(const char* text, int32_t afterRun) {
   delete plot;
   if (key == kAllTermsZero) ShowResMessage(kAllZeroText);
   end();
-  RunAfterPlot(resultFlags);
+  RunAfterPlot(resultFlags, &shown);
 }

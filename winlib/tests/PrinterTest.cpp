@@ -505,4 +505,77 @@ TEST_F(PrinterTest, JobToAFileAsksForItsName) {
   EXPECT_NE(text.find("%%Pages: 2"), std::string::npos);
 }
 
+// The file dialog answered with a path, and a question whether to replace
+// a file that is there answered Yes.
+BOOL CALLBACK FindReplaceQuestion(HWND hwnd, LPARAM found) {
+  char cls[16] = "";
+  GetClassNameA(hwnd, cls, sizeof cls);
+  if (std::string(cls) == "#32770" && IsWindowVisible(hwnd) && GetDlgItem(hwnd, IDYES)) {
+    *reinterpret_cast<HWND*>(found) = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+int gReplaceTicks = 0;
+void CALLBACK AnswerAndReplace(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND question = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindReplaceQuestion, reinterpret_cast<LPARAM>(&question));
+  if (question) {
+    PostMessageA(question, WM_COMMAND, IDYES, 0);
+    return;
+  }
+  if (!gAnswered) {
+    AnswerFileDialog(nullptr, 0, 0, 0);  // with timer 0 it stops no timer
+    return;
+  }
+  if (++gReplaceTicks > 20) KillTimer(nullptr, timer);
+}
+
+// A job into a file that cannot take it ends with 0 and says which file and
+// why: a folder that takes no file (nofiles, a link the build makes to
+// /dev/pts, which refuses even root), a read-only file, a file that is a
+// full device (full.ps, a link to /dev/full). A file that was there is left
+// as it was, and no partial file is made.
+TEST_F(PrinterTest, AJobToAFileThatCannotBeWrittenSaysWhy) {
+  char temp[MAX_PATH] = "";
+  GetTempPathA(sizeof temp, temp);
+  const std::string pid = std::to_string(GetCurrentProcessId());
+  const std::string readOnly = std::string(temp) + "kvprint-ro-" + pid + ".ps";
+  SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+  testfiles::WriteAll(readOnly, "kept");
+  ASSERT_TRUE(SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+  const std::string here = guitest::CurrentDirectory();
+  struct Case {
+    std::string path, reason;  // a part of the reason
+  } cases[] = {{here + "\\nofiles\\kvprint-" + pid + ".ps", "denied"},
+               {readOnly, "read-only"},
+               {here + "\\full.ps", "full"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    gReports.clear();
+    JobWindow window;
+    Printer printer;
+    gAnswerPath = c.path;
+    gAnswerOk = true;
+    gAnswered = false;
+    gReplaceTicks = 0;
+    SetTimer(nullptr, 0, 200, AnswerAndReplace);
+    ASSERT_EQ(printer.StartJobToFile("Refused file", &window), 1);
+    DrawTestPage(printer);
+    EXPECT_EQ(printer.EndJob(&window), 0);
+    EXPECT_NE(printer.errorFlag, 0);
+    EXPECT_TRUE(window.Enabled());
+    ASSERT_EQ(gReports.size(), 1u);
+    const std::string start = "Unable to write the print file " + c.path + ": ";
+    EXPECT_EQ(gReports[0].text.rfind(start, 0), 0u) << gReports[0].text;
+    EXPECT_NE(gReports[0].text.find(c.reason, start.size()), std::string::npos) << gReports[0].text;
+    EXPECT_EQ(gReports[0].caption, "printer");
+  }
+  EXPECT_EQ(ReadAll(readOnly), "kept");
+  SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileA(readOnly.c_str());
+  EXPECT_EQ(GetFileAttributesA(cases[0].path.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 }  // namespace

@@ -6,7 +6,6 @@
 #include <ctime>
 #include <vector>
 
-#include "DisplayFormat.h"
 #include "DisplayParameters.h"
 #include "ElementInfoDialog.h"
 #include "ElementTypeName.h"
@@ -18,6 +17,7 @@
 #include "PostScriptViewer.h"
 #include "Printer.h"
 #include "PlotGeometry.h"
+#include "PlotText.h"
 #include "RecordValues.h"
 #include "ResFormat.h"
 #include "SecondOrderReader.h"
@@ -195,8 +195,13 @@ int32_t BeamLinePlotWindow::WaitForKey() {
     if (QuitRequested()) return keyCode;
     switch (keyCode) {
       case 0: break;
-      case 'P': Print(); return keyCode;
-      case 'F': PrintToFile(); return keyCode;
+      // A print that failed was reported: the display stays for another
+      // try, as it would after the menu's print.
+      case 'P':
+      case 'F':
+        if (PrintJob(keyCode == 'F')) return keyCode;
+        keyCode = 0;
+        break;
       case 'C': CopyToClipboard(); return keyCode;
       default: return keyCode;
     }
@@ -208,8 +213,8 @@ int32_t BeamLinePlotWindow::WaitForKey() {
 void BeamLinePlotWindow::Print() { PrintJob(false); }
 void BeamLinePlotWindow::PrintToFile() { PrintJob(true); }
 
-void BeamLinePlotWindow::PrintJob(bool toFile) {
-  if (released) return;
+bool BeamLinePlotWindow::PrintJob(bool toFile) {
+  if (released) return true;
   const int32_t ownW = Width(), ownH = Height();
   Output o;
   o.fontScale = 0.8f;
@@ -242,12 +247,16 @@ void BeamLinePlotWindow::PrintJob(bool toFile) {
     }
   }
   printer->EndJob(this);
+  // The printer reports its own failures (no printer, a job that could not
+  // start or end, a print file that could not be written); a cancel is none.
+  const bool failed = !printer->GetHDC() || printer->errorFlag != 0;
   delete printer;
   printScale = 1.0f;
   width = ownW;
   height = ownH;
   StartPostScriptViewer();
   xOffset = yOffset = 0;
+  return !failed;
 }
 
 void BeamLinePlotWindow::CopyToClipboard() {
@@ -444,11 +453,13 @@ void BeamLinePlotWindow::DrawFrame() {
   headerFont->SetHeight(static_cast<LONG>(headerTextHeight * fontScale), output);
   if (V(DP::APLAB) != 0.0f) {
     previousFont = output->SelectFont(headerFont);
-    std::string header = FormatResText(kHeaderFormat, Printable(V(DP::ZMIN)), dataSet ? dataSet->GetUnit(7) : "",
-                                       Printable(V(DP::ZMAX)), dataSet ? dataSet->GetUnit(7) : "",
-                                       Printable(V(DP::XMPL)), dataSet ? dataSet->GetUnit(0) : "",
-                                       Printable(V(DP::YMPL)), dataSet ? dataSet->GetUnit(2) : "",
-                                       Printable(apertureFactor), dateText);
+    // A small value keeps a digit and a huge one shows as stars: a value of
+    // 1e30 would push the rest of the line off the window.
+    std::string header = plottext::FormatResText(
+        kHeaderFormat, static_cast<double>(V(DP::ZMIN)), dataSet ? dataSet->GetUnit(7) : "",
+        static_cast<double>(V(DP::ZMAX)), dataSet ? dataSet->GetUnit(7) : "", static_cast<double>(V(DP::XMPL)),
+        dataSet ? dataSet->GetUnit(0) : "", static_cast<double>(V(DP::YMPL)), dataSet ? dataSet->GetUnit(2) : "",
+        static_cast<double>(apertureFactor), dateText);
     Text(W / 300 + 1, topMargin, header.c_str());
     SIZE extent{};
     if (!metafile && GetTextExtentPoint32A(output->GetHDC(), header.c_str(), static_cast<int>(header.size()), &extent))
@@ -706,7 +717,7 @@ void BeamLinePlotWindow::DrawElements() {
       previousLabelX = tx;
     }
     if (V(DP::SPEZ2) != 0.0f && tx > previousSettingX + c) {
-      std::string setting = FormatDisplayResText(kSettingFormat, Printable(field));
+      std::string setting = plottext::FormatResText(kSettingFormat, static_cast<double>(field));
       int32_t y = A + half - 8 * h - h / 2 + h - (bend ? 3 * h : 0);
       VerticalText(tx, y, setting.c_str(), 7, true, h);
       previousSettingX = tx;

@@ -37,7 +37,8 @@ public:
 
   // Waits until a key, Close or an element dialog's New Run or New
   // Reference ends the display (the key code), or about five minutes
-  // without one (0). P, F and C as keys act, then end it.
+  // without one (0). P, F and C as keys act, then end it; a print that
+  // failed leaves it open.
   int32_t WaitForKey();
   // Result flags of the last element dialog (ElementInfoDialog's flags).
   int32_t GetResultFlags() const { return resultFlags; }
@@ -76,7 +77,8 @@ public:
   bool ResourcesReleased() const { return released; }
 
 private:
-  void PrintJob(bool toFile);
+  // False when the job failed (the printer has said so).
+  bool PrintJob(bool toFile);
   void CreatePens(int32_t lineWidth);
   void DrawFrame();
   void DrawElements();

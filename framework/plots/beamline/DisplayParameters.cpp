@@ -63,6 +63,10 @@ bool DisplayParameters::Load() {
     for (int i = 0; i < kCount; ++i)
       if (std::strcmp(word, Key(i)) == 0) values[i] = value;
   }
+  // An amplitude is a full scale: a negative one (a file written by hand)
+  // would draw the x plane into the y half. Its magnitude is meant.
+  values[XMPL] = std::fabs(values[XMPL]);
+  values[YMPL] = std::fabs(values[YMPL]);
   return true;
 }
 
@@ -76,6 +80,20 @@ std::string DisplayParameters::FormatLine(int index, float value) {
   char line[64];
   std::snprintf(line, sizeof line, ResText(kWriteFormat), Key(index), static_cast<double>(value));
   std::string text = line;
+  // A value that is not zero is never written as zero (XMPL 0.004 as 0.00
+  // would leave no plot): the same field in its exponent form, which the
+  // reader takes.
+  const size_t number = text.find_first_not_of(' ', std::strlen(Key(index)));
+  if (value != 0.0f && std::isfinite(value) && number != std::string::npos &&
+      text.find_first_of("123456789", number) == std::string::npos) {
+    std::string format = ResText(kWriteFormat);
+    const size_t f = format.rfind('f');
+    if (f != std::string::npos) {
+      format[f] = 'e';
+      std::snprintf(line, sizeof line, format.c_str(), Key(index), static_cast<double>(value));
+      text = line;
+    }
+  }
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   return text;
 }

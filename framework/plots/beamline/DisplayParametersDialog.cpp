@@ -5,8 +5,15 @@
 
 #include "CenterWindow.h"
 #include "DisplayParameters.h"
+#include "MessageDialog.h"
 #include "NumberScanner.h"
+#include "PlotText.h"
+#include "StringTable.h"
 #include "Window.h"
+
+namespace {
+constexpr int32_t kXAmplitudeText = 17334, kYAmplitudeText = 17335;
+}  // namespace
 
 namespace dc = displaychoices;
 
@@ -34,9 +41,9 @@ LRESULT DisplayParametersDialog::OnInitDialog() {
   for (int i = 0; i < kEdits; ++i) {
     edits[i] = new StringEdit(kFirstEdit + i, this);
     edits[i]->LimitText(6);
-    char text[32];
-    std::snprintf(text, sizeof text, "%7.2f", static_cast<double>(parameters->Get(i)));
-    edits[i]->SetText(text);
+    // Small values keep their digits, huge ones show as stars.
+    shown[i] = plottext::Number(7, 2, static_cast<double>(parameters->Get(i)));
+    edits[i]->SetText(shown[i].c_str());
   }
   for (int p = 0; p < dc::kPairs; ++p) {
     onButtons[p] = new RadioButton(dc::kFirstOn + p, this);
@@ -75,6 +82,7 @@ void DisplayParametersDialog::ShowState(const dc::State& s) {
 
 LRESULT DisplayParametersDialog::OnCommand(int32_t id, int32_t) {
   if (id == IDOK) {
+    if (!AmplitudesAccepted()) return TRUE;  // the dialog stays for a new value
     ReadBack();
     SetRayCodes();
     result = 1;
@@ -92,13 +100,40 @@ LRESULT DisplayParametersDialog::OnCommand(int32_t id, int32_t) {
   return FALSE;
 }
 
+std::string DisplayParametersDialog::EditText(int i) const {
+  // The whole text: a value shown wider than the 7 characters typing
+  // allows (10000 and above, -1000 and below) must not be cut on OK.
+  char text[64] = "";
+  edits[i]->GetText(text, sizeof text);
+  return text;
+}
+
+bool DisplayParametersDialog::AmplitudesAccepted() {
+  // A negative amplitude would draw the x plane into the y half, and 0
+  // draws nothing: either is refused as typed.
+  static const struct {
+    int index;
+    int32_t message;
+  } kAmplitudes[] = {{DisplayParameters::XMPL, kXAmplitudeText}, {DisplayParameters::YMPL, kYAmplitudeText}};
+  for (const auto& a : kAmplitudes) {
+    const std::string text = EditText(a.index);
+    if (text == shown[a.index]) continue;
+    const float value = ReadValue(text.c_str(), parameters->Get(a.index));
+    if (value > 0.0f) continue;
+    MessageDialog refusal(MessageDialog::kInformation, this, ResText(a.message));
+    edits[a.index]->SetFocus();
+    edits[a.index]->SetSelection(0, -1);
+    return false;
+  }
+  return true;
+}
+
 void DisplayParametersDialog::ReadBack() {
   for (int i = 0; i < kEdits; ++i) {
-    // The whole text: a value shown wider than the 7 characters typing
-    // allows (10000 and above, -1000 and below) must not be cut on OK.
-    char text[32] = "";
-    edits[i]->GetText(text, sizeof text);
-    parameters->Set(ReadValue(text, parameters->Get(i)), i);
+    // An untouched value stays what it was, whatever its text shows
+    // (stars, or two digits of a small one).
+    const std::string text = EditText(i);
+    if (text != shown[i]) parameters->Set(ReadValue(text.c_str(), parameters->Get(i)), i);
   }
   for (int p = 0; p < dc::Envelopes; ++p)
     parameters->Set(onButtons[p]->GetCheck() == BST_CHECKED ? 1.0f : 0.0f, DisplayParameters::SPEZ + p);

@@ -2,6 +2,7 @@
 // pairs (the last, Envelopes, folded into the ray codes on OK).
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "DisplayChoices.h"
 #include "ModalDialog.h"
@@ -26,6 +27,10 @@ public:
 
 private:
   void InitEnvelopeChoice();
+  std::string EditText(int i) const;
+  // False, with the user told and the edit focused, when an amplitude typed
+  // is not above 0.
+  bool AmplitudesAccepted();
   void ReadBack();
   void SetRayCodes();
   displaychoices::State ReadState();
@@ -35,6 +40,7 @@ private:
   HWND ownerHandle;
   int32_t result = 0;
   StringEdit* edits[kEdits] = {};
+  std::string shown[kEdits];  // the texts the edits opened with
   RadioButton* onButtons[displaychoices::kPairs] = {};
   RadioButton* offButtons[displaychoices::kPairs] = {};
 };

@@ -49,7 +49,46 @@ bool IsPointType(int32_t type, bool centroids) {
 
 EnvelopeDataSet::EnvelopeDataSet(const std::string& dataPath, const std::string& savedRunPattern,
                                  const std::string& deckPath)
-    : GraphicDataReader(dataPath, savedRunPattern, deckPath) {}
+    : GraphicDataReader(dataPath, std::string(), deckPath) {
+  // The saved runs are opened here, as the reader would, so that each keeps
+  // its name and the factors from its own header to the run's units.
+  if (files.empty()) return;
+  fileNames.push_back(dataPath);
+  fileFactors.resize(1);
+  constexpr size_t kDigitFromEnd = 5;  // the 0 of "SAVE0.DAT"
+  if (savedRunPattern.size() < kDigitFromEnd) return;
+  for (char digit = '0'; digit <= '9' && files.size() < static_cast<size_t>(kMaxFiles); ++digit) {
+    std::string name = savedRunPattern;
+    name[name.size() - kDigitFromEnd] = digit;
+    std::unique_ptr<RecordFile> saved = RecordFile::Open(name);
+    if (!saved) continue;
+    RunUnitFactors factors;
+    UnitTexts units;
+    if (GetRecordCount() > 0 && ReadRunUnits(saved.get(), units)) factors = SavedRunFactors(this->units, units);
+    files.push_back(std::move(saved));
+    fileNames.push_back(name);
+    fileFactors.push_back(factors);
+  }
+  Rewind();
+}
+
+bool EnvelopeDataSet::IsFileDrawn(int fileIndex) const {
+  return fileIndex >= 0 && static_cast<size_t>(fileIndex) < fileFactors.size() &&
+         fileFactors[static_cast<size_t>(fileIndex)].usable;
+}
+
+std::vector<EnvelopeDataSet::LeftOut> EnvelopeDataSet::LeftOutRuns() const {
+  std::vector<LeftOut> out;
+  for (size_t i = 1; i < fileFactors.size(); ++i)
+    if (!fileFactors[i].usable) out.push_back({fileNames[i], fileFactors[i].savedUnit, fileFactors[i].currentUnit});
+  return out;
+}
+
+const std::string& EnvelopeDataSet::GetFileName(int fileIndex) const {
+  static const std::string kNone;
+  return fileIndex >= 0 && static_cast<size_t>(fileIndex) < fileNames.size() ? fileNames[static_cast<size_t>(fileIndex)]
+                                                                               : kNone;
+}
 
 void EnvelopeDataSet::Rewind() {
   GraphicDataReader::Rewind();
@@ -65,7 +104,32 @@ bool EnvelopeDataSet::ReadRecord(int fileIndex, Record* record) {
   if (!f) return false;
   if (f->Read(record->bytes, sizeof record->bytes) != sizeof record->bytes) return false;
   SkipRecordTrailer(f);
+  if (fileIndex > 0 && static_cast<size_t>(fileIndex) < fileFactors.size())
+    ToRunUnits(fileFactors[static_cast<size_t>(fileIndex)], record);
   return true;
+}
+
+void EnvelopeDataSet::ToRunUnits(const RunUnitFactors& f, Record* record) {
+  if (f.Identity()) return;
+  const double* c = f.coordinate;  // x, x', y, y', l, dp/p
+  // Words of the samplers: each in the unit of its coordinate, a transfer
+  // term in its row's unit per its column's.
+  const struct {
+    int word;
+    double factor;
+  } kWords[] = {{6, f.z},
+                {7, c[0]}, {8, c[1]}, {9, c[2]}, {10, c[3]},
+                {13, c[0]}, {14, c[1]}, {15, c[2]}, {16, c[3]}, {17, c[4]}, {18, c[5]},
+                {25, c[0] / c[1]}, {26, c[0] / c[5]}, {27, c[1] / c[0]}, {29, c[1] / c[5]},
+                {31, c[2] / c[3]}, {32, c[2] / c[5]}, {33, c[3] / c[2]}, {35, c[3] / c[5]}};
+  for (const auto& w : kWords) {
+    if (w.factor == 1.0) continue;
+    const float value = static_cast<float>(record->Word(w.word) * w.factor);
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    unsigned char* at = record->bytes + 4 * static_cast<size_t>(w.word);
+    for (int b = 0; b < 4; ++b) at[b] = static_cast<unsigned char>(bits >> (8 * b));
+  }
 }
 
 void EnvelopeDataSet::AddRotation(float degrees) {
@@ -118,7 +182,7 @@ void EnvelopeDataSet::CollectPoints(Curves which, int fileIndex, Points* p) {
   *p = Points();
   int32_t c = GetRecordCount();
   // A saved run may be longer than the current one: its own size bounds it.
-  if (c <= 0 || !GetFile(fileIndex)) return;
+  if (c <= 0 || !GetFile(fileIndex) || !IsFileDrawn(fileIndex)) return;
   if (fileIndex > 0) c = RecordCountOf(RecordFileSize(GetFile(fileIndex)), kHeaderBytes, kRecordStride);
   if (c <= 0) return;
   const int curves = kCurveCount[static_cast<int>(which)];
@@ -253,7 +317,7 @@ const EnvelopeDataSet::Points& EnvelopeDataSet::CollectedPoints(Curves which, in
 int32_t EnvelopeDataSet::Sample(Curves which, int fileIndex, float zmin, float zmax, int32_t n,
                                 float* const out[5]) {
   int32_t c = GetRecordCount();
-  if (c <= 0 || !GetFile(fileIndex)) return 0;
+  if (c <= 0 || !GetFile(fileIndex) || !IsFileDrawn(fileIndex)) return 0;
   if (fileIndex > 0 && RecordCountOf(RecordFileSize(GetFile(fileIndex)), kHeaderBytes, kRecordStride) <= 0) return 0;
   const int curves = kCurveCount[static_cast<int>(which)];
   // The samplers start from the rotation the object holds. From none (every
@@ -343,10 +407,12 @@ int32_t EnvelopeDataSet::NextSlit(float* z, float* xHalf, float* yHalf, char lab
   while (ReadRecord(0, &r)) {
     if (r.Type() != 6) continue;
     int32_t first = Code(r.Word(2)), second = Code(r.Word(4));
-    if (first != 1 && first != 3) continue;
+    // A first code that is no number (or beyond any code) is no other kind
+    // of slit: it stays a slit, with its label and its second code's jaw.
+    if (first != 1 && first != 3 && first != kNoCode) continue;
     *xHalf = -99.0f;
     *yHalf = -99.0f;
-    (first == 1 ? *xHalf : *yHalf) = r.Word(3);
+    if (first != kNoCode) (first == 1 ? *xHalf : *yHalf) = r.Word(3);
     if (second == 1) *xHalf = r.Word(5);
     if (second == 3) *yHalf = r.Word(5);
     *z = r.Word(6);

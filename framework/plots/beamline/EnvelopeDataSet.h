@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GraphicDataReader.h"
+#include "SavedRunUnits.h"
 
 class EnvelopeDataSet : public GraphicDataReader {
 public:
@@ -64,6 +65,17 @@ public:
   // so each paint would draw differently.
   void Rewind();
 
+  // Whether file i is drawn: the run's own, or a saved run whose units
+  // convert to the run's (its values are then read in the run's units).
+  bool IsFileDrawn(int fileIndex) const;
+  // The saved runs that are not drawn, with the unit that does not convert.
+  struct LeftOut {
+    std::string name, savedUnit, currentUnit;
+  };
+  std::vector<LeftOut> LeftOutRuns() const;
+  // The path file i was read from.
+  const std::string& GetFileName(int fileIndex) const;
+
   float GetRotationAngle() const { return rotationAngle; }
   float GetAperture() const { return aperture; }
 
@@ -83,6 +95,7 @@ private:
   void CollectPoints(Curves which, int fileIndex, Points* points);
   static int32_t Grid(Curves which, const Points& points, float zmin, float zmax, int32_t n, float* const out[5]);
   bool ReadRecord(int fileIndex, Record* record);
+  static void ToRunUnits(const RunUnitFactors& factors, Record* record);
   void AddRotation(float degrees);
   float SlopeFactor() const;
 
@@ -93,6 +106,8 @@ private:
   int32_t previousOutlineType = 0;
   int32_t lookAheadType = 0;
   char unitText[4] = "cm";
+  std::vector<std::string> fileNames;
+  std::vector<RunUnitFactors> fileFactors;
 
   // Kept points, per curve kind and file (collected when first asked for).
   std::map<std::pair<int, int>, Points> pointCache;

@@ -233,46 +233,132 @@ TEST(SecondOrderReader, ParseSelection) {
   SecondOrderReader reader(file.path(), "", file.path());
   struct Case {
     const char* text;
-    int count;
-    std::vector<std::string> texts;
-    std::vector<int> columns;  // -1: the code addresses no term
+    std::vector<std::string> texts;   // the four selection texts
+    std::vector<int> columns;         // per selected code
     std::vector<int> rows;
+    std::vector<std::string> unread;  // words not taken as codes
   } cases[] = {
-      {"DTM 122 516", 2, {"T122", "T516", "T111", "T111"}, {2, 15}, {1, 5}},
-      {"DTM 121", 1, {"T121", "T111", "T111", "T111"}, {1}, {1}},    // j > k: the formula's column
-      {"DTM 131", 1, {"T131", "T111", "T111", "T111"}, {2}, {1}},
-      {"X 111 212 313 466 555", 4, {"T111", "T212", "T313", "T466"}, {0, 1, 3, 20}, {1, 2, 3, 4}},
-      {"DTM 622 100 170 -122", 4, {"T622", "T100", "T170", "T-122"}, {-1, -1, -1, -1}, {0, 0, 0, 0}},
-      {"DTM 567 107", 2, {"T567", "T107", "T111", "T111"}, {-1, -1}, {0, 0}},
-      {"DTM", 0, {"T111", "T111", "T111", "T111"}, {}, {}},
-      {"", 0, {"T111", "T111", "T111", "T111"}, {}, {}},
-      {"DTM abc 122", 0, {"Tabc", "T122", "T111", "T111"}, {}, {}},
-      {"DTM 123456789012", 0, {"T12345678", "T111", "T111", "T111"}, {}, {}},
-      {"DTM 122 abc 516", 1, {"T122", "Tabc", "T516", "T111"}, {2}, {1}},
-      // The T form the plot shows, typed or as a DTM.DAT line of codes only.
-      {"DTM T226", 1, {"T226", "T111", "T111", "T111"}, {16}, {2}},
-      {"T226", 1, {"T226", "T111", "T111", "T111"}, {16}, {2}},
-      {"T111 T122 t516", 3, {"T111", "T122", "T516", "T111"}, {0, 2, 15}, {1, 1, 5}},
-      {"DTM T111 122 T999", 3, {"T111", "T122", "T999", "T111"}, {0, 2, -1}, {1, 1, 0}},
-      {"111 122", 1, {"T122", "T111", "T111", "T111"}, {2}, {1}},  // a plain first word is the leading word
-      {"DTM T TT12", 0, {"TT", "TTT12", "T111", "T111"}, {}, {}},
+      {"DTM 122 516", {"T122", "T516", "T111", "T111"}, {2, 15}, {1, 5}, {}},
+      // T_ijk = T_ikj: j and k in either order address the same column.
+      {"DTM 121", {"T121", "T111", "T111", "T111"}, {1}, {1}, {}},
+      {"DTM 131", {"T131", "T111", "T111", "T111"}, {3}, {1}, {}},
+      {"DTM T561", {"T561", "T111", "T111", "T111"}, {15}, {5}, {}},
+      {"DTM T161 T165 T221", {"T161", "T165", "T221", "T111"}, {15, 19, 1}, {1, 1, 2}, {}},
+      {"X 111 212 313 466 555", {"T111", "T212", "T313", "T466"}, {0, 1, 3, 20}, {1, 2, 3, 4}, {"555"}},
+      {"DTM 622 100 170 -122", {"T111", "T111", "T111", "T111"}, {}, {}, {"622", "100", "170", "-122"}},
+      {"DTM 567 107", {"T111", "T111", "T111", "T111"}, {}, {}, {"567", "107"}},
+      {"DTM", {"T111", "T111", "T111", "T111"}, {}, {}, {}},
+      {"", {"T111", "T111", "T111", "T111"}, {}, {}, {}},
+      {"DTM abc 122", {"T122", "T111", "T111", "T111"}, {2}, {1}, {"abc"}},
+      {"DTM 123456789012", {"T111", "T111", "T111", "T111"}, {}, {}, {"123456789012"}},
+      {"DTM 122 abc 516", {"T122", "T516", "T111", "T111"}, {2, 15}, {1, 5}, {"abc"}},
+      {"DTM T226 X T126", {"T226", "T126", "T111", "T111"}, {16, 16}, {2, 1}, {"X"}},
+      // A first word that is a code is a code: a DTM.DAT line of codes only.
+      {"DTM T226", {"T226", "T111", "T111", "T111"}, {16}, {2}, {}},
+      {"T226", {"T226", "T111", "T111", "T111"}, {16}, {2}, {}},
+      {"116 126", {"T116", "T126", "T111", "T111"}, {15, 16}, {1, 1}, {}},
+      {"999 111", {"T111", "T111", "T111", "T111"}, {0}, {1}, {"999"}},
+      {"T111 T122 t516", {"T111", "T122", "T516", "T111"}, {0, 2, 15}, {1, 1, 5}, {}},
+      {"DTM T111 122 T999", {"T111", "T122", "T111", "T111"}, {0, 2}, {1, 1}, {"T999"}},
+      {"DTM T TT12", {"T111", "T111", "T111", "T111"}, {}, {}, {"T", "TT12"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("'") + c.text + "'");
     reader.ParseSelection(c.text);
-    EXPECT_EQ(reader.GetSelectionCount(), c.count);
+    EXPECT_EQ(reader.GetSelectionCount(), static_cast<int>(c.columns.size()));
     for (int s = 0; s < 4; ++s) EXPECT_EQ(std::string(reader.GetSelectionText(s)), c.texts[s]) << s;
     for (size_t s = 0; s < c.columns.size(); ++s) {
       EXPECT_EQ(reader.GetSelectionColumn(static_cast<int>(s)), c.columns[s]) << s;
       EXPECT_EQ(reader.GetSelectionRow(static_cast<int>(s)), c.rows[s]) << s;
-      EXPECT_EQ(reader.IsSelectionValid(static_cast<int>(s)), c.columns[s] >= 0) << s;
+      EXPECT_TRUE(reader.IsSelectionValid(static_cast<int>(s))) << s;
     }
-    bool valid = false;
-    for (int column : c.columns) valid = valid || column >= 0;
-    EXPECT_EQ(reader.HasValidSelection(), valid);
+    EXPECT_FALSE(reader.IsSelectionValid(static_cast<int>(c.columns.size())));
+    EXPECT_EQ(reader.HasValidSelection(), !c.columns.empty());
+    EXPECT_EQ(reader.GetUnreadWords(), c.unread);
   }
   EXPECT_EQ(reader.GetSelectionText(4), nullptr);
   EXPECT_EQ(reader.GetSelectionText(-1), nullptr);
+}
+
+// T561 and T516 are one term: both codes draw the stored column 16 of row 5.
+TEST(SecondOrderReader, AnOrderOfJAndKDrawsTheSameTerm) {
+  std::vector<Rec> run;
+  for (int i = 0; i < 3; ++i) {
+    Rec r{5, static_cast<float>(i), "Q", 0, {}};
+    r.terms[{5, 15}] = 0.01f * static_cast<float>(i + 1);  // 16
+    r.terms[{5, 5}] = 5.0f;                                // 33, what 561 took before
+    r.terms[{1, 4}] = -2.0f;                               // 23
+    run.push_back(r);
+  }
+  TempFile file("sor_order.dat", SecondOrderFile(kUnits, run));
+  SecondOrderReader reader(file.path(), "", file.path());
+  reader.ParseSelection("DTM T516 T561 T132 T123");
+  float z[3], a[3], b[3], c[3], d[3];
+  float* const values[4] = {a, b, c, d};
+  int count = 0;
+  float scale = 0;
+  ASSERT_EQ(reader.SelectedCurves(0, &count, &scale, z, values, 3), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FLOAT_EQ(a[i], 0.01f * static_cast<float>(i + 1)) << i;
+    EXPECT_EQ(b[i], a[i]) << i;
+    EXPECT_EQ(c[i], -2.0f) << i;
+    EXPECT_EQ(d[i], c[i]) << i;
+  }
+  EXPECT_FLOAT_EQ(scale, 2.0f * 1.25f);
+}
+
+// A kept run from a deck in other units: its terms are taken to the run's
+// units by its own header, T_ijk scaled as x_i / (x_j x_k); a kept run whose
+// unit does not convert is not drawn and is named.
+TEST(SecondOrderReader, KeptRunsAreDrawnInTheUnitsOfTheRun) {
+  auto run = [](float t111, float t122, float t116, float t166) {
+    Rec r{5, 2.0f, "Q", 0, {}};
+    r.terms[{1, 0}] = t111;
+    r.terms[{1, 2}] = t122;
+    r.terms[{1, 15}] = t116;
+    r.terms[{1, 20}] = t166;
+    return std::vector<Rec>{r};
+  };
+  TempFile runFile("sor_u_FOR000.DAT", SecondOrderFile(kUnits, run(1, 1, 1, 1)));
+  // The same beam line in mm and per mille; one in an unknown length; one
+  // in metres along z that are centimetres.
+  TempFile mm("sor_U0.DAT", SecondOrderFile("MM  MR  MM  MR  MM  PM  DEG M   KG  XX  GEV ", run(0.1f, 10, 0.1f, 0.1f)));
+  TempFile odd("sor_U1.DAT", SecondOrderFile("QQ  MR  QQ  MR  QQ  PC  DEG M   KG  XX  GEV ", run(1, 1, 1, 1)));
+  TempFile same("sor_U2.DAT", SecondOrderFile(kUnits, run(3, 3, 3, 3)));
+  SecondOrderReader reader(runFile.path(), "sor_U0.DAT", runFile.path());
+  ASSERT_EQ(reader.GetFileCount(), 4);
+  reader.ParseSelection("DTM 111 122 116 166");
+  struct {
+    int file;
+    bool drawn;
+    float expected[4];
+  } cases[] = {{0, true, {1, 1, 1, 1}},
+               {1, true, {1, 1, 1, 1}},  // mm to cm: x 0.1, dp/p (per mille to per cent) 0.1
+               {2, false, {}},
+               {3, true, {3, 3, 3, 3}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    float z[2] = {-1, -1}, a[2], b[2], d[2], e[2];
+    float* const values[4] = {a, b, d, e};
+    int count = 0;
+    float scale = 0;
+    const int32_t points = reader.SelectedCurves(c.file, &count, &scale, z, values, 2);
+    EXPECT_EQ(reader.IsFileDrawn(c.file), c.drawn);
+    if (!c.drawn) {
+      EXPECT_EQ(points, 0);
+      EXPECT_EQ(scale, 0.0f);
+      continue;
+    }
+    ASSERT_EQ(points, 1);
+    EXPECT_EQ(z[0], 2.0f);
+    const float got[4] = {a[0], b[0], d[0], e[0]};
+    for (int s = 0; s < 4; ++s) EXPECT_NEAR(got[s], c.expected[s], 1e-5f) << s;
+  }
+  const auto left = reader.LeftOutRuns();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].name, "sor_U1.DAT");
+  EXPECT_EQ(left[0].savedUnit, "QQ");
+  EXPECT_EQ(left[0].currentUnit, "cm");
 }
 
 TEST(SecondOrderReader, SelectedCurvesStayWithinTheCapacity) {
@@ -280,7 +366,7 @@ TEST(SecondOrderReader, SelectedCurvesStayWithinTheCapacity) {
   std::vector<Rec> kept;
   for (int i = 0; i < 7; ++i) {
     Rec r{i == 3 ? 20 : 5, static_cast<float>(i), "K", i == 5 ? 90.0f : 0.0f, {}};
-    r.terms[{1, 2}] = static_cast<float>(i + 1);
+    r.terms[{1, 2}] = i == 2 ? 1e30f : static_cast<float>(i + 1);  // one beyond any beam line
     r.terms[{3, 2}] = 10.0f * static_cast<float>(i + 1);
     r.terms[{5, 15}] = i == 6 ? NAN : -0.5f;
     kept.push_back(r);
@@ -289,7 +375,7 @@ TEST(SecondOrderReader, SelectedCurvesStayWithinTheCapacity) {
   TempFile keep0("sor_KEEP0.DAT", SecondOrderFile(kUnits, kept));
   SecondOrderReader reader(runFile.path(), "sor_KEEP0.DAT", runFile.path());
   ASSERT_EQ(reader.GetFileCount(), 2);
-  reader.ParseSelection("DTM 122 516 622");
+  reader.ParseSelection("DTM 122 516 332");
 
   // Arrays sized for the run's own file, with a guard after them.
   const float guard = 12345.0f;
@@ -302,7 +388,6 @@ TEST(SecondOrderReader, SelectedCurvesStayWithinTheCapacity) {
   for (float* a : {z, v0, v1, v2, v3}) EXPECT_EQ(a[2], guard);
   EXPECT_EQ(count, 3);
   EXPECT_EQ(v0[1], 2.0f);
-  EXPECT_EQ(v2[0], 0.0f) << "an invalid code gives zeros";
 
   float zz[10], a0[10], a1[10], a2[10];
   float* const all[4] = {a0, a1, a2, nullptr};
@@ -310,9 +395,10 @@ TEST(SecondOrderReader, SelectedCurvesStayWithinTheCapacity) {
   const float expectZ[] = {0, 1, 2, 4, 5, 6};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(zz[i], expectZ[i]) << i;
   EXPECT_EQ(a0[4], -60.0f) << "at 90 degrees x takes y's term with its sign changed";
-  EXPECT_EQ(a1[5], 0.0f) << "a value that is no number is stored as 0";
+  EXPECT_EQ(a0[2], 1e30f) << "stored as it is, for the plot to leave out";
+  EXPECT_TRUE(std::isnan(a1[5])) << "a value that is no number stays none, for the plot to leave out";
   EXPECT_EQ(a1[0], -0.5f);
-  EXPECT_FLOAT_EQ(scale, 60.0f * 1.25f);
+  EXPECT_FLOAT_EQ(scale, 60.0f * 1.25f) << "neither the term of no number nor the huge one sets the scale";
 
   EXPECT_EQ(reader.SelectedCurves(0, &count, &scale, zz, all, 10), 2);
   EXPECT_FLOAT_EQ(scale, 2.0f * 1.25f);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DisplayParameters.h"
+#include "EnvelopeDataSet.h"
 #include "FrameworkFixture.h"
 #include "BeamLinePlotWindow.h"
 #include "GuiDriver.h"
@@ -334,6 +335,131 @@ TEST_F(PlotCommands, NewReferenceDeletesTheSavedRunsAndRunsAgain) {
   EXPECT_NE(ReadAll(window->for001Path).find("4.10"), std::string::npos) << "no value, no change";
 }
 
+// A delete of DELF or New Reference that fails names the file and why, for
+// every kind of file it deletes; a New Reference then runs nothing, so no
+// reference plot shows a run the user asked to delete.
+TEST_F(PlotCommands, DeletesThatFailSayWhichFileStayedAndWhy) {
+  WriteDisplay();
+  GraphicRun();
+  window->SaveRun();
+  window->SaveRun();
+  struct Case {
+    std::string path;
+    bool folder;  // a folder of the name, else a read-only file
+    const char* reason;
+  } cases[] = {{SavedName(window->save0Path, 0), false, "it is read-only"},
+               {SavedName(window->keep0Path, 1), false, "it is read-only"},
+               {SavedName(window->save0Path, 2), true, "it is a folder"},
+               {window->for002Path, false, "it is read-only"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (c.folder) {
+      ASSERT_TRUE(CreateDirectoryA(c.path.c_str(), nullptr));
+    } else {
+      if (!Exists(c.path)) WriteAll(c.path, "kept run");
+      ASSERT_TRUE(SetFileAttributesA(c.path.c_str(), FILE_ATTRIBUTE_READONLY));
+    }
+    auto boxes = fixture::RunAnsweringInfo(window, CMD_DELETE_SCRATCH, "DELF");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, c.path + " could not be deleted: " + c.reason + ".");
+    EXPECT_TRUE(Exists(c.path));
+    EXPECT_FALSE(Exists(SavedName(window->save0Path, 1))) << "the others are deleted";
+    if (c.folder) RemoveDirectoryA(c.path.c_str());
+    else SetFileAttributesA(c.path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    GraphicRun();
+    window->SaveRun();
+    window->SaveRun();
+  }
+
+  // New Reference with a read-only saved run: said, nothing run, no plot.
+  const std::string save0 = SavedName(window->save0Path, 0);
+  const std::string before = ReadAll(save0);
+  ASSERT_TRUE(SetFileAttributesA(save0.c_str(), FILE_ATTRIBUTE_READONLY));
+  std::vector<std::string> texts;
+  bool plotAgain = false;
+  guitest::GuiDriver d(90000);
+  ClickQ1(d, "", 7507);
+  fixture::AnswerInfo(d, texts);
+  fixture::AnswerInfo(d, texts);
+  d.Pause(1500).Do("look for a new plot", [&] {
+    HWND plot = guitest::FindTopWindow(nullptr, "Short line");
+    plotAgain = plot != nullptr;
+    if (plot) PostMessageA(plot, WM_KEYDOWN, VK_RETURN, 0);  // the command must still return
+  });
+  d.Start();
+  window->DispatchCommand(CMD_REDRAW, "R");
+  const bool finished = d.Finish();
+  SetFileAttributesA(save0.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_TRUE(finished) << d.Report();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0], save0 + " could not be deleted: it is read-only.");
+  EXPECT_EQ(texts[1], "No new reference run: it would be shown beside the runs that could not be deleted.");
+  EXPECT_FALSE(plotAgain) << "no reference plot with the old run in it";
+  EXPECT_EQ(ReadAll(save0), before);
+  EXPECT_FALSE(Exists(window->for002Path)) << "no new run";
+}
+
+// New Run keeps the run the plot shows, even when FOR002.DAT and
+// FOR000.DAT were replaced while it was open.
+TEST_F(PlotCommands, NewRunSavesTheRunThePlotShows) {
+  WriteDisplay();
+  GraphicRun();
+  const std::string shown = ReadAll(window->for002Path);
+  const std::string shownSecond = ReadAll(window->for000Path);
+  guitest::GuiDriver d(90000);
+  d.WaitWindow(nullptr, "Short line").Do("another run replaces the results", [&] {
+    WriteAll(window->for002Path, "another run");
+    WriteAll(window->for000Path, "another second order");
+  });
+  ClickQ1(d, "", 7506);
+  d.Pause(300).WaitWindow(nullptr, "Short line").Post(WM_KEYDOWN, VK_RETURN, 0).WaitGone();
+  d.Start();
+  window->DispatchCommand(CMD_REDRAW, "R");
+  EXPECT_TRUE(d.Finish()) << d.Report();
+  EXPECT_EQ(ReadAll(SavedName(window->save0Path, 0)), shown);
+  EXPECT_EQ(ReadAll(SavedName(window->keep0Path, 0)), shownSecond);
+}
+
+// A run saved from a deck in millimetres is drawn beside a run of the same
+// beam in centimetres at the same size; a saved run in a unit that does not
+// convert is named before the plot and not drawn.
+TEST_F(PlotCommands, SavedRunsOfADeckInOtherUnitsAreDrawnInTheRunsUnits) {
+  WriteDisplay();
+  // The short line's beam with x and y in millimetres.
+  std::string mm = kDeck;
+  mm.replace(mm.find("1. 2.0 1.5 2.0 1.5"), 18, "15. 1. /MM/ ;\r\n1. 20.0 1.5 20.0 1.5");
+  mm.replace(mm.find("5. 0.30 4.10 50.0"), 17, "5. 0.30 4.10 500.0");  // the pole tip in mm
+  WriteAll(window->for001Path, mm);
+  GraphicRun();
+  window->SaveRun();
+  WriteAll(window->for001Path, kDeck);
+  GraphicRun();
+  EnvelopeDataSet set(window->for002Path, window->save0Path, window->for001Path);
+  ASSERT_EQ(set.GetFileCount(), 2);
+  EXPECT_STREQ(set.GetUnit(0), "cm");
+  EXPECT_TRUE(set.IsFileDrawn(1));
+  float now[2][101], saved[2][101], d[101], dy[101], l[101];
+  ASSERT_EQ(set.SampleEnvelopes(0, 0.0f, 2.8f, 100, now[0], now[1], d, dy, l), 100);
+  ASSERT_EQ(set.SampleEnvelopes(1, 0.0f, 2.8f, 100, saved[0], saved[1], d, dy, l), 100);
+  for (int k = 0; k <= 100; k += 10)
+    for (int plane = 0; plane < 2; ++plane)
+      EXPECT_NEAR(saved[plane][k], now[plane][k], 1e-3f * now[plane][k]) << "plane " << plane << ", point " << k;
+
+  // A saved run whose x unit is none the plot knows.
+  std::string odd = ReadAll(SavedName(window->save0Path, 0));
+  odd.replace(0, 4, "QQ  ");
+  WriteAll(SavedName(window->save0Path, 1), odd);
+  std::vector<std::string> texts;
+  guitest::GuiDriver driver(60000);
+  fixture::AnswerInfo(driver, texts);
+  driver.WaitWindow(nullptr, "Short line").Post(WM_KEYDOWN, VK_RETURN, 0).WaitGone();
+  driver.Start();
+  window->DispatchCommand(CMD_REDRAW, "R");
+  EXPECT_TRUE(driver.Finish()) << driver.Report();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0], SavedName(window->save0Path, 1) + " is not drawn: its unit \"QQ\" does not convert to this run's \"cm\".");
+}
+
 // ---- the second-order plot -------------------------------------------------------
 
 class SecondOrder : public PlotCommands {
@@ -491,10 +617,14 @@ TEST_F(SecondOrder, ACancelledChoiceIsReported) {
 TEST_F(SecondOrder, ASelectionWithoutAValidCodeIsSaidToBeThat) {
   const char kNoCode[] = "No valid Tijk code given: codes such as T111 or 111 (i 1-5, j and k 1-6).";
   WriteAll(Dtm(), "T226\r\nT999 T700\r\n");
-  for (const char* typed : {"DTM T999", "DTM X111", "DTM 622 170"}) {
-    auto boxes = fixture::RunAnsweringInfo(window, CMD_SECOND_ORDER, typed);
-    ASSERT_EQ(boxes.size(), 1u) << typed;
-    EXPECT_EQ(boxes[0].text, kNoCode) << typed;
+  const struct {
+    const char* typed;
+    const char* words;
+  } typed[] = {{"DTM T999", "T999"}, {"DTM X111", "X111"}, {"DTM 622 170", "622 170"}};
+  for (const auto& t : typed) {
+    auto boxes = fixture::RunAnsweringInfo(window, CMD_SECOND_ORDER, t.typed);
+    ASSERT_EQ(boxes.size(), 1u) << t.typed;
+    EXPECT_EQ(boxes[0].text, std::string(kNoCode) + "\nNot read as codes: " + t.words) << t.typed;
   }
   for (int line : {0, 1}) {
     std::vector<std::string> texts;
@@ -522,9 +652,46 @@ TEST_F(SecondOrder, ASelectionWithoutAValidCodeIsSaidToBeThat) {
       EXPECT_GT(drawn.first, 20) << "T226's curve";
     } else {
       ASSERT_EQ(texts.size(), 1u);
-      EXPECT_EQ(texts[0], kNoCode);
+      EXPECT_EQ(texts[0], std::string(kNoCode) + "\nNot read as codes: T999 T700");
     }
   }
+}
+
+// Every code of a selection is read as one, also the first of a DTM.DAT
+// line of plain codes; words that are no code are named before the plot.
+TEST_F(SecondOrder, EveryCodeIsReadAndTheWordsThatAreNoneAreNamed) {
+  WriteAll(Dtm(), "116 126\r\n");
+  CurvePixels drawn;
+  guitest::GuiDriver d(60000);
+  d.WaitDialog("Select  Set of Tijk").Do("choose", [&] {
+    HWND list = GetDlgItem(d.Current(), 203);
+    SendMessageA(list, LB_SETCURSEL, 0, 0);
+    SendMessageA(d.Current(), WM_COMMAND, MAKEWPARAM(203, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+  });
+  d.Click(IDOK).WaitGone();
+  d.WaitWindow(nullptr, "Kalvion Framework")
+      .Do("read the curves", [&] { drawn = DrawnCurves(d.Current()); })
+      .Post(WM_KEYDOWN, VK_RETURN, 0)
+      .WaitGone();
+  d.Start();
+  window->DispatchCommand(CMD_SECOND_ORDER, "DTM");
+  EXPECT_TRUE(d.Finish()) << d.Report();
+  EXPECT_GT(drawn.first, 20) << "T116's curve";
+  EXPECT_GT(drawn.second, 20) << "T126's curve";
+
+  std::vector<std::string> texts;
+  guitest::GuiDriver typed(60000);
+  fixture::AnswerInfo(typed, texts);
+  typed.WaitWindow(nullptr, "Kalvion Framework")
+      .Do("read the curves", [&] { drawn = DrawnCurves(typed.Current()); })
+      .Post(WM_KEYDOWN, VK_RETURN, 0)
+      .WaitGone();
+  typed.Start();
+  window->DispatchCommand(CMD_SECOND_ORDER, "DTM T226 X T126 T999");
+  EXPECT_TRUE(typed.Finish()) << typed.Report();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0], "Not plotted as Tijk codes: X T999 (codes such as T111 or 111: i 1-5, j and k 1-6, at most four).");
+  EXPECT_GT(drawn.second, 20) << "T126 after the word that is none";
 }
 
 }  // namespace

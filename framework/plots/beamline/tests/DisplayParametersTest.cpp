@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "Fixtures.h"
@@ -44,6 +45,12 @@ TEST(DisplayParameters, ParseTable) {
       {"beyond a float", "XMPL 1e39\n", true, DisplayParameters::XMPL, 100.0f},
       {"prefix of a number", "ZMAX 12.5abc\n", true, DisplayParameters::ZMAX, 12.5f},
       {"exponent and sign", "ZMAX +1.5e2\n", true, DisplayParameters::ZMAX, 150.0f},
+      // A negative amplitude would draw the x plane into the y half: its
+      // magnitude; a negative aperture factor means closed outlines.
+      {"negative x amplitude", "XMPL -20\n", true, DisplayParameters::XMPL, 20.0f},
+      {"negative y amplitude", "YMPL -0.5\n", true, DisplayParameters::YMPL, 0.5f},
+      {"negative aperture factor", "APFAC -2\n", true, DisplayParameters::APFAC, -2.0f},
+      {"negative z", "ZMAX -5\n", true, DisplayParameters::ZMAX, -5.0f},
   };
   for (const Case& c : cases) {
     TempFile file("FOR004_parse.DAT", c.text);
@@ -78,6 +85,30 @@ TEST(DisplayParameters, SaveWritesAllLinesInOrder) {
   ASSERT_TRUE(back.Load());
   EXPECT_FLOAT_EQ(back.Get(DisplayParameters::ZMIN), 1.23f);
   EXPECT_FLOAT_EQ(back.Get(DisplayParameters::SPEZ), 0.4f);
+}
+
+// A value that is not zero is never written as zero: where two decimals
+// would show none, the exponent form, which loads back.
+TEST(DisplayParameters, SmallValuesAreNotSavedAsZero) {
+  struct {
+    int index;
+    float value;
+    const char* line;
+  } cases[] = {{DisplayParameters::XMPL, 0.004f, "XMPL      4.00e-03"},
+               {DisplayParameters::ZMIN, -0.001f, "ZMIN     -1.00e-03"},
+               {DisplayParameters::YMPL, 0.05f, "YMPL          0.05"},
+               {DisplayParameters::ZMIN, 0.0f, "ZMIN          0.00"},
+               {DisplayParameters::APFAC, 1e30f, "APFAC   1000000015047466219876688855040.00"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(DisplayParameters::FormatLine(c.index, c.value), c.line) << c.value;
+    TempFile file("FOR004_small.DAT");
+    DisplayParameters p(file.path());
+    p.Set(c.value, c.index);
+    ASSERT_TRUE(p.Save(file.path()));
+    DisplayParameters back(file.path());
+    ASSERT_TRUE(back.Load());
+    EXPECT_NEAR(back.Get(c.index), c.value, std::fabs(c.value) * 0.01f) << c.line;
+  }
 }
 
 TEST(DisplayParameters, SaveToAnUnwritablePlaceFails) {

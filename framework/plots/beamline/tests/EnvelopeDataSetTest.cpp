@@ -251,6 +251,64 @@ TEST(PointCollection, SavedRunLongerThanTheCurrentOne) {
   EXPECT_FLOAT_EQ(e.x[0], 6.0f);
 }
 
+// A saved run from a deck in other units is drawn in the current run's:
+// each value is taken over by the units of its own header. A saved run with
+// a unit that does not convert is not drawn, and is named.
+TEST(PointCollection, SavedRunsAreTakenToTheUnitsOfTheRun) {
+  // x 4 mm, y 2.5 mm, x dispersion 2 mm/%, bunch length 5 cm, in the
+  // current run's units (mm, mrad, cm, per cent).
+  auto line = [](float scaleXY, float scaleL, float dispersion, float scaleZ = 1) {
+    std::vector<Rec> recs;
+    for (int z = 0; z <= 4; ++z) {
+      Rec r = Beam(z ? 3 : 1, static_cast<float>(z) * scaleZ, 4.0f * scaleXY, 2.5f * scaleXY);
+      r.words.push_back({17, 5.0f * scaleL});
+      r.words.push_back({26, dispersion});
+      recs.push_back(r);
+    }
+    return recs;
+  };
+  auto header = [](const char* xy, const char* l, const char* dp, const char* z) {
+    return runfixture::Header({xy, "MR", xy, "MR", l, dp, "DEG", z, "KG", "GEV", "MEV"});
+  };
+  TempFile current("UNITS_RUN.DAT", runfixture::File(line(1, 1, 2.0f)));
+  TempFile cm("UNSAVE0.DAT", runfixture::File(line(0.1f, 1, 0.2f), header("CM", "CM", "PC", "M")));
+  TempFile mm("UNSAVE1.DAT", runfixture::File(line(1, 10, 0.2f), header("MM", "MM", "PM", "M")));
+  TempFile odd("UNSAVE2.DAT", runfixture::File(line(1, 1, 2.0f), header("QQ", "CM", "PC", "M")));
+  TempFile zkm("UNSAVE3.DAT", runfixture::File(line(1, 1, 2.0f), header("MM", "CM", "PC", "KM")));
+  TempFile zcm("UNSAVE4.DAT", runfixture::File(line(1, 1, 2.0f, 100), header("MM", "CM", "PC", "CM")));
+  EnvelopeDataSet set("UNITS_RUN.DAT", "UNSAVE0.DAT", "no_deck.dat");
+  ASSERT_EQ(set.GetFileCount(), 6);
+  struct {
+    int file;
+    bool drawn;
+  } cases[] = {{0, true}, {1, true}, {2, true}, {3, false}, {4, false}, {5, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(set.GetFileName(c.file));
+    EXPECT_EQ(set.IsFileDrawn(c.file), c.drawn);
+    Envelopes e(set, 0.0f, 4.0f, 8, c.file);
+    if (!c.drawn) {
+      EXPECT_EQ(e.last, 0);
+      EXPECT_EQ(e.x[0], -7.0f) << "nothing sampled";
+      continue;
+    }
+    ASSERT_EQ(e.last, 8);
+    for (int k = 0; k <= 8; ++k) {
+      EXPECT_NEAR(e.x[k], 4.0f, 1e-4f) << k;
+      EXPECT_NEAR(e.y[k], 2.5f, 1e-4f) << k;
+      EXPECT_NEAR(e.dx[k], 2.0f, 1e-4f) << k;
+      EXPECT_NEAR(e.l[k], 5.0f, 1e-4f) << k;
+    }
+  }
+  const auto left = set.LeftOutRuns();
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0].name, "UNSAVE2.DAT");
+  EXPECT_EQ(left[0].savedUnit, "QQ");
+  EXPECT_EQ(left[0].currentUnit, "mm");
+  EXPECT_EQ(left[1].name, "UNSAVE3.DAT");
+  EXPECT_EQ(left[1].savedUnit, "KM");
+  EXPECT_EQ(left[1].currentUnit, "m");
+}
+
 TEST(SampleCentroids, AxisShiftCountsAndRotationApplies) {
   Rec b = Beam(1, 0.0f, 1.0f, 1.0f);
   b.words.push_back({7, 2.0f});
@@ -298,11 +356,16 @@ TEST(Iterators, SlitCodes) {
   auto slit = [](float c1, float w1, float c2, float w2, const char* label) {
     return Rec{6, label, {{2, c1}, {3, w1}, {4, c2}, {5, w2}, {6, 1.0f}}};
   };
-  RunFile run({slit(1, 8, 3, 6, "S1"), slit(3, 4, 1, 5, "S2"), slit(2, 4, 1, 5, "S3"), slit(1, 2, 0, 0, "S4")});
+  RunFile run({slit(1, 8, 3, 6, "S1"), slit(3, 4, 1, 5, "S2"), slit(2, 4, 1, 5, "S3"), slit(1, 2, 0, 0, "S4"),
+               slit(NAN, 4, 3, 5, "S5"), slit(INFINITY, 4, 1, 5, "S6"), slit(3e9f, 4, NAN, 5, "S7"),
+               slit(NAN, 4, 2, 5, "S8")});
+  // A first code that is no code keeps the slit (its label, its second
+  // jaw); a first code 2 is another kind and is skipped.
   struct Want {
     float x, y;
     const char* label;
-  } want[] = {{8, 6, "S1  "}, {5, 4, "S2  "}, {2, -99, "S4  "}};
+  } want[] = {{8, 6, "S1  "}, {5, 4, "S2  "}, {2, -99, "S4  "}, {-99, 5, "S5  "},
+              {5, -99, "S6  "}, {-99, -99, "S7  "}, {-99, -99, "S8  "}};
   float z, x, y;
   char label[5];
   for (const Want& w : want) {

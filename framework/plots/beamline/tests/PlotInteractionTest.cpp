@@ -159,6 +159,51 @@ TEST(PlotOutput, PAsAKeyPrintsAndEndsTheMenuItemPrintsAndStays) {
   EXPECT_NE(job.find("%%Pages: 1"), std::string::npos);
 }
 
+std::vector<std::string> gReports;
+int32_t CollectReport(const std::string& text, const std::string&) {
+  gReports.push_back(text);
+  return IDOK;
+}
+
+// F into a file that cannot be written: the printer says which and why, the
+// display stays for another try, and no file of that name is made. Into a
+// file that can, F prints it whole and ends the display.
+TEST(PlotOutput, FIntoAFileThatCannotBeWrittenSaysSoAndTheDisplayStays) {
+  Plot plot;
+  gReports.clear();
+  SetErrorSink(CollectReport);
+  // nofiles: a link the build makes to /dev/pts, where no file can be made.
+  const std::string refused =
+      guitest::CurrentDirectory() + "\\nofiles\\kvplot-" + std::to_string(GetCurrentProcessId()) + ".ps";
+  {
+    guitest::GuiDriver d(60000);
+    d.SetCurrent(plot.Hwnd());
+    d.Post(WM_KEYDOWN, 'F', 0).WaitDialog("Print to File").SetItemText(1148, refused).Click(1).WaitGone();
+    d.Until("the failure is said", [] { return !gReports.empty(); });
+    d.Pause(300).Expect("the display still waits", [&] { return plot.window->GetKeyCode() == 0; });
+    d.Do("a key ends it", [&] { PostMessageA(plot.Hwnd(), WM_KEYDOWN, 'Q', 0); });
+    EXPECT_EQ(Wait(plot, d), 'Q');
+  }
+  ASSERT_EQ(gReports.size(), 1u);
+  EXPECT_EQ(gReports[0].rfind("Unable to write the print file " + refused + ": ", 0), 0u) << gReports[0];
+  EXPECT_EQ(GetFileAttributesA(refused.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(IsWindowEnabled(plot.Hwnd()));
+
+  char temp[MAX_PATH] = "";
+  GetTempPathA(sizeof temp, temp);
+  const std::string good = std::string(temp) + "kvplot-" + std::to_string(GetCurrentProcessId()) + ".ps";
+  DeleteFileA(good.c_str());
+  gReports.clear();
+  guitest::GuiDriver d(60000);
+  d.SetCurrent(plot.Hwnd());
+  d.Post(WM_KEYDOWN, 'F', 0).WaitDialog("Print to File").SetItemText(1148, good).Click(1).WaitGone();
+  EXPECT_EQ(Wait(plot, d), 'F');
+  SetErrorSink(nullptr);
+  EXPECT_TRUE(gReports.empty());
+  EXPECT_TRUE(JobDone(ReadAll(good))) << "the file is whole when the display ends";
+  DeleteFileA(good.c_str());
+}
+
 int CALLBACK CollectTexts(HDC, HANDLETABLE*, METARECORD* record, int, LPARAM data) {
   auto* texts = reinterpret_cast<std::vector<std::string>*>(data);
   if (record->rdFunction == META_TEXTOUT) {

@@ -304,6 +304,78 @@ TEST(PlotDrawing, MetafileRecords) {
   }
 }
 
+// The texts of a metafile's text records, in order.
+int CALLBACK CollectText(HDC, HANDLETABLE*, METARECORD* record, int, LPARAM data) {
+  auto* texts = reinterpret_cast<std::vector<std::string>*>(data);
+  const char* words = reinterpret_cast<const char*>(record->rdParm);
+  if (record->rdFunction == META_EXTTEXTOUT) {
+    const WORD count = record->rdParm[2], options = record->rdParm[3];
+    const size_t at = (options & (ETO_OPAQUE | ETO_CLIPPED)) ? 8 : 4;
+    texts->emplace_back(words + 2 * at, count);
+  } else if (record->rdFunction == META_TEXTOUT) {
+    texts->emplace_back(words + 2, record->rdParm[0]);
+  }
+  return 1;
+}
+
+std::vector<std::string> RecordedTexts(EnvelopeDataSet& set, SecondOrderReader* second, const float* values) {
+  const int w = 640, h = 480;
+  BeamLinePlotWindow plot(SW_HIDE, "plot", 0, 0, w, h, nullptr, &set, second, values, 1, 1, 1);
+  MetaDevice meta(nullptr, w, h);
+  meta.SetWindow(0, w, 0, h);
+  BeamLinePlotWindow::Output o;
+  o.device = &meta;
+  o.width = w;
+  o.height = h;
+  o.colourMode = o.colourOutput = o.metafile = true;
+  o.printFont = true;
+  plot.DrawTo(o, 1);
+  HMETAFILE mf = meta.Close();
+  std::vector<std::string> texts;
+  EnumMetaFile(nullptr, mf, CollectText, reinterpret_cast<LPARAM>(&texts));
+  DeleteMetaFile(mf);
+  return texts;
+}
+
+// The header line and the element settings keep a digit of a small value
+// and show a huge one as stars, so the line stays on the window; a setting
+// stays within its seven characters.
+TEST(PlotDrawing, HeaderAndSettingsKeepSmallValuesAndStarHugeOnes) {
+  runfixture::Rec q1 = Beam(5, 2.0f, 40.0f, 25.0f, "Q1");
+  q1.words.push_back({2, 0.5f});
+  q1.words.push_back({3, 0.0004f});  // field
+  q1.words.push_back({4, 50.0f});
+  TempFile run{"PLOTHEAD.DAT", runfixture::File({Beam(1, 0.0f, 40.0f, 25.0f), q1, Beam(3, 10.0f, 40.0f, 25.0f)})};
+  EnvelopeDataSet set{"PLOTHEAD.DAT", "", "no_deck.dat"};
+  struct {
+    float zmin, zmax, xmpl, apfac;
+    const char* header;  // the start of the header line
+  } cases[] = {
+      {0.0f, 10.0f, 100.0f, 1.0f, "Zmin=  0.00 m Zmax= 10.00 m Xmax=100.0 mm Ymax=100.0 mm Ap * 1.00     "},
+      {0.0f, 1e30f, 100.0f, 1e30f, "Zmin=  0.00 m Zmax=****** m Xmax=100.0 mm Ymax=100.0 mm Ap ******     "},
+      {0.001f, 10.0f, 0.04f, 0.004f, "Zmin= 1e-03 m Zmax= 10.00 m Xmax=4e-02 mm Ymax=100.0 mm Ap *4e-03     "},
+  };
+  for (const auto& c : cases) {
+    float values[DP::kCount];
+    std::memcpy(values, DP::kDefaults, sizeof values);
+    values[DP::ZMIN] = c.zmin;
+    values[DP::ZMAX] = c.zmax;
+    values[DP::XMPL] = c.xmpl;
+    values[DP::APFAC] = c.apfac;
+    const std::vector<std::string> texts = RecordedTexts(set, nullptr, values);
+    ASSERT_FALSE(texts.empty()) << c.header;
+    EXPECT_EQ(texts[0].rfind(c.header, 0), 0u) << texts[0];
+    EXPECT_EQ(texts[0].size(), std::strlen(c.header) + 24) << "the date follows: " << texts[0];
+  }
+  // The field 0.0004 kG stands as "4.0e-04", one character under another.
+  float values[DP::kCount];
+  std::memcpy(values, DP::kDefaults, sizeof values);
+  std::string setting;
+  for (const std::string& t : RecordedTexts(set, nullptr, values))
+    if (t.size() == 1) setting += t;
+  EXPECT_NE(setting.find("4.0e-04"), std::string::npos) << setting;
+}
+
 TEST(PlotDrawing, EngineSampleOutlinesAndSecondOrder) {
   EnvelopeDataSet set("sample_run/FOR002.DAT", "", "sample_run/FOR001.DAT");
   ASSERT_GT(set.GetRecordCount(), 0);
@@ -540,6 +612,49 @@ TEST(DisplayParametersDialog, ValuesWiderThanSevenCharactersSurviveAnUntouchedOk
   ASSERT_EQ(dialog.GetResult(), 1);
   EXPECT_FLOAT_EQ(p.Get(DP::ZMAX), 12345.67f);
   EXPECT_FLOAT_EQ(p.Get(DP::ZMIN), -2345.5f);
+}
+
+// Dialog 8008: huge values show as stars and stay on an untouched OK; a
+// typed amplitude that is not above 0 is refused with a word, and the
+// dialog stays for a new value.
+TEST(DisplayParametersDialog, HugeValuesShowAsStarsAndAmplitudesMustBePositive) {
+  TempFile file("DP004H.DAT", "ZMAX 1e30\r\nAPFAC 1e30\r\nXMPL 0.004\r\n");
+  DisplayParameters p(file.path());
+  ASSERT_TRUE(p.Load());
+  struct {
+    int edit;
+    const char* typed;
+    const char* message;  // null: accepted
+  } cases[] = {{7103, "-20", "x-Amplitude must be a number above 0."},
+               {7104, "0", "y-Amplitude must be a number above 0."},
+               {7103, "-0.5", "x-Amplitude must be a number above 0."}};
+  std::vector<std::string> said;
+  std::string zmaxShown, apfacShown, xmplShown;
+  guitest::GuiDriver d;
+  d.WaitDialog("Display Parameters").Do("read", [&] {
+    zmaxShown = guitest::ItemText(d.Current(), 7102);
+    apfacShown = guitest::ItemText(d.Current(), 7105);
+    xmplShown = guitest::ItemText(d.Current(), 7103);
+  });
+  for (const auto& c : cases) {
+    d.WaitDialog("Display Parameters").SetItemText(c.edit, c.typed).Click(1);
+    d.WaitDialog("Info").Do("read", [&] { said.push_back(guitest::ItemText(d.Current(), 201)); }).Click(999).WaitGone();
+    d.WaitDialog("Display Parameters").SetItemText(c.edit, c.edit == 7103 ? "4.0e-03" : "100.00");
+  }
+  d.WaitDialog("Display Parameters").SetItemText(7104, "20").Click(1).WaitGone();
+  d.Start();
+  DisplayParametersDialog dialog(8008, nullptr, &p);
+  EXPECT_TRUE(d.Finish()) << d.Report();
+  EXPECT_EQ(zmaxShown, "*******");
+  EXPECT_EQ(apfacShown, "*******");
+  EXPECT_EQ(xmplShown, "4.0e-03") << "not 0.00";
+  ASSERT_EQ(said.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(said[i], cases[i].message) << i;
+  ASSERT_EQ(dialog.GetResult(), 1);
+  EXPECT_EQ(p.Get(DP::ZMAX), 1e30f) << "untouched stars keep the value";
+  EXPECT_EQ(p.Get(DP::APFAC), 1e30f);
+  EXPECT_EQ(p.Get(DP::XMPL), 0.004f) << "its text as shown keeps the value";
+  EXPECT_EQ(p.Get(DP::YMPL), 20.0f);
 }
 
 }  // namespace

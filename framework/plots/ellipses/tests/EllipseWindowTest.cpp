@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "EllipseGeometry.h"
 #include "GuiDriver.h"
@@ -259,6 +260,35 @@ TEST(EllipseWindow, TheKeyPPrintsOnePageAndGivesTheScreenItsDrawingBack) {
   DrawOn(w, d, true, false);
   Layout l = LayoutOf(Kind::XXp, 1, kW, kH);
   EXPECT_EQ(d.At(l.panels[0].cx - l.R, l.panels[0].cy), kRed);
+}
+
+std::vector<std::string> gReports;
+int32_t CollectReport(const std::string& text, const std::string&) {
+  gReports.push_back(text);
+  return IDOK;
+}
+
+// F into a folder where no file can be made (nofiles, a link the build makes
+// to /dev/pts): the printer says which file and why, no file is made, and
+// the display goes on.
+TEST(EllipseWindow, TheKeyFIntoAFileThatCannotBeWrittenSaysSo) {
+  const std::string file =
+      guitest::CurrentDirectory() + "\\nofiles\\ellipses-" + std::to_string(GetCurrentProcessId()) + ".prn";
+  XXpEllipseWindow w(SW_SHOWNOACTIVATE, "Ellipses (x,x' and y,y')", 0, 30, kW, kH, 0, 0, 1);
+  w.AddEllipse(2.0f, 1.0f, 0.5f, 1.5f, 1.0f, -0.2f, 0.0f, 0.0f, "*QUAD*   z = 1.0 m   Q1");
+  gReports.clear();
+  ErrorSink before = SetErrorSink(CollectReport);
+  guitest::GuiDriver d(30000);
+  d.WaitDialog("Print to File").SetItemText(1148, file).Click(1).WaitGone();
+  d.Until("the failure is said", [] { return !gReports.empty(); });
+  d.Start();
+  PostMessageA(w.GetHwnd(), WM_KEYDOWN, 'F', 0);
+  EXPECT_TRUE(d.Finish()) << d.Report();
+  SetErrorSink(before);
+  ASSERT_EQ(gReports.size(), 1u);
+  EXPECT_EQ(gReports[0].rfind("Unable to write the print file " + file + ": ", 0), 0u) << gReports[0];
+  EXPECT_EQ(GetFileAttributesA(file.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(IsWindowEnabled(w.GetHwnd()));
 }
 
 TEST(EllipseWindow, TheKeyFPrintsIntoTheFileTheUserNames) {

@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "DisplayFormat.h"
+#include "PlotText.h"
+
+namespace {
+
+TEST(PlotText, NumbersKeepADigitAndStarHugeOnes) {
+  struct {
+    int width, precision;
+    double value;
+    const char* text;
+  } cases[] = {
+      {6, 2, 10.0, " 10.00"},
+      {6, 2, 0.0, "  0.00"},
+      {6, 2, 0.05, "  0.05"},
+      {5, 1, 0.25, "  0.2"},      // a digit is there
+      {6, 2, 0.004, " 4e-03"},    // "0.00" would be none: the same width
+      {6, 2, -0.004, "-4e-03"},
+      {7, 2, 0.004, "4.0e-03"},   // a wider field holds a decimal
+      {7, 3, 0.0004, "4.0e-04"},  // a setting: seven characters
+      {7, 3, -0.0004, " -4e-04"},
+      {7, 3, 1.25, "  1.250"},
+      {5, 2, 0.001, "1e-03"},
+      {6, 2, 1e30, "******"},     // beyond any beam line
+      {5, 2, -1e10, "*****"},
+      {0, 2, 1e12, "***"},
+      {6, 2, 9999999999.0, "9999999999.00"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(plottext::Number(c.width, c.precision, c.value), c.text) << c.width << "." << c.precision << " " << c.value;
+  // What is no number shows as the display formats show it.
+  for (double v : {static_cast<double>(NAN), -static_cast<double>(NAN), static_cast<double>(INFINITY)})
+    EXPECT_EQ(plottext::Number(6, 2, v), FormatDisplay("%6.2f", std::isnan(v) ? std::fabs(v) : v)) << v;
+}
+
+TEST(PlotText, FormatPutsEveryFixedConversionThroughNumber) {
+  EXPECT_EQ(plottext::Format("Zmin=%6.2f %s Zmax=%6.2f %s Ap *%5.2f %d", 0.0, "m", 1e30, "m", 0.001, 7),
+            "Zmin=  0.00 m Zmax=****** m Ap *1e-03 7");
+  EXPECT_EQ(plottext::Format("[%-6.2f|%-6.2f|%6.2e]", 1.5, 1e11, 0.000123), "[1.50  |******|1.23e-04]");
+  EXPECT_EQ(plottext::Format("%f and %%", 0.5), "0.500000 and %");
+}
+
+}  // namespace
