@@ -46,16 +46,23 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-bool ReadText(const std::string& path, std::string& text) {
+bool ReadBytes(const std::string& path, std::string& bytes) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return false;
-  std::string bytes;
+  std::string read;
   char buffer[65536];
   size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) read.append(buffer, n);
   bool ok = !std::ferror(f);
   std::fclose(f);
   if (!ok) return false;
+  bytes.swap(read);
+  return true;
+}
+
+bool ReadText(const std::string& path, std::string& text) {
+  std::string bytes;
+  if (!ReadBytes(path, bytes)) return false;
   text = FromWindowsText(bytes);
   return true;
 }
@@ -485,6 +492,22 @@ int CloseWrittenFile(std::FILE* file, int failure) {
   errno = 0;
   if (std::fclose(file) != 0 && failure == 0) failure = errno != 0 ? errno : EIO;
   return failure;
+}
+
+std::string TailAfterText(const std::string& bytes) {
+  size_t mark = bytes.find('\x1a');
+  return mark == std::string::npos ? std::string() : bytes.substr(mark);
+}
+
+bool WriteLinesKeepingTail(const std::string& path, const std::vector<std::string>& lines, std::string* error,
+                           Durability durability) {
+  std::string bytes;
+  if (StampOf(path).exists && !ReadBytes(path, bytes)) {
+    SetError(error, "cannot read " + path + " again to keep what stands behind its end-of-file mark");
+    return false;
+  }
+  const std::string tail = TailAfterText(bytes);
+  return WriteReplacing(path, ToWindowsText(lines) + tail, error, durability);
 }
 
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines, std::string* error,

@@ -16,6 +16,9 @@ std::string FromWindowsText(const std::string& bytes);
 // Splits text into lines (LF ends a line; a last line without LF counts).
 std::vector<std::string> SplitLines(const std::string& text);
 
+// Reads a whole file's bytes. False when it cannot be opened or read.
+bool ReadBytes(const std::string& path, std::string& bytes);
+
 // Reads a whole file as Windows text. False when it cannot be opened or read.
 bool ReadText(const std::string& path, std::string& text);
 bool ReadLines(const std::string& path, std::vector<std::string>& lines);
@@ -69,6 +72,15 @@ bool WriteReplacing(const std::string& path, const std::string& bytes,
 // Windows text of the lines through WriteReplacing.
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines,
                 std::string* error = nullptr, Durability durability = Durability::Durable);
+
+// The bytes from the first 0x1A on: what a Windows text reader never sees.
+std::string TailAfterText(const std::string& bytes);
+
+// The same as WriteLines, followed by the tail of the file as it is now: a
+// program that read the file as text and writes it back leaves the part
+// behind an end-of-file mark as it found it.
+bool WriteLinesKeepingTail(const std::string& path, const std::vector<std::string>& lines,
+                           std::string* error = nullptr, Durability durability = Durability::Durable);
 
 // The reason for a failed write of a C runtime file, as one line ("the disk
 // is full" for a full disk).

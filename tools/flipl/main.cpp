@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   std::string prefix = toolconsole::FolderPrefix(toolconsole::CommandTail(argc, argv));
   int code = flipl::InversionMain(prefix + "FOR001.DAT", std::cin, std::cout,
                                   [](const std::string& path, const std::vector<std::string>& lines, std::string* error) {
-                                    return textfile::WriteLines(path, lines, error);
+                                    return textfile::WriteLinesKeepingTail(path, lines, error);
                                   });
   std::cout.flush();
   return toolconsole::HoldIfFailed(code, std::cout);

@@ -85,7 +85,7 @@ void KeywordEditor::SaveInputFile() {
   // typed is lost.
   if (!guard_.MayReplace(in_, out_)) return;
   std::string error;
-  if (!textfile::WriteLines(path_, deck::WriteDeckLines(deck_), &error)) {
+  if (!textfile::WriteLinesKeepingTail(path_, deck::WriteDeckLines(deck_), &error)) {
     Print(" FOR001.DAT not written: " + error);
     throw ProgramExit{toolconsole::kDeckNotWritten};
   }
