@@ -640,7 +640,7 @@ std::vector<std::string> InputFileLines::LinesToWrite(int32_t count) const {
 
 bool InputFileLines::WriteInputFile(const std::string& path, int32_t count, std::string* error) {
   if (count <= 0) return true;
-  return textfile::WriteLines(path, LinesToWrite(count), error);
+  return textfile::WriteReplacing(path, textfile::ToWindowsText(LinesToWrite(count)) + GetTailAfterText(), error);
 }
 
 int32_t InputFileLines::ElectrostaticModeAt(int32_t n, int32_t on, int32_t off) {

@@ -280,7 +280,9 @@ void MainEditorDialog::SaveCommand() {
   if (textfile::StampOf(paths.deckPath) != deckStamp && !CautionQuestion(this, kChangedByAnotherProgram).GetResult())
     return;
   std::string error;
-  const std::string bytes = textfile::ToWindowsText(model->LinesToWrite(lineCount));
+  // The bytes behind the deck's end-of-file mark, which no reader sees, go
+  // back behind the lines as they were read.
+  const std::string bytes = textfile::ToWindowsText(model->LinesToWrite(lineCount)) + model->GetTailAfterText();
   if (!SaveWithBackups(paths, bytes, &error)) {
     ReportWriteFailure(paths.deckPath, error);
     return;

@@ -241,6 +241,18 @@ TEST(InputFileLinesReading, ContinuationsAreJoinedOnWriting) {
   EXPECT_EQ(ReadBytes(out.path()), textfile::ToWindowsText(deck));
 }
 
+// What stands behind the deck's end-of-file mark, which no reader sees, is
+// written back behind the lines as it was.
+TEST(InputFileLinesReading, BytesBehindTheEndOfFileMarkAreWrittenBack) {
+  const std::string text = " /T/\r\n 0\r\n 3. 1.0 /D1/ ;\r\n SENTINEL\r\n SENTINEL\r\n";
+  const std::string tail = "\x1anotes behind the mark\r\n\x1a\xff";
+  TempFile in("TAIL.DAT", text + tail);
+  InputFileLines model(in.path());
+  TempFile out("TAIL.OUT");
+  ASSERT_TRUE(model.WriteInputFile(out.path(), model.LineCount()));
+  EXPECT_EQ(ReadBytes(out.path()), text + tail);
+}
+
 // A copied continuation pasted where no card line precedes it (after a
 // comment line, after another continuation, at the top) is written as a
 // comment line of its own, not as a "_(" line that no reader takes.
