@@ -244,7 +244,10 @@ void FrameworkWindow::ShowSecondOrder(const char* text, int32_t afterRun) {
     delete reader;
     delete parameters;
   };
-  if (dataSet->GetRecordCount() == 0) {
+  // A listing in FOR002.DAT (a standard run since) is no graphic run: the
+  // second-order records beside it would be an earlier run's. Refused units
+  // are a graphic run's all the same, and plotted.
+  if (dataSet->GetRecordCount() == 0 || !IsGraphicRecordFile(for002Path)) {
     ShowResMessage(kNoRunText);
     return end();
   }

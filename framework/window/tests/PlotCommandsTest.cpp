@@ -694,4 +694,13 @@ TEST_F(SecondOrder, EveryCodeIsReadAndTheWordsThatAreNoneAreNamed) {
   EXPECT_GT(drawn.second, 20) << "T126 after the word that is none";
 }
 
+// After a second-order run, a standard run puts its listing in FOR002.DAT:
+// the second-order records still beside it are no longer the last run's.
+TEST_F(SecondOrder, AListingInForTwoIsNoGraphicRunForTheSecondOrderPlot) {
+  WriteAll(window->for002Path, "1 KALVION listing of a standard run\r\n  more lines\r\n");
+  auto boxes = fixture::RunAnsweringInfo(window, CMD_SECOND_ORDER, "DTM T111");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Run Graphic Kalvion first.");
+}
+
 }  // namespace
