@@ -12,6 +12,7 @@
 #include "FrameworkWindow.h"
 #include "MessagePump.h"
 #include "LoadResText.h"
+#include "ProgramStart.h"
 #include "RecordFile.h"
 #include "ResFormat.h"
 #include "RunAndWait.h"
@@ -193,15 +194,15 @@ bool FrameworkWindow::RunEngineProcess(int32_t mode) {
                      .c_str());
     return false;
   }
-  const EngineProcessEnd ended = RunEngineAndWait(line.c_str(), kEngineConsoleTitle, p.x, p.y, p.width, p.height);
+  // The engine is the installation's own program: started from the
+  // framework's folder only, never from the current directory, which holds
+  // the user's files (the .pif form of Windows 9x is found by the system).
+  const std::string program = IsWindows9x() ? std::string() : LocateProgram("KalvNT", ProgramKind::Own);
+  const EngineProcessEnd ended = RunEngineAndWait(program.empty() ? nullptr : program.c_str(), line.c_str(),
+                                                  kEngineConsoleTitle, p.x, p.y, p.width, p.height);
   if (!ended.started) {
     // Its files are the previous run's: nothing is shown as if it were new.
-    // The system's reason goes with the command line.
-    const DWORD error = GetLastError();
-    char reason[256] = "";
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, reason,
-                   sizeof reason, nullptr);
-    ShowInfoText(("The engine could not be started:\n" + line + "\n" + reason).c_str());
+    ShowInfoText(NotStartedText("KalvNT", program.empty() ? line : program, GetLastError()).c_str());
     return false;
   }
   SleepPumping(kAfterRunMs);

@@ -13,6 +13,44 @@ constexpr DWORD kBufferColumns = 133;
 constexpr DWORD kBufferLines = 999;
 constexpr DWORD kFillAttribute = 0xB0;  // black on light cyan
 constexpr int32_t kPollMs = 200;
+
+// The start-up record of a program in a console of its own: its title,
+// place, size, buffer and colours.
+void FillConsoleStartup(STARTUPINFOA& start, std::string& caption, int32_t x, int32_t y, int32_t width,
+                        int32_t height) {
+  start.lpTitle = &caption[0];
+  start.dwX = static_cast<DWORD>(x);
+  start.dwY = static_cast<DWORD>(y);
+  start.dwXSize = static_cast<DWORD>(width);
+  start.dwYSize = static_cast<DWORD>(height);
+  start.dwXCountChars = kBufferColumns;
+  start.dwYCountChars = kBufferLines;
+  start.dwFillAttribute = kFillAttribute;
+  start.dwFlags = STARTF_USEPOSITION | STARTF_USESIZE | STARTF_USECOUNTCHARS | STARTF_USEFILLATTRIBUTE |
+                  STARTF_USESHOWWINDOW;
+  start.wShowWindow = SW_SHOWDEFAULT;
+}
+
+// Waits for the process, serving messages as they come, until it ends
+// (true, its exit code in *code, `unreadable` when it cannot be read) or
+// the user quits (false). The process
+// handle itself says when the program has ended: an exit code of 259
+// cannot be taken for "still running", and a handle that cannot be asked
+// ends the wait rather than hang it. Once the user has quit, no message is
+// served any more (the quit comes first): the wait ends then, or the main
+// window would stand on the screen answering nothing until the program ends.
+bool WaitForEnd(HANDLE process, DWORD* code, DWORD unreadable) {
+  for (;;) {
+    if (WaitForSingleObject(process, 0) != WAIT_TIMEOUT) {
+      DWORD exitCode = 0;
+      *code = GetExitCodeProcess(process, &exitCode) ? exitCode : unreadable;
+      return true;
+    }
+    if (QuitRequested()) return false;
+    WaitPumping(kPollMs, process);
+  }
+}
+
 }  // namespace
 
 ConsoleRun RunProgramAndWait(const char* application, const char* commandLine, const char* title, int32_t x,
@@ -25,20 +63,9 @@ ConsoleRun RunProgramAndWait(const char* application, const char* commandLine, c
   // Both texts must be writable for the call.
   std::vector<char> line(commandLine, commandLine + std::strlen(commandLine) + 1);
   std::string caption = title ? title : "";
-
   STARTUPINFOA start{};
   start.cb = sizeof start;
-  start.lpTitle = &caption[0];
-  start.dwX = static_cast<DWORD>(x);
-  start.dwY = static_cast<DWORD>(y);
-  start.dwXSize = static_cast<DWORD>(width);
-  start.dwYSize = static_cast<DWORD>(height);
-  start.dwXCountChars = kBufferColumns;
-  start.dwYCountChars = kBufferLines;
-  start.dwFillAttribute = kFillAttribute;
-  start.dwFlags = STARTF_USEPOSITION | STARTF_USESIZE | STARTF_USECOUNTCHARS | STARTF_USEFILLATTRIBUTE |
-                  STARTF_USESHOWWINDOW;
-  start.wShowWindow = SW_SHOWDEFAULT;
+  FillConsoleStartup(start, caption, x, y, width, height);
 
   PROCESS_INFORMATION process{};
   if (!CreateProcessA(application, line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS,
@@ -47,22 +74,9 @@ ConsoleRun RunProgramAndWait(const char* application, const char* commandLine, c
     return run;
   }
   run.started = true;
-  // The process handle itself says when the program has ended: an exit code
-  // of 259 cannot be taken for "still running", and a handle that cannot be
-  // asked ends the wait rather than hang it. Messages are served as they
-  // come meanwhile. Once the user has quit, no message is served any more
-  // (the quit comes first): the wait ends then, or the main window would
-  // stand on the screen answering nothing until the program ends.
-  for (;;) {
-    if (WaitForSingleObject(process.hProcess, 0) != WAIT_TIMEOUT) {
-      DWORD code = 0;
-      run.ended = true;
-      run.exitCode = GetExitCodeProcess(process.hProcess, &code) ? code : 0;
-      break;
-    }
-    if (QuitRequested()) break;
-    WaitPumping(kPollMs, process.hProcess);
-  }
+  DWORD code = 0;
+  run.ended = WaitForEnd(process.hProcess, &code, 0);
+  if (run.ended) run.exitCode = code;
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return run;
@@ -107,8 +121,8 @@ std::string TailOf(HANDLE file) {
 
 }  // namespace
 
-EngineProcessEnd RunEngineAndWait(const char* commandLine, const char* title, int32_t x, int32_t y, int32_t width,
-                                  int32_t height) {
+EngineProcessEnd RunEngineAndWait(const char* application, const char* commandLine, const char* title, int32_t x,
+                                  int32_t y, int32_t width, int32_t height) {
   EngineProcessEnd end;
   if (!commandLine) return end;
   std::vector<char> line(commandLine, commandLine + std::strlen(commandLine) + 1);
@@ -117,17 +131,7 @@ EngineProcessEnd RunEngineAndWait(const char* commandLine, const char* title, in
   STARTUPINFOEXA startEx{};
   STARTUPINFOA& start = startEx.StartupInfo;
   start.cb = sizeof startEx;
-  start.lpTitle = &caption[0];
-  start.dwX = static_cast<DWORD>(x);
-  start.dwY = static_cast<DWORD>(y);
-  start.dwXSize = static_cast<DWORD>(width);
-  start.dwYSize = static_cast<DWORD>(height);
-  start.dwXCountChars = kBufferColumns;
-  start.dwYCountChars = kBufferLines;
-  start.dwFillAttribute = kFillAttribute;
-  start.dwFlags = STARTF_USEPOSITION | STARTF_USESIZE | STARTF_USECOUNTCHARS | STARTF_USEFILLATTRIBUTE |
-                  STARTF_USESHOWWINDOW;
-  start.wShowWindow = SW_SHOWDEFAULT;
+  FillConsoleStartup(start, caption, x, y, width, height);
 
   // The output file is the one handle the engine inherits (not the DAC
   // server's socket, nor any other file of the framework's).
@@ -157,7 +161,7 @@ EngineProcessEnd RunEngineAndWait(const char* commandLine, const char* title, in
   PROCESS_INFORMATION process{};
   const DWORD flags = CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS | (capturing ? EXTENDED_STARTUPINFO_PRESENT : 0);
   const BOOL created =
-      CreateProcessA(nullptr, line.data(), nullptr, nullptr, capturing, flags, nullptr, nullptr, &start, &process);
+      CreateProcessA(application, line.data(), nullptr, nullptr, capturing, flags, nullptr, nullptr, &start, &process);
   const DWORD startError = created ? 0 : GetLastError();
   if (capturing) DeleteProcThreadAttributeList(startEx.lpAttributeList);
   if (!created) {
@@ -166,12 +170,10 @@ EngineProcessEnd RunEngineAndWait(const char* commandLine, const char* title, in
     return end;
   }
   end.started = true;
-  do {
-    WaitPumping(kPollMs, process.hProcess);
-  } while (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT);
-  // An exit code that cannot be read is no code the engine gives.
+  // A quit ends the wait with the engine still running: no code of it. An
+  // exit code that cannot be read is no code the engine gives either.
   DWORD code = 0;
-  end.exitCode = GetExitCodeProcess(process.hProcess, &code) ? code : STILL_ACTIVE;
+  end.exitCode = WaitForEnd(process.hProcess, &code, STILL_ACTIVE) ? code : STILL_ACTIVE;
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   if (output != INVALID_HANDLE_VALUE) {

@@ -43,5 +43,7 @@ constexpr size_t kEngineOutputKept = 4096;
 
 // The engine's console command as RunAndWait runs a program, with its exit
 // code and its output. It inherits the output file and no other handle.
-EngineProcessEnd RunEngineAndWait(const char* commandLine, const char* title, int32_t x, int32_t y, int32_t width,
-                                  int32_t height);
+// The application is the program's file (none: the command line's first
+// word, found as the system finds it).
+EngineProcessEnd RunEngineAndWait(const char* application, const char* commandLine, const char* title, int32_t x,
+                                  int32_t y, int32_t width, int32_t height);

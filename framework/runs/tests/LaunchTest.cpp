@@ -204,6 +204,8 @@ TEST_F(LaunchTest, AProgramThatCannotBeStartedIsReported) {
       {CMD_EDIT_DECK, 1, "", "ostrel32.exe", "ostrel32.exe", "not a program\r\n"},
       {CMD_EDIT_DECK, 0, "", "scribe32.exe", "SCRIBE32.exe", nullptr},
       {CMD_EDIT_FILE, 0, "EDIT FOR002.DAT", "SCRIBE32.exe", "SCRIBE32.exe", nullptr},
+      {CMD_GRAPHIC_RUN, 0, "", "KalvNT", "KalvNT.exe", nullptr},
+      {CMD_STANDARD_RUN, 0, "", "KalvNT", "KalvNT.exe", "not a program\r\n"},
   };
   const std::string folder = ProgramFolder();
   for (const Case& c : cases) {
@@ -575,9 +577,10 @@ TEST_F(LaunchTest, EngineThatCannotStartIsReportedAndNothingFollows) {
     window->DispatchCommand(command, "");
     EXPECT_TRUE(driver.Finish()) << driver.Report();
     ASSERT_EQ(infos.size(), 1u);
-    EXPECT_EQ(infos[0].rfind("The engine could not be started:\nKalvNT ", 0), 0u) << infos[0];
+    EXPECT_EQ(infos[0].rfind("KalvNT could not be started:\n" + ProgramFolder() + "KalvNT.exe\n", 0), 0u)
+        << infos[0];
     const size_t reason = infos[0].find('\n', infos[0].find('\n') + 1);
-    ASSERT_NE(reason, std::string::npos) << "no reason after the command line: " << infos[0];
+    ASSERT_NE(reason, std::string::npos) << "no reason after the program: " << infos[0];
     EXPECT_GT(infos[0].size(), reason + 2) << "the system's reason is empty: " << infos[0];
     EXPECT_EQ(guitest::FindDialog("Info"), nullptr) << "a follow-up came after the failed start";
     EXPECT_EQ(EngineErrorFlag, 0);
