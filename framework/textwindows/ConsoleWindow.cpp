@@ -280,8 +280,20 @@ void ConsoleWindow::Refocus() {
 void ConsoleWindow::CopyToClipboard() {
   if (!edit) return;
   edit->SetSelection(0, -1);
-  if (HWND h = edit->GetHwnd()) SendMessageA(h, WM_COPY, 0, 0);
+  // The whole text, as the edit control's own copy of it would be; put
+  // there here, since the control's copy does not tell whether it was made.
+  HWND h = edit->GetHwnd();
+  std::string text;
+  if (h) {
+    text.resize(static_cast<size_t>(GetWindowTextLengthA(h)) + 1);
+    text.resize(static_cast<size_t>(GetWindowTextA(h, &text[0], static_cast<int>(text.size()))));
+  }
+  const bool copied = PutTextOnClipboard(text, 1);
   Refocus();
+  if (!copied) {
+    ReportError(this, "Unable to copy the text to the clipboard: another program holds it");
+    return;
+  }
   MessageBeep(0);
 }
 

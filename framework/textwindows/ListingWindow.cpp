@@ -277,21 +277,11 @@ void ListingWindow::CopyToClipboard() {
   const int32_t count = LineCount();
   items.reserve(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) items.push_back(LineText(i));
-  const std::string text = ListingClipboardText(items);
-  // Zero-filled: the slack after the text ends it.
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, text.size() + kClipboardSlack);
-  if (!block) return;
-  if (void* p = GlobalLock(block)) {
-    std::memcpy(p, text.data(), text.size());
-    GlobalUnlock(block);
+  // The beep says "copied": a copy that was not made says so instead.
+  if (!PutTextOnClipboard(ListingClipboardText(items), kClipboardSlack)) {
+    ReportError(this, "Unable to copy the listing to the clipboard: another program holds it");
+    return;
   }
-  bool handedOver = false;
-  if (OpenClipboard(hwnd)) {
-    EmptyClipboard();
-    handedOver = SetClipboardData(CF_TEXT, block) != nullptr;
-    CloseClipboard();
-  }
-  if (!handedOver) GlobalFree(block);
   MessageBeep(0);
 }
 

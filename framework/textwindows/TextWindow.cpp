@@ -1,5 +1,7 @@
 #include "TextWindow.h"
 
+#include <cstring>
+
 #include "Brush.h"
 #include "ConsolePageLayout.h"
 #include "FileDialogs.h"
@@ -193,4 +195,21 @@ void TextWindow::PrintLines(const std::string& face, const std::string& document
   delete printer;
   delete printFont;
   if (ControlHwnd()) Refocus();
+}
+
+bool TextWindow::PutTextOnClipboard(const std::string& text, size_t slack) {
+  // Zero-filled: the slack after the text ends it.
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, text.size() + (slack > 0 ? slack : 1));
+  if (!block) return false;
+  if (void* p = GlobalLock(block)) {
+    std::memcpy(p, text.data(), text.size());
+    GlobalUnlock(block);
+  }
+  bool handedOver = false;
+  if (OpenClipboard(hwnd)) {
+    handedOver = EmptyClipboard() && SetClipboardData(CF_TEXT, block) != nullptr;
+    CloseClipboard();
+  }
+  if (!handedOver) GlobalFree(block);  // the clipboard owns it only once it took it
+  return handedOver;
 }

@@ -66,6 +66,10 @@ protected:
   virtual void EndOfAction() {}
   // Runs one action between the two.
   void Act(void (TextWindow::*action)());
+  // Puts the text on the clipboard as CF_TEXT, followed by `slack` zero
+  // bytes; false (nothing changed) when the clipboard could not be opened
+  // or took nothing, as when another program holds it open.
+  bool PutTextOnClipboard(const std::string& text, size_t slack);
 
   // A separator, file, printer and clipboard, a separator, home and end.
   void AppendActionItems(const std::string texts[5]);

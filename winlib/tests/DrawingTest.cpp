@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "ClipboardHolder.h"
 #include "GuiTest.h"
 #include "Window.h"
 #include "MemoryDevice.h"
@@ -417,24 +418,12 @@ TEST(MetaDevice, ClipboardHeldElsewhereFreesThePicture) {
   HMETAFILE metafile = device.Close();
   ASSERT_EQ(GetObjectType(metafile), static_cast<DWORD>(OBJ_METAFILE));
 
-  // Another thread's window keeps the clipboard open meanwhile.
-  HANDLE opened = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  std::thread holder([&] {
-    HWND other = CreateWindowExA(0, "STATIC", "holder", 0, 0, 0, 10, 10, nullptr, nullptr,
-                                 nullptr, nullptr);
-    bool open = OpenClipboard(other);
-    SetEvent(opened);
-    WaitForSingleObject(release, 10000);
-    if (open) CloseClipboard();
-    DestroyWindow(other);
-  });
-  WaitForSingleObject(opened, 10000);
-  EXPECT_EQ(MetaDevice::CopyToClipboard(owner.GetHwnd(), metafile, 100, 80), 0);
-  SetEvent(release);
-  holder.join();
-  CloseHandle(opened);
-  CloseHandle(release);
+  {
+    // Another thread's window keeps the clipboard open meanwhile.
+    guitest::ClipboardHolder holder;
+    ASSERT_TRUE(holder.Held());
+    EXPECT_EQ(MetaDevice::CopyToClipboard(owner.GetHwnd(), metafile, 100, 80), 0);
+  }
   EXPECT_EQ(GetObjectType(metafile), 0u);  // freed, not leaked
 }
 

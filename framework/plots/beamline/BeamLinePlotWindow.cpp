@@ -282,7 +282,11 @@ void BeamLinePlotWindow::CopyToClipboard() {
     meta->SelectFont(nullptr);
   }
   HMETAFILE picture = meta->Close();
-  if (picture) MetaDevice::CopyToClipboard(hwnd, picture, W, H);
+  // Another program may hold the clipboard open: the copy is then not made,
+  // and the user is told rather than left to paste an older picture.
+  if (!picture || !MetaDevice::CopyToClipboard(hwnd, picture, W, H))
+    ReportError(meta, "Unable to copy the plot to the clipboard: %s",
+                picture ? "another program holds the clipboard" : "the picture could not be made");
   delete meta;
 }
 

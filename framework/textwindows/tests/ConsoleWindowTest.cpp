@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ConsoleWindow.h"
+#include "ClipboardHolder.h"
 #include "GuiDriver.h"
 #include "GuiTest.h"
 #include "MemoryBuffer.h"
@@ -336,6 +337,19 @@ TEST_F(ConsoleWindowTest, CtrlKeysActOnceAtKeyReleaseAndLeaveNoCharacter) {
   EXPECT_EQ(ClipboardText(), text);
   EXPECT_EQ(Caret(*console), 10u);
   EXPECT_EQ(EditText(*console), text);
+
+  // A clipboard that another program holds open takes nothing: the user
+  // is told, and the clipboard keeps what it had.
+  SetClipboardText("before");
+  {
+    guitest::ClipboardHolder holder;
+    ASSERT_TRUE(holder.Held());
+    CtrlKey(edit, 'C');
+  }
+  EXPECT_EQ(ClipboardText(), "before");
+  ASSERT_EQ(gReports.size(), 1u);
+  EXPECT_EQ(gReports[0], "Unable to copy the text to the clipboard: another program holds it");
+  gReports.clear();
 
   // The edit control's own Ctrl keys and plain typing still work.
   SetClipboardText("XYZ");

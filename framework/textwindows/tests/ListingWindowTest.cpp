@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ClipboardHolder.h"
 #include "GuiDriver.h"
 #include "GuiTest.h"
 #include "ListingWindow.h"
@@ -237,6 +238,24 @@ TEST_F(ListingWindowTest, CopyPutsEveryLineWithCrLfOnTheClipboard) {
   ListingWindow* empty = Make("Empty");
   SendMessageA(empty->GetHwnd(), WM_SYSCOMMAND, ListingWindow::kToClipboard, 0);
   EXPECT_EQ(ClipboardText(), "") << "an empty list puts an empty text on the clipboard";
+  EXPECT_TRUE(gReports.empty());
+}
+
+// A clipboard that another program holds open takes nothing: the user is
+// told, and the clipboard keeps what it had.
+TEST_F(ListingWindowTest, ACopyThatIsNotMadeIsSaid) {
+  WriteFileBytes(kFile, "first\r\nsecond");
+  ListingWindow* w = Make();
+  w->LoadFile(kFile);
+  SetClipboardText("before");
+  {
+    guitest::ClipboardHolder holder;
+    ASSERT_TRUE(holder.Held());
+    CtrlKey(w->GetListHwnd(), 'C');
+  }
+  ASSERT_EQ(gReports.size(), 1u);
+  EXPECT_EQ(gReports[0], "Unable to copy the listing to the clipboard: another program holds it");
+  EXPECT_EQ(ClipboardText(), "before");
 }
 
 // ---- font size ------------------------------------------------------------------------------

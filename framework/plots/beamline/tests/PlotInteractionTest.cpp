@@ -16,6 +16,7 @@
 #include "DisplayParameters.h"
 #include "ElementInfoDialog.h"
 #include "EnvelopeDataSet.h"
+#include "ClipboardHolder.h"
 #include "GuiDriver.h"
 #include "GuiTest.h"
 #include "MessagePump.h"
@@ -247,6 +248,25 @@ TEST(PlotOutput, CAsAKeyPutsTheTitledPlotOnTheClipboard) {
   }
   EXPECT_TRUE(label) << "the element labels are drawn";
   EXPECT_TRUE(title) << "the run title is drawn";
+}
+
+// A clipboard that another program holds open takes no picture: the user is
+// told, rather than left to paste an older one.
+TEST(PlotOutput, ACopyThatIsNotMadeIsSaid) {
+  Plot plot;
+  gReports.clear();
+  SetErrorSink(CollectReport);
+  {
+    guitest::ClipboardHolder holder;
+    ASSERT_TRUE(holder.Held());
+    guitest::GuiDriver d;
+    d.SetCurrent(plot.Hwnd());
+    d.Post(WM_KEYDOWN, 'C', 0);
+    EXPECT_EQ(Wait(plot, d), 'C');
+  }
+  SetErrorSink(nullptr);
+  ASSERT_EQ(gReports.size(), 1u);
+  EXPECT_EQ(gReports[0], "Unable to copy the plot to the clipboard: another program holds the clipboard");
 }
 
 // ---- the element dialog ------------------------------------------------------
