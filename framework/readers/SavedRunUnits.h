@@ -20,7 +20,7 @@ struct RunUnitFactors {
 };
 
 // Both headers as NormaliseUnits leaves them. Units of the same name need
-// no conversion; lengths (mm, cm, m), angles (mrad) and momentum spreads
+// no conversion; lengths and angles of every unit the readers know and momentum spreads
 // (per cent, per mille) convert; any other difference is not usable.
 RunUnitFactors SavedRunFactors(const UnitTexts& current, const UnitTexts& saved);
 

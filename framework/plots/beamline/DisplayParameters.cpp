@@ -101,5 +101,7 @@ std::string DisplayParameters::FormatLine(int index, float value) {
 bool DisplayParameters::Save(const std::string& path, std::string* error) const {
   std::vector<std::string> lines;
   for (int i = 0; i < kCount; ++i) lines.push_back(FormatLine(i, values[i]));
-  return textfile::WriteReplacing(path, textfile::ToWindowsText(lines), error);
+  // What stood behind the file's end-of-file mark, which no reader sees,
+  // stays behind the new lines.
+  return textfile::WriteReplacing(path, textfile::ToWindowsText(lines) + GetTailAfterText(), error);
 }

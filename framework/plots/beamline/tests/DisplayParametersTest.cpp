@@ -111,6 +111,22 @@ TEST(DisplayParameters, SmallValuesAreNotSavedAsZero) {
   }
 }
 
+// What stands behind the file's end-of-file mark stays behind the new lines.
+TEST(DisplayParameters, BytesBehindTheEndOfFileMarkAreKept) {
+  const std::string tail = "\x1a" "notes of the user\r\n\x1a\xff";
+  TempFile file("FOR004_tail.DAT", "XMPL 20.0\r\nYMPL 15.0\r\n" + tail);
+  DisplayParameters p(file.path());
+  ASSERT_TRUE(p.Load());
+  EXPECT_EQ(p.Get(DisplayParameters::XMPL), 20.0f);
+  ASSERT_TRUE(p.Save(file.path()));
+  const std::string saved = fixtures::ReadAll(file.path(), "<missing>");
+  ASSERT_GE(saved.size(), tail.size());
+  EXPECT_EQ(saved.substr(saved.size() - tail.size()), tail);
+  DisplayParameters back(file.path());
+  ASSERT_TRUE(back.Load());
+  EXPECT_EQ(back.Get(DisplayParameters::XMPL), 20.0f);
+}
+
 TEST(DisplayParameters, SaveToAnUnwritablePlaceFails) {
   DisplayParameters p("no_such_dir/FOR004.DAT");
   EXPECT_FALSE(p.Save("no_such_dir/FOR004.DAT"));

@@ -274,14 +274,15 @@ TEST(PointCollection, SavedRunsAreTakenToTheUnitsOfTheRun) {
   TempFile cm("UNSAVE0.DAT", runfixture::File(line(0.1f, 1, 0.2f), header("CM", "CM", "PC", "M")));
   TempFile mm("UNSAVE1.DAT", runfixture::File(line(1, 10, 0.2f), header("MM", "MM", "PM", "M")));
   TempFile odd("UNSAVE2.DAT", runfixture::File(line(1, 1, 2.0f), header("QQ", "CM", "PC", "M")));
-  TempFile zkm("UNSAVE3.DAT", runfixture::File(line(1, 1, 2.0f), header("MM", "CM", "PC", "KM")));
+  TempFile zkm("UNSAVE3.DAT", runfixture::File(line(1, 1, 2.0f, 0.001f), header("MM", "CM", "PC", "KM")));
   TempFile zcm("UNSAVE4.DAT", runfixture::File(line(1, 1, 2.0f, 100), header("MM", "CM", "PC", "CM")));
+  TempFile zxx("UNSAVE5.DAT", runfixture::File(line(1, 1, 2.0f), header("MM", "CM", "PC", "XX")));
   EnvelopeDataSet set("UNITS_RUN.DAT", "UNSAVE0.DAT", "no_deck.dat");
-  ASSERT_EQ(set.GetFileCount(), 6);
+  ASSERT_EQ(set.GetFileCount(), 7);
   struct {
     int file;
     bool drawn;
-  } cases[] = {{0, true}, {1, true}, {2, true}, {3, false}, {4, false}, {5, true}};
+  } cases[] = {{0, true}, {1, true}, {2, true}, {3, false}, {4, true}, {5, true}, {6, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(set.GetFileName(c.file));
     EXPECT_EQ(set.IsFileDrawn(c.file), c.drawn);
@@ -304,8 +305,8 @@ TEST(PointCollection, SavedRunsAreTakenToTheUnitsOfTheRun) {
   EXPECT_EQ(left[0].name, "UNSAVE2.DAT");
   EXPECT_EQ(left[0].savedUnit, "QQ");
   EXPECT_EQ(left[0].currentUnit, "mm");
-  EXPECT_EQ(left[1].name, "UNSAVE3.DAT");
-  EXPECT_EQ(left[1].savedUnit, "KM");
+  EXPECT_EQ(left[1].name, "UNSAVE5.DAT");
+  EXPECT_EQ(left[1].savedUnit, "XX");
   EXPECT_EQ(left[1].currentUnit, "m");
 }
 
