@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "WrapText.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -41,6 +43,14 @@ std::string CommandTail(int argc, char** argv) {
   }
   return text;
 #endif
+}
+
+std::string ShownMessage(const std::string& text) {
+  std::string body = text;
+  while (!body.empty() && body.front() == ' ') body.erase(0, 1);
+  std::string shown;
+  for (const std::string& line : WrapToColumns(body, kVisibleColumns - 1, "  ")) shown += " " + line + "\n";
+  return shown;
 }
 
 std::string FolderPrefix(const std::string& commandTail) {

@@ -2,6 +2,7 @@
 // command line names, their exit codes, and the pause that keeps a failed
 // run's console on the screen until a key is pressed.
 #pragma once
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 
@@ -26,6 +27,15 @@ std::string CommandTail(int argc, char** argv);
 // first 40 columns without trailing blanks. Empty text gives an empty
 // prefix, the current directory.
 std::string FolderPrefix(const std::string& commandTail);
+
+// Columns of a tool's console window that show without scrolling: its
+// buffer is 133 wide, the window the framework opens about 76.
+constexpr size_t kVisibleColumns = 76;
+
+// A message with the leading blank of every console line, broken at blanks
+// into lines that fit the window (later lines indented further), each line
+// ended: a long reason behind a long folder stays in sight.
+std::string ShownMessage(const std::string& text);
 
 // True when standard input is an interactive console: the console window
 // the framework opens for a tool, or a terminal natively. Piped or

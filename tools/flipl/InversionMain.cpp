@@ -68,7 +68,7 @@ int InversionMain(const std::string& deckPath, std::istream& in, std::ostream& o
   if (!guard.MayReplace(in, out)) return in.fail() ? kInputEnded : kDone;
   std::string error;
   if (!writer(deckPath, line.WrittenLines(), &error)) {
-    out << " FOR001.DAT not modified: " << error << '\n';
+    out << ShownMessage("FOR001.DAT not modified: " + error);
     return kDeckNotWritten;
   }
   return kDone;

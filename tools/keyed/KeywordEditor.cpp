@@ -86,7 +86,7 @@ void KeywordEditor::SaveInputFile() {
   if (!guard_.MayReplace(in_, out_)) return;
   std::string error;
   if (!textfile::WriteLinesKeepingTail(path_, deck::WriteDeckLines(deck_), &error)) {
-    Print(" FOR001.DAT not written: " + error);
+    out_ << toolconsole::ShownMessage("FOR001.DAT not written: " + error);
     throw ProgramExit{toolconsole::kDeckNotWritten};
   }
   Print(" new FOR001.DAT written");

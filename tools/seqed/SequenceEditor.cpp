@@ -414,7 +414,7 @@ bool SequenceEditor::Write() {
   if (!guard_.MayReplace(in_, out_)) return false;
   std::string error;
   if (!writer_(path_, written, &error)) {
-    Say(" FOR001.DAT not modified: " + error);
+    out_ << toolconsole::ShownMessage("FOR001.DAT not modified: " + error);
     return false;
   }
   Say(" FOR001.DAT modified.");

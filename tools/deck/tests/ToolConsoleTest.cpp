@@ -56,4 +56,21 @@ TEST(ToolConsole, NoPauseWithoutAConsole) {
   }
 }
 
+// A failure's message in a tool's console: every line within the window's
+// width, each with the console's leading blank, nothing of it lost.
+TEST(ToolConsole, MessagesFitTheConsoleWindow) {
+  EXPECT_EQ(toolconsole::ShownMessage("FOR001.DAT not written: the disk is full"),
+            " FOR001.DAT not written: the disk is full\n");
+  const std::string folder = "K:\\A FOLDER OF FORTY CHARACTERS, ALL OF\\";
+  const std::string text = "FOR001.DAT not written: cannot create a file in " + folder + " (Access denied)";
+  const std::string shown = toolconsole::ShownMessage(text);
+  EXPECT_EQ(shown, " FOR001.DAT not written: cannot create a file in K:\\A FOLDER OF FORTY\n"
+                   "   CHARACTERS, ALL OF\\ (Access denied)\n");
+  for (size_t start = 0; start < shown.size();) {
+    size_t end = shown.find('\n', start);
+    EXPECT_LE(end - start, toolconsole::kVisibleColumns) << shown.substr(start, end - start);
+    start = end + 1;
+  }
+}
+
 }  // namespace
