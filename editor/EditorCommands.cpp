@@ -104,15 +104,6 @@ private:
   std::vector<std::string> lines, displays;
 };
 
-class NoListView : public EditorListView {
-public:
-  void InsertItem(int32_t, const std::string&) override {}
-  void DeleteItem(int32_t) override {}
-  void ReplaceItem(int32_t, const std::string&) override {}
-  void Select(int32_t, bool) override {}
-  void ClearSelection() override {}
-};
-
 // The indicator of a fit sequence as the readers take it: the line's first
 // word, -1 (active) or -9 (deactivated).
 bool IsFitIndicator(const std::string& line) {

@@ -34,6 +34,16 @@ public:
   virtual void ClearSelection() = 0;
 };
 
+// A list box that shows nothing, for commands run on lines alone.
+class NoListView : public EditorListView {
+public:
+  void InsertItem(int32_t, const std::string&) override {}
+  void DeleteItem(int32_t) override {}
+  void ReplaceItem(int32_t, const std::string&) override {}
+  void Select(int32_t, bool) override {}
+  void ClearSelection() override {}
+};
+
 // A message for the user: none, the "Ostrel Info" message or an error box.
 struct EditorNotice {
   enum Kind { kNone, kMessage, kError };

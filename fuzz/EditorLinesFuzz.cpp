@@ -86,16 +86,6 @@ void Tell(const char* what, int32_t line, const std::string& text = "") {
   if (Transcript()) std::fprintf(stderr, "edit: %s at line %d %s\n", what, static_cast<int>(line), text.c_str());
 }
 
-// The list box as the commands see it: nothing to show.
-class NoList : public EditorListView {
-public:
-  void InsertItem(int32_t, const std::string&) override {}
-  void DeleteItem(int32_t) override {}
-  void ReplaceItem(int32_t, const std::string&) override {}
-  void Select(int32_t, bool) override {}
-  void ClearSelection() override {}
-};
-
 // The model's lines as the commands see them, each tagged with the line of
 // the read deck it came from. The tag rides on the display text, which the
 // commands carry along with every line they move; a line stored with a
@@ -532,7 +522,7 @@ private:
 
   InputFileLines*& model;
   TaggedStore store;
-  NoList list;
+  NoListView list;
   int32_t lineCount;
   int32_t shortView = 0;
   std::vector<std::string> buffer;

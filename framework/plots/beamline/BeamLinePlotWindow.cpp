@@ -17,8 +17,8 @@
 #include "PostScriptViewer.h"
 #include "Printer.h"
 #include "PlotGeometry.h"
-#include "PlotText.h"
 #include "RecordValues.h"
+#include "DisplayFormat.h"
 #include "ResFormat.h"
 #include "SecondOrderReader.h"
 #include "StringTable.h"
@@ -459,7 +459,7 @@ void BeamLinePlotWindow::DrawFrame() {
     previousFont = output->SelectFont(headerFont);
     // A small value keeps a digit and a huge one shows as stars: a value of
     // 1e30 would push the rest of the line off the window.
-    std::string header = plottext::FormatResText(
+    std::string header = FormatDisplayResText(
         kHeaderFormat, static_cast<double>(V(DP::ZMIN)), dataSet ? dataSet->GetUnit(7) : "",
         static_cast<double>(V(DP::ZMAX)), dataSet ? dataSet->GetUnit(7) : "", static_cast<double>(V(DP::XMPL)),
         dataSet ? dataSet->GetUnit(0) : "", static_cast<double>(V(DP::YMPL)), dataSet ? dataSet->GetUnit(2) : "",
@@ -721,7 +721,7 @@ void BeamLinePlotWindow::DrawElements() {
       previousLabelX = tx;
     }
     if (V(DP::SPEZ2) != 0.0f && tx > previousSettingX + c) {
-      std::string setting = plottext::FormatResText(kSettingFormat, static_cast<double>(field));
+      std::string setting = FormatDisplayResText(kSettingFormat, static_cast<double>(field));
       int32_t y = A + half - 8 * h - h / 2 + h - (bend ? 3 * h : 0);
       VerticalText(tx, y, setting.c_str(), 7, true, h);
       previousSettingX = tx;

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "CenterWindow.h"
+#include "DisplayFormat.h"
 #include "DisplayParameters.h"
 #include "MessageDialog.h"
 #include "NumberScanner.h"
-#include "PlotText.h"
 #include "StringTable.h"
 #include "Window.h"
 
@@ -42,7 +42,7 @@ LRESULT DisplayParametersDialog::OnInitDialog() {
     edits[i] = new StringEdit(kFirstEdit + i, this);
     edits[i]->LimitText(6);
     // Small values keep their digits, huge ones show as stars.
-    shown[i] = plottext::Number(7, 2, static_cast<double>(parameters->Get(i)));
+    shown[i] = FormatDisplay("%7.2f", static_cast<double>(parameters->Get(i)));
     edits[i]->SetText(shown[i].c_str());
   }
   for (int p = 0; p < dc::kPairs; ++p) {

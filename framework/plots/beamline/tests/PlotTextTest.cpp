@@ -2,10 +2,17 @@
 
 #include <cmath>
 
-#include "DisplayFormat.h"
-#include "PlotText.h"
+#include <string>
 
+#include "DisplayFormat.h"
+
+// The numbers of the plot's header line, its settings and dialog 8008.
 namespace {
+
+std::string Number(int width, int precision, double value) {
+  const std::string spec = "%" + std::to_string(width) + "." + std::to_string(precision) + "f";
+  return FormatDisplay(spec.c_str(), value);
+}
 
 TEST(PlotText, NumbersKeepADigitAndStarHugeOnes) {
   struct {
@@ -30,17 +37,17 @@ TEST(PlotText, NumbersKeepADigitAndStarHugeOnes) {
       {6, 2, 9999999999.0, "9999999999.00"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(plottext::Number(c.width, c.precision, c.value), c.text) << c.width << "." << c.precision << " " << c.value;
+    EXPECT_EQ(Number(c.width, c.precision, c.value), c.text) << c.width << "." << c.precision << " " << c.value;
   // What is no number shows as the display formats show it.
   for (double v : {static_cast<double>(NAN), -static_cast<double>(NAN), static_cast<double>(INFINITY)})
-    EXPECT_EQ(plottext::Number(6, 2, v), FormatDisplay("%6.2f", std::isnan(v) ? std::fabs(v) : v)) << v;
+    EXPECT_EQ(Number(6, 2, v), FormatDisplay("%6.2f", std::isnan(v) ? std::fabs(v) : v)) << v;
 }
 
-TEST(PlotText, FormatPutsEveryFixedConversionThroughNumber) {
-  EXPECT_EQ(plottext::Format("Zmin=%6.2f %s Zmax=%6.2f %s Ap *%5.2f %d", 0.0, "m", 1e30, "m", 0.001, 7),
+TEST(PlotText, MixedFormatsStarAndKeepDigitsPerConversion) {
+  EXPECT_EQ(FormatDisplay("Zmin=%6.2f %s Zmax=%6.2f %s Ap *%5.2f %d", 0.0, "m", 1e30, "m", 0.001, 7),
             "Zmin=  0.00 m Zmax=****** m Ap *1e-03 7");
-  EXPECT_EQ(plottext::Format("[%-6.2f|%-6.2f|%6.2e]", 1.5, 1e11, 0.000123), "[1.50  |******|1.23e-04]");
-  EXPECT_EQ(plottext::Format("%f and %%", 0.5), "0.500000 and %");
+  EXPECT_EQ(FormatDisplay("[%-6.2f|%-6.2f|%6.2e]", 1.5, 1e11, 0.000123), "[1.50  |******|1.23e-04]");
+  EXPECT_EQ(FormatDisplay("%f and %%", 0.5), "0.500000 and %");
 }
 
 }  // namespace
