@@ -243,7 +243,7 @@ void RunAndAnswerRows(const Folders& f) {
   b.Close();
 
   AddRow(3, "in-process graphic run to an idle plot, sample deck", Median(run),
-         "the engine library's call alone (KLVRUN)", Median(engine), "under 150 ms",
+         "the engine library's call alone (KLVRUN)", Median(engine), "under 150 ms, at most 4x the engine",
          "T confirmed to the plot painted; " + Runs(run.size()));
   const double answer = std::max(Median(repaint), Median(click));
   benchrow::Row r;

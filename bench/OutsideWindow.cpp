@@ -7,6 +7,8 @@ namespace outside {
 
 namespace {
 
+constexpr DWORD kLookStepMs = 5;
+
 BOOL CALLBACK FindChildProc(HWND window, LPARAM data) {
   auto* r = reinterpret_cast<std::pair<const char*, HWND>*>(data);
   if (!IsWindowVisible(window) || ClassOf(window) != r->first) return TRUE;
@@ -90,7 +92,10 @@ HWND WaitForTop(DWORD processId, const char* className, const char* caption, int
   for (;;) {
     if (HWND w = topwindows::Find({processId, className, caption}, Text)) return w;
     if (Now() - start > timeoutMs) return nullptr;
-    Sleep(1);
+    // Each look asks the wineserver about every top-level window; looking
+    // every millisecond slowed the program being measured, whose window
+    // operations wait for the same server, by a tenth and more.
+    Sleep(kLookStepMs);
   }
 }
 

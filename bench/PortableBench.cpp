@@ -217,21 +217,46 @@ void SecondOrderFile(benchmark::State& state) {
 
 // What a paint of the envelope plot asks of the data set (envelopes,
 // centroids and rays on its grid), for the part of the line that is shown.
-void EnvelopeSamplers(benchmark::State& state, double visiblePart) {
+// True when the grid was filled (the last point may fall just beyond the
+// last element).
+bool SampleAsAPaint(EnvelopeDataSet& set, float zmax, std::vector<float> (&v)[5]) {
+  const int32_t n = gSizes.plotPoints;
+  int32_t last = set.SampleEnvelopes(0, 0.0f, zmax, n, v[0].data(), v[1].data(), v[2].data(), v[3].data(), v[4].data());
+  last = std::min(last, set.SampleCentroids(0, 0.0f, zmax, n, v[0].data(), v[1].data()));
+  last = std::min(last, set.SampleRays(0, 0.0f, zmax, n, v[0].data(), v[1].data(), v[2].data(), v[3].data()));
+  benchmark::DoNotOptimize(v[0].data());
+  return last >= n - 2;
+}
+
+float VisibleZmax(double visiblePart) {
+  return static_cast<float>(benchinputs::FodoLength(gSizes.fodoCells) * visiblePart);
+}
+
+// What the user waits for after each run: the plot command's fresh data set
+// on the run's files (read whole when it opens) and its first sampling,
+// which collects the points from every record.
+void EnvelopeSamplersFirst(benchmark::State& state, double visiblePart) {
+  const std::string data = Join(gInputs.fodoFolder, "FOR002.DAT"), deckPath = Join(gInputs.fodoFolder, "FOR001.DAT");
+  std::vector<float> v[5];
+  for (auto& a : v) a.assign(static_cast<size_t>(gSizes.plotPoints) + 1, 0.0f);
+  const float zmax = VisibleZmax(visiblePart);
+  for (auto _ : state) {
+    EnvelopeDataSet set(data, std::string(), deckPath);
+    if (set.GetRecordCount() <= 0) return state.SkipWithError("no records");
+    if (!SampleAsAPaint(set, zmax, v)) return state.SkipWithError("the grid was not filled");
+  }
+}
+
+// A repaint of the same plot: the data set keeps its points and last grids.
+void EnvelopeSamplersRepaint(benchmark::State& state, double visiblePart) {
   const std::string data = Join(gInputs.fodoFolder, "FOR002.DAT"), deckPath = Join(gInputs.fodoFolder, "FOR001.DAT");
   EnvelopeDataSet set(data, std::string(), deckPath);
   if (set.GetRecordCount() <= 0) return state.SkipWithError("no records");
-  const int32_t n = gSizes.plotPoints;
   std::vector<float> v[5];
-  for (auto& a : v) a.assign(static_cast<size_t>(n) + 1, 0.0f);
-  const float zmax = static_cast<float>(benchinputs::FodoLength(gSizes.fodoCells) * visiblePart);
+  for (auto& a : v) a.assign(static_cast<size_t>(gSizes.plotPoints) + 1, 0.0f);
+  const float zmax = VisibleZmax(visiblePart);
   for (auto _ : state) {
-    int32_t last = set.SampleEnvelopes(0, 0.0f, zmax, n, v[0].data(), v[1].data(), v[2].data(), v[3].data(), v[4].data());
-    last = std::min(last, set.SampleCentroids(0, 0.0f, zmax, n, v[0].data(), v[1].data()));
-    last = std::min(last, set.SampleRays(0, 0.0f, zmax, n, v[0].data(), v[1].data(), v[2].data(), v[3].data()));
-    // The last grid point may fall just beyond the last element.
-    if (last < n - 2) return state.SkipWithError("the grid was not filled");
-    benchmark::DoNotOptimize(v[0].data());
+    if (!SampleAsAPaint(set, zmax, v)) return state.SkipWithError("the grid was not filled");
   }
 }
 
@@ -356,8 +381,10 @@ int main(int argc, char** argv) {
       {10, "graphic_data_file", GraphicDataFile, "graphic_bytes", [fodoData](benchmark::State& s) { FileBytes(s, fodoData); }, "-"},
       {11, "listing_plot_section", ListingPlotSection, "listing_bytes", [listingData](benchmark::State& s) { FileBytes(s, listingData); }, "-"},
       {12, "second_order_file", SecondOrderFile, "second_bytes", [secondData](benchmark::State& s) { FileBytes(s, secondData); }, "-"},
-      {13, "samplers_whole_line", [](benchmark::State& s) { EnvelopeSamplers(s, 1.0); }, "graphic_bytes", nullptr, "-"},
-      {14, "samplers_tenth_visible", [](benchmark::State& s) { EnvelopeSamplers(s, 0.1); }, "graphic_bytes", nullptr, "-"},
+      {13, "samplers_whole_line", [](benchmark::State& s) { EnvelopeSamplersFirst(s, 1.0); }, "samplers_whole_line_repaint",
+       [](benchmark::State& s) { EnvelopeSamplersRepaint(s, 1.0); }, "-"},
+      {14, "samplers_tenth_visible", [](benchmark::State& s) { EnvelopeSamplersFirst(s, 0.1); }, "samplers_tenth_visible_repaint",
+       [](benchmark::State& s) { EnvelopeSamplersRepaint(s, 0.1); }, "-"},
       {15, "plot_walks", PlotWalks, "graphic_bytes", nullptr, "-"},
   };
   for (const Pair& p : pairs) {
@@ -434,12 +461,19 @@ int main(int argc, char** argv) {
       "reading the file's bytes", "listing_bytes", "-", "PlotSectionReader, a label search that finds none");
   add(12, "second_order_file", "second-order file (" + elements + " records): open, walk every record",
       "reading the file's bytes", "second_bytes", "-", "SecondOrderReader, a label search that finds none");
+  const std::string intervals = std::to_string(gSizes.plotPoints) + " intervals";
+  auto repaint = [&](const char* name) {
+    return ran(name) ? "; a repaint of the same grid from the kept points: " + benchrow::Milliseconds(ms(name)) : "";
+  };
   add(13, "samplers_whole_line",
-      "envelope samplers, whole line shown (" + elements + " elements, " + std::to_string(gSizes.plotPoints) +
-          " intervals)",
-      "reading the run's bytes", "graphic_bytes", "-", "EnvelopeDataSet: envelopes, centroids and rays");
-  add(14, "samplers_tenth_visible", "envelope samplers, a tenth of the line shown", "reading the run's bytes",
-      "graphic_bytes", "-", "the same with ZMAX at a tenth of the line");
+      "envelope samplers, first sampling after a run, whole line shown (" + elements + " elements, " + intervals + ")",
+      "reading the run's bytes", "graphic_bytes", "-",
+      "a fresh EnvelopeDataSet on the run's files (read when it opens) and its envelopes, centroids and rays" +
+          repaint("samplers_whole_line_repaint"));
+  add(14, "samplers_tenth_visible", "envelope samplers, first sampling after a run, a tenth of the line shown",
+      "reading the run's bytes", "graphic_bytes", "-",
+      "the same with ZMAX at a tenth of the line (the points still come from every record)" +
+          repaint("samplers_tenth_visible_repaint"));
   add(15, "plot_walks", "plot walks of one paint (outlines, slits, drift labels, constraints)",
       "reading the run's bytes", "graphic_bytes", "-", "EnvelopeDataSet, whole line");
 

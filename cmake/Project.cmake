@@ -8,6 +8,10 @@ if(KV_WINDOWS)
   add_compile_definitions(__USE_MINGW_ANSI_STDIO=1 WIN32_LEAN_AND_MEAN NOMINMAX
                           _WIN32_WINNT=0x0601 WINVER=0x0601)
   add_link_options(-static -static-libgcc -static-libstdc++)
+  # Sections at page offsets in the file: Wine then maps a program or DLL
+  # instead of reading it whole, debug sections included (KALV32.dll with
+  # its debug information loaded in 70 ms, so aligned in 3).
+  add_link_options(-Wl,--file-alignment=0x1000)
 endif()
 
 if(KV_SANITIZE AND NOT KV_WINDOWS)

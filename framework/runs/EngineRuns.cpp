@@ -53,10 +53,11 @@ public:
   explicit StatusWindowScope(FrameworkWindow& main) : main(main), outer(main.statusWindow) {
     const toollaunch::Place p = Centred(main.GetHwnd(), true);
     const std::string title = LoadResText(kStatusTitleText, 0);
-    mine = new ConsoleWindow(SW_SHOWNORMAL, title.c_str(), p.x, p.y, p.width, p.height);
-    main.statusWindow = mine;
     const std::string running = LoadResText(kRunningText, 0);
-    mine->AppendLine(running.c_str());
+    // The line goes in before the window shows its text: one redraw of the
+    // text's scroll bars, not two.
+    mine = new ConsoleWindow(SW_SHOWNORMAL, title.c_str(), p.x, p.y, p.width, p.height, nullptr, running.c_str());
+    main.statusWindow = mine;
     mine->GoHome();
     // The engine call blocks the user interface: the text must be on the
     // screen before it starts.

@@ -52,7 +52,7 @@ std::string DocumentName() { return LoadResText(kDocumentText, 0); }
 }  // namespace
 
 ConsoleWindow::ConsoleWindow(int showCommand, const char* title, int x, int y, int width, int height,
-                             HWND owner)
+                             HWND owner, const char* firstLine)
     : TextWindow(showCommand, title, x, y, width, height, owner,
                  ActionIds{kToFile, kToPrinter, kToClipboard, kHome, kEnd}) {
 #if !KV_CONSOLE_EDITOR
@@ -78,6 +78,7 @@ ConsoleWindow::ConsoleWindow(int showCommand, const char* title, int x, int y, i
 #endif
   edit->SetFont(font);
   if (HWND h = edit->GetHwnd()) SendMessageA(h, EM_LIMITTEXT, 0, 0);
+  if (firstLine) AppendLine(firstLine);
   SubclassControl(EditProc);
   if (HWND h = edit->GetHwnd()) ShowWindow(h, SW_SHOWNA);
   ++gLiveConsoles;

@@ -37,8 +37,11 @@ public:
 
   // Creates, shows and paints the window (it pumps messages for 100 ms).
   // The framework passes no owner; the editor its frame or main dialog.
+  // A first line goes in as AppendLine puts it, before the text shows:
+  // each change of a shown text redraws the control's scroll bars, which
+  // costs some 20 ms under Wine.
   ConsoleWindow(int showCommand, const char* title, int x, int y, int width, int height,
-                HWND owner = nullptr);
+                HWND owner = nullptr, const char* firstLine = nullptr);
   ~ConsoleWindow() override;
   ConsoleWindow(const ConsoleWindow&) = delete;
   ConsoleWindow& operator=(const ConsoleWindow&) = delete;

@@ -154,6 +154,19 @@ TEST_F(ConsoleWindowTest, AppendLineInsertsAtTheCaret) {
   EXPECT_EQ(EditText(*console), longLine + "\r\n");
 }
 
+TEST_F(ConsoleWindowTest, AFirstLineStandsAsAppendLinePutsItAndIsPainted) {
+  ConsoleWindow console(SW_SHOWNORMAL, "First line", 40, 40, 400, 300, nullptr, "    running");
+  HWND edit = console.GetEditHwnd();
+  ASSERT_NE(edit, nullptr);
+  EXPECT_TRUE(IsWindowVisible(edit));
+  RECT dirty{};
+  EXPECT_FALSE(GetUpdateRect(edit, &dirty, FALSE)) << "the text was not painted when the constructor returned";
+  EXPECT_EQ(EditText(console), "    running\r\n");
+  EXPECT_EQ(Caret(console), 13u) << "the caret stands behind the line, as after AppendLine";
+  console.AppendLine("next");
+  EXPECT_EQ(EditText(console), "    running\r\nnext\r\n");
+}
+
 TEST_F(ConsoleWindowTest, BufferAndFileReplaceTheText) {
   auto console = Make("Buffer");
   console->AppendLine("old");
