@@ -286,11 +286,16 @@ void ApplySextupole(const ElementModel& e, TpsMap& map) {
 // across the boundary: x jumps by h y^2 sec^2(beta) / 2, x' changes by
 // -h tan^2(beta) y y', y' by -h y (tan(beta - psi) + sec^2(beta) x'), all
 // with the opposite sign at the exit, and x' by a term in h^2 y^2. psi is
-// the gap's correction of the vertical focusing. Checked against rays
+// the gap's correction of the vertical focusing. A field index n adds the
+// gradient's share: inside, the field B0 (1 - n h x) bends the ray on its
+// way to the plane (x'' = -h + n h^2 x, y'' = -n h^2 y), and at the boundary
+// Maxwell's continuation of the gradient across the turned face kicks by
+// x' += n h^2 tan(beta) y^2, y' += n h^2 tan(beta) x y. Checked against rays
 // traced through a short Maxwell-consistent fringe.
 void ApplyFace(const ElementModel& e, TpsMap& map) {
   const double h = e.edgeH, T = std::tan(e.edgeAngle), T2 = T * T, S2 = 1.0 + T2;
   const double side = e.exitFace ? -1.0 : 1.0;
+  const double nh2 = e.n * h * h;
   // The vertical focusing with its gap correction, and its momentum derivative.
   auto focusing = [&](double d) { return -EdgeMatrix(h / (1.0 + d), e.edgeAngle, e.gap, e.k1, e.k2)[3][2]; };
   const double eps = 1e-5;
@@ -307,9 +312,10 @@ void ApplyFace(const ElementModel& e, TpsMap& map) {
     const Tps2 s0 = x * -T;
     s1 = (s0 + hd * (s0 * s0) * (0.5 * T)) * Inverse(1.0 + a * T);  // on the circle out
     xc = x + a * s1 - hd * (s1 * s1) * 0.5;
-    ac = a - hd * s1;
+    ac = a - hd * s1 + (x * s1) * nh2;
   }
   Tps2 yc = y + b * s1, bc = b;
+  if (e.exitFace) bc -= (y * s1) * nh2;
   const Tps2 kick = kv * yc + hd * (ac * yc) * (side * S2);
   xc += hd * (yc * yc) * (side * 0.5 * S2);
   // (With a gap, the terms that go with the vertical focusing take its
@@ -320,10 +326,13 @@ void ApplyFace(const ElementModel& e, TpsMap& map) {
   // fringe: their share of x' (in the limit of a short fringe).
   ac += (yc * yc) * (0.5 * T * (e.exitFace ? -k0 * k0 : h * h * S2 + k0 * k0));
   bc -= kick;
+  ac += (yc * yc) * (nh2 * T);
+  bc += (xc * yc) * (nh2 * T);
   if (!e.exitFace) {
     // Back on the circle to the plane.
     map.v[0] = xc - ac * s1 - hd * (s1 * s1) * 0.5;
-    map.v[1] = ac + hd * s1;
+    map.v[1] = ac + hd * s1 - (xc * s1) * nh2;
+    bc += (yc * s1) * nh2;
   } else {
     // Back on the straight line to the plane.
     map.v[0] = xc - ac * s1;

@@ -205,7 +205,9 @@ ElementModel Tracker::ModelOf(const BeamLine& line, size_t ei, double brho0, dou
       m.kind = ModelKind::Edge;
       m.edgeAngle = Si(c, 0, ctx);
       m.exitFace = e.exitFace;
-      m.edgeH = ModelOf(line, static_cast<size_t>(e.partnerBend), brho0, p).Curvature();
+      const ElementModel bend = ModelOf(line, static_cast<size_t>(e.partnerBend), brho0, p);
+      m.edgeH = bend.Curvature();
+      m.n = bend.n;  // the gradient the face cuts across
       break;
     }
     case 4: {
