@@ -80,19 +80,17 @@ Matrix6 EdgeMatrix(double h, double beta, double gap, double k1, double k2) {
 
 double Energy(double p, double mass) { return std::sqrt(p * p + mass * mass); }
 
-// ---- Second order: the fields of the magnetic bodies and their integration.
-
-struct Fields {
-  Tps2 bx, by, bs;
-};
+// ---- Second order: a bend's body integrated from its field.
 
 struct State {
   Tps2 v[6];  // x, u = dx/ds, y, v = dy/ds, l, dp/p
 };
 
-class FieldIntegrator {
+// The body of a sector bend (field index, 16. 1.) in its curved frame, the
+// equations of motion run on second-order series.
+class BendIntegrator {
  public:
-  explicit FieldIntegrator(const ElementModel& e) : e_(e), h_(e.kind == ModelKind::Bend ? e.Curvature() : 0.0) {}
+  explicit BendIntegrator(const ElementModel& e) : e_(e), h_(e.Curvature()) {}
 
   void Run(TpsMap& map) const {
     State s;
@@ -104,10 +102,11 @@ class FieldIntegrator {
     s.v[4] = map.v[4];
     s.v[5] = map.v[5];
     double L = e_.length;
-    // Enough steps for the phase advance: RK4 errors fall as its fourth power.
-    double k = std::fabs(e_.gradient / e_.brho) + h_ * h_ + std::pow(e_.bs / e_.brho, 2.0);
+    // Enough steps for the phase advance in the stronger plane: RK4 errors
+    // fall as its fourth power.
+    double k = h_ * h_ * std::fmax(1.0, std::fmax(std::fabs(e_.n), std::fabs(1.0 - e_.n)));
     double phase = std::sqrt(k) * std::fabs(L);
-    int steps = static_cast<int>(std::ceil(std::fmax(std::fabs(L) / 0.005, 200.0 * phase)));
+    int steps = static_cast<int>(std::ceil(200.0 * phase));
     if (steps < 40) steps = 40;
     if (steps > 4000) steps = 4000;
     double ds = L / steps;
@@ -122,55 +121,27 @@ class FieldIntegrator {
   }
 
  private:
-  Fields FieldsAt(const Tps2& x, const Tps2& y) const {
-    Fields f;
-    switch (e_.kind) {
-      case ModelKind::Quad:
-        f.by = e_.gradient * x;
-        f.bx = e_.gradient * y;
-        break;
-      case ModelKind::PlasmaLens:
-        f.by = e_.gradient * x;
-        f.bx = -e_.gradient * y;
-        break;
-      case ModelKind::Sextupole:
-        f.by = e_.sext * (x * x - y * y);
-        f.bx = 2.0 * e_.sext * (x * y);
-        break;
-      case ModelKind::Bend: {
-        // Midplane-symmetric field with its curl- and divergence-free
-        // continuation off the midplane in curved coordinates.
-        double b0 = e_.field, hn = e_.n * h_, hh = h_ * h_;
-        f.by = b0 * (1.0 - hn * x + e_.beta2 * hh * (x * x) + (0.5 * e_.n - e_.beta2) * hh * (y * y));
-        f.bx = b0 * (-hn * y + 2.0 * e_.beta2 * hh * (x * y));
-        break;
-      }
-      case ModelKind::Solenoid:
-        f.bs = Tps2(e_.bs);
-        break;
-      default:
-        break;
-    }
-    return f;
-  }
-
   State Derivative(const State& s) const {
     const Tps2& x = s.v[0];
     const Tps2& u = s.v[1];
     const Tps2& y = s.v[2];
     const Tps2& v = s.v[3];
+    // Midplane-symmetric field with its curl- and divergence-free
+    // continuation off the midplane in curved coordinates.
+    const double b0 = e_.field, hn = e_.n * h_, hh = h_ * h_;
+    const Tps2 by = b0 * (1.0 - hn * x + e_.beta2 * hh * (x * x) + (0.5 * e_.n - e_.beta2) * hh * (y * y));
+    const Tps2 bx = b0 * (-hn * y + 2.0 * e_.beta2 * hh * (x * y));
     Tps2 k = Inverse(1.0 + s.v[5]) * (1.0 / e_.brho);
     Tps2 xi = 1.0 + h_ * x;
     Tps2 P = Sqrt(xi * xi + u * u + v * v);
-    Fields f = FieldsAt(x, y);
     Tps2 Pk = P * k;
-    Tps2 a = u * f.by - v * f.bx;
+    Tps2 a = u * by - v * bx;
     Tps2 pp = (2.0 * h_ * u - Pk * a) * Inverse(xi);
     State d;
     d.v[0] = u;
-    d.v[1] = h_ * xi + pp * u + Pk * (v * f.bs - xi * f.by);
+    d.v[1] = h_ * xi + pp * u - Pk * (xi * by);
     d.v[2] = v;
-    d.v[3] = pp * v + Pk * (xi * f.bx - u * f.bs);
+    d.v[3] = pp * v + Pk * (xi * bx);
     d.v[4] = P - 1.0;
     d.v[5] = Tps2();
     return d;
@@ -286,11 +257,16 @@ void ApplySextupole(const ElementModel& e, TpsMap& map) {
 // across the boundary: x jumps by h y^2 sec^2(beta) / 2, x' changes by
 // -h tan^2(beta) y y', y' by -h y (tan(beta - psi) + sec^2(beta) x'), all
 // with the opposite sign at the exit, and x' by a term in h^2 y^2. psi is
-// the gap's correction of the vertical focusing. Checked against rays
+// the gap's correction of the vertical focusing. A field index n adds the
+// gradient's share: inside, the field B0 (1 - n h x) bends the ray on its
+// way to the plane (x'' = -h + n h^2 x, y'' = -n h^2 y), and at the boundary
+// Maxwell's continuation of the gradient across the turned face kicks by
+// x' += n h^2 tan(beta) y^2, y' += n h^2 tan(beta) x y. Checked against rays
 // traced through a short Maxwell-consistent fringe.
 void ApplyFace(const ElementModel& e, TpsMap& map) {
   const double h = e.edgeH, T = std::tan(e.edgeAngle), T2 = T * T, S2 = 1.0 + T2;
   const double side = e.exitFace ? -1.0 : 1.0;
+  const double nh2 = e.n * h * h;
   // The vertical focusing with its gap correction, and its momentum derivative.
   auto focusing = [&](double d) { return -EdgeMatrix(h / (1.0 + d), e.edgeAngle, e.gap, e.k1, e.k2)[3][2]; };
   const double eps = 1e-5;
@@ -307,9 +283,10 @@ void ApplyFace(const ElementModel& e, TpsMap& map) {
     const Tps2 s0 = x * -T;
     s1 = (s0 + hd * (s0 * s0) * (0.5 * T)) * Inverse(1.0 + a * T);  // on the circle out
     xc = x + a * s1 - hd * (s1 * s1) * 0.5;
-    ac = a - hd * s1;
+    ac = a - hd * s1 + (x * s1) * nh2;
   }
   Tps2 yc = y + b * s1, bc = b;
+  if (e.exitFace) bc -= (y * s1) * nh2;
   const Tps2 kick = kv * yc + hd * (ac * yc) * (side * S2);
   xc += hd * (yc * yc) * (side * 0.5 * S2);
   // (With a gap, the terms that go with the vertical focusing take its
@@ -320,10 +297,13 @@ void ApplyFace(const ElementModel& e, TpsMap& map) {
   // fringe: their share of x' (in the limit of a short fringe).
   ac += (yc * yc) * (0.5 * T * (e.exitFace ? -k0 * k0 : h * h * S2 + k0 * k0));
   bc -= kick;
+  ac += (yc * yc) * (nh2 * T);
+  bc += (xc * yc) * (nh2 * T);
   if (!e.exitFace) {
     // Back on the circle to the plane.
     map.v[0] = xc - ac * s1 - hd * (s1 * s1) * 0.5;
-    map.v[1] = ac + hd * s1;
+    map.v[1] = ac + hd * s1 - (xc * s1) * nh2;
+    bc += (yc * s1) * nh2;
   } else {
     // Back on the straight line to the plane.
     map.v[0] = xc - ac * s1;
@@ -505,23 +485,25 @@ void ElementModel::ApplySecondOrder(TpsMap& map) const {
         face.edgeAngle = face1;
         face.exitFace = false;
         ApplyFace(face, map);
-        FieldIntegrator(*this).Run(map);
+        BendIntegrator(*this).Run(map);
         face.edgeAngle = face2;
         face.exitFace = true;
         ApplyFace(face, map);
         return;
       }
-      FieldIntegrator(*this).Run(map);
+      BendIntegrator(*this).Run(map);
       return;
     }
     case ModelKind::Solenoid: {
-      // Fringe kicks of the rigidity of each particle, then the body.
-      Tps2 k = Inverse(1.0 + map.v[5]) * (bs / (2.0 * brho));
-      map.v[1] += k * map.v[2];
-      map.v[3] -= k * map.v[0];
-      FieldIntegrator(*this).Run(map);
-      map.v[1] -= k * map.v[2];
-      map.v[3] += k * map.v[0];
+      // In the uniform body a ray keeps its angle to the axis, and the hard
+      // edges kick x' by K y / 2 and y' by -K x / 2: to second order the
+      // transverse terms are the chromatic ones, and the path grows by L/2
+      // times the square of the slope inside.
+      const double k = bs / (2.0 * brho);
+      const Tps2 u = map.v[1] + map.v[2] * k, v = map.v[3] - map.v[0] * k;
+      const Tps2 dl = (u * u + v * v) * (0.5 * length);
+      ApplyChromatic(*this, map);
+      map.v[4] += dl;
       return;
     }
     case ModelKind::Matrix: {

@@ -1,7 +1,7 @@
 // The optics of one element in standard units (m, rad, T, GeV): its
 // first-order matrix, for the reference momentum or a particle off it, and
-// its second-order map. Straight magnets and pole faces have closed forms,
-// bends and solenoids are integrated from their fields; the other thin and
+// its second-order map. Straight magnets, solenoids and pole faces have
+// closed forms, bends are integrated from their fields; the other thin and
 // electric elements carry their chromatic terms only.
 #pragma once
 

@@ -152,9 +152,7 @@ class BodyMaps {
     map = Compose(e.map, map);
     entries_.push_back(e);
   }
-  static bool Integrated(const ElementModel& m) {
-    return m.kind == ModelKind::Bend || m.kind == ModelKind::Solenoid;
-  }
+  static bool Integrated(const ElementModel& m) { return m.kind == ModelKind::Bend; }
 
  private:
   static const size_t kMaxEntries = 64;
@@ -165,7 +163,7 @@ class BodyMaps {
   // Everything the two bodies' maps depend on.
   static bool Same(const ElementModel& a, const ElementModel& b) {
     return a.kind == b.kind && a.length == b.length && a.brho == b.brho && a.field == b.field && a.n == b.n &&
-           a.beta2 == b.beta2 && a.bs == b.bs && a.autoFaces == b.autoFaces && a.face1 == b.face1 &&
+           a.beta2 == b.beta2 && a.autoFaces == b.autoFaces && a.face1 == b.face1 &&
            a.face2 == b.face2 && a.gap == b.gap && a.k1 == b.k1 && a.k2 == b.k2;
   }
   std::vector<Entry> entries_;
@@ -205,7 +203,9 @@ ElementModel Tracker::ModelOf(const BeamLine& line, size_t ei, double brho0, dou
       m.kind = ModelKind::Edge;
       m.edgeAngle = Si(c, 0, ctx);
       m.exitFace = e.exitFace;
-      m.edgeH = ModelOf(line, static_cast<size_t>(e.partnerBend), brho0, p).Curvature();
+      const ElementModel bend = ModelOf(line, static_cast<size_t>(e.partnerBend), brho0, p);
+      m.edgeH = bend.Curvature();
+      m.n = bend.n;  // the gradient the face cuts across
       break;
     }
     case 4: {

@@ -22,8 +22,13 @@ TEST_F(ScratchDirectory, ImportedEntryRunsBothModes) {
   EXPECT_EQ(SecondOrderBytes().size(), 46u);
   EXPECT_EQ(KLVRUN(&standard, dir_.c_str()), 0);
   EXPECT_EQ(Slurp(dir_ + "FOR002.DAT")[0], '1');
+  // A failed graphic run leaves no earlier run's second-order records.
+  Deck("/Dll/\n 0\n17. ;\n1. 1 1 1 1 1 1 1 ;\n3. 1. ;\n5. 0.2 2.0 5.0 ;\nSENTINEL\nSENTINEL\n");
+  EXPECT_EQ(KLVRUN(&graphic, dir_.c_str()), 0);
+  EXPECT_GT(SecondOrderBytes().size(), 46u);
   Deck("/Bad/\n 0\n1. 1 1 1 1 1 1 1 ;\n3. 1.\nSENTINEL\nSENTINEL\n");
   EXPECT_EQ(KLVRUN(&graphic, dir_.c_str()), 1);
+  EXPECT_EQ(SecondOrderBytes().size(), 46u) << "its header alone";
   // The in-process form leaves no marker: its status says it all.
   EXPECT_FALSE(Exists("ERROR.KLV"));
 }

@@ -103,7 +103,9 @@ TEST_F(ScratchDirectory, ConstraintsAreComparedInTheUnitsAtTheirCard) {
       {"half-width x'", "", "10. 2. 2. 0.5 0.0001 /C/ ;\n", "15. 2. /R/ ;\n", 0.001},
       {"R12", "", "10. -1. 2. 0.1 0.0001 /C/ ;\n", "15. 1. /M/ ;\n15. 2. /R/ ;\n", 10.0},
       {"R34", "15. 3. /MM/ ;\n", "10. -3. 4. 3.0 0.001 /C/ ;\n", "15. 3. /CM/ ;\n15. 4. /R/ ;\n", 100.0},
+      {"half-width y' (vertical only)", "", "10. 4. 4. 0.8 0.0001 /C/ ;\n", "15. 4. /R/ ;\n", 0.001},
       {"R16", "", "10. 0. 1. 1.5 0.0001 /C/ ;\n", "15. 1. /MM/ ;\n15. 6. /PM/ ;\n", 1.0},
+      {"R26", "", "10. 0. 2. 1.0 0.0001 /C/ ;\n", "15. 2. /R/ ;\n15. 6. /N/ ;\n", 0.1},
       {"correlation r12", "15. 1. /MM/ ;\n", "10. 1. 2. 0.5 0.0001 /C/ ;\n", "15. 1. /M/ ;\n15. 2. /R/ ;\n", 1.0},
   };
   for (const Case& c : cases) {
@@ -128,6 +130,31 @@ TEST_F(ScratchDirectory, ConstraintsAreComparedInTheUnitsAtTheirCard) {
     EXPECT_NEAR(field[1], field[0], 1e-4 * std::fabs(field[0]));
     EXPECT_NEAR(wanted[1], wanted[0] * c.scale, 1e-5 * std::fabs(wanted[0] * c.scale));
   }
+}
+
+// The line of the issue that found units mixed up: x = 5 mm wanted behind a
+// quadrupole of 5 cm half-aperture, the file's units turned to mm after the
+// constraint. The field found must give that beam by the textbook thick lens
+// (a drift, a defocusing quadrupole, a drift), and the files say 5 mm.
+TEST_F(ScratchDirectory, AFitMeetsItsConstraintInThePhysicalBeam) {
+  Deck("/u/\n 0\n1. 0.2 0.3 0.2 0.3 0.5 0.05 0.59 /BM/ ;\n3. 1.5 ;\n5.01 0.3 1.0 5. /Q1/ ;\n3. 1.0 ;\n"
+       "10. 1. 1. 0.5 0.0001 /HX/ ;\n3. 0.5 ;\n15. 1. /MM/ ;\n3. 0.1 ;\nSENTINEL\nSENTINEL\n");
+  ASSERT_EQ(Run(RunMode::Graphic).status, kRunDone);
+  GraphicFile g = Graphic();
+  const long q = g.Find(5, "Q1  "), c = g.Find(10, "HX  ");
+  ASSERT_GE(q, 0);
+  ASSERT_GE(c, 0);
+  const double field = g.Word(q, 3);  // kG at the 5 cm pole tip
+  const double k = -(field * 0.1 / 0.05) / (0.59 * 3.335641), w = std::sqrt(k), L = 0.3;
+  ASSERT_GT(k, 0.0) << "a defocusing quadrupole, as only it reaches 5 mm";
+  // x = (R11 x0, R12 x0') through drift 1.5, the quadrupole, drift 1.0.
+  const double c1 = std::cosh(w * L), s1 = std::sinh(w * L) / w, c2 = w * std::sinh(w * L);
+  const double r11 = c1 + 1.0 * c2, r12 = 1.5 * c1 + s1 + 1.0 * (1.5 * c2 + c1);
+  const double x = std::hypot(r11 * 0.002, r12 * 0.0003);
+  EXPECT_NEAR(x, 0.005, 0.005 * 2e-4);
+  EXPECT_NEAR(g.Word(c, 4), 5.0, 1e-5) << "wanted, in the header's mm";
+  EXPECT_NEAR(g.Word(c, 6), 5.0, 5e-4) << "reached";
+  EXPECT_EQ(g.Word(c, 30), 0.0f) << "met";
 }
 
 }  // namespace

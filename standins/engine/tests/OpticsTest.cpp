@@ -574,6 +574,7 @@ TEST(SecondOrder, FaceMapsAreSymplectic) {
   in.kind = ModelKind::Edge;
   in.edgeH = 0.5;
   in.edgeAngle = 0.35;
+  in.n = 0.3;
   ElementModel out = in;
   out.exitFace = true;
   out.edgeAngle = -0.2;
@@ -612,6 +613,261 @@ TEST(SecondOrder, FaceTermsOffTheMidplaneAreThoseOfAShortFringe) {
     face.ApplySecondOrder(map);
     EXPECT_NEAR(map.v[t.row].Quadratic(t.j, t.k), t.traced, 1e-3)
         << (t.exit ? "exit" : "entrance") << " T" << t.row + 1 << t.j + 1 << t.k + 1;
+  }
+}
+
+
+// A truncated power series of second order in the five entry coordinates
+// x, x', y, y', dp/p, for the traced ray below: a + b.z + z.q.z with q
+// symmetric. The test's own arithmetic, so that the traced terms owe
+// nothing to the engine's.
+struct Jet {
+  double a = 0.0, b[5] = {}, q[5][5] = {};
+  Jet() = default;
+  Jet(double c) : a(c) {}  // NOLINT: constants mix freely with jets
+  static Jet Var(int i) { Jet j; j.b[i] = 1.0; return j; }
+  Jet& operator+=(const Jet& o) {
+    a += o.a;
+    for (int i = 0; i < 5; ++i) {
+      b[i] += o.b[i];
+      for (int k = 0; k < 5; ++k) q[i][k] += o.q[i][k];
+    }
+    return *this;
+  }
+  Jet& operator*=(double s) {
+    a *= s;
+    for (int i = 0; i < 5; ++i) {
+      b[i] *= s;
+      for (int k = 0; k < 5; ++k) q[i][k] *= s;
+    }
+    return *this;
+  }
+  friend Jet operator+(Jet x, const Jet& y) { return x += y; }
+  friend Jet operator-(Jet x, const Jet& y) { Jet m = y; m *= -1.0; return x += m; }
+  friend Jet operator*(Jet x, double s) { return x *= s; }
+  friend Jet operator*(double s, Jet x) { return x *= s; }
+  friend Jet operator*(const Jet& x, const Jet& y) {
+    Jet r;
+    r.a = x.a * y.a;
+    for (int i = 0; i < 5; ++i) {
+      r.b[i] = x.a * y.b[i] + y.a * x.b[i];
+      for (int k = 0; k < 5; ++k)
+        r.q[i][k] = x.a * y.q[i][k] + y.a * x.q[i][k] + 0.5 * (x.b[i] * y.b[k] + x.b[k] * y.b[i]);
+    }
+    return r;
+  }
+  // f of the jet from f, f' and f'' at its constant.
+  Jet Of(double f0, double f1, double f2) const {
+    Jet v = *this;
+    v.a = 0.0;
+    Jet r = v * f1 + (v * v) * (0.5 * f2);
+    r.a = f0;
+    return r;
+  }
+  // The coefficient of z_j z_k, as the engine's maps keep it.
+  double Term(int j, int k) const { return j == k ? q[j][j] : 2.0 * q[j][k]; }
+};
+
+Jet Inv(const Jet& x) { return x.Of(1.0 / x.a, -1.0 / (x.a * x.a), 2.0 / (x.a * x.a * x.a)); }
+Jet Root(const Jet& x) {
+  const double r = std::sqrt(x.a);
+  return x.Of(r, 0.5 / r, -0.25 / (r * x.a));
+}
+
+// A ray traced in floor coordinates (X, Y, Z) through a magnet's field
+// (a callable giving B of a position, with B rho = 1 for the reference) by
+// its path length: from the plane Z = -D, straight up to the first fringe
+// (where no field is), finely through each fringe of length g at the ends of
+// the reference's way through the magnet, coarsely between them, and
+// straight on to the plane normal to the reference a drift D after the
+// exit, whose origin and direction (its angle to Z) are given. out: x, x',
+// y, y', l at that plane as jets of the entry coordinates.
+template <class FieldOf>
+void TraceRay(const FieldOf& field, double g, double D, double length, const double exitOrigin[2],
+              double exitAngle, Jet out[5]) {
+  const Jet x = Jet::Var(0), xp = Jet::Var(1), y = Jet::Var(2), yp = Jet::Var(3), d = Jet::Var(4);
+  const Jet invP = Inv(1.0 + d);
+  const Jet norm = Inv(Root(1.0 + xp * xp + yp * yp));
+  Jet s[6] = {x, y, Jet(-D), xp * norm, yp * norm, norm};  // position and unit direction
+  auto deriv = [&](const Jet* v, Jet* dv) {
+    Jet B[3];
+    field(v, B);
+    for (int k = 0; k < 3; ++k) dv[k] = v[3 + k];
+    dv[3] = (v[4] * B[2] - v[5] * B[1]) * invP;
+    dv[4] = (v[5] * B[0] - v[3] * B[2]) * invP;
+    dv[5] = (v[3] * B[1] - v[4] * B[0]) * invP;
+  };
+  auto leg = [&](double way, int steps) {
+    const double ds = way / steps;
+    for (int i = 0; i < steps; ++i) {
+      Jet k[4][6], t[6];
+      deriv(s, k[0]);
+      for (int j = 0; j < 6; ++j) t[j] = s[j] + k[0][j] * (0.5 * ds);
+      deriv(t, k[1]);
+      for (int j = 0; j < 6; ++j) t[j] = s[j] + k[1][j] * (0.5 * ds);
+      deriv(t, k[2]);
+      for (int j = 0; j < 6; ++j) t[j] = s[j] + k[2][j] * ds;
+      deriv(t, k[3]);
+      for (int j = 0; j < 6; ++j) s[j] += (k[0][j] + 2.0 * k[1][j] + 2.0 * k[2][j] + k[3][j]) * (ds / 6.0);
+    }
+  };
+  const double w = 30.0 * g;  // tanh is 1 to the last bit beyond
+  for (int k = 0; k < 3; ++k) s[k] += s[3 + k] * (D - w);
+  const int fine = static_cast<int>(2.0 * w / (g / 40.0));
+  leg(2.0 * w, fine);
+  leg(length - 2.0 * w, static_cast<int>(length / 0.001) + 1);
+  leg(2.0 * w, fine);
+  const double ex[2] = {std::cos(exitAngle), std::sin(exitAngle)}, es[2] = {-std::sin(exitAngle), std::cos(exitAngle)};
+  const double pe[2] = {exitOrigin[0] + D * es[0], exitOrigin[1] + D * es[1]};
+  const Jet ts = s[3] * es[0] + s[5] * es[1], its = Inv(ts);
+  const Jet tau = ((pe[0] - s[0]) * es[0] + (pe[1] - s[2]) * es[1]) * its;
+  for (int k = 0; k < 3; ++k) s[k] += s[3 + k] * tau;
+  out[0] = (s[0] - pe[0]) * ex[0] + (s[2] - pe[1]) * ex[1];
+  out[1] = (s[3] * ex[0] + s[5] * ex[1]) * its;
+  out[2] = s[1];
+  out[3] = s[4] * its;
+  out[4] = tau + (D + w + length) - (2.0 * D + length);
+}
+
+// The fringe profile f = (1 + tanh(zeta / g)) / 2 of a jet zeta: f and its
+// first and second derivatives in zeta, as jets.
+void Fringe(const Jet& zeta, double g, Jet f[3]) {
+  const double T = std::tanh(zeta.a / g), S = 1.0 - T * T;
+  const double d[5] = {(1.0 + T) / 2.0, S / (2.0 * g), -T * S / (g * g), S * (6.0 * T * T - 2.0) / (2.0 * g * g * g),
+                       T * S * (16.0 - 24.0 * T * T) / (2.0 * g * g * g * g)};
+  for (int m = 0; m < 3; ++m) f[m] = zeta.Of(d[m], d[m + 1], d[m + 2]);
+}
+
+// A bending magnet as a field in the floor coordinates (X, Y, Z): the
+// midplane field B0 G(r) F(X, Z), G = 1 - n h x + beta h^2 x^2 of the radial
+// offset x = r - rho from the magnet's centre, F the product of two tanh
+// fringes of length g across the turned faces, continued off the midplane
+// as Maxwell has it: By = B0 (Phi - y^2/2 lap Phi), (BX, BZ) = B0 y grad Phi,
+// Phi = G F. The hard-edge map is the limit of the traced one for g -> 0.
+struct SoftBend {
+  double rho, alpha, beta1, beta2, n, beta, g, D;
+
+  void Field(const Jet P[3], Jet B[3]) const {
+    const double h = 1.0 / rho;
+    const Jet &X = P[0], &Y = P[1], &Z = P[2];
+    // The faces' normal coordinates, positive inside the magnet.
+    const double n1[2] = {-std::sin(beta1), std::cos(beta1)};
+    const double ex[2] = {std::cos(alpha), std::sin(alpha)}, es[2] = {-std::sin(alpha), std::cos(alpha)};
+    const double o[2] = {-rho + rho * std::cos(alpha), rho * std::sin(alpha)};
+    const double n2[2] = {-std::cos(beta2) * es[0] - std::sin(beta2) * ex[0],
+                          -std::cos(beta2) * es[1] - std::sin(beta2) * ex[1]};
+    const Jet z1 = X * n1[0] + Z * n1[1];
+    const Jet z2 = (X - o[0]) * n2[0] + (Z - o[1]) * n2[1];
+    Jet f1[3], f2[3];
+    Fringe(z1, g, f1);
+    Fringe(z2, g, f2);
+    const Jet F = f1[0] * f2[0];
+    const Jet gradF[2] = {f1[1] * f2[0] * n1[0] + f1[0] * f2[1] * n2[0], f1[1] * f2[0] * n1[1] + f1[0] * f2[1] * n2[1]};
+    const Jet lapF = f1[2] * f2[0] + f1[0] * f2[2] + f1[1] * f2[1] * (2.0 * (n1[0] * n2[0] + n1[1] * n2[1]));
+    const Jet Xc = X + rho;
+    const Jet r = Root(Xc * Xc + Z * Z), ir = Inv(r), x = r - rho;
+    const Jet G = 1.0 - n * h * x + beta * h * h * (x * x);
+    const Jet G1 = -n * h + 2.0 * beta * h * h * x, G2 = Jet(2.0 * beta * h * h);
+    const Jet rhat[2] = {Xc * ir, Z * ir};
+    const Jet phi = G * F;
+    const Jet gradPhi[2] = {G1 * F * rhat[0] + G * gradF[0], G1 * F * rhat[1] + G * gradF[1]};
+    const Jet lapPhi = (G2 + G1 * ir) * F + 2.0 * G1 * (rhat[0] * gradF[0] + rhat[1] * gradF[1]) + G * lapF;
+    B[0] = h * (Y * gradPhi[0]);
+    B[1] = h * (phi - 0.5 * (Y * Y) * lapPhi);
+    B[2] = h * (Y * gradPhi[1]);
+  }
+
+  void Trace(Jet out[5]) const {
+    const double o[2] = {-rho + rho * std::cos(alpha), rho * std::sin(alpha)};
+    TraceRay([this](const Jet* P, Jet* B) { Field(P, B); }, g, D, rho * alpha, o, alpha, out);
+  }
+};
+
+// A bend between turned faces, in and off the midplane, with a field index
+// and a second-order field coefficient: every first- and second-order term of
+// rows x, x', y, y' and l against the ray traced through the short
+// Maxwell-consistent fringes above (10 um long: the hard edge's terms differ
+// from theirs by about 1e-5). Faces, body and drifts of the engine composed as
+// a line composes them. One case is the sample deck's bend; the last one turns
+// neither face, for the body's gradient and second-order coefficient.
+TEST(SecondOrder, BendWithFacesAgreesWithARayThroughShortFringes) {
+  struct Case { double rho, alpha, beta1, beta2, n, beta; } cases[] = {
+      {2.0, 0.6, 0.3, 0.3, 0.0, 0.0},   {2.0, 0.6, -0.25, 0.4, 0.0, 0.0}, {1.5, 1.0, 0.5, 0.0, 0.0, 0.0},
+      {2.0, 0.6, 0.3, -0.2, 0.5, 0.0},  {2.5, 0.5, 0.35, 0.35, -0.7, 0.4}, {1.5, 0.8, -0.4, 0.2, 0.3, -0.6},
+      {2.02054, 1.6 / 2.02054, 11.25 * kPi / 180, 11.25 * kPi / 180, 0.0, 0.0},
+      {2.0, 0.6, 0.0, 0.0, 0.5, 0.3},
+  };
+  const double D = 0.2, brho = 3.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "rho " << c.rho << " alpha " << c.alpha << " faces " << c.beta1 << " "
+                                    << c.beta2 << " n " << c.n << " beta " << c.beta);
+    Jet traced[5];
+    SoftBend{c.rho, c.alpha, c.beta1, c.beta2, c.n, c.beta, 1e-5, D}.Trace(traced);
+    ElementModel body = Bend(c.rho * c.alpha, c.rho, c.n, brho);
+    body.beta2 = c.beta;
+    ElementModel in;
+    in.kind = ModelKind::Edge;
+    in.edgeH = 1.0 / c.rho;
+    in.edgeAngle = c.beta1;
+    in.n = c.n;
+    ElementModel out = in;
+    out.edgeAngle = c.beta2;
+    out.exitFace = true;
+    TpsMap map = TpsMap::Identity();
+    for (const ElementModel& e : {Drift(D), in, body, out, Drift(D)}) e.ApplySecondOrder(map);
+    for (int r = 0; r < 5; ++r) {
+      for (int a = 0; a < 5; ++a) {
+        EXPECT_NEAR(map.v[r].Linear(kInputCoordinate[a]), traced[r].b[a], 2e-5)
+            << "R" << r + 1 << kInputCoordinate[a] + 1;
+        for (int b = a; b < 5; ++b) {
+          const double t = traced[r].Term(a, b);
+          EXPECT_NEAR(map.v[r].Quadratic(kInputCoordinate[a], kInputCoordinate[b]), t, 2e-5 + 2e-5 * std::fabs(t))
+              << "T" << r + 1 << kInputCoordinate[a] + 1 << kInputCoordinate[b] + 1;
+        }
+      }
+    }
+  }
+}
+
+// A solenoid of length L between two tanh fringes of length g, continued
+// off the axis as Maxwell has it: Bs = B0 F(Z), (BX, BY) = -(X, Y) B0 F'(Z) / 2
+// (the terms of third order left out). Traced from a drift D before it to a
+// drift D after it: every term of rows x, x', y, y', l against the engine's
+// solenoid between the same drifts.
+TEST(SecondOrder, SolenoidAgreesWithARayThroughShortFringes) {
+  struct Case { double length, k; } cases[] = {{0.8, 2.0}, {0.3, -5.0}, {1.5, 0.7}};
+  const double D = 0.2, g = 5e-6, brho = 2.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "length " << c.length << " K " << c.k);
+    auto field = [&](const Jet* P, Jet* B) {
+      Jet f1[3], f2[3];
+      Fringe(P[2], g, f1);
+      Fringe(c.length - P[2], g, f2);
+      const Jet F = f1[0] * f2[0], dF = f1[1] * f2[0] - f1[0] * f2[1];
+      B[0] = (P[0] * dF) * (-0.5 * c.k);
+      B[1] = (P[1] * dF) * (-0.5 * c.k);
+      B[2] = F * c.k;
+    };
+    const double exit[2] = {0.0, c.length};
+    Jet traced[5];
+    TraceRay(field, g, D, c.length, exit, 0.0, traced);
+    ElementModel sol;
+    sol.kind = ModelKind::Solenoid;
+    sol.length = c.length;
+    sol.bs = c.k * brho;
+    sol.brho = brho;
+    TpsMap map = TpsMap::Identity();
+    for (const ElementModel& e : {Drift(D), sol, Drift(D)}) e.ApplySecondOrder(map);
+    for (int r = 0; r < 5; ++r)
+      for (int a = 0; a < 5; ++a) {
+        EXPECT_NEAR(map.v[r].Linear(kInputCoordinate[a]), traced[r].b[a], 2e-5)
+            << "R" << r + 1 << kInputCoordinate[a] + 1;
+        for (int b = a; b < 5; ++b) {
+          const double t = traced[r].Term(a, b);
+          EXPECT_NEAR(map.v[r].Quadratic(kInputCoordinate[a], kInputCoordinate[b]), t, 2e-5 + 2e-5 * std::fabs(t))
+              << "T" << r + 1 << kInputCoordinate[a] + 1 << kInputCoordinate[b] + 1;
+        }
+      }
   }
 }
 

@@ -238,6 +238,27 @@ TEST_F(ScratchDirectory, TermsAfterAPoleFaceIncludeTheFacesOwn) {
   EXPECT_NEAR(term(2, 2, 6), -1.294e-3, 0.001e-3);
 }
 
+// A pole face cuts across its bend's gradient: the 2. cards of a bend with a
+// field index give the terms of the same bend's automatic faces (13. 41.),
+// whose faces take the bend's own values.
+TEST_F(ScratchDirectory, FacesOfAGradientBendTakeItsFieldIndex) {
+  const std::string head = "/Faces/\n 0\n13. 48. ;\n17. ;\n1. 2.0 1.5 2.0 1.5 5.0 0.05 0.59 ;\n";
+  std::string terms[2];
+  const char* bends[2] = {"2. 10. ;\n4. 1.0 20. 0.6 ;\n2. 10. ;\n", "13. 41. ;\n4. 1.0 20. 0.6 ;\n13. 40. ;\n"};
+  for (int k = 0; k < 2; ++k) {
+    Deck(head + bends[k] + "3. 0.5 ;\nSENTINEL\nSENTINEL\n");
+    ASSERT_EQ(Run(RunMode::Graphic).status, kRunDone);
+    const std::string b = SecondOrderBytes();
+    ASSERT_GE(b.size(), 46u + 438u);
+    terms[k] = b.substr(b.size() - 438 + 16, 420);  // the last drift's
+  }
+  for (size_t t = 0; t < 105; ++t) {
+    const float face = F32(terms[0], 4 * t), automatic = F32(terms[1], 4 * t);
+    EXPECT_NEAR(face, automatic, 1e-5 * std::fabs(automatic) + 1e-7) << "row " << t / 21 + 1 << ", term " << t % 21;
+  }
+  EXPECT_NE(F32(terms[0], 84 + 0), 0.0f) << "T211 is there";
+}
+
 }  // namespace
 }  // namespace test
 }  // namespace kalv
