@@ -12,16 +12,7 @@ const size_t kMaxElements = 200000;
 
 bool IsInteger(double v) { return std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e9; }
 
-std::string Where(const DeckCard& c) {
-  return "the type-" + std::to_string(c.type) + " card of line " + std::to_string(c.line) +
-         (c.label.empty() ? std::string() : " /" + c.label + "/");
-}
-
-bool Fail(DeckError& error, const DeckCard& c, const std::string& what) {
-  error.line = c.line;
-  error.message = Where(c) + ": " + what;
-  return false;
-}
+bool Fail(DeckError& error, const DeckCard& c, const std::string& what) { return FailAtCard(error, c, what); }
 
 // Cards that set state or structure; they may stand before the beam card and
 // are passed over when a pole face looks for its bend.

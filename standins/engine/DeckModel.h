@@ -38,4 +38,13 @@ struct DeckError {
   std::string message;
 };
 
+// A fault of one card. The run's message puts the line in front, so the card
+// is named by its type and label only.
+inline bool FailAtCard(DeckError& error, const DeckCard& c, const std::string& what) {
+  error.line = c.line;
+  error.message = "the type-" + std::to_string(c.type) + " card" +
+                  (c.label.empty() ? std::string() : " /" + c.label + "/") + ": " + what;
+  return false;
+}
+
 }  // namespace kalv

@@ -169,12 +169,7 @@ class BodyMaps {
   std::vector<Entry> entries_;
 };
 
-bool Fail(DeckError& error, const DeckCard& c, const std::string& what) {
-  error.line = c.line;
-  error.message = "the type-" + std::to_string(c.type) + " card of line " + std::to_string(c.line) +
-                  (c.label.empty() ? std::string() : " /" + c.label + "/") + ": " + what;
-  return false;
-}
+bool Fail(DeckError& error, const DeckCard& c, const std::string& what) { return FailAtCard(error, c, what); }
 
 }  // namespace
 
