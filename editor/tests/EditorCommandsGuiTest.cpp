@@ -458,6 +458,42 @@ TEST_F(CommandsFixture, InsertAndEditSeveralLinesAsText) {
             " 5. 0.5 5.0 100.0 /QUAD/ ;\n 45. 2.0 ;\n SENTINEL\n SENTINEL\n");
 }
 
+// A later sequence's head stays where it is, as the deck's own does: its
+// indicator moved down or deleted, its title deleted, are refused with the
+// reason; a block copied from a SENTINEL on (the end of one sequence and
+// the start of the next) is pasted nowhere inside the basic sequence. The
+// saved deck is the deck as it was.
+TEST_F(CommandsFixture, EverySequencesHeadStaysInPlace) {
+  const std::string deck =
+      " /Two/\r\n 0\r\n 3. 1.0 /D1/ ;\r\n 3. 2.0 /D3/ ;\r\n SENTINEL\r\n /FIT1/\r\n -1\r\n"
+      " 10. 1. 1. 1. 0.1 /F/ ;\r\n SENTINEL\r\n SENTINEL\r\n";
+  auto select = [this](std::vector<int> lines) {
+    driver.Do("select", [this, lines] {
+      SendMessageA(List(), LB_SETSEL, FALSE, -1);
+      for (int i : lines) SendMessageA(List(), LB_SETSEL, TRUE, i);
+    });
+  };
+  auto refused = [this](int command, const char* text) {
+    Post(command).WaitDialog("Ostrel Info").ExpectText(201, text).Click(999);
+    Back();
+  };
+  const char kHead[] = "Title and indicator line stay in place !";
+  const char kWhole[] = "A sequence's title, indicator and SENTINEL go only with the whole sequence !";
+  Start({6});
+  refused(IDC_DOWN, kHead);
+  refused(IDC_UP, kHead);
+  refused(IDC_DELETE, kWhole);
+  select({5});
+  refused(IDC_DELETE, kWhole);
+  select({4, 5, 6, 7});
+  driver.Click(IDC_COPY);
+  select({2});
+  refused(IDC_PASTE, "Lines that begin with a SENTINEL go only where a sequence's cards end, before its SENTINEL !");
+  Back().Expect("nothing changed", [&] { return Count() == 10 && Item(6) == " -1" && Item(3) == " 3. 2.0 /D3/ ;"; });
+  Run(deck);
+  EXPECT_EQ(DeckBytes(), deck);
+}
+
 // A comment line longer than a slot typed into Insert is refused with the
 // reason, not stored cut: its ')' would be lost. Nothing is inserted.
 TEST_F(CommandsFixture, InsertOfAnOverLongCommentLineIsRefused) {
