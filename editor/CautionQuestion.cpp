@@ -1,6 +1,7 @@
 #include "CautionQuestion.h"
 
 #include "CenterWindow.h"
+#include "MessageDialog.h"
 
 CautionQuestion::CautionQuestion(Dialog* parent, const char* question)
     : ModalDialog(kResource, parent), text(question), parentWindow(parent ? parent->GetHwnd() : nullptr) {
@@ -8,8 +9,10 @@ CautionQuestion::CautionQuestion(Dialog* parent, const char* question)
 }
 
 LRESULT CautionQuestion::OnInitDialog() {
-  CenterWindow(parentWindow, hwnd);
   if (text) SetDlgItemTextA(hwnd, kTextItem, text);
+  // A long question is shown whole, as the other questions are.
+  if (HWND item = GetDlgItem(hwnd, kTextItem)) FitMessageText(hwnd, item);
+  CenterWindow(parentWindow, hwnd);
   SendMessageA(hwnd, DM_SETDEFID, kNo, 0);
   if (HWND no = GetDlgItem(hwnd, kNo)) SetFocus(no);
   return 0;  // the focus is set

@@ -16,7 +16,10 @@ const char kBottomReached[] = "Bottom reached !";
 const char kBufferEmpty[] = "Paste buffer is empty !";
 const char kTooManyLines[] = "Too many lines selected!";
 const char kEditModeError[] = "OSTREL: Edit mode error";
-const char kNoRoom[] = "No room for more lines: the input holds at most 1000 !";
+// The limit in the list's own count: a comment split off its card is an
+// item of its own, so a deck of fewer lines can fill it.
+const char kNoRoom[] =
+    "No room for more lines: the list holds at most 1000, a comment behind a card counting as a line of its own !";
 const char kHeadStays[] = "Title and indicator line stay in place !";
 const char kNoElementHere[] = "Elements go between an indicator and its SENTINEL only !";
 const char kNoSequenceHere[] = "A sequence goes after a SENTINEL, up to a SENTINEL of its own !";

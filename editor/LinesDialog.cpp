@@ -36,13 +36,16 @@ LRESULT LinesDialog::OnInitDialog() {
   return 0;
 }
 
-LRESULT LinesDialog::OnCommand(int32_t id, int32_t) {
+LRESULT LinesDialog::OnCommand(int32_t id, int32_t code) {
   switch (id) {
     case IDC_LINES_OK: {
       char buffer[kMaxText + 1] = "";
       GetDlgItemTextA(hwnd, IDC_LINES_TEXT, buffer, sizeof buffer);
       text = buffer;
-      if (text.size() > static_cast<size_t>(limit)) text.resize(static_cast<size_t>(limit));
+      if (text.size() > static_cast<size_t>(limit)) {
+        text.resize(static_cast<size_t>(limit));
+        cut = true;
+      }
       result = 1;
       Close();
       break;
@@ -50,6 +53,10 @@ LRESULT LinesDialog::OnCommand(int32_t id, int32_t) {
     case 2:
       result = 0;
       Close();
+      break;
+    case IDC_LINES_TEXT:
+      // The field's limit refused characters: a paste lost its end.
+      if (code == EN_MAXTEXT) cut = true;
       break;
     default: break;
   }

@@ -22,6 +22,9 @@ public:
   int32_t GetResult() const { return result; }
   const char* GetText() const { return text.c_str(); }
   void SetText(const char* text);  // at most kMaxText characters
+  // The field took less than what was typed or pasted into it (its limit
+  // refused the rest), or held more than the limit at OK: the text is cut.
+  bool WasCut() const { return cut; }
 
 private:
   std::string text;
@@ -30,4 +33,5 @@ private:
   HWND ownerHandle = nullptr;
   int32_t limit = kMaxText;
   int32_t fixedFont = 0;
+  bool cut = false;
 };

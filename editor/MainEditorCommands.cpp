@@ -5,6 +5,7 @@
 // wires it to the buttons, the dialogs and the messages.
 #include <cstdio>
 
+#include "CautionQuestion.h"
 #include "ColorButton.h"
 #include "ElementDialog.h"
 #include "ElementDialogIds.h"
@@ -27,6 +28,17 @@ constexpr UINT_PTR kTimerButtons = 2;
 constexpr int32_t kInsertLimit = 1000;
 constexpr int32_t kEditLinesLimit = 1001;
 constexpr int32_t kRawLineLimit = 232;
+
+// Asked when a text field refused characters past its limit (a paste
+// loses its end without a sign): No, the default, stores nothing.
+bool TakeCutText(Dialog* parent, int32_t limit, const char* action) {
+  char question[240];
+  std::snprintf(question, sizeof question,
+                "The field takes %d characters: what was typed or pasted past them is not in the text. %s as it "
+                "stands ?",
+                static_cast<int>(limit), action);
+  return CautionQuestion(parent, question).GetResult() == 1;
+}
 
 bool HasElementDialog(int32_t kind) {
   return (kind >= 1 && kind <= 30) || (kind >= 50 && kind <= 53) || kind == 60;
@@ -172,6 +184,7 @@ void MainEditorDialog::InsertTypedLines() {
     return;
   LinesDialog dialog(IDD_LINES_INPUT, this, "", kInsertLimit, 1);
   if (dialog.GetResult() != 1) return;
+  if (dialog.WasCut() && !TakeCutText(this, kInsertLimit, "Insert the text")) return;
   const std::vector<std::string> typed = EditorCommands::SplitLines(dialog.GetText());
   // Typed cards and comments go where elements may stand, as pasted ones do.
   if (Show(lines.LinesFit(position, typed))) return;
@@ -241,6 +254,7 @@ void MainEditorDialog::EditLines(int32_t count, const int32_t* indices) {
   if (Show(lines.JoinLines(selection, &joined))) return;
   LinesDialog dialog(IDD_LINES_EDIT, this, joined.c_str(), kEditLinesLimit, 1);
   if (dialog.GetResult() != 1) return;
+  if (dialog.WasCut() && !TakeCutText(this, kEditLinesLimit, "Replace the lines by the text")) return;
   Show(lines.ReplaceLines(selection, dialog.GetText()));
 }
 
@@ -253,6 +267,12 @@ void MainEditorDialog::EditRawLine(int32_t index) {
   const std::string text = ok ? rawLineDialog->GetText() : "";
   delete rawLineDialog;
   rawLineDialog = nullptr;
+  // The line dialog tells no refused characters: a full field may have
+  // lost the end of a paste.
+  if (ok && text.size() >= static_cast<size_t>(kRawLineLimit) && !TakeCutText(this, kRawLineLimit, "Store the line")) {
+    listView->Select(index, true);
+    return;
+  }
   if (ok && Show(lines.ReplaceLine(index, text))) return;
   listView->Select(index, true);
 }

@@ -17,10 +17,7 @@ MessageDialog::MessageDialog(int id, Dialog* parentObject, const char* message)
   Run();
 }
 
-namespace {
-// A text taller than its field grows the field, the panel round it and the
-// box, and moves what lies below down, so that no line of it is cut off.
-void FitText(HWND dialog, HWND item) {
+void FitMessageText(HWND dialog, HWND item) {
   RECT field{};
   GetWindowRect(item, &field);
   MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&field), 2);
@@ -52,14 +49,13 @@ void FitText(HWND dialog, HWND item) {
   }
   SetWindowPos(dialog, nullptr, 0, 0, box.right - box.left, box.bottom - box.top + grow, SWP_NOMOVE | SWP_NOZORDER);
 }
-}  // namespace
 
 LRESULT MessageDialog::OnInitDialog() {
   if (text) {
     StaticText item(kTextItem, this);
     item.SetText(text);
   }
-  if (HWND item = GetDlgItem(hwnd, kTextItem)) FitText(hwnd, item);
+  if (HWND item = GetDlgItem(hwnd, kTextItem)) FitMessageText(hwnd, item);
   CenterWindow(parentWindow, hwnd);
   const int focusOrder[] = {1, 6, 999};
   for (int id : focusOrder) {

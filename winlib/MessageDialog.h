@@ -7,6 +7,12 @@
 
 class Window;
 
+// A text taller than its field grows the field, the panel round it and the
+// box, and moves what lies below down, so that no line of it is cut off
+// (as far as the screen allows). For every dialog that shows a message in
+// a field sized for a short one.
+void FitMessageText(HWND dialog, HWND item);
+
 class MessageDialog : public ModalDialog {
 public:
   enum { kQuestion = 5001, kAbout = 5002, kInformation = 5003, kTextItem = 201 };

@@ -29,6 +29,21 @@ const std::string kDeck =
     " /Test beam line/\r\n 0\r\n 1. .1 10. .1 10. 0. 0. 1. /BEAM/ ;\r\n 3. 1.0 ;\r\n"
     " 5. 0.5 5.0 100.0 /QUAD/ ;\r\n 45. 1.0 ;\r\n SENTINEL\r\n SENTINEL\r\n";
 
+// Whether the box's text item shows its whole text: as tall as its lines.
+bool TextShownWhole(HWND box) {
+  HWND field = GetDlgItem(box, 201);
+  RECT f{};
+  GetWindowRect(field, &f);
+  const std::string text = guitest::TextOf(field);
+  HDC dc = GetDC(field);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(field, WM_GETFONT, 0, 0)));
+  RECT need{0, 0, f.right - f.left, 0};
+  DrawTextA(dc, text.c_str(), -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+  SelectObject(dc, old);
+  ReleaseDC(field, dc);
+  return need.bottom <= f.bottom - f.top;
+}
+
 struct CommandsFixture : ::testing::Test {
   CommandsFixture() {
     CreateDirectoryA("edcmds", nullptr);
@@ -441,6 +456,121 @@ TEST_F(CommandsFixture, InsertAndEditSeveralLinesAsText) {
   EXPECT_EQ(Deck(),
             " /Test beam line/\n 0\n 16. 5. 2.0 ;\n 13. 48. ;\n 1. .1 10. .1 10. 0. 0. 1. /BEAM/ ;\n 3. 3.0 ;\n"
             " 5. 0.5 5.0 100.0 /QUAD/ ;\n 45. 2.0 ;\n SENTINEL\n SENTINEL\n");
+}
+
+// A later sequence's head stays where it is, as the deck's own does: its
+// indicator moved down or deleted, its title deleted, are refused with the
+// reason; a block copied from a SENTINEL on (the end of one sequence and
+// the start of the next) is pasted nowhere inside the basic sequence. The
+// saved deck is the deck as it was.
+TEST_F(CommandsFixture, EverySequencesHeadStaysInPlace) {
+  const std::string deck =
+      " /Two/\r\n 0\r\n 3. 1.0 /D1/ ;\r\n 3. 2.0 /D3/ ;\r\n SENTINEL\r\n /FIT1/\r\n -1\r\n"
+      " 10. 1. 1. 1. 0.1 /F/ ;\r\n SENTINEL\r\n SENTINEL\r\n";
+  auto select = [this](std::vector<int> lines) {
+    driver.Do("select", [this, lines] {
+      SendMessageA(List(), LB_SETSEL, FALSE, -1);
+      for (int i : lines) SendMessageA(List(), LB_SETSEL, TRUE, i);
+    });
+  };
+  auto refused = [this](int command, const char* text) {
+    Post(command).WaitDialog("Ostrel Info").ExpectText(201, text).Click(999);
+    Back();
+  };
+  const char kHead[] = "Title and indicator line stay in place !";
+  const char kWhole[] = "A sequence's title, indicator and SENTINEL go only with the whole sequence !";
+  Start({6});
+  refused(IDC_DOWN, kHead);
+  refused(IDC_UP, kHead);
+  refused(IDC_DELETE, kWhole);
+  select({5});
+  refused(IDC_DELETE, kWhole);
+  select({4, 5, 6, 7});
+  driver.Click(IDC_COPY);
+  select({2});
+  refused(IDC_PASTE, "Lines that begin with a SENTINEL go only where a sequence's cards end, before its SENTINEL !");
+  Back().Expect("nothing changed", [&] { return Count() == 10 && Item(6) == " -1" && Item(3) == " 3. 2.0 /D3/ ;"; });
+  Run(deck);
+  EXPECT_EQ(DeckBytes(), deck);
+}
+
+// A comment line longer than a slot typed into Insert is refused with the
+// reason, not stored cut: its ')' would be lost. Nothing is inserted.
+TEST_F(CommandsFixture, InsertOfAnOverLongCommentLineIsRefused) {
+  Start({3});
+  Post(IDC_INSERT)
+      .WaitDialog("Input arbitrary line(s) (new line with <CTRL><ENTER>)")
+      .SetItemText(IDC_LINES_TEXT, " 3. 2.0 ;\r\n(" + std::string(200, 'c') + ")")
+      .Click(IDC_LINES_OK)
+      .WaitDialog("Ostrel Info")
+      .ExpectText(201, "This line is longer than 132 characters: not stored !")
+      .Click(999);
+  Back().Expect("nothing inserted", [&] { return Count() == 8; });
+  Run();
+  EXPECT_EQ(Deck(), textfile::FromWindowsText(kDeck));
+}
+
+// A paste past what a text field takes loses its end inside the field,
+// without a sign: the editor asks before it stores such a text, and No (a
+// plain Enter) stores nothing. Insert (1000 characters), several lines
+// (1001) and one line as text (232).
+TEST_F(CommandsFixture, TextCutAtTheFieldsLimitIsStoredOnlyWhenAskedFor) {
+  std::string lines;
+  for (int i = 0; i < 12; ++i) lines += " 3. 1.0 ; (" + std::string(80, 'c') + ")\r\n";
+  ASSERT_GT(lines.size(), 1001u);
+  std::string card = " 12.";
+  for (int i = 0; i < 15; ++i) card += " 0.1234567890123456";
+  card += " /CORR/ ;";
+  ASSERT_GT(card.size(), 232u);
+  auto paste = [&](const std::string& text) {
+    driver.Do("paste", [this, text] {
+      HWND edit = GetFocus();
+      SendMessageA(edit, EM_SETSEL, 0, -1);
+      SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+    });
+  };
+  auto refuse = [&](const char* limit) {
+    driver.WaitDialog("GUI Input Editor")
+        .Expect("asks", [this, limit] {
+          return guitest::ItemText(driver.Current(), 201).find(std::string("The field takes ") + limit +
+                                                               " characters: what was typed or pasted past them") == 0;
+        })
+        .Expect("the whole question shown", [this] { return TextShownWhole(driver.Current()); })
+        .Key(VK_RETURN);
+    Back().Expect("nothing stored", [&] { return Count() == 8 && Item(3) == " 3. 1.0 ;"; });
+  };
+  Start({3});
+  Post(IDC_INSERT).WaitDialog("Input arbitrary line(s) (new line with <CTRL><ENTER>)");
+  paste(lines);
+  driver.Click(IDC_LINES_OK);
+  refuse("1000");
+  driver.Do("select two lines", [&] { SendMessageA(List(), LB_SETSEL, TRUE, 4); });
+  Post(IDC_EDIT).WaitDialog("Edit multiple lines.");
+  paste(lines);
+  driver.Click(IDC_LINES_OK);
+  refuse("1001");
+  driver.Do("the drift's line", [this] {
+    SendMessageA(List(), LB_SETCARETINDEX, 3, FALSE);
+    PostMessageA(editor, WM_COMMAND, MAKEWPARAM(IDC_LIST, LBN_DBLCLK), reinterpret_cast<LPARAM>(List()));
+  });
+  driver.WaitDialog("Edit line");
+  paste(card);
+  driver.Click(1);
+  refuse("232");
+  // A text that fits is stored without a question.
+  driver.Do("select the quadrupole", [&] {
+    SendMessageA(List(), LB_SETSEL, FALSE, -1);
+    SendMessageA(List(), LB_SETSEL, TRUE, 4);
+  });
+  Post(IDC_INSERT)
+      .WaitDialog("Input arbitrary line(s) (new line with <CTRL><ENTER>)")
+      .SetItemText(IDC_LINES_TEXT, " 3. 2.0 ;")
+      .Click(IDC_LINES_OK);
+  Back().Expect("inserted", [&] { return Count() == 9; });
+  Run();
+  EXPECT_EQ(Deck(),
+            " /Test beam line/\n 0\n 1. .1 10. .1 10. 0. 0. 1. /BEAM/ ;\n 3. 1.0 ;\n"
+            " 5. 0.5 5.0 100.0 /QUAD/ ;\n 3. 2.0 ;\n 45. 1.0 ;\n SENTINEL\n SENTINEL\n");
 }
 
 TEST_F(CommandsFixture, NewDeckAsksOnceAndKeepsTheMode) {

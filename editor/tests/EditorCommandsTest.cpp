@@ -302,6 +302,9 @@ TEST_F(EditorCommandsTest, InsertionsBeyondTheLastSlotAreRefused) {
   EXPECT_FALSE(commands.RoomFor(2));
   EditorNotice n = commands.InsertLines(0, {"a", "b", "c"});
   EXPECT_EQ(n.kind, EditorNotice::kMessage);
+  // The limit as the list counts its lines, not the deck's file.
+  EXPECT_EQ(n.text,
+            "No room for more lines: the list holds at most 1000, a comment behind a card counting as a line of its own !");
   EXPECT_EQ(count, EditorCommands::kMaxLines - 2) << "refused whole";
   Select({0, 1, 2});
   commands.Copy({0, 1, 2});
