@@ -56,7 +56,8 @@ public:
     const std::string running = LoadResText(kRunningText, 0);
     // The line goes in before the window shows its text: one redraw of the
     // text's scroll bars, not two.
-    mine = new ConsoleWindow(SW_SHOWNORMAL, title.c_str(), p.x, p.y, p.width, p.height, nullptr, running.c_str());
+    mine = new ConsoleWindow(SW_SHOWNORMAL, title.c_str(), p.x, p.y, p.width, p.height, nullptr, running.c_str(),
+                             ConsoleWindow::Bars::None);
     main.statusWindow = mine;
     mine->GoHome();
     // The engine call blocks the user interface: the text must be on the

@@ -1,6 +1,7 @@
 #include "RunAndWait.h"
 
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <cstring>
 #include <string>
@@ -13,6 +14,7 @@ constexpr DWORD kBufferColumns = 133;
 constexpr DWORD kBufferLines = 999;
 constexpr DWORD kFillAttribute = 0xB0;  // black on light cyan
 constexpr int32_t kPollMs = 200;
+constexpr int32_t kConsoleHostMs = 5000;  // at most, after the program has ended
 
 // The start-up record of a program in a console of its own: its title,
 // place, size, buffer and colours.
@@ -51,6 +53,45 @@ bool WaitForEnd(HANDLE process, DWORD* code, DWORD unreadable) {
   }
 }
 
+// The window that has the keyboard when a run starts, if it is this
+// program's: it gets it back after the run.
+HWND OwnForegroundWindow() {
+  HWND window = GetForegroundWindow();
+  DWORD process = 0;
+  if (window) GetWindowThreadProcessId(window, &process);
+  return process == GetCurrentProcessId() ? window : nullptr;
+}
+
+// The console's host of a program that has ended is awaited too, then the
+// keyboard goes back to the window that had it. Under Wine the host is the
+// program's child and shows its window late, even after a quick program has
+// ended: it would take the keyboard from the window that comes next (the
+// plot after a graphic run) and leave it with no window when it goes, so
+// the user's keys would reach nothing; Windows gives the keyboard back
+// when a console closes. The program's handle is still open, so its id is
+// not yet anyone else's. A host already gone costs nothing.
+void AfterConsoleClosed(DWORD programId, HWND hadKeyboard) {
+  std::vector<HANDLE> hosts;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot != INVALID_HANDLE_VALUE) {
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+      if (entry.th32ParentProcessID != programId || lstrcmpiA(entry.szExeFile, "conhost.exe") != 0) continue;
+      if (HANDLE host = OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID)) hosts.push_back(host);
+    }
+    CloseHandle(snapshot);
+  }
+  const DWORD start = GetTickCount();
+  for (HANDLE host : hosts) {
+    while (!QuitRequested() && WaitForSingleObject(host, 0) == WAIT_TIMEOUT && TimeLeft(start, kConsoleHostMs) > 0)
+      WaitPumping(TimeLeft(start, kConsoleHostMs), host);
+    CloseHandle(host);
+  }
+  if (hadKeyboard && !GetForegroundWindow() && IsWindowVisible(hadKeyboard) && IsWindowEnabled(hadKeyboard))
+    SetForegroundWindow(hadKeyboard);
+}
+
 }  // namespace
 
 ConsoleRun RunProgramAndWait(const char* application, const char* commandLine, const char* title, int32_t x,
@@ -67,6 +108,7 @@ ConsoleRun RunProgramAndWait(const char* application, const char* commandLine, c
   start.cb = sizeof start;
   FillConsoleStartup(start, caption, x, y, width, height);
 
+  const HWND hadKeyboard = OwnForegroundWindow();
   PROCESS_INFORMATION process{};
   if (!CreateProcessA(application, line.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS,
                       nullptr, nullptr, &start, &process)) {
@@ -76,7 +118,10 @@ ConsoleRun RunProgramAndWait(const char* application, const char* commandLine, c
   run.started = true;
   DWORD code = 0;
   run.ended = WaitForEnd(process.hProcess, &code, 0);
-  if (run.ended) run.exitCode = code;
+  if (run.ended) {
+    run.exitCode = code;
+    AfterConsoleClosed(process.dwProcessId, hadKeyboard);
+  }
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return run;
@@ -158,6 +203,7 @@ EngineProcessEnd RunEngineAndWait(const char* application, const char* commandLi
   const bool capturing = startEx.lpAttributeList != nullptr;
   if (!capturing) start.cb = sizeof start;
 
+  const HWND hadKeyboard = OwnForegroundWindow();
   PROCESS_INFORMATION process{};
   const DWORD flags = CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS | (capturing ? EXTENDED_STARTUPINFO_PRESENT : 0);
   const BOOL created =
@@ -173,7 +219,9 @@ EngineProcessEnd RunEngineAndWait(const char* application, const char* commandLi
   // A quit ends the wait with the engine still running: no code of it. An
   // exit code that cannot be read is no code the engine gives either.
   DWORD code = 0;
-  end.exitCode = WaitForEnd(process.hProcess, &code, STILL_ACTIVE) ? code : STILL_ACTIVE;
+  const bool ended = WaitForEnd(process.hProcess, &code, STILL_ACTIVE);
+  end.exitCode = ended ? code : STILL_ACTIVE;
+  if (ended) AfterConsoleClosed(process.dwProcessId, hadKeyboard);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   if (output != INVALID_HANDLE_VALUE) {

@@ -25,7 +25,6 @@ constexpr COLORREF kOnWhite = RGB(240, 240, 240);
 constexpr int32_t kAnswerLine = 100;  // bytes read of the last line while waiting
 constexpr int32_t kPrintLine = 200;   // bytes read of each printed line
 constexpr int32_t kAnswerPollMs = 55;
-constexpr int32_t kFirstPaintMs = 100;
 
 const char kSaveFilter[] = "(*.lis)|*.lis|(*.*)|*.*|";
 const char kSaveExtension[] = "*.lis";
@@ -52,7 +51,7 @@ std::string DocumentName() { return LoadResText(kDocumentText, 0); }
 }  // namespace
 
 ConsoleWindow::ConsoleWindow(int showCommand, const char* title, int x, int y, int width, int height,
-                             HWND owner, const char* firstLine)
+                             HWND owner, const char* firstLine, Bars bars)
     : TextWindow(showCommand, title, x, y, width, height, owner,
                  ActionIds{kToFile, kToPrinter, kToClipboard, kHome, kEnd}) {
 #if !KV_CONSOLE_EDITOR
@@ -70,7 +69,8 @@ ConsoleWindow::ConsoleWindow(int showCommand, const char* title, int x, int y, i
   // Made and given its font while hidden, then shown: an edit control with
   // scroll bars redraws them at its creation and at every font change when
   // it is visible, which costs a tenth of a second and more under Wine.
-  const DWORD hidden = StringEdit::kChildStyle & ~static_cast<DWORD>(WS_VISIBLE);
+  DWORD hidden = StringEdit::kChildStyle & ~static_cast<DWORD>(WS_VISIBLE);
+  if (bars == Bars::None) hidden &= ~static_cast<DWORD>(WS_HSCROLL | WS_VSCROLL);
 #if KV_CONSOLE_EDITOR
   edit = new StringEdit(0, this, -1, -1, client.right, client.bottom, "", hidden);
 #else
@@ -86,7 +86,12 @@ ConsoleWindow::ConsoleWindow(int showCommand, const char* title, int x, int y, i
   closeRequest = 0;
   released = 0;
   Invalidate();
-  SleepPumping(kFirstPaintMs);  // painted before the caller writes into it
+  // Painted before the caller writes into it: at once, frame and text,
+  // rather than after a fixed pause (a tenth of a second of every console,
+  // and of every in-process run's "running" window, which the user waited
+  // for; on a loaded machine the pause did not even make sure of the paint).
+  UpdateWindow(hwnd);
+  PumpMessages();
 }
 
 ConsoleWindow::~ConsoleWindow() { Release(); }

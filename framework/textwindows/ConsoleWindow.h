@@ -35,13 +35,17 @@ public:
   enum : int32_t { kToFile = 105, kToPrinter = 108, kToClipboard = 104, kHome = 7062, kEnd = 7063 };
 #endif
 
-  // Creates, shows and paints the window (it pumps messages for 100 ms).
+  // Creates, shows and paints the window, then serves pending messages.
   // The framework passes no owner; the editor its frame or main dialog.
   // A first line goes in as AppendLine puts it, before the text shows:
   // each change of a shown text redraws the control's scroll bars, which
-  // costs some 20 ms under Wine.
+  // costs some 20 ms under Wine. A text that never scrolls (the in-process
+  // run's "running" window, which stands only while the run blocks the
+  // user interface) goes without scroll bars, whose showing and first
+  // paint are most of such a window's making under Wine.
+  enum class Bars { Both, None };
   ConsoleWindow(int showCommand, const char* title, int x, int y, int width, int height,
-                HWND owner = nullptr, const char* firstLine = nullptr);
+                HWND owner = nullptr, const char* firstLine = nullptr, Bars bars = Bars::Both);
   ~ConsoleWindow() override;
   ConsoleWindow(const ConsoleWindow&) = delete;
   ConsoleWindow& operator=(const ConsoleWindow&) = delete;

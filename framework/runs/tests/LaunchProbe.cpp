@@ -38,6 +38,7 @@ int main() {
     text += line;
     text += "\n";
   };
+  add("pid=%lu", static_cast<unsigned long>(GetCurrentProcessId()));
   add("cmdline=%s", GetCommandLineA());
   add("cwd=%s", cwd);
   add("marker=%s", marker ? "present" : "absent");

@@ -69,6 +69,19 @@ std::vector<DWORD> RunningChildren(const char* exe) {
   return ids;
 }
 
+// The console hosts still running that the program of that id started.
+size_t ConsoleHostsOf(const std::string& programId) {
+  size_t n = 0;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return n;
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+    if (std::to_string(entry.th32ParentProcessID) == programId && lstrcmpiA(entry.szExeFile, "conhost.exe") == 0) ++n;
+  CloseHandle(snapshot);
+  return n;
+}
+
 void EndProcess(DWORD id) {
   if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id)) {
     TerminateProcess(process, 0);
@@ -114,6 +127,34 @@ TEST_F(LaunchTest, ConsoleToolsRunInTheirOwnConsoleFromTheStartDirectory) {
     EXPECT_EQ(r["console.title"], c.title);
     EXPECT_EQ(r["console.buffer"], "133x999");
     EXPECT_EQ(r["console.attributes"], "0xb0");
+  }
+}
+
+// Under Wine a console's host shows its window late, even after a quick
+// program has ended: it took the keyboard from the plot that came next and
+// left it with no window when it went, so the keys the user typed reached
+// nothing. Every console road returns only once the host has gone, and the
+// window that had the keyboard has it again.
+TEST_F(LaunchTest, AfterAConsoleRunTheKeyboardIsBackWithTheWindowThatHadIt) {
+  Open();
+  HWND main = window->GetHwnd();
+  const std::string engine = ProgramFolder() + "KalvNT.exe";
+  const std::pair<const char*, std::function<void()>> roads[] = {
+      {"a console tool", [&] { window->DispatchCommand(CMD_KEYWORD_EDITOR, ""); }},
+      {"the engine's console command",
+       [&] { RunEngineAndWait(engine.c_str(), "KalvNT 00 X", " Kalv ", 0, 0, 126, 75); }},
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.first);
+    SetForegroundWindow(main);
+    PumpMessages();
+    ASSERT_EQ(GetForegroundWindow(), main);
+    DeleteFileA(log.c_str());
+    road.second();
+    std::vector<Record> records = Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(ConsoleHostsOf(records[0]["pid"]), 0u) << "its console's host still runs";
+    EXPECT_EQ(GetForegroundWindow(), main);
   }
 }
 

@@ -4,12 +4,15 @@
 //   the T key opens the "Input" box holding T, and Enter plots the graphic run;
 //   a table (OQ), and f in it copies the table to OUTPUT.DAT;
 //   QOI after the graphic run asks "Updating FOR001.DAT [Y/N] ?" (n keeps the deck);
+//   I (Input > Show Input) runs KEYED32 in its console, which n ends;
 //   Run > Standard Kalvion opens the listing, Output > List File opens it
 //   again, and its system menu's Font Size asks for the size it shows in;
 //   after the standard run a table and QOI answer "Run Graphic Kalvion first.";
 //   a word that is no command asks "Unknown command, Help ?" and Yes shows
 //   the list of the typed commands, which holds no EXIT line;
 //   EXIT asks "Do You really want to quit ?" and Yes ends the program.
+// Each key the README says to press needs the keyboard at its window: the
+// main window, or the plot while it waits for a key.
 // Pictures are taken from outside at two stops, the idle main window and the
 // plot: there it prints the stop's name and waits until a file
 // "<name>.done" appears in the current folder (at most a minute). Exit code
@@ -39,6 +42,7 @@ const char kQuadFieldsCaption[] = "Quadfields Output->Input";
 const char kListingCaption[] = "Kalvion Output";
 const char kFontSizeCaption[] = "Enter font size";
 const char kUpdateQuestion[] = "Updating FOR001.DAT [Y/N] ?";
+const char kKeyedCaption[] = " Kalvion Input Editor (Version I) ";
 constexpr int kTextItem = 201, kEditItem = 202, kDrawnOk = 999;
 constexpr int kStandardRun = 7010, kListFile = 7039, kFontSize = 7064;
 
@@ -123,18 +127,34 @@ bool WaitForText(HWND window, const char* part, int timeoutMs) {
   return false;
 }
 
-// Tells the caller the stop is reached and waits for its picture.
-bool Stop(const char* name) {
+// The keys the README says to press go to the window that has the
+// keyboard: the window must have it (the messages themselves are posted to
+// it, so that a slow machine does not lose them).
+bool HasKeyboard(const char* step, HWND window) {
+  HWND has = GetForegroundWindow();
+  if (has == window) return true;
+  return Fail(step, "the keys would not reach \"" + gui::Text(window) + "\": the keyboard is with " +
+                        (has ? "\"" + gui::Text(has) + "\" (" + gui::ClassOf(has) + ")" : std::string("no window")));
+}
+
+// Tells the caller the stop is reached and waits for its picture; the
+// window shown keeps the keyboard all the while (under Wine a console's
+// window that showed late took it away).
+bool Stop(const char* name, HWND shown) {
   std::string done = std::string(name) + ".done";
   DeleteFileA(done.c_str());
-  gui::Pump(1500);  // let the window settle
+  for (int waited = 0; waited < 1500; waited += 100) {  // let the window settle
+    if (!HasKeyboard(name, shown)) return false;
+    gui::Pump(100);
+  }
   std::printf("%s\n", name);
   std::fflush(stdout);
   for (int waited = 0; waited < 60000; waited += 100) {
     if (GetFileAttributesA(done.c_str()) != INVALID_FILE_ATTRIBUTES) {
       DeleteFileA(done.c_str());
-      return true;
+      return HasKeyboard(name, shown);
     }
+    if (!HasKeyboard(name, shown)) return false;
     gui::Pump(100);
   }
   return Fail(name, "no picture taken");
@@ -146,6 +166,7 @@ bool Stop(const char* name) {
 bool Type(const char* step, HWND main, const char* word) {
   const char first = word[0];
   const bool hasKey = std::strchr("ABCDEFGILOPQRST13", first) != nullptr;
+  if (!HasKeyboard(step, main)) return false;
   topwindows::PostKey(main, hasKey ? static_cast<WORD>(first) : static_cast<WORD>(VK_RETURN));
   HWND input = Dialog(kInputCaption);
   if (!input) return Fail(step, "no \"Input\" box");
@@ -177,7 +198,7 @@ bool GraphicRunPlots(HWND main) {
   if (!Type(step, main, "T")) return false;
   HWND plot = WaitForPlot(main, 60000);
   if (!plot) return Fail(step, "no plot after the graphic run");
-  if (!Stop("plot")) return false;
+  if (!Stop("plot", plot)) return false;
   topwindows::PostKey(plot, VK_SPACE);  // any key ends the display
   return gui::WaitGone(plot) || Fail(step, "a key did not end the plot");
 }
@@ -210,6 +231,36 @@ bool QuadFieldsAskFirst(HWND main) {
   if (!gui::WaitGone(console)) return Fail(step, "the answer n did not end the command");
   if (FileText("FOR001.DAT") != deck) return Fail(step, "the answer n changed FOR001.DAT");
   return true;
+}
+
+// A line typed into a tool's console as key presses (the console makes
+// the characters from them), then Enter: lower case letters only.
+void TypeLine(HWND console, const char* line) {
+  auto press = [console](UINT key) {
+    const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC)) << 16;
+    PostMessageA(console, WM_KEYDOWN, key, scan | 1);
+    PostMessageA(console, WM_KEYUP, key, scan | 1 | 0xC0000000);
+  };
+  for (const char* c = line; *c; ++c) press(LOBYTE(VkKeyScanA(*c)));
+  press(VK_RETURN);
+}
+
+bool KeywordEditorEndsWithTheKeyboardBack(HWND main) {
+  const char* step = "Input > Show Input (typed I): KEYED32 in its console";
+  const std::string deck = FileText("FOR001.DAT");
+  if (!Type(step, main, "I")) return false;
+  HWND console = gui::WaitForTop(0, nullptr, kKeyedCaption, 30000);
+  if (!console) return Fail(step, "no console of KEYED32");
+  // An empty keyword ends the editing; n to "Updating FOR001.DAT [Y/N] ?".
+  gui::Pump(700);
+  TypeLine(console, "");
+  gui::Pump(700);
+  TypeLine(console, "n");
+  if (!gui::WaitGone(console, 30000)) return Fail(step, "KEYED32 did not end");
+  if (FileText("FOR001.DAT") != deck) return Fail(step, "the answer n changed FOR001.DAT");
+  // The next command is typed on the main window at once.
+  for (int waited = 0; waited < 10000 && GetForegroundWindow() != main; waited += 100) gui::Pump(100);
+  return HasKeyboard(step, main);
 }
 
 // A listing window shown with lines; its Font Size asks for the size it
@@ -302,8 +353,8 @@ int main(int argc, char** argv) {
     return !Fail("start", "KVDESK32.exe did not start");
   processId = pi.dwProcessId;
   HWND main = gui::WaitForTop(processId, kWindowClass, kMainCaption, 20000);
-  const bool walked = (main || Fail("start", "no main window")) && Stop("main") && GraphicRunPlots(main) &&
-                      TableCopiedWithF(main) && QuadFieldsAskFirst(main) && StandardRunThenListFile(main) &&
+  const bool walked = (main || Fail("start", "no main window")) && Stop("main", main) && GraphicRunPlots(main) &&
+                      TableCopiedWithF(main) && QuadFieldsAskFirst(main) && KeywordEditorEndsWithTheKeyboardBack(main) && StandardRunThenListFile(main) &&
                       TablesWantAGraphicRun(main) && UnknownWordOffersTheList(main) &&
                       ExitAsksThenEnds(main, pi.hProcess);
   if (WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 99);
