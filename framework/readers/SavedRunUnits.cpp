@@ -8,6 +8,7 @@ enum class Kind { Length, Angle, Momentum };
 double FractionPerUnit(const std::string& unit) {
   if (unit == "% " || unit == "%" || unit == "pc") return 1e-2;
   if (unit == "%o" || unit == "pm") return 1e-3;
+  if (unit == "ppm") return 1e-6;
   return 0.0;
 }
 

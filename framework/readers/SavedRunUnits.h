@@ -20,8 +20,9 @@ struct RunUnitFactors {
 };
 
 // Both headers as NormaliseUnits leaves them. Units of the same name need
-// no conversion; lengths and angles of every unit the readers know and momentum spreads
-// (per cent, per mille) convert; any other difference is not usable.
+// no conversion; lengths and angles of every unit the readers know and
+// momentum spreads (per cent, per mille, parts per million) convert; any
+// other difference is not usable.
 RunUnitFactors SavedRunFactors(const UnitTexts& current, const UnitTexts& saved);
 
 // The unit header of a record file, normalised; false when the file is too

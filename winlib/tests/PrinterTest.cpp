@@ -532,11 +532,33 @@ void CALLBACK AnswerAndReplace(HWND, UINT, UINT_PTR timer, DWORD) {
   if (++gReplaceTicks > 20) KillTimer(nullptr, timer);
 }
 
+// The full file system that tools/deck/tests/write-fixtures mounts, as a
+// folder of the Z: drive with its separator at the end; empty when it is not
+// there or not full (mounting needs root).
+std::string FullFolder() {
+  const char* dir = std::getenv("KV_WRITE_FIXTURES");
+  if (!dir || !*dir) return std::string();
+  std::string folder = std::string("Z:") + dir + "/fulldisk/";
+  for (char& c : folder)
+    if (c == '/') c = '\\';
+  const std::string probe = folder + "probe.txt";
+  HANDLE h = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::string();
+  const std::string block(16384, 'x');
+  DWORD wrote = 0;
+  const bool full = !WriteFile(h, block.data(), static_cast<DWORD>(block.size()), &wrote, nullptr) ||
+                    wrote < block.size() || !FlushFileBuffers(h);
+  CloseHandle(h);
+  DeleteFileA(probe.c_str());
+  return full ? folder : std::string();
+}
+
 // A job into a file that cannot take it ends with 0 and says which file and
 // why: a folder that takes no file (nofiles, a link the build makes to
 // /dev/pts, which refuses even root), a read-only file, a file that is a
-// full device (full.ps, a link to /dev/full). A file that was there is left
-// as it was, and no partial file is made.
+// full device (full.ps, a link to /dev/full), a folder on a full file
+// system. A file that was there is left as it was, and no partial file is
+// made.
 TEST_F(PrinterTest, AJobToAFileThatCannotBeWrittenSaysWhy) {
   char temp[MAX_PATH] = "";
   GetTempPathA(sizeof temp, temp);
@@ -548,9 +570,16 @@ TEST_F(PrinterTest, AJobToAFileThatCannotBeWrittenSaysWhy) {
   const std::string here = guitest::CurrentDirectory();
   struct Case {
     std::string path, reason;  // a part of the reason
-  } cases[] = {{here + "\\nofiles\\kvprint-" + pid + ".ps", "denied"},
-               {readOnly, "read-only"},
-               {here + "\\full.ps", "full"}};
+  };
+  std::vector<Case> cases = {{here + "\\nofiles\\kvprint-" + pid + ".ps", "denied"},
+                             {readOnly, "read-only"},
+                             {here + "\\full.ps", "full"}};
+  const std::string full = FullFolder();
+  if (full.empty()) {
+    std::printf("no full file system set up: the full folder is not tried\n");
+  } else {
+    cases.push_back({full + "kvprint-" + pid + ".ps", "the disk is full"});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     gReports.clear();
@@ -576,6 +605,9 @@ TEST_F(PrinterTest, AJobToAFileThatCannotBeWrittenSaysWhy) {
   SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
   DeleteFileA(readOnly.c_str());
   EXPECT_EQ(GetFileAttributesA(cases[0].path.c_str()), INVALID_FILE_ATTRIBUTES);
+  if (!full.empty()) {
+    EXPECT_EQ(GetFileAttributesA(cases.back().path.c_str()), INVALID_FILE_ATTRIBUTES);
+  }
 }
 
 }  // namespace

@@ -376,6 +376,51 @@ TEST(PlotDrawing, HeaderAndSettingsKeepSmallValuesAndStarHugeOnes) {
   EXPECT_NE(setting.find("4.0e-04"), std::string::npos) << setting;
 }
 
+// Slits whose first code is no number stay on the plot: the label, and the
+// jaw of a second code that is one; a slit of no valid code keeps its label
+// alone. (A first code 2 is another kind of slit and is not drawn.)
+TEST(PlotDrawing, ASlitWhoseFirstCodeIsNoNumberKeepsItsLabelAndItsValidJaw) {
+  auto slit = [](float z, float c1, float w1, float c2, float w2, const char* label) {
+    return runfixture::Rec{6, label, {{2, c1}, {3, w1}, {4, c2}, {5, w2}, {6, z}}};
+  };
+  TempFile run{"PLOTSLIT.DAT",
+               runfixture::File({Beam(1, 0.0f, 10.0f, 10.0f), slit(2.0f, NAN, 30, 1, 20, "NX"),
+                                 slit(4.0f, NAN, 30, NAN, 20, "NN"), slit(6.0f, INFINITY, 30, 3, 40, "NY"),
+                                 slit(8.0f, 2, 30, 1, 20, "TWO"), Beam(3, 10.0f, 10.0f, 10.0f)})};
+  EnvelopeDataSet set{"PLOTSLIT.DAT", "", "no_deck.dat"};
+  float values[DP::kCount];
+  std::memcpy(values, DP::kDefaults, sizeof values);
+  values[DP::DISP] = values[DP::YDISP] = 0;
+  std::string letters;
+  for (const std::string& t : RecordedTexts(set, nullptr, values))
+    if (t.size() == 1) letters += t;
+  EXPECT_EQ(letters, "NXNNNY") << "each label, one character under another; none of the other kind";
+
+  const int w = 640, h = 480;
+  values[DP::APLAB] = values[DP::SPEZ] = values[DP::SPEZ2] = 0;  // jaws only
+  BeamLinePlotWindow plot(SW_HIDE, "plot", 0, 0, w, h, nullptr, &set, nullptr, values, 0, 0, 1);
+  MemoryDevice device(w, h);
+  BeamLinePlotWindow::Output o;
+  o.device = &device;
+  o.width = w;
+  o.height = h;
+  plot.DrawTo(o, 1);
+  const plotgeometry::Band band = plotgeometry::BandOf(h, 0);
+  const int half = band.height / 2, m = static_cast<int>(band.height * 0.05);
+  // Ink in the column of z within a jaw's stem: from the jaw at the half-width
+  // w (x below the axis, y above) m pixels away from the axis.
+  auto stem = [&](float z, float halfWidth, int side) {
+    const int x = static_cast<int>(z * w / 10.0f), p = static_cast<int>(half * halfWidth / 100.0f);
+    return GetPixel(device.GetHDC(), x, band.axisY + side * (p + m / 2)) == kBlack;
+  };
+  EXPECT_TRUE(stem(2.0f, 20, +1)) << "NX: the x jaw of its second code";
+  EXPECT_FALSE(stem(2.0f, 30, -1)) << "NX: no y jaw from a first code that is no number";
+  EXPECT_FALSE(stem(4.0f, 30, -1)) << "NN: no jaw";
+  EXPECT_FALSE(stem(4.0f, 20, +1)) << "NN: no jaw";
+  EXPECT_TRUE(stem(6.0f, 40, -1)) << "NY: the y jaw of its second code";
+  EXPECT_FALSE(stem(8.0f, 20, +1)) << "a first code 2 is no slit of the plot";
+}
+
 TEST(PlotDrawing, EngineSampleOutlinesAndSecondOrder) {
   EnvelopeDataSet set("sample_run/FOR002.DAT", "", "sample_run/FOR001.DAT");
   ASSERT_GT(set.GetRecordCount(), 0);
