@@ -483,12 +483,17 @@ std::string WriteErrorReason(int errnoValue) {
   return "unknown error";
 }
 
-int CloseWrittenFile(std::FILE* file, int failure) {
-  // A close that fails its final flush may still report success (the C
-  // runtime under Wine does): flush and ask first.
+int FlushWrittenFile(std::FILE* file, int failure) {
   errno = 0;
   if (std::fflush(file) != 0 && failure == 0) failure = errno != 0 ? errno : EIO;
   if (std::ferror(file) && failure == 0) failure = errno != 0 ? errno : EIO;
+  return failure;
+}
+
+int CloseWrittenFile(std::FILE* file, int failure) {
+  // A close that fails its final flush may still report success (the C
+  // runtime under Wine does): flush and ask first.
+  failure = FlushWrittenFile(file, failure);
   errno = 0;
   if (std::fclose(file) != 0 && failure == 0) failure = errno != 0 ? errno : EIO;
   return failure;

@@ -86,6 +86,10 @@ bool WriteLinesKeepingTail(const std::string& path, const std::vector<std::strin
 // is full" for a full disk).
 std::string WriteErrorReason(int errnoValue);
 
+// Flushes and checks a file that was written and stays open: 0, or the
+// errno of the first failure (the given one, when not 0, is kept).
+int FlushWrittenFile(std::FILE* file, int failure = 0);
+
 // Flushes, checks and closes a file that was written: 0, or the errno of the
 // first failure (the given one, when not 0, is kept). Under Wine a close does
 // not report a failed final flush, so every written FILE* ends here.

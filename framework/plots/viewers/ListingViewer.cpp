@@ -179,7 +179,14 @@ bool ListingViewer::Typed(const std::string& text) {
 bool ListingViewer::QuitEcho() {
   if (!echo) return false;
   echo = CloseEchoFile(console, echo, echoName);
-  if (echo) std::fflush(echo);
+  if (echo) {
+    // Kept open as the user asked: what it holds must reach the file now
+    // (nothing is written to it later), and a failure is said now.
+    int failure = std::ferror(echo) != 0 ? (EchoFailure() != 0 ? EchoFailure() : EIO) : 0;
+    failure = textfile::FlushWrittenFile(echo, failure);
+    if (failure != 0)
+      console.AppendMessage(FormatResText(kCannotWrite, echoName, textfile::WriteErrorReason(failure).c_str()));
+  }
   return true;
 }
 

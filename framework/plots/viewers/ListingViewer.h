@@ -81,8 +81,8 @@ public:
   static Input ParseInput(const std::string& typed);
 
   ListingViewer(ViewerConsole& console, ListingSource& source, const char* echoName);
-  // A file the user kept open at Quit stays open (flushed) until the
-  // program ends.
+  // A file the user kept open at Quit stays open (flushed, a failure
+  // said) until the program ends.
   ~ListingViewer() = default;
   ListingViewer(const ListingViewer&) = delete;
   ListingViewer& operator=(const ListingViewer&) = delete;

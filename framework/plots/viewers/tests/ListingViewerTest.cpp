@@ -237,6 +237,25 @@ TEST(ListingViewerEcho, FullDiskIsReportedAtTheClose) {
   EXPECT_EQ(console.lines.back(), std::string(full) + " cannot be written: the disk is full");
 }
 
+// The same file kept open at Quit (No to the close question): what it
+// holds is flushed then, and that the disk took none of it is said then.
+TEST_F(BeamInfoViewer, FullDiskIsReportedWhenTheFileIsKeptOpenAtQuit) {
+#ifdef _WIN32
+  const char* full = "Z:\\dev\\full";
+#else
+  const char* full = "/dev/full";
+#endif
+  ListingViewer onFull{console, source, full};
+  console.answers = {true, false};
+  onFull.Command(ListingViewer::kFile);
+  ASSERT_NE(onFull.GetEchoFile(), nullptr);
+  onFull.Command(ListingViewer::kNext);
+  EXPECT_TRUE(onFull.QuitEcho());
+  ASSERT_NE(onFull.GetEchoFile(), nullptr) << "kept open as the user asked";
+  EXPECT_EQ(console.lines.back(), std::string(full) + " cannot be written: the disk is full");
+  std::fclose(onFull.GetEchoFile());
+}
+
 TEST(SigmaViewer, BlocksWithAndWithoutTransform) {
   PlotSectionReader reader("listing_standard/FOR002.DAT", "listing_standard/FOR001.DAT");
   ASSERT_TRUE(reader.IsOpen());
