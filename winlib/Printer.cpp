@@ -260,6 +260,10 @@ bool Printer::DeliverPrintFile() {
   } else if (textfile::WriteReplacing(printFile, bytes, &error)) {
     return true;
   }
+  // The message names the file once: a reason that begins by naming it says only the rest.
+  const std::string named = "cannot write " + printFile + ": ";
+  if (error.compare(0, named.size(), named) == 0) error.erase(0, named.size());
+  if (error.compare(0, printFile.size() + 1, printFile + " ") == 0) error.replace(0, printFile.size(), "it");
   ReportError(this, "Unable to write the print file %s: %s", printFile.c_str(), error.c_str());
   errorFlag = 1;
   return false;

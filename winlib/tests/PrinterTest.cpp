@@ -599,6 +599,7 @@ TEST_F(PrinterTest, AJobToAFileThatCannotBeWrittenSaysWhy) {
     const std::string start = "Unable to write the print file " + c.path + ": ";
     EXPECT_EQ(gReports[0].text.rfind(start, 0), 0u) << gReports[0].text;
     EXPECT_NE(gReports[0].text.find(c.reason, start.size()), std::string::npos) << gReports[0].text;
+    EXPECT_EQ(gReports[0].text.find(c.path, start.size()), std::string::npos) << "the file named twice: " << gReports[0].text;
     EXPECT_EQ(gReports[0].caption, "printer");
   }
   EXPECT_EQ(ReadAll(readOnly), "kept");
