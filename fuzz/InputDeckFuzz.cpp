@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <cmath>
-
 #include <sys/stat.h>
 
 #include "DeckChangeDialogue.h"
@@ -64,8 +62,9 @@ bool EngineReads(const std::string& bytes, kalv::Deck* deck) {
 
 // Every card of a deck the engine read is there again, as it was: its type
 // field, label, unit name and value count, and each value the kind does not
-// change (a card rebuilt whole writes its values in the value form, to five
-// decimals or four digits).
+// change as the same number (a card rebuilt whole keeps a value's own text
+// where the value form would read back as another one; a value that is not
+// zero never comes back as zero).
 void RequireCardsKept(int32_t kind, const std::string& before, const std::string& after) {
   kalv::Deck read, written;
   if (!EngineReads(before, &read)) return;
@@ -92,8 +91,7 @@ void RequireCardsKept(int32_t kind, const std::string& before, const std::string
         fail("another card now", a);
       for (size_t i = 0; i < a.values.size(); ++i) {
         if (!a.switchedOff && MayChangeValue(kind, a.type, i)) continue;
-        const double v = static_cast<float>(a.values[i]);
-        if (!(std::fabs(b.values[i] - v) <= 1e-5 + 1e-3 * std::fabs(v)))
+        if (static_cast<float>(b.values[i]) != static_cast<float>(a.values[i]))
           fail("value " + std::to_string(i + 1) + " changed to " + std::to_string(b.values[i]), a);
       }
     }

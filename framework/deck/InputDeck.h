@@ -4,9 +4,11 @@
 // back. The operations take the cards as the engine reads them (DeckCards.h):
 // a line that no operation touched is written back as it was read; a changed
 // card alone on its line in the shape the operation reads is rebuilt there
-// from its numbers (DeckLineText.h), any other changed card (over several
-// lines, sharing its line, a comment between its values, fewer values) gets
-// its new values in their places and keeps the rest as written.
+// from its numbers (DeckLineText.h; a value the change leaves alone keeps its
+// text where the rebuilt one would read back as another number), any other
+// changed card (over several lines, sharing its line, a comment between its
+// values, fewer values) gets its new values in their places and keeps the
+// rest as written.
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -304,6 +304,51 @@ TEST(InputDeckReading, RebuiltCardsKeepTheirLabels) {
   EXPECT_EQ("5. 0.2 7.5 5. 'Q1' ;", element.GetLine(4));
 }
 
+// A rebuilt card writes its values in the operation's forms, but a value
+// the operation does not change keeps its own text where that form would
+// read back as another number: an aperture of four decimals, a field index
+// of six, a length of more digits than five decimals hold.
+TEST(InputDeckReading, RebuiltCardsKeepTheValuesTheyDoNotChange) {
+  const std::string deck =
+      "/t/\n 0\n1. 2.0 1.5 2.0 1.5 5.0 0.0512345 0.5 /BM/ ;\n5. 0.2 10.0 2.5437 /Q1/ ;\n"
+      "4. 1.23456789 9.74 0.123456 /B1/ ;\n19. 0.300001 2.0 /S1/ ;\nSENTINEL\n";
+  struct Case {
+    const char* name;
+    int32_t kind;
+    std::vector<std::string> lines;  // lines 2 to 5 afterwards
+  } cases[] = {
+      {"quadrupole fields", 0,
+       {"1. 2.0 1.5 2.0 1.5 5.0 0.0512345 0.5 /BM/ ;", "5. 0.2 12.5 2.5437 /Q1/ ;", "4. 1.23456789 9.74 0.123456 /B1/ ;",
+        "19. 0.300001 3.25 /S1/ ;"}},
+      {"beam", 1,
+       {"1. 2. 1.5 2. 1.5 5. 0.0512345 0.75 /BM/ ;", "5. 0.2 10.0 2.5437 /Q1/ ;", "4. 1.23456789 9.74 0.123456 /B1/ ;",
+        "19. 0.300001 2.0 /S1/ ;"}},
+      {"lengths", 2,
+       {"1. 2.0 1.5 2.0 1.5 5.0 0.0512345 0.5 /BM/ ;", "5. 0.25 10. 2.5437 /Q1/ ;", "4. 1.25 9.74 0.123456 /B1/ ;",
+        "19. 0.300001 2.0 /S1/ ;"}},
+      {"B-rho", 3,
+       {"1. 2. 1.5 2. 1.5 5. 0.0512345 1. /BM/ ;", "5. 0.2 20. 2.5437 /Q1/ ;", "4. 1.23456789 19.48 0.123456 /B1/ ;",
+        "19. 0.300001 4. /S1/ ;"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFile file("deck_kept_values.dat", deck);
+    InputDeck edited(file.path());
+    Rows rows;
+    rows.quads = {QuadRow("*QUAD*", "Q1", 12.5), QuadRow("*SOLO*", "S1", 3.25)};
+    rows.beam = {"p 0.75 GeV/c"};
+    rows.elements = {ElementRow("*QUAD*", "Q1", 0.25), ElementRow("*BEND*", "B1", 1.25)};
+    edited.SetOutputRows(rows.Source());
+    if (c.kind == 3) ScaleToDoubleMomentum(edited);
+    RunAll(edited, c.kind);
+    for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(c.lines[i], edited.GetLine(static_cast<int32_t>(i + 2)));
+  }
+  TempFile file("deck_kept_values.dat", deck);
+  InputDeck element(file.path());
+  EXPECT_EQ(1, element.ChangeElementValue(5, 0.2f, 7.5f, 2.5437f, "Q1"));
+  EXPECT_EQ("5. 0.2 7.5 2.5437 /Q1/ ;", element.GetLine(3));
+}
+
 // --- lines and the rewrite ------------------------------------------------
 
 TEST(InputDeckLines, UntouchedLinesAreWrittenBackAsRead) {
