@@ -142,12 +142,13 @@ TEST_F(DeckCommands, BrhoThatIsNoNumberIsAskedAgainAndCancelWritesNothing) {
   EXPECT_FALSE(Console("Bero Scaling"));
 }
 
-// A triplet whose middle quadrupole holds a comment between its values and
-// whose last one is written over two lines, then a bend: every magnet is
-// scaled, each where it stands.
+// A triplet whose first quadrupole shares its line with a drift, whose
+// middle one holds a comment between its values and whose last one is
+// written over two lines, then a bend: every magnet is scaled, each where it
+// stands.
 TEST_F(DeckCommands, BrhoScalesEveryMagnetOfTheDeck) {
   const char triplet[] =
-      "/Triplet/\r\n 0\r\n1. 2.0 1.5 2.0 1.5 5.0 0.05 0.59 /BM/ ;\r\n5.01 0.30 4.10 50.0 /QT1/ ;\r\n"
+      "/Triplet/\r\n 0\r\n1. 2.0 1.5 2.0 1.5 5.0 0.05 0.59 /BM/ ;\r\n5.01 0.30 4.10 50.0 /QT1/ ; 3. 0.25 ;\r\n"
       "5.01 0.40 (trim) -5.20 50.0 /QT2/ ;\r\n5.01 0.30\r\n   4.10 50.0 /QT3/ ;\r\n4. 1.6 9.74 0. /B1/ ;\r\n"
       "SENTINEL\r\nSENTINEL\r\n";
   WriteBytes(deck, triplet);
@@ -165,7 +166,7 @@ TEST_F(DeckCommands, BrhoScalesEveryMagnetOfTheDeck) {
             std::string::npos)
       << text;
   EXPECT_EQ(
-      "/Triplet/\r\n 0\r\n1. 2. 1.5 2. 1.5 5. 0.05 1.18 /BM/ ;\r\n5.01 0.3 8.2 50. /QT1/ ;\r\n"
+      "/Triplet/\r\n 0\r\n1. 2. 1.5 2. 1.5 5. 0.05 1.18 /BM/ ;\r\n5.01 0.30 8.2 50.0 /QT1/ ; 3. 0.25 ;\r\n"
       "5.01 0.40 (trim) -10.4 50.0 /QT2/ ;\r\n5.01 0.30\r\n   8.2 50.0 /QT3/ ;\r\n4. 1.6 19.48 0. /B1/ ;\r\n"
       "SENTINEL\r\nSENTINEL\r\n",
       ReadBytes(deck));
