@@ -337,6 +337,30 @@ TEST_F(DeckCommands, EveryRoadRefusesAReadOnlyDeckAndTheReasonWaitsForAKey) {
   }
 }
 
+// A card the scaling lists is shown whole, however long: its label stands
+// last, so a line cut at the window's edge would hide which magnet keeps
+// its field. The list goes on over lines that fit the window.
+TEST_F(DeckCommands, BrhoListsALongCardWholeWithinTheWindow) {
+  const std::string wien = "21. 1.0 0.5 (crossed fields, set by hand for the separation of the two species) /W1/ ;";
+  const std::string content = "/Wien/\r\n 0\r\n1. 0 0 0 0 0 0 0.5 /BM/ ;\r\n" + wien +
+                              "\r\n5. 0.2 10.0 5.0 /Q1/ ;\r\nSENTINEL\r\nSENTINEL\r\n";
+  WriteBytes(deck, content);
+  std::string text;
+  size_t columns = 0;
+  guitest::GuiDriver d(30000);
+  d.WaitDialog("Enter new B*Rho").SetItemText(202, "33.356").Click(IDOK);
+  AnswerConsole(d, "Bero Scaling", "n", &text)
+      .Do("columns", [&] { columns = EditColumns(FindWindowExA(Console("Bero Scaling"), nullptr, "Edit", nullptr)); })
+      .WaitFor("console gone", [] { return Console("Bero Scaling") ? nullptr : GetDesktopWindow(); });
+  EXPECT_TRUE(Run(CMD_BRHO_SCALING, d)) << d.Report();
+  ASSERT_LT(columns, wien.size()) << "the card must be wider than the window to show the fault";
+  EXPECT_NE(Unwrapped(text).find("Not scaled, keeps its old field: " + wien + "\r\n"), std::string::npos) << text;
+  EXPECT_LE(LongestLine(text), columns) << text;
+  EXPECT_NE(text.find("Not scaled: 1 card(s) keep the old B*Rho.\r\nUpdating FOR001.DAT [Y/N] ?"), std::string::npos)
+      << text;
+  EXPECT_EQ(content, ReadBytes(deck));
+}
+
 // The keyword editor saves the deck while "Updating FOR001.DAT [Y/N] ?"
 // waits: Y is followed by the question whether to overwrite that save; N
 // keeps it, Y writes the scaled deck.
