@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-#include <cmath>
-
 #include <sys/stat.h>
 
 #include "DeckChangeDialogue.h"
@@ -63,24 +61,11 @@ bool EngineReads(const std::string& bytes, kalv::Deck* deck) {
   return kalv::EngineDeckReader::Parse(textfile::SplitLines(textfile::FromWindowsText(bytes)), *deck, error);
 }
 
-// A value that a rebuilt card writes again in the deck editor's form reads
-// back as itself within that form's precision: 0 only for a 0, the same
-// sign, and within half a unit of the coarsest format's third decimal, or,
-// below 0.1, where the decimals say too little, within 1E-3 of the value
-// (the form then takes four digits in the exponent form). Stated apart from
-// the form's code, so that a form that loses a small value is caught.
-bool KeptInDeckForm(double before, double after) {
-  if (before == 0.0 || after == 0.0) return before == after;
-  if (std::signbit(before) != std::signbit(after)) return false;
-  const double magnitude = std::fabs(before);
-  const double allowed = magnitude >= 0.1 ? std::fmax(5.0e-4, 1.0e-3 * magnitude) : 1.0e-3 * magnitude;
-  return std::fabs(after - before) <= allowed * (1.0 + 1.0e-6);
-}
-
 // Every card of a deck the engine read is there again, as it was: its type
 // field, label, unit name and value count, and each value the kind does not
-// change (a card rebuilt whole writes its values in the deck editor's form,
-// KeptInDeckForm).
+// change as the same number (a card rebuilt whole keeps a value's own text
+// where the value form would read back as another one; a value that is not
+// zero never comes back as zero).
 void RequireCardsKept(int32_t kind, const std::string& before, const std::string& after) {
   kalv::Deck read, written;
   if (!EngineReads(before, &read)) return;
@@ -107,10 +92,9 @@ void RequireCardsKept(int32_t kind, const std::string& before, const std::string
         fail("another card now", a);
       for (size_t i = 0; i < a.values.size(); ++i) {
         if (!a.switchedOff && MayChangeValue(kind, a.type, i)) continue;
-        const double v = static_cast<float>(a.values[i]);
-        if (!KeptInDeckForm(v, b.values[i])) {
+        if (static_cast<float>(b.values[i]) != static_cast<float>(a.values[i])) {
           char text[96];
-          std::snprintf(text, sizeof text, "value %zu, %.9g, read back as %.9g", i + 1, v, b.values[i]);
+          std::snprintf(text, sizeof text, "value %zu, %.9g, read back as %.9g", i + 1, a.values[i], b.values[i]);
           fail(text, a);
         }
       }

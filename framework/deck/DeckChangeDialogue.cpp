@@ -14,7 +14,9 @@ constexpr float kBrhoPerMomentum = 33.356f;
 
 bool ListAskAndWrite(InputDeck& deck, int32_t kind, DeckChangeConsole& console, const char* separator) {
   std::string report;
-  while (deck.ApplyNextChange(kind, &report) == 1) console.AppendLine(report.c_str());
+  // A report may name a whole card, its label last: it is broken into lines
+  // that fit rather than cut at the window's edge.
+  while (deck.ApplyNextChange(kind, &report) == 1) console.AppendMessage(report.c_str());
   if (deck.ChangeRefused()) {
     // Nothing of a refused change is offered for writing; the reason stays
     // on the screen until the user has read it.

@@ -22,8 +22,9 @@ public:
   virtual void Pause(int32_t milliseconds) = 0;
 };
 
-// Runs change kind until it has nothing left, each report a console line,
-// then asks; a change the deck refused (InputDeck::ChangeRefused) is not
+// Runs change kind until it has nothing left, each report a console
+// message (broken into lines that fit, so a listed card keeps its label in
+// sight), then asks; a change the deck refused (InputDeck::ChangeRefused) is not
 // asked about: "FOR001.DAT is not changed." and a wait for a key. On 'Y' or 'y': the separator line; when another program changed
 // FOR001.DAT since it was read, a second question whether to overwrite it
 // (anything but 'Y' or 'y' keeps the other program's deck); the write and

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "DeckLineText.h"
+#include "NumberScanner.h"
 #include "StringTable.h"
 #include "TextFile.h"
 
@@ -73,13 +74,26 @@ bool InputDeck::ChangeCard(size_t index, const std::vector<ValueChange>& changes
   std::vector<std::pair<int32_t, std::string>> changedLines;
   if (IsPlainCard(card, rebuild.formats.size())) {
     std::vector<float> values = card.numbers;
-    for (const ValueChange& c : changes) values[c.index] = c.value;
+    std::vector<bool> changed(values.size(), false);
+    for (const ValueChange& c : changes) {
+      values[c.index] = c.value;
+      changed[c.index] = true;
+    }
     std::string text;
     if (rebuild.wholeType)
       StartDeckLine(text, static_cast<float>(card.type));
     else
       text = card.typeField.text;
-    for (size_t i = 0; i < rebuild.formats.size(); ++i) AppendDeckValueFormat(text, rebuild.formats[i], values[i]);
+    for (size_t i = 0; i < rebuild.formats.size(); ++i) {
+      std::string value = DeckValueText(rebuild.formats[i], values[i]);
+      // A value the change leaves alone keeps its own text where the
+      // rebuilt one would read back as another number (an aperture 2.5437
+      // in three decimals): the user did not change it.
+      double back = 0.0;
+      if (!changed[i] && !(numbers::ParseNumber(value, &back) && static_cast<float>(back) == values[i]))
+        value = card.values[i].text;
+      text += ' ' + value;
+    }
     const std::string word = rebuild.labelWord.empty() ? card.LabelWord() : rebuild.labelWord;
     if (rebuild.keepClosingWord && !card.labels.empty() && card.labels[0].end == card.end.start)
       text += ' ' + word + ';';

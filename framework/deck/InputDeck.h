@@ -4,9 +4,11 @@
 // back. The operations take the cards as the engine reads them (DeckCards.h):
 // a line that no operation touched is written back as it was read; a changed
 // card alone on its line in the shape the operation reads is rebuilt there
-// from its numbers (DeckLineText.h), any other changed card (over several
-// lines, sharing its line, a comment between its values, fewer values) gets
-// its new values in their places and keeps the rest as written.
+// from its numbers (DeckLineText.h; a value the change leaves alone keeps its
+// text where the rebuilt one would read back as another number), any other
+// changed card (over several lines, sharing its line, a comment between its
+// values, fewer values) gets its new values in their places and keeps the
+// rest as written.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -90,13 +92,15 @@ public:
   int32_t NextDacElement(int32_t mask, int32_t* type, float* length, float* field, float* aperture,
                          std::string* label, int32_t* messageId);
   // The card NextDacElement found last gets the field of the DAC value: 1,
-  // or 0 when no calibration record belongs to it (the card is unchanged).
+  // or 0 when no calibration record belongs to it or the card cannot take
+  // the field (*why then says so with the card); the card is unchanged.
   int32_t SetElementFromDac(int32_t type, float length, int32_t dac, float aperture, const std::string& label,
-                            float* field);
+                            float* field, std::string* why = nullptr);
   // FOR022.DAT's quadrupole settings and widths into the quadrupole and
   // profile-monitor cards: 1 when the end of the beam line was reached, 0
   // when the deck ended first or (DAC form, *messageId 6004) QUADS.CAL has
-  // no records. Each card taken is listed in the two reports.
+  // no records. Each card taken is listed in the two reports, one that
+  // could not take its value on a line of its own with the reason.
   int32_t InsertFxyDacs(const ProfileMonitorData& data, std::string* quadReport, std::string* widthReport,
                         int32_t* messageId);
   int32_t InsertGaussFields(const ProfileMonitorData& data, std::string* quadReport, std::string* widthReport);

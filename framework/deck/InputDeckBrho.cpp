@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "DeckLineText.h"
+#include "DisplayFormat.h"
 #include "InputDeck.h"
 #include "NumberScanner.h"
 #include "ResFormat.h"
@@ -16,7 +17,11 @@ constexpr int32_t kNotReadText = 6340, kKeepsFieldText = 6341, kSummaryText = 63
 constexpr int32_t kBadMomentumText = 6344, kZeroMomentumText = 6322, kOctupoleName = 6345;
 }  // namespace
 
-bool InputDeck::IsBeamCard(const DeckCard& card) const { return card.type == 1 && card.ValueCount() == 7; }
+// Seven values, or the long form whose ninth field is 0: the engine takes
+// both for a beam card with its momentum.
+bool InputDeck::IsBeamCard(const DeckCard& card) const {
+  return card.type == 1 && (card.ValueCount() == 7 || (card.ValueCount() == 8 && card.numbers[7] == 0.0f));
+}
 
 float InputDeck::FindMomentum() {
   float momentum = 0.0f;
@@ -111,7 +116,8 @@ int32_t InputDeck::ScaleFieldsByBrho(std::string* report) {
       if (card.type == 16 && code == 93.0f) electrostaticPrisms = 0;
       continue;
     }
-    // Bends carrying an angle keep it, electrostatic elements are no magnets.
+    // Bends and electrostatic prisms carrying an angle keep it: the engine
+    // bends the new momentum by that angle.
     int32_t nameId = 0;
     if (card.type == 4 && bendAngleMode == 0 && electrostaticPrisms == 0)
       nameId = 6104;
@@ -123,11 +129,12 @@ int32_t InputDeck::ScaleFieldsByBrho(std::string* report) {
       nameId = 6107;
     else if (card.type == 26 && zembra)
       nameId = kOctupoleName;
-    const bool crossedFields = card.type == 21 || (card.type == 27 && zembra);
-    if ((nameId == 0 && !crossedFields) || !card.HasValue(1)) continue;  // no field to scale
-    if (crossedFields) {
-      // A Wien filter or a separator acts by an electric and a magnetic
-      // field at once: the ratio of the momenta alone does not scale it.
+    // A Wien filter or a separator acts by an electric and a magnetic field
+    // at once, an electrostatic quadrupole by an electric field that goes
+    // with p v: the ratio of the momenta alone scales none of them.
+    const bool electric = card.type == 21 || (card.type == 27 && zembra) || (card.type == 5 && electrostaticQuads);
+    if ((nameId == 0 && !electric) || !card.HasValue(1)) continue;  // no field to scale
+    if (electric) {
       *report = ResText(kKeepsFieldText) + TextOfCard(index);
       ++notScaled;
       ++cursor;
@@ -143,8 +150,9 @@ int32_t InputDeck::ScaleFieldsByBrho(std::string* report) {
       ++notScaled;
     } else if (ChangeCard(index, {{1, newField, ResText(6091)}}, rebuild, report)) {
       ++changeCount;
-      *report = FormatResText(6306, ResText(nameId), label.c_str(), static_cast<double>(oldField),
-                              static_cast<double>(newField));
+      // A small field keeps a digit in the list, as the card keeps it.
+      *report = FormatDisplayResText(6306, ResText(nameId), label.c_str(), static_cast<double>(oldField),
+                                     static_cast<double>(newField));
     } else {
       ++notScaled;
     }

@@ -41,6 +41,15 @@ int32_t MatchingRecord(const CalibrationTable& table, const std::string& label, 
   return -1;
 }
 
+// A card that took an entry but could not be changed (ChangeCard's reason)
+// stands on a line of its own in the report; the entries after it begin a
+// new line, counted afresh.
+void NoteUnchangedCard(std::string* report, int32_t* listed, const std::string& why) {
+  if (!report->empty() && report->compare(report->size() - 2, 2, kLineEnd) != 0) *report += kLineEnd;
+  *report += why + kLineEnd;
+  *listed = 0;
+}
+
 }  // namespace
 
 int32_t InputDeck::NextDacElement(int32_t mask, int32_t* type, float* length, float* field, float* aperture,
@@ -102,7 +111,8 @@ int32_t InputDeck::NextDacElement(int32_t mask, int32_t* type, float* length, fl
 }
 
 int32_t InputDeck::SetElementFromDac(int32_t type, float length, int32_t dac, float aperture,
-                                     const std::string& label, float* field) {
+                                     const std::string& label, float* field, std::string* why) {
+  if (why) why->clear();
   const bool quad = type == 5 || type == 18 || type == 19;
   const CalibrationTable* table = quad ? quadCalibration.get() : bendCalibration.get();
   if (!table || !hasDacCard || lastDacCard >= cards.size()) return 0;
@@ -119,7 +129,7 @@ int32_t InputDeck::SetElementFromDac(int32_t type, float length, int32_t dac, fl
   if (type == 5 || type == 18) rebuild.formats.push_back(ResText(kApertureFormat));
   if (type == 4) rebuild.formats.push_back(ResText(kFieldIndexFormat));
   if (card.LabelWord().empty()) rebuild.labelWord = "/" + label + "/";
-  if (!ChangeCard(lastDacCard, {{1, newField, ResText(6090)}}, rebuild, nullptr)) return 0;
+  if (!ChangeCard(lastDacCard, {{1, newField, ResText(6090)}}, rebuild, why)) return 0;
   *field = newField;
   return 1;
 }
@@ -170,7 +180,11 @@ int32_t InputDeck::InsertProfileData(const ProfileMonitorData& data, bool dacFor
       if (!convert) continue;  // no value for this card: it stays as it is
       Rebuild rebuild;
       rebuild.formats = {ResText(6090), ResText(6090), ResText(kApertureFormat)};
-      if (!ChangeCard(index, {{1, newField, ResText(6090)}}, rebuild, nullptr)) continue;
+      std::string why;
+      if (!ChangeCard(index, {{1, newField, ResText(6090)}}, rebuild, &why)) {
+        NoteUnchangedCard(quadReport, &quadsListed, why);
+        continue;
+      }
       *quadReport += FormatResText(kQuadReportFormat, label.c_str(), static_cast<double>(newField));
       if (++quadsListed % 4 == 0) *quadReport += kLineEnd;
     } else if (t == 10 || t == -10) {
@@ -204,7 +218,11 @@ int32_t InputDeck::InsertProfileData(const ProfileMonitorData& data, bool dacFor
       rebuild.formats = {ResText(kIndexFormat), ResText(kIndexFormat), ResText(6090), ResText(6090)};
       std::vector<ValueChange> changes = {{2, value, ResText(6090)}};
       if (tolerance != card.numbers[3]) changes.push_back({3, tolerance, ResText(6090)});
-      if (!ChangeCard(index, changes, rebuild, nullptr)) continue;
+      std::string why;
+      if (!ChangeCard(index, changes, rebuild, &why)) {
+        NoteUnchangedCard(widthReport, &widthsListed, why);
+        continue;
+      }
       *widthReport += FormatResText(kWidthReportFormat, label.c_str(), static_cast<double>(value));
       if (++widthsListed % 5 == 0) *widthReport += kLineEnd;
     }

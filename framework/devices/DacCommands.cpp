@@ -207,10 +207,14 @@ void FrameworkWindow::GetDacs() {
           FormatResText(kOutsideCalibration, label.c_str(), static_cast<long>(value), -largest, largest).c_str());
     } else {
       float newField = 0.0f;
-      if (deck->SetElementFromDac(type, length, value, aperture, label, &newField) == 1) {
+      std::string why;
+      if (deck->SetElementFromDac(type, length, value, aperture, label, &newField, &why) == 1) {
         console->AppendLine(FormatResText(kDacTaken, label.c_str(), static_cast<long>(value),
                                           static_cast<double>(newField))
                                 .c_str());
+      } else if (!why.empty()) {
+        // A card that cannot take the field (its line would grow too long).
+        console->AppendWrapped(why.c_str());
       } else {
         console->AppendLine(FormatResText(kNotInCalibration, label.c_str()).c_str());
       }

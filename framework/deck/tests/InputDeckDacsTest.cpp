@@ -302,4 +302,44 @@ TEST_F(InputDeckDacsTest, FieldsOfFor022GoToTheirOwnQuadrupoles) {
   EXPECT_EQ(widths, "M1  =  3.5 mm  M2  =  4.5 mm  ");
 }
 
+// A card whose line has no room for its new value (132 columns, another
+// card behind it) is not changed, and the console says so with the card:
+// not "not found in calibration file", and no silent gap in FOR022.DAT's list.
+TEST_F(InputDeckDacsTest, ACardWithoutRoomForItsFieldIsNamed) {
+  const auto full = [](std::string line) {
+    line += " (" + std::string(132 - line.size() - 3, 'x') + ")";
+    return line;
+  };
+  const std::string quad = full("5. 0.5 1. 5. /QA/ ; 3. 1. ;"), monitor = full("10. 1. 1. 2. 0.1 /M1/ ; 3. 1. ;");
+  ASSERT_EQ(132u, quad.size());
+  Deck("/t/\n 0\n" + quad + "\n5. 0.5 1. 5. /QA/ ;\n" + monitor + "\n10. 1. 1. 2. 0.1 /M2/ ;\nSENTINEL\n");
+
+  InputDeck dacs(deckFile.path());
+  std::vector<std::string> outcomes;
+  Found f{};
+  int32_t id = 0;
+  while (dacs.NextDacElement(1, &f.type, &f.length, &f.field, &f.aperture, &f.label, &id) == 1) {
+    float field = 0.0f;
+    std::string why = "old";
+    outcomes.push_back(dacs.SetElementFromDac(f.type, f.length, 800, f.aperture, f.label, &field, &why) == 1 ? "taken"
+                                                                                                           : why);
+  }
+  EXPECT_EQ(outcomes, (std::vector<std::string>{"Card too long for a line, not changed: 5. 0.5 1. 5. /QA/ ;", "taken"}));
+  EXPECT_EQ(dacs.GetLine(2), quad);
+  EXPECT_EQ(dacs.GetLine(3), "5. 0.5 4.567 5. /QA/ ;");
+
+  ProfileMonitorData data = Data();
+  Put(data.quads, {567.0, 1234.5});
+  Put(data.horizontal, {3.5, 4.5});
+  InputDeck gauss(deckFile.path());
+  std::string quads, widths;
+  ASSERT_EQ(gauss.InsertGaussFields(data, &quads, &widths), 1);
+  EXPECT_EQ(gauss.GetLine(2), quad);
+  EXPECT_EQ(gauss.GetLine(3), "5. 0.5 1.2345 5. /QA/ ;") << "the second entry stays the second card's";
+  EXPECT_EQ(gauss.GetLine(4), monitor);
+  EXPECT_EQ(gauss.GetLine(5), "10. 1. 1. 4.5 0.1 /M2/ ;");
+  EXPECT_EQ(quads, "Card too long for a line, not changed: 5. 0.5 1. 5. /QA/ ;\r\nQA  =  1.2345 kG  ");
+  EXPECT_EQ(widths, "Card too long for a line, not changed: 10. 1. 1. 2. 0.1 /M1/ ;\r\nM2  =  4.5 mm  ");
+}
+
 }  // namespace

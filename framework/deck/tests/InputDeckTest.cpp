@@ -304,6 +304,51 @@ TEST(InputDeckReading, RebuiltCardsKeepTheirLabels) {
   EXPECT_EQ("5. 0.2 7.5 5. 'Q1' ;", element.GetLine(4));
 }
 
+// A rebuilt card writes its values in the operation's forms, but a value
+// the operation does not change keeps its own text where that form would
+// read back as another number: an aperture of four decimals, a field index
+// of six, a length of more digits than five decimals hold.
+TEST(InputDeckReading, RebuiltCardsKeepTheValuesTheyDoNotChange) {
+  const std::string deck =
+      "/t/\n 0\n1. 2.0 1.5 2.0 1.5 5.0 0.0512345 0.5 /BM/ ;\n5. 0.2 10.0 2.5437 /Q1/ ;\n"
+      "4. 1.23456789 9.74 0.123456 /B1/ ;\n19. 0.300001 2.0 /S1/ ;\nSENTINEL\n";
+  struct Case {
+    const char* name;
+    int32_t kind;
+    std::vector<std::string> lines;  // lines 2 to 5 afterwards
+  } cases[] = {
+      {"quadrupole fields", 0,
+       {"1. 2.0 1.5 2.0 1.5 5.0 0.0512345 0.5 /BM/ ;", "5. 0.2 12.5 2.5437 /Q1/ ;", "4. 1.23456789 9.74 0.123456 /B1/ ;",
+        "19. 0.300001 3.25 /S1/ ;"}},
+      {"beam", 1,
+       {"1. 2. 1.5 2. 1.5 5. 0.0512345 0.75 /BM/ ;", "5. 0.2 10.0 2.5437 /Q1/ ;", "4. 1.23456789 9.74 0.123456 /B1/ ;",
+        "19. 0.300001 2.0 /S1/ ;"}},
+      {"lengths", 2,
+       {"1. 2.0 1.5 2.0 1.5 5.0 0.0512345 0.5 /BM/ ;", "5. 0.25 10. 2.5437 /Q1/ ;", "4. 1.25 9.74 0.123456 /B1/ ;",
+        "19. 0.300001 2.0 /S1/ ;"}},
+      {"B-rho", 3,
+       {"1. 2. 1.5 2. 1.5 5. 0.0512345 1. /BM/ ;", "5. 0.2 20. 2.5437 /Q1/ ;", "4. 1.23456789 19.48 0.123456 /B1/ ;",
+        "19. 0.300001 4. /S1/ ;"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFile file("deck_kept_values.dat", deck);
+    InputDeck edited(file.path());
+    Rows rows;
+    rows.quads = {QuadRow("*QUAD*", "Q1", 12.5), QuadRow("*SOLO*", "S1", 3.25)};
+    rows.beam = {"p 0.75 GeV/c"};
+    rows.elements = {ElementRow("*QUAD*", "Q1", 0.25), ElementRow("*BEND*", "B1", 1.25)};
+    edited.SetOutputRows(rows.Source());
+    if (c.kind == 3) ScaleToDoubleMomentum(edited);
+    RunAll(edited, c.kind);
+    for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(c.lines[i], edited.GetLine(static_cast<int32_t>(i + 2)));
+  }
+  TempFile file("deck_kept_values.dat", deck);
+  InputDeck element(file.path());
+  EXPECT_EQ(1, element.ChangeElementValue(5, 0.2f, 7.5f, 2.5437f, "Q1"));
+  EXPECT_EQ("5. 0.2 7.5 2.5437 /Q1/ ;", element.GetLine(3));
+}
+
 // --- lines and the rewrite ------------------------------------------------
 
 TEST(InputDeckLines, UntouchedLinesAreWrittenBackAsRead) {
@@ -634,17 +679,20 @@ TEST(InputDeckBrho, MomentumAndScaling) {
   EXPECT_EQ("  16.6780", FormatResText(6308, static_cast<double>(33.356f * 0.5f * deck.GetMomentumFactor())));
   deck.SetNewMomentum(33.356f / (33.356f * deck.GetMomentumFactor()));
   // A magnet before the beam card is scaled too: the beam's momentum is the
-  // whole line's. Bends carrying angles and electrostatic elements are
-  // passed over, the update card holds no field, the fit sequence's full
-  // card is scaled as well.
+  // whole line's. Bends and prisms carrying angles are passed over; an
+  // electrostatic quadrupole keeps its field and is listed (its strength
+  // goes with p v, not with the ratio); the update card holds no field, the
+  // fit sequence's full card is scaled as well.
   const std::vector<std::string> expected = {
       "Changing field of *QUAD*  /Q0  / from   3.0000 to   6.0000 kG",
       "1.100111 0.1 0.2 0.3 0.4 0.5 0.6 1. /B/ ;",
       "Changing field of *QUAD*  /Q1  / from  10.0000 to  20.0000 kG",
       "Changing field of *BEND*  /    / from  12.0000 to  24.0000 kG",
+      "Not scaled, keeps its old field: 5. 0.2 4 5 /QE/ ;",
       "Changing field of *SEXT*  /SX  / from   2.0000 to   4.0000 kG",
       "Changing field of *SOLO*  /SO  / from  -1.5000 to  -3.0000 kG",
       "Changing field of *QUAD*  /QF  / from  10.0000 to  20.0000 kG",
+      "Not scaled: 1 card(s) keep the old B*Rho.",
   };
   EXPECT_EQ(expected, RunAll(deck, 3));
   EXPECT_FALSE(deck.ChangeRefused());
@@ -703,43 +751,110 @@ TEST(InputDeckBrho, EveryMagnetOfTheDeckIsScaled) {
   EXPECT_TRUE(ReadsLikeBefore(kTripletDeck, written));
 }
 
-// Every shape of a magnet card that the readers take is scaled, and the
-// scaling goes on past it: the card between Q0 and Q1, as written and
-// after the doubling.
-TEST(InputDeckBrho, EveryCardShapeTheReadersTakeIsScaled) {
+// Every card the readers read whole is scaled, in every shape they take,
+// and the scaling goes on past it; a card they do not read (it runs into
+// the next one) is listed and keeps its field, and so does what it took
+// in. The card between Q0 and Q1, as written and afterwards.
+TEST(InputDeckBrho, OnlyCardsReadWholeAreScaled) {
+  const std::string q1 = "5. 0.2 10.0 5.0 /Q1/ ;", q1Scaled = "5. 0.2 20. 5. /Q1/ ;";
   struct Case {
     const char* why;
     std::string card, scaled;
+    std::string listed;  // the report of a card not read
   } cases[] = {
-      {"a comment between values", "5.01 0.40 (trim) -5.20 50.0 /QT2/ ;", "5.01 0.40 (trim) -10.4 50.0 /QT2/ ;"},
-      {"a quadrupole over two lines", "5.01 0.30\n   4.10 50.0 /QT3/ ;", "5.01 0.30\n   8.2 50.0 /QT3/ ;"},
-      {"a bend over two lines", "4. 1.0 12.0\n 0.5 /BA/ ;", "4. 1.0 24.\n 0.5 /BA/ ;"},
-      {"its semicolon on the next line", "5. 0.2 10.0 5.0 /QX/\n ;", "5. 0.2 20. 5.0 /QX/\n ;"},
-      {"a short quadrupole", "5. 30. -4.10 ;", "5. 30. -8.2 ;"},
-      {"a sextupole with three fields", "18. .1 2. ;", "18. .1 4. ;"},
-      {"a solenoid with a comment", "19. 1. -1.5 (solenoid) /SO/ ;", "19. 1. -3. (solenoid) /SO/ ;"},
-      {"a line holding two cards", "5.01 0.30 4.10 50.0 /QT1/ ; 3. 0.25 ;", "5.01 0.30 8.2 50.0 /QT1/ ; 3. 0.25 ;"},
-      {"behind another card", "3. 0.25 ; 5. 0.2 -4.0 5.0 /QB/ ;", "3. 0.25 ; 5. 0.2 -8. 5.0 /QB/ ;"},
-      {"two magnets on a line", "5. 0.2 1 5 /QA/ ; 5. 0.2 -1 5 /QB/ ;", "5. 0.2 2. 5 /QA/ ; 5. 0.2 -2. 5 /QB/ ;"},
-      {"a letter vary code", "5.0A 0.2 10.0 5.0 /QV/ ;", "5.0A 0.2 20. 5. /QV/ ;"},
-      {"a label holding a blank", "5. 0.2 10.0 5.0 /Q T1/ ;", "5. 0.2 20. 5. /Q T1/ ;"},
-      {"a small field", "5. 0.2 1.234e-5 5.0 /QS/ ;", "5. 0.2 2.468E-05 5. /QS/ ;"},
+      {"a comment between values", "5.01 0.40 (trim) -5.20 50.0 /QT2/ ;", "5.01 0.40 (trim) -10.4 50.0 /QT2/ ;", ""},
+      {"a quadrupole over two lines", "5.01 0.30\n   4.10 50.0 /QT3/ ;", "5.01 0.30\n   8.2 50.0 /QT3/ ;", ""},
+      {"a bend over two lines", "4. 1.0 12.0\n 0.5 /BA/ ;", "4. 1.0 24.\n 0.5 /BA/ ;", ""},
+      {"its semicolon on the next line", "5. 0.2 10.0 5.0 /QX/\n ;", "5. 0.2 20. 5.0 /QX/\n ;", ""},
+      {"a short quadrupole", "5. 30. -4.10 ;", "5. 30. -8.2 ;", ""},
+      {"a quadrupole with three fields", "5. 0.2 10.0 ;", "5. 0.2 20. ;", ""},
+      {"a sextupole with three fields", "18. .1 2. ;", "18. .1 4. ;", ""},
+      {"a solenoid with a comment", "19. 1. -1.5 (solenoid) /SO/ ;", "19. 1. -3. (solenoid) /SO/ ;", ""},
+      {"a line holding two cards", "5.01 0.30 4.10 50.0 /QT1/ ; 3. 0.25 ;", "5.01 0.30 8.2 50.0 /QT1/ ; 3. 0.25 ;", ""},
+      {"behind another card", "3. 0.25 ; 5. 0.2 -4.0 5.0 /QB/ ;", "3. 0.25 ; 5. 0.2 -8. 5.0 /QB/ ;", ""},
+      {"two magnets on a line", "5. 0.2 1 5 /QA/ ; 5. 0.2 -1 5 /QB/ ;", "5. 0.2 2. 5 /QA/ ; 5. 0.2 -2. 5 /QB/ ;", ""},
+      {"a letter vary code", "5.0A 0.2 10.0 5.0 /QV/ ;", "5.0A 0.2 20. 5. /QV/ ;", ""},
+      {"a label holding a blank", "5. 0.2 10.0 5.0 /Q T1/ ;", "5. 0.2 20. 5. /Q T1/ ;", ""},
+      {"a small field", "5. 0.2 1.234e-5 5.0 /QS/ ;", "5. 0.2 2.468E-05 5. /QS/ ;", ""},
+      {"four fields, no ';': it runs into Q1", "5. 0.2 10.0 5.0", "5. 0.2 10.0 5.0",
+       "Card not read, not changed: 5. 0.2 10.0 5.0 " + q1},
+      {"a solenoid without its ';' runs into Q1", "19. 1. -1.5", "19. 1. -1.5",
+       "Card not read, not changed: 19. 1. -1.5 " + q1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     const std::string head = "/t/\n 0\n1. 0 0 0 0 0 0 0.5 /B/ ;\n5. 0.2 3.0 5.0 /Q0/ ;\n";
-    const std::string tail = "\n5. 0.2 10.0 5.0 /Q1/ ;\nSENTINEL\nSENTINEL\n";
+    const std::string tail = "\n" + q1 + "\nSENTINEL\nSENTINEL\n";
     TempFile file("deck_brho_shape.dat", head + c.card + tail);
     InputDeck deck(file.path());
     ScaleToDoubleMomentum(deck);
-    RunAll(deck, 3);
+    const std::vector<std::string> reports = RunAll(deck, 3);
     EXPECT_FALSE(deck.ChangeRefused());
-    EXPECT_EQ("/t/\n 0\n1. 0. 0. 0. 0. 0. 0. 1. /B/ ;\n5. 0.2 6. 5. /Q0/ ;\n" + c.scaled +
-                  "\n5. 0.2 20. 5. /Q1/ ;\nSENTINEL\nSENTINEL\n",
+    const bool listed = !c.listed.empty();
+    EXPECT_EQ("/t/\n 0\n1. 0. 0. 0. 0. 0. 0. 1. /B/ ;\n5. 0.2 6. 5. /Q0/ ;\n" + c.scaled + "\n" +
+                  (listed ? q1 : q1Scaled) + "\nSENTINEL\nSENTINEL\n",
               Joined(deck));
+    ASSERT_GE(reports.size(), 3u);
+    if (listed) {
+      EXPECT_EQ(c.listed, reports[2]);
+      EXPECT_EQ("Not scaled: 1 card(s) keep the old B*Rho.", reports.back());
+    } else {
+      EXPECT_EQ("Changing field of *QUAD*  /Q1  / from  10.0000 to  20.0000 kG", reports.back());
+    }
     ASSERT_TRUE(deck.WriteDeck());
     EXPECT_TRUE(ReadsLikeBefore(head + c.card + tail, ReadBytes(file.path())));
   }
+}
+
+// Every shape of the beam card that the engine reads takes the new
+// momentum, the long form with its ninth field 0 too, and so does a later
+// beam card, by the same ratio: no part of the line keeps the old B-rho.
+TEST(InputDeckBrho, EveryBeamCardTakesTheNewMomentum) {
+  struct Case {
+    const char* why;
+    std::string beam, scaled;
+    std::string later, laterScaled;  // a beam card of a fit sequence
+  } cases[] = {
+      {"the long form", "1. 0 0 0 0 0 0 0.5 0 /B/ ;", "1. 0 0 0 0 0 0 1. 0 /B/ ;", "1. 0 0 0 0 0 0 0.25 0 ;",
+       "1. 0 0 0 0 0 0 0.5 0 ;"},
+      {"over two lines", "1. 0 0 0 0\n 0 0 0.5 /B/ ;", "1. 0 0 0 0\n 0 0 1. /B/ ;", "1. 1 1 1 1 1 1 0.75 ;",
+       "1. 1. 1. 1. 1. 1. 1. 1.5 ;"},
+      {"a comment before the momentum", "1. 0 0 0 0 0 0 (p) 0.5 /B/ ;", "1. 0 0 0 0 0 0 (p) 1. /B/ ;",
+       "1. 0 0 0 0 0 0 0.25 ; 3. 1. ;", "1. 0 0 0 0 0 0 0.5 ; 3. 1. ;"},
+      {"behind a special parameter", "16. 5. 2. ; 1. 0 0 0 0 0 0 0.5 /B/ ;", "16. 5. 2. ; 1. 0 0 0 0 0 0 1. /B/ ;",
+       "1. 0 0 0 0 0 0 0.5 /B/ ;", "1. 0. 0. 0. 0. 0. 0. 1. /B/ ;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string content = "/t/\n 0\n" + c.beam + "\n5. 0.2 10.0 5.0 /Q1/ ;\nSENTINEL\n/fit/\n -1\n" + c.later +
+                                "\nSENTINEL\nSENTINEL\n";
+    TempFile file("deck_brho_beam.dat", content);
+    InputDeck deck(file.path());
+    EXPECT_FLOAT_EQ(0.5f, deck.FindMomentum());
+    deck.SetNewMomentum(1.0f);
+    const std::vector<std::string> reports = RunAll(deck, 3);
+    EXPECT_FALSE(deck.ChangeRefused());
+    EXPECT_EQ("/t/\n 0\n" + c.scaled + "\n5. 0.2 20. 5. /Q1/ ;\nSENTINEL\n/fit/\n -1\n" + c.laterScaled +
+                  "\nSENTINEL\nSENTINEL\n",
+              Joined(deck));
+    EXPECT_EQ(3u, reports.size()) << "two beam cards and the quadrupole, nothing listed";
+    ASSERT_TRUE(deck.WriteDeck());
+    EXPECT_TRUE(ReadsLikeBefore(content, ReadBytes(file.path())));
+  }
+}
+
+// The list shows the field each magnet now has: a small one keeps a digit
+// where four decimals show none, as the card keeps it.
+TEST(InputDeckBrho, ASmallNewFieldIsListedWithItsDigits) {
+  TempFile file("deck_brho_report.dat",
+                "/t/\n 0\n1. 0 0 0 0 0 0 0.5 /B/ ;\n5. 0.2 0.0004 5.0 /QS/ ;\nSENTINEL\nSENTINEL\n");
+  InputDeck deck(file.path());
+  deck.FindMomentum();
+  deck.SetNewMomentum(0.05f);
+  const std::vector<std::string> reports = RunAll(deck, 3);
+  ASSERT_EQ(2u, reports.size());
+  EXPECT_EQ("Changing field of *QUAD*  /QS  / from   0.0004 to 4.00e-05 kG", reports[1]);
+  EXPECT_EQ("5. 0.2 0.00004 5. /QS/ ;", deck.GetLine(3));
 }
 
 // A Zembra deck's own magnets: its octupole is scaled, a short quadrupole

@@ -142,12 +142,13 @@ TEST_F(DeckCommands, BrhoThatIsNoNumberIsAskedAgainAndCancelWritesNothing) {
   EXPECT_FALSE(Console("Bero Scaling"));
 }
 
-// A triplet whose middle quadrupole holds a comment between its values and
-// whose last one is written over two lines, then a bend: every magnet is
-// scaled, each where it stands.
+// A triplet whose first quadrupole shares its line with a drift, whose
+// middle one holds a comment between its values and whose last one is
+// written over two lines, then a bend: every magnet is scaled, each where it
+// stands.
 TEST_F(DeckCommands, BrhoScalesEveryMagnetOfTheDeck) {
   const char triplet[] =
-      "/Triplet/\r\n 0\r\n1. 2.0 1.5 2.0 1.5 5.0 0.05 0.59 /BM/ ;\r\n5.01 0.30 4.10 50.0 /QT1/ ;\r\n"
+      "/Triplet/\r\n 0\r\n1. 2.0 1.5 2.0 1.5 5.0 0.05 0.59 /BM/ ;\r\n5.01 0.30 4.10 50.0 /QT1/ ; 3. 0.25 ;\r\n"
       "5.01 0.40 (trim) -5.20 50.0 /QT2/ ;\r\n5.01 0.30\r\n   4.10 50.0 /QT3/ ;\r\n4. 1.6 9.74 0. /B1/ ;\r\n"
       "SENTINEL\r\nSENTINEL\r\n";
   WriteBytes(deck, triplet);
@@ -165,7 +166,7 @@ TEST_F(DeckCommands, BrhoScalesEveryMagnetOfTheDeck) {
             std::string::npos)
       << text;
   EXPECT_EQ(
-      "/Triplet/\r\n 0\r\n1. 2. 1.5 2. 1.5 5. 0.05 1.18 /BM/ ;\r\n5.01 0.3 8.2 50. /QT1/ ;\r\n"
+      "/Triplet/\r\n 0\r\n1. 2. 1.5 2. 1.5 5. 0.05 1.18 /BM/ ;\r\n5.01 0.30 8.2 50.0 /QT1/ ; 3. 0.25 ;\r\n"
       "5.01 0.40 (trim) -10.4 50.0 /QT2/ ;\r\n5.01 0.30\r\n   8.2 50.0 /QT3/ ;\r\n4. 1.6 19.48 0. /B1/ ;\r\n"
       "SENTINEL\r\nSENTINEL\r\n",
       ReadBytes(deck));
@@ -334,6 +335,30 @@ TEST_F(DeckCommands, EveryRoadRefusesAReadOnlyDeckAndTheReasonWaitsForAKey) {
     EXPECT_EQ(before, ReadBytes(deck)) << title;
     EXPECT_NE(attributes & FILE_ATTRIBUTE_READONLY, 0u) << title;
   }
+}
+
+// A card the scaling lists is shown whole, however long: its label stands
+// last, so a line cut at the window's edge would hide which magnet keeps
+// its field. The list goes on over lines that fit the window.
+TEST_F(DeckCommands, BrhoListsALongCardWholeWithinTheWindow) {
+  const std::string wien = "21. 1.0 0.5 (crossed fields, set by hand for the separation of the two species) /W1/ ;";
+  const std::string content = "/Wien/\r\n 0\r\n1. 0 0 0 0 0 0 0.5 /BM/ ;\r\n" + wien +
+                              "\r\n5. 0.2 10.0 5.0 /Q1/ ;\r\nSENTINEL\r\nSENTINEL\r\n";
+  WriteBytes(deck, content);
+  std::string text;
+  size_t columns = 0;
+  guitest::GuiDriver d(30000);
+  d.WaitDialog("Enter new B*Rho").SetItemText(202, "33.356").Click(IDOK);
+  AnswerConsole(d, "Bero Scaling", "n", &text)
+      .Do("columns", [&] { columns = EditColumns(FindWindowExA(Console("Bero Scaling"), nullptr, "Edit", nullptr)); })
+      .WaitFor("console gone", [] { return Console("Bero Scaling") ? nullptr : GetDesktopWindow(); });
+  EXPECT_TRUE(Run(CMD_BRHO_SCALING, d)) << d.Report();
+  ASSERT_LT(columns, wien.size()) << "the card must be wider than the window to show the fault";
+  EXPECT_NE(Unwrapped(text).find("Not scaled, keeps its old field: " + wien + "\r\n"), std::string::npos) << text;
+  EXPECT_LE(LongestLine(text), columns) << text;
+  EXPECT_NE(text.find("Not scaled: 1 card(s) keep the old B*Rho.\r\nUpdating FOR001.DAT [Y/N] ?"), std::string::npos)
+      << text;
+  EXPECT_EQ(content, ReadBytes(deck));
 }
 
 // The keyword editor saves the deck while "Updating FOR001.DAT [Y/N] ?"
