@@ -48,6 +48,7 @@ constexpr int32_t kSetToOther = 6361;
 constexpr int32_t kCardsDisagree = 6362;
 constexpr int32_t kCardWithoutSetting = 6363;
 constexpr int32_t kNoLabel = 6364;
+constexpr int32_t kFieldWithoutSetting = 17318;
 // A device whose value was not read keeps its card, as an unknown one does.
 const char kNotRead[] = "%-4s not read";
 
@@ -77,7 +78,17 @@ struct DeviceRows {
   std::string name;
   std::vector<int32_t> values;  // of the rows that hold a setting
   size_t rows = 0;
+  bool invalid = false;  // a row shows the invalid marker: no setting gives its field
 };
+
+// The table's invalid marker in a row's setting column (its last word).
+bool ShowsInvalidSetting(const std::string& row) {
+  const size_t end = row.find_last_not_of(" \t");
+  if (end == std::string::npos || row[end] != '*') return false;
+  const size_t blank = row.find_last_of(" \t", end);
+  const size_t first = blank == std::string::npos ? 0 : blank + 1;
+  return row.find_first_not_of('*', first) > end;
+}
 
 std::vector<DeviceRows> RowsByDevice(const std::vector<std::string>& rows) {
   std::vector<DeviceRows> devices;
@@ -95,6 +106,7 @@ std::vector<DeviceRows> RowsByDevice(const std::vector<std::string>& rows) {
     std::string name;
     int32_t value = 0;
     if (dacwire::ReadTableRow(row, &name, &value)) device->values.push_back(value);
+    else if (ShowsInvalidSetting(row)) device->invalid = true;
   }
   return devices;
 }
@@ -129,8 +141,10 @@ void FrameworkWindow::SetDacsFromTable(const std::vector<std::string>& rows, int
   for (const DeviceRows& device : RowsByDevice(rows)) {
     const char* name = device.name.c_str();
     if (device.values.size() < device.rows) {
-      // A lone row without a setting ("not available") is passed over.
+      // A lone row without a calibration record ("not available") is passed
+      // over; one whose field no setting gives is said not to be set.
       if (device.rows > 1) console->AppendLine(FormatResText(kCardWithoutSetting, name).c_str());
+      else if (device.invalid) console->AppendLine(FormatResText(kFieldWithoutSetting, name).c_str());
       continue;
     }
     const int32_t value = device.values.front();

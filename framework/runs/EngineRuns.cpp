@@ -12,6 +12,7 @@
 #include "FrameworkWindow.h"
 #include "MessagePump.h"
 #include "LoadResText.h"
+#include "OutputFileReader.h"
 #include "ProgramStart.h"
 #include "RecordFile.h"
 #include "ResFormat.h"
@@ -218,6 +219,7 @@ bool FrameworkWindow::RunEngineProcess(int32_t mode) {
   end.code = ended.exitCode;
   end.markerWritten = Changed(marker.c_str(), staleMarker);
   end.resultsWritten = Changed(for002Path, before.for002);
+  end.recordsWritten = end.resultsWritten && IsGraphicRecordFile(for002Path);
   end.said = runverdict::LastLines(ended.output, kSaidShown);
   const runverdict::Outcome outcome = runverdict::Judge(end);
   NoteResults(*this, mode, outcome, before);

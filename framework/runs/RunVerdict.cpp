@@ -29,6 +29,10 @@ Outcome Judge(const RunEnd& end) {
   // nothing, and the console command, which writes both for an error in the
   // deck, was ended from outside (a process killed ends with code 1).
   const bool deckError = code == kDeckError || (code == kDone && end.markerWritten);
+  // For an error in the deck the console command writes a listing: new
+  // records in its place, without a marker, are a run ended from outside
+  // after it wrote them, not a deck error whose listing run would follow.
+  if (deckError && end.form == Form::Process && !end.markerWritten && end.recordsWritten) return Outcome::Abnormal;
   if (deckError && (end.markerWritten || end.resultsWritten)) return Outcome::DeckError;
   if (deckError) return end.form == Form::Process ? Outcome::Abnormal : Outcome::NotWritten;
   if (code == kNoDeck) return Outcome::DeckNotFound;

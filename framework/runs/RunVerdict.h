@@ -18,6 +18,7 @@ struct RunEnd {
   uint32_t code = 0;            // its exit code, or the library's status
   bool markerWritten = false;   // the console command left a new ERROR.KLV
   bool resultsWritten = false;  // FOR002.DAT is new
+  bool recordsWritten = false;  // and holds a graphic run's records, no listing
   std::string said;             // what the console command wrote to its output
 };
 
@@ -32,7 +33,8 @@ enum class Outcome {
   NotWritten,    // it ran, but its results are not there
   Refused,       // the console command refused its command line
   Abnormal,      // it ended abnormally: crashed, killed, its console closed (also code 0
-                 // or 1 with no results, no marker and, for 0, no word)
+                 // or 1 with no results, no marker and, for 0, no word; code 1 with
+                 // new records and no marker)
   NotStarted,    // the console command could not be started
 };
 

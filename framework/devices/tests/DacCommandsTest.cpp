@@ -600,14 +600,16 @@ std::string SendRows(FrameworkWindow* window, const std::vector<std::string>& ro
 TEST_F(DacCommandsTest, STheCardsOfOneLabelSendOneSettingOrNone) {
   const std::vector<std::string> rows = {
       "QT1     1200", "QT2      500", "QT1     1200", "QT3      100", "QT3      200",
-      "QT4      300", "QT4  *******", "QT5  not available", "         700", "QT2      500",
+      "QT4      300", "QT4  *******", "QT5  not available", "         700", "QT2      500", "QT6  *******",
   };
+  // A lone row without a calibration record is passed over; one whose field
+  // no setting gives (stars) is said not to be set.
   const std::vector<std::string> lines = {
       "QT1  set to   1200", "QT2  set to    500", "QT3  not set (its cards need 100 and 200)",
-      "QT4  not set (a card of it has no setting)"};
+      "QT4  not set (a card of it has no setting)", "QT6  not set (no setting gives its field)"};
   {
     std::vector<std::string> requests;
-    const devicetest::DeviceValues supplies = {{"QT1", 0}, {"QT2", 0}, {"QT3", 0}, {"QT4", 0}, {"QT5", 0}};
+    const devicetest::DeviceValues supplies = {{"QT1", 0}, {"QT2", 0}, {"QT3", 0}, {"QT4", 0}, {"QT5", 0}, {"QT6", 0}};
     Peer server(Serving(supplies, [&requests](SOCKET, const std::string& r) {
       requests.push_back(r);
       return false;
@@ -621,7 +623,8 @@ TEST_F(DacCommandsTest, STheCardsOfOneLabelSendOneSettingOrNone) {
   EXPECT_EQ(devicetest::Lines(SendRows(window, rows, lines.size())),
             (std::vector<std::string>{"QT1  set to   1200", "QT2  not set (refused by the crate library)",
                                       "QT3  not set (its cards need 100 and 200)",
-                                      "QT4  not set (a card of it has no setting)"}));
+                                      "QT4  not set (a card of it has no setting)",
+                                      "QT6  not set (no setting gives its field)"}));
   const std::string log = CrateLog();
   EXPECT_EQ(LinesStartingWith(log, "SetDac"),
             (std::vector<std::string>{"SetDac [QT1] 1200 -> 1", "SetDac [QT2] 500 -> 0"}))

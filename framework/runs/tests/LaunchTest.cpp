@@ -501,8 +501,12 @@ TEST_F(LaunchTest, TheConsoleEnginesExitCodeJudgesTheRun) {
        {"The engine ended abnormally (exit code 7, 0x00000007): nothing of this run is shown.\n"
         "The engine said: half"}, 1},
       // Code 1 with neither a marker nor a listing, code 0 with no results
-      // and no word: ended from outside.
+      // and no word: ended from outside. Code 1 with new records and no
+      // marker: ended from outside once it had written them, and no listing
+      // run follows.
       {CMD_GRAPHIC_RUN, "1", "", "",
+       {"The engine ended abnormally (exit code 1, 0x00000001): nothing of this run is shown."}, 1},
+      {CMD_GRAPHIC_RUN, "1", "graphic", "",
        {"The engine ended abnormally (exit code 1, 0x00000001): nothing of this run is shown."}, 1},
       {CMD_STANDARD_RUN, "0", "", "",
        {"The engine ended abnormally (exit code 0, 0x00000000): nothing of this run is shown."}, 1},

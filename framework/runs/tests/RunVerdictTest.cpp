@@ -12,14 +12,23 @@ using runverdict::Form;
 using runverdict::Outcome;
 using runverdict::RunEnd;
 
-RunEnd End(Form form, int32_t mode, uint32_t code, bool marker, bool written) {
+// What FOR002.DAT holds after the run: nothing new, a listing, records.
+enum Written { kNothing, kListing, kRecords };
+
+RunEnd End(Form form, int32_t mode, uint32_t code, bool marker, Written written) {
   RunEnd end;
   end.form = form;
   end.mode = mode;
   end.code = code;
   end.markerWritten = marker;
-  end.resultsWritten = written;
+  end.resultsWritten = written != kNothing;
+  end.recordsWritten = written == kRecords;
   return end;
+}
+// New results: a graphic run that ended well wrote its records, any other
+// run its listing.
+RunEnd End(Form form, int32_t mode, uint32_t code, bool marker, bool written) {
+  return End(form, mode, code, marker, written ? (mode == 0 && code == 0 ? kRecords : kListing) : kNothing);
 }
 
 const char* Name(Outcome o) {
@@ -86,6 +95,28 @@ TEST(RunVerdict, EveryEndOfARunIsTakenByOneRule) {
     EXPECT_STREQ(Name(got), Name(c.want)) << (c.form == P ? "process" : "library") << " mode " << c.mode
                                           << " code " << c.code << (c.marker ? " marker" : "")
                                           << (c.written ? " written" : "");
+  }
+  // What is new in FOR002.DAT: code 1 says an error in the deck, whose
+  // listing the console command writes; new records instead and no marker
+  // are a run ended from outside once it had written them (TerminateProcess
+  // ends it with 1), not a deck error with a listing run to follow.
+  const struct {
+    Form form;
+    uint32_t code;
+    bool marker;
+    Written written;
+    Outcome want;
+  } records[] = {
+      {P, 1, false, kRecords, Outcome::Abnormal},  {P, 1, false, kListing, Outcome::DeckError},
+      {P, 1, true, kRecords, Outcome::DeckError},  {P, 0, true, kRecords, Outcome::DeckError},
+      {P, 0, false, kRecords, Outcome::Done},      {P, 0, false, kListing, Outcome::Done},
+      {P, 4, false, kRecords, Outcome::NotWritten}, {L, 1, false, kRecords, Outcome::DeckError},
+  };
+  for (const auto& c : records) {
+    const Outcome got = runverdict::Judge(End(c.form, 0, c.code, c.marker, c.written));
+    EXPECT_STREQ(Name(got), Name(c.want)) << (c.form == P ? "process" : "library") << " code " << c.code
+                                          << (c.marker ? " marker" : "")
+                                          << (c.written == kRecords ? " records" : " listing");
   }
   RunEnd said = End(P, 1, 0, false, false);
   said.said = "FOR002.DAT is held by another program";
