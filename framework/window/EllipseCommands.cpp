@@ -14,7 +14,6 @@
 #include "LoadResText.h"
 
 namespace {
-constexpr int32_t kNoGraphicData = 6003;
 
 // One display kind: its window, bar and owner classes and its table row.
 template <class WindowT, class BarT, class OwnerT>
@@ -37,7 +36,7 @@ void ShowEllipseDisplay(FrameworkWindow& main, const DisplayKind<WindowT, BarT, 
     units[i][sizeof units[i] - 1] = '\0';
   }
   if (dataSet->GetRecordCount() < 1) {
-    ShowResMessage(kNoGraphicData);
+    ShowNoGraphicRun(dataSet->GetRecordCount());
     delete dataSet;
     CancelEllipseDisplay(k.kind);
     return;

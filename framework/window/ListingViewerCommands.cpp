@@ -51,7 +51,7 @@ void RunViewer(const ViewerPlace& place, Reader* reader) {
 void FrameworkWindow::ShowBeamInfo() {
   GraphicDataReader* reader = new GraphicDataReader(for002Path, "", for001Path);
   if (reader->GetRecordCount() < 1) {
-    ShowResMessage(kNoGraphicRun);
+    ShowNoGraphicRun(reader->GetRecordCount());
     delete reader;
     return;
   }

@@ -22,4 +22,6 @@ void ShowResMessage(int32_t id) {
   ShowInfoText(text);
 }
 
+void ShowNoGraphicRun(int32_t records) { ShowResMessage(records < 0 ? 16003 : 6003); }
+
 void ShowInfoText(const char* text) { MessageDialog info(MessageDialog::kInformation, GetMainWindow(), text); }

@@ -13,3 +13,8 @@ void ShowResMessage(int32_t id);
 
 // A text of the program (not from the string table) in the same dialog.
 void ShowInfoText(const char* text);
+
+// Why a command has no graphic run to show, from the record count of its
+// reader: none (0) asks for a run, a run whose units the readers refuse
+// (-1) says so, as asking for another run would not help.
+void ShowNoGraphicRun(int32_t records);

@@ -31,7 +31,7 @@
 char KeptSelection[40] = "";
 
 namespace {
-constexpr int32_t kNoRunText = 6003, kWrongUnitsText = 16003, kNoDisplayText = 6001, kNoSecondOrderText = 6002;
+constexpr int32_t kNoRunText = 6003, kNoDisplayText = 6001, kNoSecondOrderText = 6002;
 constexpr int32_t kNoDtmText = 6013, kNothingChosenText = 6014, kAllZeroText = 6015;
 constexpr int32_t kNoValidCodeText = 17304;
 constexpr int32_t kUnreadCodesText = 17330, kLeftOutRunText = 17331, kNoReferenceText = 17333, kNoCodesText = 17336;
@@ -191,10 +191,8 @@ void FrameworkWindow::ShowEnvelopes() {
   ShownRun shown;
   EnvelopeDataSet* dataSet = new EnvelopeDataSet(for002Path, save0Path, for001Path);
   const int32_t records = dataSet->GetRecordCount();
-  if (records == 0) {
-    ShowResMessage(kNoRunText);
-  } else if (records < 0) {
-    ShowResMessage(kWrongUnitsText);
+  if (records <= 0) {
+    ShowNoGraphicRun(records);
   } else {
     DisplayParameters* parameters = new DisplayParameters(for004Path);
     if (!parameters->Load()) {

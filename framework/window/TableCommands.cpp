@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int32_t kRunGraphicFirst = 6003;
 constexpr int32_t kListingMissing = 6008;
 constexpr int32_t kRunStandardFirst = 6009;
 constexpr int32_t kListingTitle = 6030;
@@ -62,7 +61,7 @@ void FrameworkWindow::ShowOutputTable(int32_t kind) {
   {
     GraphicDataReader reader(for002Path, "", for001Path);
     if (reader.GetRecordCount() <= 0) {
-      ShowResMessage(kRunGraphicFirst);
+      ShowNoGraphicRun(reader.GetRecordCount());
       return;
     }
     if (!FindOutputTable(kind)) {

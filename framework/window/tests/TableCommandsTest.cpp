@@ -170,6 +170,21 @@ TEST_F(TableCommandsTest, WithoutAGraphicRunTheTablesAskForOne) {
   }
 }
 
+// A run whose x unit the readers refuse (metres) is no run to ask for again:
+// every command that reads it says why it shows nothing.
+TEST_F(TableCommandsTest, ARunInRefusedUnitsIsSaidSoByEveryCommandThatReadsIt) {
+  std::string run = GraphicFile(kQuads);
+  run.replace(0, 4, "M   ");
+  for (int32_t command : {CMD_TABLE_QUADS, CMD_TABLE_BEAMLINE, CMD_TABLE_BEAM, CMD_BEAM_INFO, CMD_QUADS_OUT_IN,
+                          CMD_ELLIPSES_XXP, CMD_REDRAW}) {
+    SCOPED_TRACE(command);
+    fixture::WriteAll(window->for002Path, run);
+    std::vector<InfoBox> boxes = fixture::RunAnsweringInfo(window, command);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Wrong unit(s) for Graphic Kalvion");
+  }
+}
+
 TEST_F(TableCommandsTest, SettingsTablesWithoutCalibrationFileReportItAndShowNoRows) {
   Run(kQuads);
   std::string text;
