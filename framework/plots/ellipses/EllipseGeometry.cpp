@@ -18,6 +18,8 @@ using plotgeometry::Pixel;
 // absurd extent (above 1e10) comes near.
 constexpr int32_t kMaxTicks = 1000;
 constexpr float kDegrees = 57.29583f;
+// The smallest axis limit: below it an extent is taken for none.
+constexpr float kSmallestLimit = 1e-9f;
 
 // String-table formats of the annotation lines.
 enum : int32_t {
@@ -94,13 +96,23 @@ TickStep NiceTickStep(float extent, int32_t R) {
   if (!IsRecordSize(extent)) extent = 0.0f;
   t.limit = static_cast<float>(std::trunc(extent * 10.0 + 0.9999) / 10.0);
   if (!(t.limit >= 0.1f)) t.limit = 0.1f;
+  if (extent >= kSmallestLimit && extent < 0.1f) {
+    // Below a tenth (angles in rad, a beam of microns) the extent is rounded
+    // up in its own decade, so a small ellipse fills its diagram as a large
+    // one does instead of lying flat on the axis; none (0) keeps 0.1.
+    const double decade = std::pow(10.0, std::floor(std::log10(static_cast<double>(extent))));
+    t.limit = static_cast<float>(std::trunc(extent / decade + 0.9999) * decade);
+  }
   float scaled = static_cast<float>(R) * extent;
   t.pixelExtent = std::isfinite(scaled) ? Pixel(scaled / t.limit) : Pixel(static_cast<double>(R) * extent / t.limit);
   float m = t.limit;
-  for (int pass = 0; pass < 10; ++pass) {
+  for (int pass = 0; pass < 20; ++pass) {
     if (m < 1.0f) m = static_cast<float>(m * 10.0);
     if (m > 10.0f) m = static_cast<float>(m / 10.0);
   }
+  // A limit of a small decade comes here a float step off its digits (0.04
+  // as 3.9999998): its leading digits are what the ticks count.
+  m = static_cast<float>(std::round(static_cast<double>(m) * 1000.0) / 1000.0);
   t.spacing = static_cast<float>(R) / m;
   t.count = Pixel(m);
   if (t.count == 1) {

@@ -49,7 +49,7 @@ int32_t AnnotationX(Kind kind, const Layout& layout, const Panel& panel);
 
 // An axis scaled to the extent it must show.
 struct TickStep {
-  float limit = 1.0f;       // the extent rounded up to a tenth, at least 0.1
+  float limit = 1.0f;       // the extent rounded up to a tenth, or below 0.1 to a digit of its own decade
   int32_t pixelExtent = 0;  // the extent's length on an axis whose half length R stands for the limit
   float spacing = 0.0f;     // pixels between ticks
   int32_t count = 0;        // ticks per side beyond the centre

@@ -16,10 +16,13 @@ TEST(EllipseGeometry, NiceTickStep) {
     int32_t count;
     float ticksPerR;  // R / spacing
   } cases[] = {
-      {0.05f, 0.1f, 5, 5.0f},   {2.31f, 2.4f, 4, 4.8f},  {7.0f, 7.0f, 7, 7.0f},   {1.0f, 1.0f, 5, 5.0f},
+      {0.05f, 0.05f, 5, 5.0f},  {2.31f, 2.4f, 4, 4.8f},  {7.0f, 7.0f, 7, 7.0f},   {1.0f, 1.0f, 5, 5.0f},
       {2.5f, 2.5f, 5, 5.0f},    {10.0f, 10.0f, 10, 10.0f}, {0.0f, 0.1f, 5, 5.0f},  {0.7f, 0.7f, 7, 7.0f},
       {3.01f, 3.1f, 6, 6.2f},   {0.31f, 0.4f, 4, 4.0f},  {45.0f, 45.0f, 4, 4.5f}, {100.0f, 100.0f, 10, 10.0f},
       {0.1f, 0.1f, 5, 5.0f},    {0.11f, 0.2f, 4, 4.0f},  {9.95f, 10.0f, 10, 10.0f},
+      // Below a tenth, in the extent's own decade: 1.5 mrad written in rad.
+      {0.0015f, 0.002f, 4, 4.0f}, {0.031f, 0.04f, 4, 4.0f}, {0.00007f, 0.00007f, 7, 7.0f},
+      {2e-10f, 0.1f, 5, 5.0f},
   };
   const int32_t R = 120;
   for (const Case& c : cases) {
@@ -172,6 +175,24 @@ TEST(EllipseGeometry, AnnotationsOfTheXXpWindow) {
     EXPECT_EQ(lines[i].y, want[i].y) << i;
     EXPECT_EQ(lines[i].text, want[i].text) << i;
   }
+}
+
+// A beam whose angles are in rad: 1.5 mrad is drawn across most of its half
+// axis, and the axis end keeps its digit in the annotation.
+TEST(EllipseGeometry, AnEllipseInRadiansFillsItsDiagram) {
+  const char radUnits[5][kUnitBytes] = {"mm", "r", "mm", "r", "m"};
+  Layout l = LayoutOf(Kind::XXp, 1, 640, 480);
+  Slot s = MakeSlot({2.0f, 0.0015f, 0.0f, 3.0f, 0.0025f, 0.0f}, "DRIFT");
+  const float extents[4] = {2.0f, 0.0015f, 3.0f, 0.0025f};
+  for (int axis = 0; axis < 4; ++axis) {
+    TickStep t = NiceTickStep(extents[axis], l.R);
+    EXPECT_GE(t.pixelExtent, 3 * l.R / 4) << axis;
+    s.limits[axis] = t.limit;
+  }
+  auto lines = Annotations(Kind::XXp, l, l.panels[0], s, radUnits);
+  ASSERT_EQ(lines.size(), 10u);
+  EXPECT_EQ(lines[6].text, "Xm =  2.0 mm,  X'm =2e-03 r");
+  EXPECT_EQ(lines[7].text, "Ym =  3.0 mm,  Y'm =3e-03 r");
 }
 
 TEST(EllipseGeometry, AnnotationsOfTheTwins) {
