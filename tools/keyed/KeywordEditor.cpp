@@ -79,15 +79,20 @@ void KeywordEditor::LoadInputFile() {
 void KeywordEditor::SaveInputFile() {
   Prompt(" Updating FOR001.DAT [Y/N] ? ");
   std::string answer = ReadAnswer(1);
-  if (answer[0] == 'N' || answer[0] == 'n') throw ProgramExit{toolconsole::kDone};
+  // Ending after a save that failed leaves the edits unwritten: not done as asked.
+  if (answer[0] == 'N' || answer[0] == 'n')
+    throw ProgramExit{writeFailed_ ? toolconsole::kDeckNotWritten : toolconsole::kDone};
   // Another program's save since the deck was read is kept unless the user
   // says otherwise; the dialogue goes on with the edits, so that nothing
   // typed is lost.
   if (!guard_.MayReplace(in_, out_)) return;
   std::string error;
   if (!textfile::WriteLinesKeepingTail(path_, deck::WriteDeckLines(deck_), &error)) {
+    // The edits stay: the deck may be made writable and saved again, or
+    // the dialogue ended without them.
     out_ << toolconsole::ShownMessage("FOR001.DAT not written: " + error);
-    throw ProgramExit{toolconsole::kDeckNotWritten};
+    writeFailed_ = true;
+    return;
   }
   Print(" new FOR001.DAT written");
   throw ProgramExit{toolconsole::kDone};

@@ -78,6 +78,7 @@ class KeywordEditor {
   std::ostream& out_;
   std::string path_;
   textfile::OverwriteGuard guard_;
+  bool writeFailed_ = false;  // a save failed and none succeeded since
   deck::Deck deck_;
   std::vector<std::string> keywords_;  // by type code 0 to 30
   Edits edits_;

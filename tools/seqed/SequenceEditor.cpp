@@ -114,7 +114,8 @@ int SequenceEditor::Run(const std::string& deckPath) {
         out_ << '\n';
         Summary();
       } else if ((c == 'Q' || c == 'q') && IsBlank(rest)) {
-        return toolconsole::kDone;
+        // Quitting after a write that failed leaves the edits unwritten.
+        return writeFailed_ ? toolconsole::kDeckNotWritten : toolconsole::kDone;
       } else {
         Numeric(command);
       }
@@ -415,6 +416,7 @@ bool SequenceEditor::Write() {
   std::string error;
   if (!writer_(path_, written, &error)) {
     out_ << toolconsole::ShownMessage("FOR001.DAT not modified: " + error);
+    writeFailed_ = true;
     return false;
   }
   Say(" FOR001.DAT modified.");

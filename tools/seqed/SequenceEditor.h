@@ -69,6 +69,7 @@ class SequenceEditor {
   Writer writer_;
   std::string path_;
   textfile::OverwriteGuard guard_;
+  bool writeFailed_ = false;  // a write failed; the edits are not in the deck
   SequenceTable table_;
 };
 

@@ -106,9 +106,10 @@ TEST_F(ToolRunsTest, AnEditTheToolCouldNotWriteIsReported) {
   const std::string deck = folder + "\\FOR001.DAT";
   fixture::WriteAll(deck, fixture::kShortLineDeck);
   ASSERT_TRUE(SetFileAttributesA(deck.c_str(), FILE_ATTRIBUTE_READONLY));
-  // End the keyword loop, then Yes to "Updating FOR001.DAT [Y/N] ?"; a
-  // tool that waits for a key after its failure gets one more line.
-  const std::vector<std::string> infos = RunKeyed(window, {"", "y", ""});
+  // End the keyword loop, Yes to "Updating FOR001.DAT [Y/N] ?", which
+  // fails and goes back to the keyword loop; end it again and answer No,
+  // then the key its console waits for after the failure.
+  const std::vector<std::string> infos = RunKeyed(window, {"", "y", "", "n", ""});
   ASSERT_EQ(infos.size(), 1u);
   // The tool's code for a deck not written.
   EXPECT_TRUE(fixture::StartsWith(infos[0], "KEYED32 ended with a failure (exit code ")) << infos[0];

@@ -53,16 +53,42 @@ class KeywordEditorSave : public ::testing::Test {
   static constexpr const char* kPath = "keyed_editor_test_FOR001.DAT";
 };
 
-TEST_F(KeywordEditorSave, ReadOnlyDeckIsRefusedWithItsReasonAndKept) {
-  tooltest::SetReadOnly(kPath, true);
-  tooltest::Dialogue d;
-  TitleAndSave(&d);
-  EXPECT_EQ(RunEditor(&d), 2);
-  std::string shown = d.Transcript();
-  EXPECT_NE(shown.find(" FOR001.DAT not written: keyed_editor_test_FOR001.DAT is read-only\n"), std::string::npos) << shown;
-  EXPECT_EQ(shown.find("new FOR001.DAT written"), std::string::npos) << shown;
-  EXPECT_EQ(testfiles::ReadAll(kPath), kDeck);
-  EXPECT_TRUE(textfile::IsReadOnly(kPath));
+// A save that fails says why and goes back to the keyword prompt with the
+// edits: the deck made writable meanwhile takes them at the next save; a No
+// there ends without them, as a deck not written (code 2).
+TEST_F(KeywordEditorSave, ReadOnlyDeckIsRefusedWithItsReasonAndTheEditsStay) {
+  const std::string kRefused = " FOR001.DAT not written: keyed_editor_test_FOR001.DAT is read-only\n";
+  struct Case {
+    const char* secondAnswer;  // to the second " Updating FOR001.DAT [Y/N] ? "
+    bool writableMeanwhile;
+    int exit;
+    bool written;
+  } cases[] = {
+      {"N", false, 2, false},
+      {"n", true, 2, false},
+      {"Y", true, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.secondAnswer);
+    Reset();
+    tooltest::SetReadOnly(kPath, true);
+    tooltest::Dialogue d;
+    int saves = 0;
+    d.On(" Keyword or HELP<CR>  ", {"TITLE", "", ""});
+    d.On(" Enter new title (D = as is) :\n", {"New title"});
+    d.On(" Updating FOR001.DAT [Y/N] ? ", {"Y", c.secondAnswer}, [&] {
+      if (++saves == 2 && c.writableMeanwhile) tooltest::SetReadOnly(kPath, false);
+    });
+    EXPECT_EQ(RunEditor(&d), c.exit);
+    std::string shown = d.Transcript();
+    EXPECT_NE(shown.find(kRefused + " Keyword or HELP<CR>  "), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("new FOR001.DAT written") != std::string::npos, c.written) << shown;
+    if (c.written) {
+      EXPECT_NE(testfiles::ReadAll(kPath).find("/New title/"), std::string::npos);
+    } else {
+      EXPECT_EQ(testfiles::ReadAll(kPath), kDeck);
+    }
+  }
 }
 
 // Another program saves the deck while KEYED32 waits at its save prompt:

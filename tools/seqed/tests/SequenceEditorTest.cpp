@@ -130,7 +130,8 @@ TEST_F(EditorWrite, ReadOnlyDeckIsRefusedWithItsReasonAndKept) {
   tooltest::Dialogue d;
   d.On(" >Enter code or press HELP : ", {"", "q"});
   SequenceEditor editor(d.in(), d.out(), Replace());
-  EXPECT_EQ(editor.Run(path_), 0);
+  // Q after the failed write ends with the edits unwritten: the code of a deck not written.
+  EXPECT_EQ(editor.Run(path_), 2);
   std::string shown = d.Transcript();
   EXPECT_NE(shown.find(" FOR001.DAT not modified: seqed_test_FOR001.DAT is read-only\n >Enter code"),
             std::string::npos) << shown;
