@@ -110,13 +110,7 @@ static void AskWriteAndRun(FrameworkWindow& main, ConsoleWindow* console, InputD
   delete deck;
   if (!confirmed) return;
   main.secondOrderFlag = 0;
-  // A run that finds an error in the deck is reported as the run reports
-  // it; no listing run follows here.
-  if (main.engineMode == FrameworkWindow::kEngineProcess) {
-    main.RunEngineProcess(0);
-  } else {
-    main.RunEngine(0);
-  }
+  main.RunGraphicWithoutListing();
 }
 
 void FrameworkWindow::SetDacsFromTable(const std::vector<std::string>& rows, int32_t kind, ConsoleWindow* console) {

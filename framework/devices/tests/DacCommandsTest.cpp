@@ -166,6 +166,33 @@ TEST_F(DacCommandsTest, GetDacsFromTheCrateWritesTheDeckAndRuns) {
 
 // A value beyond the record's full scale is no setting of the supply, from
 // the crate library as from the server: the card keeps its field.
+// No listing run follows the graphic run after a confirmed update: a deck
+// the engine refuses is said in either form of the engine, never left
+// without a word.
+TEST_F(DacCommandsTest, ARunAfterTheUpdateThatFindsAnErrorInTheDeckIsSaid) {
+  std::string deck = kDeck;  // QZ's zero aperture is an error in the deck; QZ is no device
+  deck.insert(deck.find("3. 1.0 /D3/ ;"), "5. 0.3 2. 0. /QZ/ ;\r\n");
+  const struct {
+    int32_t command;
+    const char* title;
+  } commands[] = {{CMD_GET_DACS, "Insert DACs into FOR001.DAT"},
+                  {CMD_FXY_DAC, "Insert DACs and PM-Data into FOR001.DAT"}};
+  for (const int32_t form : {CMD_ENGINE_EXE, CMD_ENGINE_DLL}) {
+    window->DispatchCommand(form, "");
+    for (const auto& c : commands) {
+      SCOPED_TRACE(std::string(c.title) + (form == CMD_ENGINE_EXE ? ", console engine" : ", engine library"));
+      fixture::WriteAll(window->for001Path, deck);
+      fixture::WriteAll(start + "\\FOR022.DAT", "800\r\n0\r\n0\r\n0\r\n0\r\n25\r\n0\r\n");
+      Seen seen = RunCommand(window, c.command, c.title, 'y');
+      EXPECT_NE(Deck().find("4.567"), std::string::npos) << "the update was written";
+      std::vector<std::string> infos;
+      for (const devicetest::Box& b : seen.boxes)
+        if (b.caption == "Info") infos.push_back(b.text);
+      EXPECT_EQ(infos, std::vector<std::string>{"Error in FOR001.DAT."});
+    }
+  }
+}
+
 TEST_F(DacCommandsTest, GetDacsFromTheCrateTakesNoValueOutsideTheCalibration) {
   fixture::WriteAll(start + "\\DEVICE.LIS", "QA 2147483647\r\nQB 1000\r\nQ7 -2147483648\r\n");
   Seen seen = RunCommand(window, CMD_GET_DACS, "Insert DACs into FOR001.DAT", 'n');
