@@ -309,7 +309,7 @@ TEST_F(DacCommandsTest, DacTableValuesAreSentToTheDevices) {
   ASSERT_EQ(EngineErrorFlag, 0) << "the engine refused the deck";
   const std::string text = SendTableValues(window, 3);
   EXPECT_NE(text.find("QA   set to   1752\r\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("Q7   not set (refused by the crate library)\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Q7   not set (not in DEVICE.LIS)\r\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("QB"), std::string::npos) << "no setting is available for it";
   EXPECT_NE(fixture::ReadAll(start + "\\DEVICE.DAC").find("QA 1752"), std::string::npos);
   const std::string log = CrateLog();
@@ -571,7 +571,23 @@ TEST_F(DacCommandsTest, DacTableValuesAreSetOnlyWhereTheServerAcknowledgedThem) 
     std::vector<std::string> lines;  // QA, Q7, *Q9
   } cases[] = {
       {"an honest server", nullptr, {"QA   set to   1752", "Q7   set to    400", "*Q9  set to    400"}},
+      // A refusal is followed by one read: the device is in the list, so
+      // the value was beyond its limits.
       {"a refusal", devicetest::Answer(qa, "*WDAC* error" + nul),
+       {"QA   not set (1752 beyond its limits)", "Q7   set to    400", "*Q9  set to    400"}},
+      {"a refusal of a device the list does not hold",
+       [qa](SOCKET s, const std::string& r) {
+         if (r != qa && r != "RDAC QA") return false;
+         Peer::Reply(s, r == qa ? "*WDAC* error" : "QA=-77777");
+         return true;
+       },
+       {"QA   not set (not in DEVICE.LIS)", "Q7   set to    400", "*Q9  set to    400"}},
+      {"a refusal, and no value read after it",
+       [qa](SOCKET s, const std::string& r) {
+         if (r != qa && r != "RDAC QA") return false;
+         Peer::Reply(s, r == qa ? "*WDAC* error" : "QA=");
+         return true;
+       },
        {"QA   not set (refused by the server)", "Q7   set to    400", "*Q9  set to    400"}},
       {"an empty reply", devicetest::Answer(qa, nul),
        {"QA   not set (not acknowledged)", "Q7   set to    400", "*Q9  set to    400"}},
@@ -646,7 +662,7 @@ TEST_F(DacCommandsTest, STheCardsOfOneLabelSendOneSettingOrNone) {
   std::strcpy(DevicePort, "COM1:");
   fixture::WriteAll(start + "\\DEVICE.LIS", "QT1 0 -2000 2000\r\nQT2 0 -400 400\r\nQT3 0\r\nQT4 0\r\n");
   EXPECT_EQ(devicetest::Lines(SendRows(window, rows, lines.size())),
-            (std::vector<std::string>{"QT1  set to   1200", "QT2  not set (refused by the crate library)",
+            (std::vector<std::string>{"QT1  set to   1200", "QT2  not set (500 beyond its limits)",
                                       "QT3  not set (its cards need 100 and 200)",
                                       "QT4  not set (a card of it has no setting)"}));
   const std::string log = CrateLog();

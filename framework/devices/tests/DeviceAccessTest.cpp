@@ -62,7 +62,8 @@ TEST_F(DeviceAccessTest, CrateLibraryIsCalledInItsOrder) {
       "IniSerialComm COM2:", "IniKSI", "IniDevList DEVICE.LIS -> 3", "ReserveCrate -> 1", "GetDac [Q1  ] -> 1234",
       "GetDac [QX] -> -77777", "FreeCrate", "DelDevList", "CloseSerialComm",
       "IniSerialComm COM2:", "IniKSI", "IniDevList DEVICE.LIS -> 3", "ReserveCrate -> 1", "SetDac [Q2] 50 -> 1",
-      "SetDac [Q2] 500 -> 0", "FreeCrate", "DelDevList", "CloseSerialComm"};
+      // A refused value: one read says whether the device is in the list.
+      "SetDac [Q2] 500 -> 0", "GetDac [Q2] -> 50", "FreeCrate", "DelDevList", "CloseSerialComm"};
   EXPECT_EQ(CrateCalls(), want);
   EXPECT_NE(fixture::ReadAll(start + "\\DEVICE.DAC").find("Q2 50"), std::string::npos);
 }
