@@ -124,14 +124,14 @@ void FrameworkWindow::SetDacsFromTable(const std::vector<std::string>& rows, int
     const char* name = device.name.c_str();
     if (device.values.size() < device.rows) {
       // A lone row without a setting ("not available") is passed over.
-      if (device.rows > 1) console->AppendLine(FormatResText(kCardWithoutSetting, name).c_str());
+      if (device.rows > 1) console->AppendWrapped(FormatResText(kCardWithoutSetting, name).c_str());
       continue;
     }
     const int32_t value = device.values.front();
     bool agree = true;
     for (int32_t other : device.values) {
       if (other == value) continue;
-      console->AppendLine(
+      console->AppendWrapped(
           FormatResText(kCardsDisagree, name, static_cast<long>(value), static_cast<long>(other)).c_str());
       agree = false;
       break;
@@ -139,13 +139,13 @@ void FrameworkWindow::SetDacsFromTable(const std::vector<std::string>& rows, int
     if (!agree) continue;
     dacwire::DeviceResult result;
     if (access.Set(name, value, &result) != 0) {
-      console->AppendLine(FormatResText(kValueSet, name, static_cast<long>(value)).c_str());
+      console->AppendWrapped(FormatResText(kValueSet, name, static_cast<long>(value)).c_str());
     } else if (result.outcome == dacwire::Outcome::OtherValue) {
-      console->AppendLine(
+      console->AppendWrapped(
           FormatResText(kSetToOther, name, static_cast<long>(result.value), static_cast<long>(value)).c_str());
     } else {
       const std::string line = FormatResText(kValueNotSet, name) + dacwire::NotDoneReason(result, true);
-      console->AppendLine(line.c_str());
+      console->AppendWrapped(line.c_str());
     }
   }
   console->WaitForAnswer();
@@ -176,7 +176,7 @@ void FrameworkWindow::GetDacs() {
   std::string label;
   while ((found = deck->NextDacElement(mask, &type, &length, &field, &aperture, &label, &message)) == 1) {
     if (label.find_first_not_of(' ') == std::string::npos) {
-      console->AppendLine(ResText(kNoLabel));
+      console->AppendWrapped(ResText(kNoLabel));
       continue;
     }
     // Each device is read once: every card of its label gets that one
@@ -192,21 +192,21 @@ void FrameworkWindow::GetDacs() {
     const CalibrationTable& table = type == 4 || type == 21 ? bends : quads;
     const int32_t record = RecordFor(table, label, length, aperture);
     if (!reading.read) {
-      console->AppendLine((Format(kNotRead, label) + dacwire::NotDoneReason(reading.why, false)).c_str());
+      console->AppendWrapped((Format(kNotRead, label) + dacwire::NotDoneReason(reading.why, false)).c_str());
     } else if (value == dacwire::kNotInList) {
-      console->AppendLine(FormatResText(kNotInDeviceList, label.c_str()).c_str());
+      console->AppendWrapped(FormatResText(kNotInDeviceList, label.c_str()).c_str());
     } else if (record >= 0 && std::llabs(static_cast<long long>(value)) > table.LargestDac(record)) {
       const long largest = table.LargestDac(record);
-      console->AppendLine(
+      console->AppendWrapped(
           FormatResText(kOutsideCalibration, label.c_str(), static_cast<long>(value), -largest, largest).c_str());
     } else {
       float newField = 0.0f;
       if (deck->SetElementFromDac(type, length, value, aperture, label, &newField) == 1) {
-        console->AppendLine(FormatResText(kDacTaken, label.c_str(), static_cast<long>(value),
+        console->AppendWrapped(FormatResText(kDacTaken, label.c_str(), static_cast<long>(value),
                                           static_cast<double>(newField))
                                 .c_str());
       } else {
-        console->AppendLine(FormatResText(kNotInCalibration, label.c_str()).c_str());
+        console->AppendWrapped(FormatResText(kNotInCalibration, label.c_str()).c_str());
       }
     }
   }

@@ -4,6 +4,7 @@
 // the engine stand-in.
 #include "DeviceTestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -42,7 +43,22 @@ struct Seen {
   bool typeDialog = false;
   bool closeGreyed = false;
   bool focused = false;  // the console's text had the keyboard focus at the question
+  size_t widest = 0;     // the longest line the console showed
+  size_t columns = 0;    // and how many characters its width shows
 };
+
+// Characters of the edit control's font that its width shows.
+size_t ColumnsOf(HWND edit) {
+  RECT client{};
+  GetClientRect(edit, &client);
+  HDC dc = GetDC(edit);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(edit, WM_GETFONT, 0, 0)));
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(edit, dc);
+  return metrics.tmAveCharWidth > 0 ? static_cast<size_t>(client.right / metrics.tmAveCharWidth) : 0;
+}
 
 // Runs the command; the type dialog is answered with the button (1 OK, 2
 // Cancel), the console's question with the answer, every box with OK (No
@@ -75,7 +91,10 @@ Seen RunCommand(FrameworkWindow* window, int32_t command, const char* consoleTit
     HWND edit = console ? guitest::FindChild(console, "Edit") : nullptr;
     if (edit && !asked && guitest::TextOf(edit).find("[Y/N] ?") != std::string::npos) {
       asked = true;
-      seen.console = guitest::TextOf(edit);
+      const std::string shown = guitest::TextOf(edit);
+      seen.console = devicetest::Unwrapped(shown);
+      for (const std::string& line : devicetest::Lines(shown)) seen.widest = std::max(seen.widest, line.size());
+      seen.columns = ColumnsOf(edit);
       HMENU menu = GetSystemMenu(console, FALSE);
       seen.closeGreyed = (GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED) != 0;
       seen.focused = GetFocus() == edit;
@@ -101,7 +120,7 @@ std::string SendTableValues(FrameworkWindow* window, size_t rows) {
   driver.Until("the values listed, then a key typed", [&] {
     // A box closed as the command shows it (the set loop goes on after it).
     if (HWND box = guitest::FindDialog(devicetest::kDacCaption)) PostMessageA(box, WM_COMMAND, IDOK, 0);
-    const std::string now = guitest::TextOf(console->GetEditHwnd());
+    const std::string now = devicetest::Unwrapped(guitest::TextOf(console->GetEditHwnd()));
     if (!keyed && devicetest::Lines(now).size() >= rows) {
       keyed = true;
       text = now;
@@ -500,6 +519,7 @@ TEST_F(DacCommandsTest, GetDacsTakesOnlyWhatTheServerSaidOfEachDevice) {
       }
     }
     EXPECT_EQ(LinesStartingWith(seen.console, "QT"), lines) << seen.console;
+    EXPECT_LE(seen.widest, seen.columns) << "a line runs past the console's right edge";
     EXPECT_EQ(Deck(), deck) << "a card changes only where its value was read";
     EXPECT_EQ(DacBoxes(seen.boxes), c.boxes);
   }
@@ -622,7 +642,7 @@ std::string SendRows(FrameworkWindow* window, const std::vector<std::string>& ro
   bool done = false, keyed = false;
   guitest::GuiDriver driver(30000);
   driver.Until("the values listed, then a key typed", [&] {
-    const std::string now = guitest::TextOf(console->GetEditHwnd());
+    const std::string now = devicetest::Unwrapped(guitest::TextOf(console->GetEditHwnd()));
     if (!keyed && devicetest::Lines(now).size() >= lines) {
       keyed = true;
       text = now;
