@@ -229,15 +229,21 @@ static void InsertProfileMonitorData(FrameworkWindow& main, ProfileMonitorData::
   console->DisableClose();
   InputDeck* deck = new InputDeck(main.for001Path);
 
-  std::string quadReport, widthReport;
+  std::string quadReport, widthReport, notTaken;
   int32_t message = 0;
-  const int32_t reached = dacForm ? deck->InsertFxyDacs(data, &quadReport, &widthReport, &message)
+  const int32_t reached = dacForm ? deck->InsertFxyDacs(data, &quadReport, &widthReport, &message, &notTaken)
                                   : deck->InsertGaussFields(data, &quadReport, &widthReport);
   if (message != 0) ShowResMessage(message);
   if (reached == 1) {
     console->AppendLine(ResText(kTransferredHead));
     console->AppendLine(quadReport.c_str());
     console->AppendLine(widthReport.c_str());
+  }
+  // The settings refused are said whatever the reports show.
+  for (size_t at = 0; at < notTaken.size();) {
+    const size_t end = notTaken.find("\r\n", at);
+    console->AppendWrapped(notTaken.substr(at, end - at).c_str());
+    at = end == std::string::npos ? notTaken.size() : end + 2;
   }
   AskWriteAndRun(main, console, deck);
 }

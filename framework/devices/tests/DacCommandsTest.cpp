@@ -287,6 +287,21 @@ TEST_F(DacCommandsTest, FxyDacPutsSettingsAndWidthsIntoTheDeck) {
   EXPECT_NE(deck.find("\r\n-10. 3. 3. 2.5 0.2 /M2/ ;\r\n10. 1. 1. 0. 1000. /M1/ ;\r\n"), std::string::npos) << deck;
 }
 
+// A FOR022.DAT setting beyond the full scale of the card's record is said,
+// and the card keeps its field.
+TEST_F(DacCommandsTest, FxyDacSaysTheSettingsItDidNotTake) {
+  fixture::WriteAll(start + "\\FOR022.DAT", "2147483647 -2001\r\n0\r\n0\r\n0\r\n0\r\n25\r\n0\r\n");
+  Seen seen = RunCommand(window, CMD_FXY_DAC, "Insert DACs and PM-Data into FOR001.DAT", 'y');
+  EXPECT_NE(seen.console.find("QA   not taken (2147483647 outside calibration -2000 to 2000)\r\n"
+                              "Q7   not taken (-2001 outside calibration -2000 to 2000)\r\n"),
+            std::string::npos)
+      << seen.console;
+  EXPECT_LE(seen.widest, seen.columns) << "a line runs past the console's right edge";
+  const std::string deck = Deck();
+  EXPECT_NE(deck.find("\r\n5.01 0.5 10. 5. /QA/ ;\r\n"), std::string::npos) << deck;
+  EXPECT_NE(deck.find("\r\n5. 0.3 2. 4. /Q7/ ;\r\n"), std::string::npos) << deck;
+}
+
 TEST_F(DacCommandsTest, FxyDacWithoutCalibrationStillAsksInTheConsole) {
   fixture::WriteAll(start + "\\QUADS.CAL", "");
   fixture::WriteAll(start + "\\FOR022.DAT", "800\r\n0\r\n0\r\n0\r\n0\r\n25\r\n0\r\n");
