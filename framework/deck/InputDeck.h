@@ -100,9 +100,11 @@ public:
   // profile-monitor cards: 1 when the end of the beam line was reached, 0
   // when the deck ended first or (DAC form, *messageId 6004) QUADS.CAL has
   // no records. Each card taken is listed in the two reports, one that
-  // could not take its value on a line of its own with the reason.
+  // could not take its value on a line of its own with the reason; in the
+  // DAC form a card whose setting lies beyond its record's full scale is not
+  // changed and is listed in *notTaken (a line each, CR LF ended).
   int32_t InsertFxyDacs(const ProfileMonitorData& data, std::string* quadReport, std::string* widthReport,
-                        int32_t* messageId);
+                        int32_t* messageId, std::string* notTaken = nullptr);
   int32_t InsertGaussFields(const ProfileMonitorData& data, std::string* quadReport, std::string* widthReport);
 
   const std::string& GetPath() const { return path; }
@@ -139,7 +141,7 @@ private:
   };
   bool NextRow(OutputTable table, std::string* row);
   int32_t InsertProfileData(const ProfileMonitorData& data, bool dacForm, std::string* quadReport,
-                            std::string* widthReport, int32_t* messageId);
+                            std::string* widthReport, int32_t* messageId, std::string* notTaken);
   int BeamValueIndex(const std::string& name) const;
   // Whether card is alone on its line, closed there, holding exactly
   // shapeValues values, one label at most and no comment inside.

@@ -24,6 +24,7 @@ constexpr int32_t kFieldIndexFormat = 6089;
 constexpr int32_t kIndexFormat = 16087;
 constexpr int32_t kQuadReportFormat = 6310;
 constexpr int32_t kWidthReportFormat = 6311;
+constexpr int32_t kNotTakenFormat = 6373;
 constexpr int32_t kMaxQuads = 30;
 const char kLineEnd[] = "\r\n";
 
@@ -135,7 +136,7 @@ int32_t InputDeck::SetElementFromDac(int32_t type, float length, int32_t dac, fl
 }
 
 int32_t InputDeck::InsertProfileData(const ProfileMonitorData& data, bool dacForm, std::string* quadReport,
-                                     std::string* widthReport, int32_t* messageId) {
+                                     std::string* widthReport, int32_t* messageId, std::string* notTaken) {
   if (messageId) *messageId = 0;
   if (dacForm) {
     quadCalibration = std::make_unique<CalibrationTable>(ResText(kQuadsCalName));
@@ -169,8 +170,16 @@ int32_t InputDeck::InsertProfileData(const ProfileMonitorData& data, bool dacFor
         if (record < 0) continue;  // takes no entry: the next matching card does
         const size_t entry = static_cast<size_t>(quads++);
         int32_t dac = 0;
+        deck::Conversion why = deck::Conversion::Done;
         convert = data.quads.defined[entry] && numbers::ToInt32(data.quads.value[entry], &dac) &&
-                  quadCalibration->DacToField(dac, record, &newField);
+                  quadCalibration->DacToField(dac, record, &newField, &why);
+        // A setting no supply of the record can have is said, as Get DACs
+        // says it; the card keeps its field.
+        if (!convert && why == deck::Conversion::OutsideRange && notTaken) {
+          const long largest = quadCalibration->LargestDac(record);
+          *notTaken += FormatResText(kNotTakenFormat, label.c_str(), static_cast<long>(dac), -largest, largest);
+          *notTaken += kLineEnd;
+        }
       } else {
         const size_t entry = static_cast<size_t>(quads++);
         convert = data.quads.defined[entry];
@@ -232,11 +241,11 @@ int32_t InputDeck::InsertProfileData(const ProfileMonitorData& data, bool dacFor
 }
 
 int32_t InputDeck::InsertFxyDacs(const ProfileMonitorData& data, std::string* quadReport, std::string* widthReport,
-                                 int32_t* messageId) {
-  return InsertProfileData(data, true, quadReport, widthReport, messageId);
+                                 int32_t* messageId, std::string* notTaken) {
+  return InsertProfileData(data, true, quadReport, widthReport, messageId, notTaken);
 }
 
 int32_t InputDeck::InsertGaussFields(const ProfileMonitorData& data, std::string* quadReport,
                                      std::string* widthReport) {
-  return InsertProfileData(data, false, quadReport, widthReport, nullptr);
+  return InsertProfileData(data, false, quadReport, widthReport, nullptr, nullptr);
 }

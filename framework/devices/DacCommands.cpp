@@ -122,13 +122,7 @@ static void AskWriteAndRun(FrameworkWindow& main, ConsoleWindow* console, InputD
   delete deck;
   if (!confirmed) return;
   main.secondOrderFlag = 0;
-  // A run that finds an error in the deck is reported as the run reports
-  // it; no listing run follows here.
-  if (main.engineMode == FrameworkWindow::kEngineProcess) {
-    main.RunEngineProcess(0);
-  } else {
-    main.RunEngine(0);
-  }
+  main.RunGraphicWithoutListing();
 }
 
 void FrameworkWindow::SetDacsFromTable(const std::vector<std::string>& rows, int32_t kind, ConsoleWindow* console) {
@@ -143,15 +137,15 @@ void FrameworkWindow::SetDacsFromTable(const std::vector<std::string>& rows, int
     if (device.values.size() < device.rows) {
       // A lone row without a calibration record ("not available") is passed
       // over; one whose field no setting gives is said not to be set.
-      if (device.rows > 1) console->AppendLine(FormatResText(kCardWithoutSetting, name).c_str());
-      else if (device.invalid) console->AppendLine(FormatResText(kFieldWithoutSetting, name).c_str());
+      if (device.rows > 1) console->AppendWrapped(FormatResText(kCardWithoutSetting, name).c_str());
+      else if (device.invalid) console->AppendWrapped(FormatResText(kFieldWithoutSetting, name).c_str());
       continue;
     }
     const int32_t value = device.values.front();
     bool agree = true;
     for (int32_t other : device.values) {
       if (other == value) continue;
-      console->AppendLine(
+      console->AppendWrapped(
           FormatResText(kCardsDisagree, name, static_cast<long>(value), static_cast<long>(other)).c_str());
       agree = false;
       break;
@@ -159,13 +153,13 @@ void FrameworkWindow::SetDacsFromTable(const std::vector<std::string>& rows, int
     if (!agree) continue;
     dacwire::DeviceResult result;
     if (access.Set(name, value, &result) != 0) {
-      console->AppendLine(FormatResText(kValueSet, name, static_cast<long>(value)).c_str());
+      console->AppendWrapped(FormatResText(kValueSet, name, static_cast<long>(value)).c_str());
     } else if (result.outcome == dacwire::Outcome::OtherValue) {
-      console->AppendLine(
+      console->AppendWrapped(
           FormatResText(kSetToOther, name, static_cast<long>(result.value), static_cast<long>(value)).c_str());
     } else {
       const std::string line = FormatResText(kValueNotSet, name) + dacwire::NotDoneReason(result, true);
-      console->AppendLine(line.c_str());
+      console->AppendWrapped(line.c_str());
     }
   }
   console->WaitForAnswer();
@@ -196,7 +190,7 @@ void FrameworkWindow::GetDacs() {
   std::string label;
   while ((found = deck->NextDacElement(mask, &type, &length, &field, &aperture, &label, &message)) == 1) {
     if (label.find_first_not_of(' ') == std::string::npos) {
-      console->AppendLine(ResText(kNoLabel));
+      console->AppendWrapped(ResText(kNoLabel));
       continue;
     }
     // Each device is read once: every card of its label gets that one
@@ -212,25 +206,25 @@ void FrameworkWindow::GetDacs() {
     const CalibrationTable& table = type == 4 || type == 21 ? bends : quads;
     const int32_t record = RecordFor(table, label, length, aperture);
     if (!reading.read) {
-      console->AppendLine((Format(kNotRead, label) + dacwire::NotDoneReason(reading.why, false)).c_str());
+      console->AppendWrapped((Format(kNotRead, label) + dacwire::NotDoneReason(reading.why, false)).c_str());
     } else if (value == dacwire::kNotInList) {
-      console->AppendLine(FormatResText(kNotInDeviceList, label.c_str()).c_str());
+      console->AppendWrapped(FormatResText(kNotInDeviceList, label.c_str()).c_str());
     } else if (record >= 0 && std::llabs(static_cast<long long>(value)) > table.LargestDac(record)) {
       const long largest = table.LargestDac(record);
-      console->AppendLine(
+      console->AppendWrapped(
           FormatResText(kOutsideCalibration, label.c_str(), static_cast<long>(value), -largest, largest).c_str());
     } else {
       float newField = 0.0f;
       std::string why;
       if (deck->SetElementFromDac(type, length, value, aperture, label, &newField, &why) == 1) {
-        console->AppendLine(FormatResText(kDacTaken, label.c_str(), static_cast<long>(value),
+        console->AppendWrapped(FormatResText(kDacTaken, label.c_str(), static_cast<long>(value),
                                           static_cast<double>(newField))
                                 .c_str());
       } else if (!why.empty()) {
         // A card that cannot take the field (its line would grow too long).
         console->AppendWrapped(why.c_str());
       } else {
-        console->AppendLine(FormatResText(kNotInCalibration, label.c_str()).c_str());
+        console->AppendWrapped(FormatResText(kNotInCalibration, label.c_str()).c_str());
       }
     }
   }
@@ -253,15 +247,21 @@ static void InsertProfileMonitorData(FrameworkWindow& main, ProfileMonitorData::
   console->DisableClose();
   InputDeck* deck = new InputDeck(main.for001Path);
 
-  std::string quadReport, widthReport;
+  std::string quadReport, widthReport, notTaken;
   int32_t message = 0;
-  const int32_t reached = dacForm ? deck->InsertFxyDacs(data, &quadReport, &widthReport, &message)
+  const int32_t reached = dacForm ? deck->InsertFxyDacs(data, &quadReport, &widthReport, &message, &notTaken)
                                   : deck->InsertGaussFields(data, &quadReport, &widthReport);
   if (message != 0) ShowResMessage(message);
   if (reached == 1) {
     console->AppendLine(ResText(kTransferredHead));
     console->AppendLine(quadReport.c_str());
     console->AppendLine(widthReport.c_str());
+  }
+  // The settings refused are said whatever the reports show.
+  for (size_t at = 0; at < notTaken.size();) {
+    const size_t end = notTaken.find("\r\n", at);
+    console->AppendWrapped(notTaken.substr(at, end - at).c_str());
+    at = end == std::string::npos ? notTaken.size() : end + 2;
   }
   AskWriteAndRun(main, console, deck);
 }

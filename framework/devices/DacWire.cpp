@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "ResFormat.h"
+#include "StringTable.h"
+
 namespace dacwire {
 
 const char kTestRequest[] = "test TCP";
@@ -9,6 +12,16 @@ const char kDenyPrefix[] = "*DENY*";
 const char kWriteError[] = "*WDAC* error";
 
 namespace {
+
+// Why a device was not read or set, as the console says it.
+constexpr int32_t kReplyForOther = 6365;
+constexpr int32_t kNoValue = 6366;
+constexpr int32_t kNotAcknowledged = 6367;
+constexpr int32_t kRefusedBy = 6368;
+constexpr int32_t kNotInListText = 6369;
+constexpr int32_t kBeyondLimits = 6370;
+constexpr int32_t kByCrateLibrary = 6371;
+constexpr int32_t kByServer = 6372;
 
 // Leading blanks, an optional sign, digits; *digits says whether any came.
 // False when the number leaves 32 bits.
@@ -141,9 +154,13 @@ DeviceResult WriteReplyResult(const std::string& reply, const std::string& asked
 
 std::string NotDoneReason(const DeviceResult& result, bool set) {
   switch (result.outcome) {
-    case Outcome::OtherDevice: return " (reply for " + result.otherName + ")";
-    case Outcome::NoValue: return set ? " (not acknowledged)" : " (no value)";
-    case Outcome::Refused: return result.crate ? " (refused by the crate library)" : " (refused by the server)";
+    case Outcome::OtherDevice: return FormatResText(kReplyForOther, result.otherName.c_str());
+    case Outcome::NoValue: return ResText(set ? kNotAcknowledged : kNoValue);
+    case Outcome::Refused: {
+      if (result.listed == Listed::No) return ResText(kNotInListText);
+      if (result.listed == Listed::Yes) return FormatResText(kBeyondLimits, static_cast<long>(result.value));
+      return FormatResText(kRefusedBy, ResText(result.crate ? kByCrateLibrary : kByServer));
+    }
     default: return std::string();
   }
 }

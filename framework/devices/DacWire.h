@@ -52,11 +52,17 @@ enum class Outcome {
   OtherValue,   // a set acknowledged with another value than was sent (value)
 };
 
+// Whether a device that refused a set is in the device list, as a read of
+// it after the refusal said (-77777: not in it).
+enum class Listed { Unknown, No, Yes };
+
 struct DeviceResult {
   Outcome outcome = Outcome::NoReply;
-  int32_t value = 0;      // Done of a read; OtherValue: the value the server reported
+  int32_t value = 0;      // Done of a read; OtherValue: the value the server reported;
+                          // Refused: the value sent
   std::string otherName;  // OtherDevice: the name as it may be shown
   bool crate = false;     // from the crate library rather than the server
+  Listed listed = Listed::Unknown;  // Refused
 };
 
 // A read reply "name=value": the value is the text after the first '=' up
@@ -69,7 +75,9 @@ DeviceResult ReadReplyResult(const std::string& reply, const std::string& asked)
 DeviceResult WriteReplyResult(const std::string& reply, const std::string& asked, int32_t sent);
 // What follows "not read" (set false) or "not set" in the console: why the
 // reply was not taken (" (reply for Q2)", " (refused by the server)"), or
-// nothing when a box has said it.
+// nothing when a box has said it. A refusal by a device of the list is of
+// a value beyond its limits (the supplies refuse nothing else that is a
+// number); one not in the list is said to be that.
 std::string NotDoneReason(const DeviceResult& result, bool set);
 bool IsDenyReply(const std::string& reply);
 // A reply that names another device than the one asked ("QT1=1200" when

@@ -60,6 +60,9 @@ bool DeviceAccess::OpenCrate(Use use, ConsoleWindow* focusAfterBusy) {
   else if (!Bind(lib, "IniKSI", &iniKsi)) missing = "IniKSI";
   else if (use == Use::Set ? !Bind(lib, "SetDac", &setDac) : !Bind(lib, "GetDac", &getDac))
     missing = use == Use::Set ? "SetDac" : "GetDac";
+  // The setting command asks a device that refused a value whether it is
+  // in the list at all; a library without GetDac only cannot say which.
+  if (use == Use::Set) Bind(lib, "GetDac", &getDac);
   if (missing) {
     ReportError(&window, "BAYLINK32.DLL has no function %s.", missing);
     FreeCrateLibrary();
@@ -129,6 +132,15 @@ int32_t DeviceAccess::Set(const char* name, int32_t value, dacwire::DeviceResult
     uintptr_t socket = window.dacSocket;
     DacServerWrite(&socket, name, value, &result);
     window.dacSocket = socket;
+  }
+  if (result.outcome == dacwire::Outcome::Refused) {
+    // A refusal does not say why: a device missing from the list, or a
+    // value beyond the device's limits. One read tells them apart.
+    result.value = value;
+    int32_t now = 0;
+    if (!crate || getDac) {
+      if (Get(name, &now)) result.listed = now == dacwire::kNotInList ? dacwire::Listed::No : dacwire::Listed::Yes;
+    }
   }
   if (why) *why = result;
   return result.outcome == dacwire::Outcome::Done ? 1 : 0;

@@ -24,6 +24,7 @@
 namespace {
 
 constexpr int32_t kMarkerText = 6031;
+constexpr int32_t kDeckErrorText = 6007;
 constexpr int32_t kStatusTitleText = 6042;
 constexpr int32_t kRunningText = 6043;
 constexpr int32_t kNotWrittenText = 17302;
@@ -238,6 +239,16 @@ bool FrameworkWindow::RunEngineProcess(int32_t mode) {
       ShowInfoText(runverdict::Message(outcome, end, ScratchDirectory).c_str());
       return false;
   }
+}
+
+void FrameworkWindow::RunGraphicWithoutListing() {
+  if (engineMode != kEngineProcess) {
+    RunEngine(0);  // says every failure itself
+    return;
+  }
+  // The console engine's error in the deck is otherwise said only by the
+  // listing run that follows it; without one the run would end unseen.
+  if (RunEngineProcess(0) && EngineErrorFlag == 1) ShowResMessage(kDeckErrorText);
 }
 
 void FrameworkWindow::StandardRun() {

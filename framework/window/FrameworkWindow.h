@@ -55,6 +55,10 @@ public:
   bool RunEngineProcess(int32_t mode);
   // The plot after a successful graphic run.
   void ShowGraphicRunResult();
+  // A graphic run in the current form that no listing run follows (after a
+  // device or profile-monitor update, a plot's New Run or New Reference):
+  // an error in the deck is said in either form.
+  void RunGraphicWithoutListing();
   void RestoreStartDirectory();
 
   // A parameter or directory that does not fit its field was refused at

@@ -180,10 +180,7 @@ void FrameworkWindow::RunAfterPlot(int32_t resultFlags, const ShownRun* shown) {
   } else {
     return;
   }
-  if (engineMode == kEngineProcess)
-    RunEngineProcess(0);
-  else
-    RunEngine(0);
+  RunGraphicWithoutListing();
 }
 
 void FrameworkWindow::ShowEnvelopes() {

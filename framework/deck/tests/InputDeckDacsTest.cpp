@@ -234,6 +234,28 @@ TEST_F(InputDeckDacsTest, DacSettingsGoOnlyToCardsWithACalibration) {
   EXPECT_EQ(empty.GetLine(3), "5. 0.5 10. 5. /QA/ ;");
 }
 
+// A setting beyond its record's full scale is none that the supply can
+// have: the card keeps its field, and the refusal is listed, as Get DACs
+// says it of a value read.
+TEST_F(InputDeckDacsTest, DacSettingsBeyondTheFullScaleAreNotTaken) {
+  Deck("/t/\n 0\n5. 0.5 10. 5. /QA/ ;\n5. 0.3 1. 4. /Q2/ ;\n5. 0.3 1. 4. /Q3/ ;\n5. 0.3 1. 4. /Q4/ ;\n"
+       "SENTINEL\n");
+  ProfileMonitorData data = Data();
+  Put(data.quads, {801, 2147483647.0, -2147483648.0, -2000});
+  InputDeck deck(deckFile.path());
+  std::string quads, widths, notTaken;
+  int32_t message = 0;
+  EXPECT_EQ(deck.InsertFxyDacs(data, &quads, &widths, &message, &notTaken), 1);
+  EXPECT_EQ(deck.GetLine(2), "5. 0.5 10. 5. /QA/ ;");
+  EXPECT_EQ(deck.GetLine(3), "5. 0.3 1. 4. /Q2/ ;");
+  EXPECT_EQ(deck.GetLine(4), "5. 0.3 1. 4. /Q3/ ;");
+  EXPECT_EQ(quads, "Q4  =-10.0000 kG  ") << "the full scale itself is a setting";
+  EXPECT_EQ(notTaken,
+            "QA   not taken (801 outside calibration -800 to 800)\r\n"
+            "Q2   not taken (2147483647 outside calibration -2000 to 2000)\r\n"
+            "Q3   not taken (-2147483648 outside calibration -2000 to 2000)\r\n");
+}
+
 TEST_F(InputDeckDacsTest, ReportsBreakTheirLines) {
   std::string text = "/t/\n 0\n";
   for (int i = 0; i < 32; ++i) text += "5. 0.3 1. 4. /Q" + std::to_string(i % 10) + "/ ;\n";

@@ -4,6 +4,7 @@
 // the engine stand-in.
 #include "DeviceTestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -42,7 +43,22 @@ struct Seen {
   bool typeDialog = false;
   bool closeGreyed = false;
   bool focused = false;  // the console's text had the keyboard focus at the question
+  size_t widest = 0;     // the longest line the console showed
+  size_t columns = 0;    // and how many characters its width shows
 };
+
+// Characters of the edit control's font that its width shows.
+size_t ColumnsOf(HWND edit) {
+  RECT client{};
+  GetClientRect(edit, &client);
+  HDC dc = GetDC(edit);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(edit, WM_GETFONT, 0, 0)));
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(edit, dc);
+  return metrics.tmAveCharWidth > 0 ? static_cast<size_t>(client.right / metrics.tmAveCharWidth) : 0;
+}
 
 // Runs the command; the type dialog is answered with the button (1 OK, 2
 // Cancel), the console's question with the answer, every box with OK (No
@@ -75,7 +91,10 @@ Seen RunCommand(FrameworkWindow* window, int32_t command, const char* consoleTit
     HWND edit = console ? guitest::FindChild(console, "Edit") : nullptr;
     if (edit && !asked && guitest::TextOf(edit).find("[Y/N] ?") != std::string::npos) {
       asked = true;
-      seen.console = guitest::TextOf(edit);
+      const std::string shown = guitest::TextOf(edit);
+      seen.console = devicetest::Unwrapped(shown);
+      for (const std::string& line : devicetest::Lines(shown)) seen.widest = std::max(seen.widest, line.size());
+      seen.columns = ColumnsOf(edit);
       HMENU menu = GetSystemMenu(console, FALSE);
       seen.closeGreyed = (GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED) != 0;
       seen.focused = GetFocus() == edit;
@@ -101,7 +120,7 @@ std::string SendTableValues(FrameworkWindow* window, size_t rows) {
   driver.Until("the values listed, then a key typed", [&] {
     // A box closed as the command shows it (the set loop goes on after it).
     if (HWND box = guitest::FindDialog(devicetest::kDacCaption)) PostMessageA(box, WM_COMMAND, IDOK, 0);
-    const std::string now = guitest::TextOf(console->GetEditHwnd());
+    const std::string now = devicetest::Unwrapped(guitest::TextOf(console->GetEditHwnd()));
     if (!keyed && devicetest::Lines(now).size() >= rows) {
       keyed = true;
       text = now;
@@ -166,6 +185,33 @@ TEST_F(DacCommandsTest, GetDacsFromTheCrateWritesTheDeckAndRuns) {
 
 // A value beyond the record's full scale is no setting of the supply, from
 // the crate library as from the server: the card keeps its field.
+// No listing run follows the graphic run after a confirmed update: a deck
+// the engine refuses is said in either form of the engine, never left
+// without a word.
+TEST_F(DacCommandsTest, ARunAfterTheUpdateThatFindsAnErrorInTheDeckIsSaid) {
+  std::string deck = kDeck;  // QZ's zero aperture is an error in the deck; QZ is no device
+  deck.insert(deck.find("3. 1.0 /D3/ ;"), "5. 0.3 2. 0. /QZ/ ;\r\n");
+  const struct {
+    int32_t command;
+    const char* title;
+  } commands[] = {{CMD_GET_DACS, "Insert DACs into FOR001.DAT"},
+                  {CMD_FXY_DAC, "Insert DACs and PM-Data into FOR001.DAT"}};
+  for (const int32_t form : {CMD_ENGINE_EXE, CMD_ENGINE_DLL}) {
+    window->DispatchCommand(form, "");
+    for (const auto& c : commands) {
+      SCOPED_TRACE(std::string(c.title) + (form == CMD_ENGINE_EXE ? ", console engine" : ", engine library"));
+      fixture::WriteAll(window->for001Path, deck);
+      fixture::WriteAll(start + "\\FOR022.DAT", "800\r\n0\r\n0\r\n0\r\n0\r\n25\r\n0\r\n");
+      Seen seen = RunCommand(window, c.command, c.title, 'y');
+      EXPECT_NE(Deck().find("4.567"), std::string::npos) << "the update was written";
+      std::vector<std::string> infos;
+      for (const devicetest::Box& b : seen.boxes)
+        if (b.caption == "Info") infos.push_back(b.text);
+      EXPECT_EQ(infos, std::vector<std::string>{"Error in FOR001.DAT."});
+    }
+  }
+}
+
 TEST_F(DacCommandsTest, GetDacsFromTheCrateTakesNoValueOutsideTheCalibration) {
   fixture::WriteAll(start + "\\DEVICE.LIS", "QA 2147483647\r\nQB 1000\r\nQ7 -2147483648\r\n");
   Seen seen = RunCommand(window, CMD_GET_DACS, "Insert DACs into FOR001.DAT", 'n');
@@ -241,6 +287,21 @@ TEST_F(DacCommandsTest, FxyDacPutsSettingsAndWidthsIntoTheDeck) {
   EXPECT_NE(deck.find("\r\n-10. 3. 3. 2.5 0.2 /M2/ ;\r\n10. 1. 1. 0. 1000. /M1/ ;\r\n"), std::string::npos) << deck;
 }
 
+// A FOR022.DAT setting beyond the full scale of the card's record is said,
+// and the card keeps its field.
+TEST_F(DacCommandsTest, FxyDacSaysTheSettingsItDidNotTake) {
+  fixture::WriteAll(start + "\\FOR022.DAT", "2147483647 -2001\r\n0\r\n0\r\n0\r\n0\r\n25\r\n0\r\n");
+  Seen seen = RunCommand(window, CMD_FXY_DAC, "Insert DACs and PM-Data into FOR001.DAT", 'y');
+  EXPECT_NE(seen.console.find("QA   not taken (2147483647 outside calibration -2000 to 2000)\r\n"
+                              "Q7   not taken (-2001 outside calibration -2000 to 2000)\r\n"),
+            std::string::npos)
+      << seen.console;
+  EXPECT_LE(seen.widest, seen.columns) << "a line runs past the console's right edge";
+  const std::string deck = Deck();
+  EXPECT_NE(deck.find("\r\n5.01 0.5 10. 5. /QA/ ;\r\n"), std::string::npos) << deck;
+  EXPECT_NE(deck.find("\r\n5. 0.3 2. 4. /Q7/ ;\r\n"), std::string::npos) << deck;
+}
+
 TEST_F(DacCommandsTest, FxyDacWithoutCalibrationStillAsksInTheConsole) {
   fixture::WriteAll(start + "\\QUADS.CAL", "");
   fixture::WriteAll(start + "\\FOR022.DAT", "800\r\n0\r\n0\r\n0\r\n0\r\n25\r\n0\r\n");
@@ -282,7 +343,7 @@ TEST_F(DacCommandsTest, DacTableValuesAreSentToTheDevices) {
   ASSERT_EQ(EngineErrorFlag, 0) << "the engine refused the deck";
   const std::string text = SendTableValues(window, 3);
   EXPECT_NE(text.find("QA   set to   1752\r\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("Q7   not set (refused by the crate library)\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Q7   not set (not in DEVICE.LIS)\r\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("QB"), std::string::npos) << "no setting is available for it";
   EXPECT_NE(fixture::ReadAll(start + "\\DEVICE.DAC").find("QA 1752"), std::string::npos);
   const std::string log = CrateLog();
@@ -473,6 +534,7 @@ TEST_F(DacCommandsTest, GetDacsTakesOnlyWhatTheServerSaidOfEachDevice) {
       }
     }
     EXPECT_EQ(LinesStartingWith(seen.console, "QT"), lines) << seen.console;
+    EXPECT_LE(seen.widest, seen.columns) << "a line runs past the console's right edge";
     EXPECT_EQ(Deck(), deck) << "a card changes only where its value was read";
     EXPECT_EQ(DacBoxes(seen.boxes), c.boxes);
   }
@@ -544,7 +606,23 @@ TEST_F(DacCommandsTest, DacTableValuesAreSetOnlyWhereTheServerAcknowledgedThem) 
     std::vector<std::string> lines;  // QA, Q7, *Q9
   } cases[] = {
       {"an honest server", nullptr, {"QA   set to   1752", "Q7   set to    400", "*Q9  set to    400"}},
+      // A refusal is followed by one read: the device is in the list, so
+      // the value was beyond its limits.
       {"a refusal", devicetest::Answer(qa, "*WDAC* error" + nul),
+       {"QA   not set (1752 beyond its limits)", "Q7   set to    400", "*Q9  set to    400"}},
+      {"a refusal of a device the list does not hold",
+       [qa](SOCKET s, const std::string& r) {
+         if (r != qa && r != "RDAC QA") return false;
+         Peer::Reply(s, r == qa ? "*WDAC* error" : "QA=-77777");
+         return true;
+       },
+       {"QA   not set (not in DEVICE.LIS)", "Q7   set to    400", "*Q9  set to    400"}},
+      {"a refusal, and no value read after it",
+       [qa](SOCKET s, const std::string& r) {
+         if (r != qa && r != "RDAC QA") return false;
+         Peer::Reply(s, r == qa ? "*WDAC* error" : "QA=");
+         return true;
+       },
        {"QA   not set (refused by the server)", "Q7   set to    400", "*Q9  set to    400"}},
       {"an empty reply", devicetest::Answer(qa, nul),
        {"QA   not set (not acknowledged)", "Q7   set to    400", "*Q9  set to    400"}},
@@ -579,7 +657,7 @@ std::string SendRows(FrameworkWindow* window, const std::vector<std::string>& ro
   bool done = false, keyed = false;
   guitest::GuiDriver driver(30000);
   driver.Until("the values listed, then a key typed", [&] {
-    const std::string now = guitest::TextOf(console->GetEditHwnd());
+    const std::string now = devicetest::Unwrapped(guitest::TextOf(console->GetEditHwnd()));
     if (!keyed && devicetest::Lines(now).size() >= lines) {
       keyed = true;
       text = now;
@@ -621,7 +699,7 @@ TEST_F(DacCommandsTest, STheCardsOfOneLabelSendOneSettingOrNone) {
   std::strcpy(DevicePort, "COM1:");
   fixture::WriteAll(start + "\\DEVICE.LIS", "QT1 0 -2000 2000\r\nQT2 0 -400 400\r\nQT3 0\r\nQT4 0\r\n");
   EXPECT_EQ(devicetest::Lines(SendRows(window, rows, lines.size())),
-            (std::vector<std::string>{"QT1  set to   1200", "QT2  not set (refused by the crate library)",
+            (std::vector<std::string>{"QT1  set to   1200", "QT2  not set (500 beyond its limits)",
                                       "QT3  not set (its cards need 100 and 200)",
                                       "QT4  not set (a card of it has no setting)",
                                       "QT6  not set (no setting gives its field)"}));

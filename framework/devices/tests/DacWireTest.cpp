@@ -171,9 +171,17 @@ TEST(DacWireTest, TheConsoleSaysWhyAReplyWasNotTaken) {
   EXPECT_EQ(dacwire::NotDoneReason(r, false), " (no value)");
   EXPECT_EQ(dacwire::NotDoneReason(r, true), " (not acknowledged)");
   r.outcome = Outcome::Refused;
+  r.value = 2059;
   EXPECT_EQ(dacwire::NotDoneReason(r, true), " (refused by the server)");
   r.crate = true;
   EXPECT_EQ(dacwire::NotDoneReason(r, true), " (refused by the crate library)");
+  // What a read after the refusal told of the device.
+  r.listed = dacwire::Listed::No;
+  EXPECT_EQ(dacwire::NotDoneReason(r, true), " (not in DEVICE.LIS)");
+  r.listed = dacwire::Listed::Yes;
+  EXPECT_EQ(dacwire::NotDoneReason(r, true), " (2059 beyond its limits)");
+  r.crate = false;
+  EXPECT_EQ(dacwire::NotDoneReason(r, true), " (2059 beyond its limits)");
 }
 
 TEST(DacWireTest, ATableRowNamesItsLabelAndItsSetting) {

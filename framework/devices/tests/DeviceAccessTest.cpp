@@ -62,7 +62,8 @@ TEST_F(DeviceAccessTest, CrateLibraryIsCalledInItsOrder) {
       "IniSerialComm COM2:", "IniKSI", "IniDevList DEVICE.LIS -> 3", "ReserveCrate -> 1", "GetDac [Q1  ] -> 1234",
       "GetDac [QX] -> -77777", "FreeCrate", "DelDevList", "CloseSerialComm",
       "IniSerialComm COM2:", "IniKSI", "IniDevList DEVICE.LIS -> 3", "ReserveCrate -> 1", "SetDac [Q2] 50 -> 1",
-      "SetDac [Q2] 500 -> 0", "FreeCrate", "DelDevList", "CloseSerialComm"};
+      // A refused value: one read says whether the device is in the list.
+      "SetDac [Q2] 500 -> 0", "GetDac [Q2] -> 50", "FreeCrate", "DelDevList", "CloseSerialComm"};
   EXPECT_EQ(CrateCalls(), want);
   EXPECT_NE(fixture::ReadAll(start + "\\DEVICE.DAC").find("Q2 50"), std::string::npos);
 }
@@ -116,13 +117,15 @@ TEST_F(DeviceAccessTest, ServerReadsAndSetsValues) {
   ASSERT_NE(server.Port(), 0);
   Port("127.0.0.1$" + std::to_string(server.Port()));
   int32_t q1 = 0, missing = 0, q2 = 0;
-  int32_t set = -1, refused = -1;
+  int32_t set = -1, refused = -1, unknown = -1;
+  dacwire::DeviceResult beyond, absent;
   std::vector<Box> boxes = devicetest::AnsweringBoxes([&] {
     DeviceAccess access(*window);
     ASSERT_TRUE(access.Open(DeviceAccess::Use::Set));
     EXPECT_FALSE(access.CrateMode());
     set = access.Set("Q2", 77);
-    refused = access.Set("Q2", 777);
+    refused = access.Set("Q2", 777, &beyond);
+    unknown = access.Set("Q9", 5, &absent);
     access.Close();
     EXPECT_EQ(window->dacSocket, kNoDacSocket);
     ASSERT_TRUE(access.Open(DeviceAccess::Use::Get));
@@ -133,6 +136,10 @@ TEST_F(DeviceAccessTest, ServerReadsAndSetsValues) {
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(set, 1);
   EXPECT_EQ(refused, 0);
+  EXPECT_EQ(unknown, 0);
+  // The server's refusal says no reason: the read after it does.
+  EXPECT_EQ(dacwire::NotDoneReason(beyond, true), " (777 beyond its limits)");
+  EXPECT_EQ(dacwire::NotDoneReason(absent, true), " (not in DEVICE.LIS)");
   EXPECT_EQ(q1, 1234);
   EXPECT_EQ(missing, -77777);
   EXPECT_EQ(q2, 77);

@@ -249,4 +249,21 @@ inline std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// A console's text with the lines that it wrapped to fit its width (their
+// continuations begin with two blanks) joined again, one blank at a break.
+inline std::string Unwrapped(const std::string& text) {
+  std::string joined;
+  for (const std::string& line : Lines(text)) {
+    if (line.compare(0, 2, "  ") == 0 && !joined.empty()) {
+      joined.resize(joined.size() - 2);  // the CR LF before the continuation
+      joined += " " + line.substr(line.find_first_not_of(' '));
+    } else {
+      joined += line;
+    }
+    joined += "\r\n";
+  }
+  if (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0) joined.resize(joined.size() - 2);
+  return joined;
+}
+
 }  // namespace devicetest

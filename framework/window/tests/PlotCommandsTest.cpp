@@ -240,6 +240,31 @@ TEST_F(PlotCommands, NewRunWithANewFieldChangesTheDeckSavesTheRunAndRunsAgain) {
   EXPECT_NE(ReadAll(window->for002Path), firstRun) << "the engine ran on the changed deck";
 }
 
+// New Run on a deck the engine refuses: no listing run follows it, so the
+// error in the deck is said, by either form of the engine.
+TEST_F(PlotCommands, NewRunOnADeckTheEngineRefusesSaysSo) {
+  WriteDisplay();
+  for (const int32_t form : {CMD_ENGINE_DLL, CMD_ENGINE_EXE}) {
+    SCOPED_TRACE(form == CMD_ENGINE_EXE ? "console engine" : "engine library");
+    window->DispatchCommand(CMD_ENGINE_DLL, "");
+    WriteAll(window->for001Path, kDeck);
+    GraphicRun();
+    window->DispatchCommand(form, "");
+    std::string refused = kDeck;  // a quadrupole without aperture
+    refused.insert(refused.find("SENTINEL"), "5. 0.3 2. 0. /QZ/ ;\r\n");
+    WriteAll(window->for001Path, refused);
+    std::vector<std::string> infos;
+    guitest::GuiDriver d(90000);
+    ClickQ1(d, "9.5", 7506);
+    fixture::AnswerInfo(d, infos);
+    d.Start();
+    window->DispatchCommand(CMD_REDRAW, "R");
+    EXPECT_TRUE(d.Finish()) << d.Report();
+    EXPECT_EQ(infos, std::vector<std::string>{"Error in FOR001.DAT."});
+    EXPECT_NE(ReadAll(window->for001Path).find("9.5"), std::string::npos) << "the new field went in";
+  }
+}
+
 // The element dialog's new field into a read-only deck: the Info box says
 // why it was not written, and the deck stays as it was.
 TEST_F(PlotCommands, ANewFieldIntoAReadOnlyDeckSaysWhyAndLeavesTheDeck) {
