@@ -36,7 +36,7 @@ void FrameworkWindow::CopyOutputToInput(int32_t kind) {
   std::unique_ptr<InputDeck> deck(new InputDeck(for001Path));
   std::unique_ptr<GraphicDataReader> reader(new GraphicDataReader(for002Path, "", for001Path));
   if (reader->GetRecordCount() <= 0) {
-    ShowNoGraphicRun(reader->GetRecordCount());
+    ShowNoGraphicRun(reader->GetRecordCount(), for002Path);
     return;
   }
   if (!deck->HasText()) {

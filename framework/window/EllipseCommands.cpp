@@ -36,7 +36,7 @@ void ShowEllipseDisplay(FrameworkWindow& main, const DisplayKind<WindowT, BarT, 
     units[i][sizeof units[i] - 1] = '\0';
   }
   if (dataSet->GetRecordCount() < 1) {
-    ShowNoGraphicRun(dataSet->GetRecordCount());
+    ShowNoGraphicRun(dataSet->GetRecordCount(), main.for002Path);
     delete dataSet;
     CancelEllipseDisplay(k.kind);
     return;

@@ -51,7 +51,7 @@ void RunViewer(const ViewerPlace& place, Reader* reader) {
 void FrameworkWindow::ShowBeamInfo() {
   GraphicDataReader* reader = new GraphicDataReader(for002Path, "", for001Path);
   if (reader->GetRecordCount() < 1) {
-    ShowNoGraphicRun(reader->GetRecordCount());
+    ShowNoGraphicRun(reader->GetRecordCount(), for002Path);
     delete reader;
     return;
   }

@@ -4,6 +4,7 @@
 
 #include "Application.h"
 #include "MessageDialog.h"
+#include "OutputFileReader.h"
 
 namespace {
 char gTextRing[3][128];
@@ -22,6 +23,8 @@ void ShowResMessage(int32_t id) {
   ShowInfoText(text);
 }
 
-void ShowNoGraphicRun(int32_t records) { ShowResMessage(records < 0 ? 16003 : 6003); }
+void ShowNoGraphicRun(int32_t records, const char* for002Path) {
+  ShowResMessage(records < 0 && IsGraphicRecordFile(for002Path) ? 16003 : 6003);
+}
 
 void ShowInfoText(const char* text) { MessageDialog info(MessageDialog::kInformation, GetMainWindow(), text); }

@@ -15,6 +15,7 @@ void ShowResMessage(int32_t id);
 void ShowInfoText(const char* text);
 
 // Why a command has no graphic run to show, from the record count of its
-// reader: none (0) asks for a run, a run whose units the readers refuse
-// (-1) says so, as asking for another run would not help.
-void ShowNoGraphicRun(int32_t records);
+// reader of the file: none asks for a run; a record file whose units the
+// readers refuse (-1) says so, as asking for another run would not help. A
+// listing in its place (a standard run since) is no graphic run.
+void ShowNoGraphicRun(int32_t records, const char* for002Path);

@@ -189,7 +189,7 @@ void FrameworkWindow::ShowEnvelopes() {
   EnvelopeDataSet* dataSet = new EnvelopeDataSet(for002Path, save0Path, for001Path);
   const int32_t records = dataSet->GetRecordCount();
   if (records <= 0) {
-    ShowNoGraphicRun(records);
+    ShowNoGraphicRun(records, for002Path);
   } else {
     DisplayParameters* parameters = new DisplayParameters(for004Path);
     if (!parameters->Load()) {

@@ -61,7 +61,7 @@ void FrameworkWindow::ShowOutputTable(int32_t kind) {
   {
     GraphicDataReader reader(for002Path, "", for001Path);
     if (reader.GetRecordCount() <= 0) {
-      ShowNoGraphicRun(reader.GetRecordCount());
+      ShowNoGraphicRun(reader.GetRecordCount(), for002Path);
       return;
     }
     if (!FindOutputTable(kind)) {

@@ -349,8 +349,10 @@ TEST_F(DeckCommands, BrhoListsALongCardWholeWithinTheWindow) {
   size_t columns = 0;
   guitest::GuiDriver d(30000);
   d.WaitDialog("Enter new B*Rho").SetItemText(202, "33.356").Click(IDOK);
+  // The width is read while the console stands: the answer ends it.
+  d.WaitFor("Bero Scaling", [] { return Console("Bero Scaling"); })
+      .Do("columns", [&] { columns = EditColumns(FindWindowExA(Console("Bero Scaling"), nullptr, "Edit", nullptr)); });
   AnswerConsole(d, "Bero Scaling", "n", &text)
-      .Do("columns", [&] { columns = EditColumns(FindWindowExA(Console("Bero Scaling"), nullptr, "Edit", nullptr)); })
       .WaitFor("console gone", [] { return Console("Bero Scaling") ? nullptr : GetDesktopWindow(); });
   EXPECT_TRUE(Run(CMD_BRHO_SCALING, d)) << d.Report();
   ASSERT_LT(columns, wien.size()) << "the card must be wider than the window to show the fault";

@@ -77,7 +77,9 @@ TEST_F(PlotCommands, EnvelopePlotMessages) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Run Graphic Kalvion first.");
 
-  WriteAll(window->for002Path, std::string(50, ' ') + std::string(170, '\0'));  // units refused
+  // A record file whose x unit is metres: its units are refused.
+  WriteAll(window->for002Path,
+           "M   MR  MM  MR  MM  PC  DEG M   KG  XX  GEV " + std::string(6, '\0') + std::string(170, '\0'));
   boxes = fixture::RunAnsweringInfo(window, CMD_REDRAW);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Wrong unit(s) for Graphic Kalvion");

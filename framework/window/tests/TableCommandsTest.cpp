@@ -171,17 +171,25 @@ TEST_F(TableCommandsTest, WithoutAGraphicRunTheTablesAskForOne) {
 }
 
 // A run whose x unit the readers refuse (metres) is no run to ask for again:
-// every command that reads it says why it shows nothing.
+// every command that reads it says why it shows nothing. A listing in
+// FOR002.DAT (a standard run since) still asks for a graphic run.
 TEST_F(TableCommandsTest, ARunInRefusedUnitsIsSaidSoByEveryCommandThatReadsIt) {
-  std::string run = GraphicFile(kQuads);
-  run.replace(0, 4, "M   ");
-  for (int32_t command : {CMD_TABLE_QUADS, CMD_TABLE_BEAMLINE, CMD_TABLE_BEAM, CMD_BEAM_INFO, CMD_QUADS_OUT_IN,
-                          CMD_ELLIPSES_XXP, CMD_REDRAW}) {
-    SCOPED_TRACE(command);
-    fixture::WriteAll(window->for002Path, run);
-    std::vector<InfoBox> boxes = fixture::RunAnsweringInfo(window, command);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Wrong unit(s) for Graphic Kalvion");
+  std::string refused = GraphicFile(kQuads);
+  refused.replace(0, 4, "M   ");
+  const std::string listing = "1 Kalvion stand-in listing\r\n\r\n   Two quadrupoles\r\n";
+  struct Case {
+    const std::string* file;
+    const char* message;
+  } cases[] = {{&refused, "Wrong unit(s) for Graphic Kalvion"}, {&listing, "Run Graphic Kalvion first."}};
+  for (const Case& c : cases) {
+    for (int32_t command : {CMD_TABLE_QUADS, CMD_TABLE_BEAMLINE, CMD_TABLE_BEAM, CMD_BEAM_INFO, CMD_QUADS_OUT_IN,
+                            CMD_ELLIPSES_XXP, CMD_REDRAW}) {
+      SCOPED_TRACE(std::to_string(command) + " " + c.message);
+      fixture::WriteAll(window->for002Path, *c.file);
+      std::vector<InfoBox> boxes = fixture::RunAnsweringInfo(window, command);
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].text, c.message);
+    }
   }
 }
 
