@@ -36,6 +36,8 @@ HWND FindChild(HWND parent, const char* className, const char* caption = nullptr
 std::string ClassOf(HWND window);
 std::string TextOf(HWND window);
 std::string ItemText(HWND dialog, int id);
+// Characters of the control's font (its average width) that its client width shows.
+size_t ColumnsShown(HWND control);
 // One line per descendant: class, id, caption (for failure messages).
 std::string DescribeChildren(HWND parent);
 // Every top-level window of this thread with its descendants.

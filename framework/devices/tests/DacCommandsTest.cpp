@@ -47,19 +47,6 @@ struct Seen {
   size_t columns = 0;    // and how many characters its width shows
 };
 
-// Characters of the edit control's font that its width shows.
-size_t ColumnsOf(HWND edit) {
-  RECT client{};
-  GetClientRect(edit, &client);
-  HDC dc = GetDC(edit);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(edit, WM_GETFONT, 0, 0)));
-  TEXTMETRICA metrics{};
-  GetTextMetricsA(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(edit, dc);
-  return metrics.tmAveCharWidth > 0 ? static_cast<size_t>(client.right / metrics.tmAveCharWidth) : 0;
-}
-
 // Runs the command; the type dialog is answered with the button (1 OK, 2
 // Cancel), the console's question with the answer, every box with OK (No
 // when it asks).
@@ -94,7 +81,7 @@ Seen RunCommand(FrameworkWindow* window, int32_t command, const char* consoleTit
       const std::string shown = guitest::TextOf(edit);
       seen.console = devicetest::Unwrapped(shown);
       for (const std::string& line : devicetest::Lines(shown)) seen.widest = std::max(seen.widest, line.size());
-      seen.columns = ColumnsOf(edit);
+      seen.columns = guitest::ColumnsShown(edit);
       HMENU menu = GetSystemMenu(console, FALSE);
       seen.closeGreyed = (GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED) != 0;
       seen.focused = GetFocus() == edit;

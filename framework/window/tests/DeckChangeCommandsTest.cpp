@@ -260,19 +260,6 @@ std::string Unwrapped(std::string text) {
   return text;
 }
 
-// Characters of the edit control's font that fit its client width.
-size_t EditColumns(HWND edit) {
-  RECT client{};
-  GetClientRect(edit, &client);
-  HDC dc = GetDC(edit);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(edit, WM_GETFONT, 0, 0)));
-  TEXTMETRICA metrics{};
-  GetTextMetricsA(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(edit, dc);
-  return metrics.tmAveCharWidth > 0 ? static_cast<size_t>(client.right / metrics.tmAveCharWidth) : 0;
-}
-
 size_t LongestLine(const std::string& text) {
   size_t longest = 0;
   for (size_t start = 0; start < text.size();) {
@@ -313,7 +300,7 @@ TEST_F(DeckCommands, EveryRoadRefusesAReadOnlyDeckAndTheReasonWaitsForAKey) {
         .Until("the reason", [&] {
           HWND edit = FindWindowExA(Console(title), nullptr, "Edit", nullptr);
           refused = guitest::TextOf(edit);
-          columns = EditColumns(edit);
+          columns = guitest::ColumnsShown(edit);
           return refused.find("Press any key to close this window.") != std::string::npos;
         })
         .Pause(1500)
@@ -351,7 +338,9 @@ TEST_F(DeckCommands, BrhoListsALongCardWholeWithinTheWindow) {
   d.WaitDialog("Enter new B*Rho").SetItemText(202, "33.356").Click(IDOK);
   // The width is read while the console stands: the answer ends it.
   d.WaitFor("Bero Scaling", [] { return Console("Bero Scaling"); })
-      .Do("columns", [&] { columns = EditColumns(FindWindowExA(Console("Bero Scaling"), nullptr, "Edit", nullptr)); });
+      .Do("columns", [&] {
+        columns = guitest::ColumnsShown(FindWindowExA(Console("Bero Scaling"), nullptr, "Edit", nullptr));
+      });
   AnswerConsole(d, "Bero Scaling", "n", &text)
       .WaitFor("console gone", [] { return Console("Bero Scaling") ? nullptr : GetDesktopWindow(); });
   EXPECT_TRUE(Run(CMD_BRHO_SCALING, d)) << d.Report();
