@@ -12,6 +12,7 @@
 #include "MessageDialog.h"
 #include "MessagePump.h"
 #include "ProfileSettings.h"
+#include "ProfileStore.h"
 #include "ResFormat.h"
 #include "TextFile.h"
 #include "res/TablesIds.h"
@@ -263,12 +264,16 @@ void ListingWindow::ChooseFontSize() {
     return;
   }
   // A cancelled dialog writes the unchanged size back.
-  WritePrivateProfileStringA(kVildeSection, kFontSizeKey, answer.c_str(), kProfileFile);
+  std::string notStored;
+  const bool stored = StoreProfileValue(kVildeSection, kFontSizeKey, answer.c_str(), &notStored);
   fontSize = size;
   font->SetHeight(fontSize, this);
   listBox->SetFont(font);
   Update();
   Invalidate();
+  if (!stored) {
+    MessageDialog message(MessageDialog::kInformation, this, notStored.c_str());
+  }
 }
 
 void ListingWindow::CopyToClipboard() {

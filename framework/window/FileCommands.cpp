@@ -15,6 +15,7 @@
 #include "Printer.h"
 #include "ResFormat.h"
 #include "ProfileSettings.h"
+#include "ProfileStore.h"
 #include "TextFile.h"
 #include "TextPrintLayout.h"
 #include "res/FrameworkIds.h"
@@ -75,12 +76,7 @@ std::string DeleteFailure(const std::string& path, DWORD error) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return "it is a folder";
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return "it is read-only";
-  char reason[256] = "";
-  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, reason,
-                           sizeof reason, nullptr);
-  while (n > 0 && (reason[n - 1] == '\r' || reason[n - 1] == '\n' || reason[n - 1] == ' ' || reason[n - 1] == '.'))
-    reason[--n] = '\0';
-  return n > 0 ? std::string(reason) : "system error " + std::to_string(error);
+  return textfile::Win32ErrorReason(error);
 }
 
 // The destination's message with the reason below it.
@@ -95,7 +91,7 @@ int32_t FrameworkWindow::AskPrintLineWidth() {
   InputDialog dialog(IDD_LINE_WIDTH, this, text, 39);
   if (dialog.GetResult()) std::snprintf(text, sizeof text, "%s", dialog.GetText());
   // Written back also when cancelled: the file always holds the width in use.
-  WritePrivateProfileStringA(kPrintingSection, kLineWidthKey, text, kProfileFile);
+  StoreProfileValueOrSay(kPrintingSection, kLineWidthKey, text);
   return LineWidthFromProfile(text);
 }
 

@@ -11,6 +11,7 @@
 #include "InputDialog.h"
 #include "MessageDialog.h"
 #include "ProfileSettings.h"
+#include "ProfileStore.h"
 #include "LoadResText.h"
 #include "TypedCommandTable.h"
 #include "res/FrameworkIds.h"
@@ -95,7 +96,7 @@ void FrameworkWindow::DispatchCommand(int32_t id, const char* text) {
         menuBar->Check(CMD_GUI_EDITOR_DEFAULT, guiEditor);
         menuBar->Check(CMD_TEXT_EDITOR_DEFAULT, !guiEditor);
       }
-      WritePrivateProfileStringA(kEditorSection, kGuiKey, GuiProfileValue(guiEditor != 0), kProfileFile);
+      StoreProfileValueOrSay(kEditorSection, kGuiKey, GuiProfileValue(guiEditor != 0));
       break;
     case CMD_HELP_PAGE: OpenHelpPage(); break;
     case CMD_EDIT_FILE: EditFile(arg); break;

@@ -103,26 +103,12 @@ std::string TempNameFor(const std::string& path) {
 
 constexpr const char* kDiskFull = "the disk is full";
 
-#ifdef _WIN32
-// The text of a Win32 error code, as one line.
-std::string Win32Reason(DWORD code) {
-  if (code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL) return kDiskFull;
-  char buffer[256] = "";
-  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                           buffer, sizeof buffer, nullptr);
-  while (n > 0 && (buffer[n - 1] == '\r' || buffer[n - 1] == '\n' || buffer[n - 1] == ' ' ||
-                   buffer[n - 1] == '.'))
-    buffer[--n] = '\0';
-  if (n > 0) return buffer;
-  return "system error " + std::to_string(code);
-}
-#endif
 
 // The system's reason for the last failed call, as one line.
 std::string SystemReason(int savedErrno) {
 #ifdef _WIN32
   DWORD code = GetLastError();
-  if (code != 0) return Win32Reason(code);
+  if (code != 0) return Win32ErrorReason(code);
 #endif
   return WriteErrorReason(savedErrno);
 }
@@ -261,7 +247,7 @@ bool WriteTemporary(const std::string& temp, const std::string& target, const st
   HANDLE h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     DWORD code = GetLastError();
-    SetError(error, CreateFailure(target, code == ERROR_PATH_NOT_FOUND, Win32Reason(code)));
+    SetError(error, CreateFailure(target, code == ERROR_PATH_NOT_FOUND, Win32ErrorReason(code)));
     return false;
   }
   DWORD failure = 0;
@@ -278,7 +264,7 @@ bool WriteTemporary(const std::string& temp, const std::string& target, const st
   if (!CloseHandle(h) && failure == 0) failure = GetLastError();
   if (failure == 0 && keep.exists && keep.attributes != 0) SetFileAttributesA(temp.c_str(), keep.attributes);
   if (failure != 0) {
-    SetError(error, "cannot write " + target + ": " + Win32Reason(failure));
+    SetError(error, "cannot write " + target + ": " + Win32ErrorReason(failure));
     DeleteFileA(temp.c_str());
     return false;
   }
@@ -519,5 +505,19 @@ bool WriteLines(const std::string& path, const std::vector<std::string>& lines, 
                 Durability durability) {
   return WriteReplacing(path, ToWindowsText(lines), error, durability);
 }
+
+#ifdef _WIN32
+std::string Win32ErrorReason(unsigned long code) {
+  if (code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL) return kDiskFull;
+  char buffer[256] = "";
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                           buffer, sizeof buffer, nullptr);
+  while (n > 0 && (buffer[n - 1] == '\r' || buffer[n - 1] == '\n' || buffer[n - 1] == ' ' ||
+                   buffer[n - 1] == '.'))
+    buffer[--n] = '\0';
+  if (n > 0) return buffer;
+  return "system error " + std::to_string(code);
+}
+#endif
 
 }  // namespace textfile

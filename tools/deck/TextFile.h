@@ -86,6 +86,12 @@ bool WriteLinesKeepingTail(const std::string& path, const std::vector<std::strin
 // is full" for a full disk).
 std::string WriteErrorReason(int errnoValue);
 
+#ifdef _WIN32
+// The text of a Win32 error code, as one line ("the disk is full" for a
+// full disk).
+std::string Win32ErrorReason(unsigned long code);
+#endif
+
 // Flushes and checks a file that was written and stays open: 0, or the
 // errno of the first failure (the given one, when not 0, is kept).
 int FlushWrittenFile(std::FILE* file, int failure = 0);

@@ -335,6 +335,43 @@ TEST_F(ListingWindowTest, TypedFontSizeReplacesTheOldOneAndSizesTheListingCannot
   }
 }
 
+// A Kalvinit.ini that cannot be written: the chosen size is used and the
+// user is told it holds for this session only; a cancelled dialog writes back
+// what the file holds already, which is no failure.
+TEST_F(ListingWindowTest, ASizeTheProfileCannotTakeIsUsedAndSaidSo) {
+  char folder[MAX_PATH] = "";
+  GetWindowsDirectoryA(folder, sizeof folder);
+  const std::string profile = std::string(folder) + "\\Kalvinit.ini";
+  ASSERT_TRUE(SetFileAttributesA(profile.c_str(), FILE_ATTRIBUTE_READONLY));
+  ListingWindow* w = Make();
+  const struct {
+    bool cancel;
+    const char* typed;
+    int32_t size;
+    std::string told;
+  } cases[] = {
+      {true, "", 12, ""},
+      {false, "9", 9, "The setting font_size=9 could not be stored in " + profile +
+                          ": it is read-only.\nIt holds until the program ends."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::string told;
+    GuiDriver d;
+    if (c.cancel) d.WaitDialog("Enter font size").Click(IDCANCEL).WaitGone();
+    else d.WaitDialog("Enter font size").Type(c.typed).Click(IDOK).WaitGone();
+    if (!c.told.empty())
+      d.WaitDialog("Info").Do("read", [&] { told = guitest::ItemText(d.Current(), 201); }).Click(999).WaitGone();
+    d.Start();
+    CtrlKey(w->GetListHwnd(), 'S');
+    EXPECT_TRUE(d.Finish()) << d.Report();
+    EXPECT_EQ(w->GetFontSize(), c.size);
+    EXPECT_EQ(told, c.told);
+    EXPECT_EQ(StoredFontSize(), "12");
+  }
+  SetFileAttributesA(profile.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 // A size stored before (by hand, or by a version that took any) that the
 // listing cannot show gives the default size 6, and the user is told once.
 TEST_F(ListingWindowTest, AStoredSizeTheListingCannotShowGivesTheDefault) {
