@@ -35,24 +35,5 @@ std::vector<std::string> OutputFileLines(const std::string& runTitle, const std:
 }
 
 bool AppendLinesToFile(const std::string& path, const std::vector<std::string>& lines, std::string* error) {
-  // Refused as a replace would be (a program run as root may open it all the same).
-  if (textfile::IsReadOnly(path)) {
-    if (error) *error = path + " is read-only";
-    return false;
-  }
-  errno = 0;
-  std::FILE* file = std::fopen(path.c_str(), "ab");
-  if (!file) {
-    if (error) *error = "cannot open " + path + ": " + textfile::WriteErrorReason(errno);
-    return false;
-  }
-  int failure = 0;
-  for (const std::string& line : lines) {
-    if (std::fwrite(line.data(), 1, line.size(), file) != line.size() || std::fputs("\r\n", file) == EOF) {
-      if (failure == 0) failure = errno != 0 ? errno : EIO;
-    }
-  }
-  failure = textfile::CloseWrittenFile(file, failure);
-  if (failure != 0 && error) *error = "cannot write " + path + ": " + textfile::WriteErrorReason(failure);
-  return failure == 0;
+  return textfile::AppendWhole(path, textfile::ToWindowsText(lines), error);
 }

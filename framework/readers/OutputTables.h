@@ -32,7 +32,7 @@ std::vector<std::string> OutputFileLines(const std::string& runTitle, const std:
                                          const std::vector<std::string>& rows);
 
 // Appends the lines, each ended by CR LF, to the file (created when
-// missing). False when it cannot be opened or a write fails, with the
-// system's reason in *error (when given).
+// missing), all or nothing (textfile::AppendWhole). False when it cannot be
+// opened or a write fails, with the system's reason in *error (when given).
 bool AppendLinesToFile(const std::string& path, const std::vector<std::string>& lines,
                        std::string* error = nullptr);

@@ -506,6 +506,80 @@ bool WriteLines(const std::string& path, const std::vector<std::string>& lines, 
   return WriteReplacing(path, ToWindowsText(lines), error, durability);
 }
 
+namespace {
+// Cuts a file back to its first size bytes; what a failed append wrote goes.
+void CutBackTo(const std::string& path, int64_t size) {
+#ifdef _WIN32
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  LARGE_INTEGER at;
+  at.QuadPart = size;
+  if (GetFileType(file) == FILE_TYPE_DISK && SetFilePointerEx(file, at, nullptr, FILE_BEGIN)) SetEndOfFile(file);
+  CloseHandle(file);
+#else
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > size) {
+    const int cut = truncate(path.c_str(), static_cast<off_t>(size));
+    (void)cut;  // nothing more to be done
+  }
+#endif
+}
+}  // namespace
+
+bool AppendWhole(const std::string& path, const std::string& bytes, std::string* error) {
+  // Refused as a replace would be (a program run as root may open it all the same).
+  if (IsReadOnly(path)) {
+    if (error) *error = path + " is read-only";
+    return false;
+  }
+  const FileStamp before = StampOf(path);
+  // The system's calls, not the C runtime's: a write the disk takes in part
+  // is followed by one that says why (Wine's runtime gives a stale reason).
+#ifdef _WIN32
+  HANDLE h = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    if (error) *error = "cannot open " + path + ": " + Win32ErrorReason(GetLastError());
+    return false;
+  }
+  DWORD failure = 0;
+  for (size_t at = 0; at < bytes.size() && failure == 0;) {
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - at, 1u << 20));
+    DWORD written = 0;
+    if (!WriteFile(h, bytes.data() + at, chunk, &written, nullptr)) failure = GetLastError();
+    else if (written == 0) failure = ERROR_WRITE_FAULT;
+    at += written;
+  }
+  if (!CloseHandle(h) && failure == 0) failure = GetLastError();
+  const std::string reason = failure != 0 ? Win32ErrorReason(failure) : std::string();
+#else
+  const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (error) *error = "cannot open " + path + ": " + WriteErrorReason(errno);
+    return false;
+  }
+  int failure = 0;
+  for (size_t at = 0; at < bytes.size() && failure == 0;) {
+    const ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
+    if (n < 0) {
+      if (errno != EINTR) failure = errno;
+    } else if (n == 0) {
+      failure = EIO;
+    } else {
+      at += static_cast<size_t>(n);
+    }
+  }
+  if (close(fd) != 0 && failure == 0) failure = errno;
+  const std::string reason = failure != 0 ? WriteErrorReason(failure) : std::string();
+#endif
+  if (failure == 0) return true;
+  if (!before.exists) std::remove(path.c_str());
+  else CutBackTo(path, before.size);
+  if (error) *error = "cannot write " + path + ": " + reason;
+  return false;
+}
+
 #ifdef _WIN32
 std::string Win32ErrorReason(unsigned long code) {
   if (code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL) return kDiskFull;

@@ -82,6 +82,12 @@ std::string TailAfterText(const std::string& bytes);
 bool WriteLinesKeepingTail(const std::string& path, const std::vector<std::string>& lines,
                            std::string* error = nullptr, Durability durability = Durability::Durable);
 
+// Appends the bytes to the file (made when missing), all or nothing: a
+// write that fails (a full disk) leaves the file as it was, a file made for
+// it removed. A read-only file is refused. False on failure, with the reason
+// in *error (when given), naming the file.
+bool AppendWhole(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+
 // The reason for a failed write of a C runtime file, as one line ("the disk
 // is full" for a full disk).
 std::string WriteErrorReason(int errnoValue);

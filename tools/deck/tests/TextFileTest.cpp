@@ -332,6 +332,29 @@ TEST(WindowsText, ReplaceOnAFullDiskKeepsTheOldFileAndSaysWhy) {
   EXPECT_EQ(now, old);
 }
 
+// An append that the full disk takes only in part (the slack of the file's
+// last block) leaves the file as it was, and one into a new file leaves no
+// file: a table is in the file whole or not at all.
+TEST(WindowsText, AnAppendTheDiskCannotTakeWholeLeavesTheFileAsItWas) {
+  std::string folder = FixtureFolder("fulldisk");
+  if (folder.empty()) GTEST_SKIP() << "no write fixtures set up";
+  if (Slurp(folder + "OUTPUT.DAT") != "table\r\n") GTEST_SKIP() << folder << " is no full file system";
+  const struct {
+    const char* file;
+    bool exists;
+    const char* before;
+  } cases[] = {{"OUTPUT.DAT", true, "table\r\n"}, {"NEW.DAT", false, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = folder + c.file;
+    std::string error;
+    EXPECT_FALSE(textfile::AppendWhole(path, std::string(20000, 'r'), &error));
+    EXPECT_EQ(error, "cannot write " + path + ": the disk is full");
+    EXPECT_EQ(textfile::StampOf(path).exists, c.exists);
+    EXPECT_EQ(Slurp(path), c.before);
+  }
+}
+
 TEST(WindowsText, UnreadableFileIsReported) {
   std::string text = "unchanged";
   EXPECT_FALSE(textfile::ReadText("no_such_file.txt", text));
