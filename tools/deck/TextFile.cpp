@@ -237,6 +237,36 @@ std::string CreateFailure(const std::string& target, bool missingFolder, const s
   return "cannot create a file in " + FolderText(target) + " (" + reason + ")";
 }
 
+#ifdef _WIN32
+// Writes every byte, going on after a write the disk took in part, so the
+// failure is the call's own: 0 or the Win32 error.
+DWORD WriteAll(HANDLE h, const std::string& bytes) {
+  for (size_t at = 0; at < bytes.size();) {
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - at, 1u << 20));
+    DWORD written = 0;
+    if (!WriteFile(h, bytes.data() + at, chunk, &written, nullptr)) return GetLastError();
+    if (written == 0) return ERROR_WRITE_FAULT;
+    at += written;
+  }
+  return 0;
+}
+#else
+// The same natively: 0 or the errno.
+int WriteAll(int fd, const std::string& bytes) {
+  for (size_t at = 0; at < bytes.size();) {
+    const ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
+    if (n < 0) {
+      if (errno != EINTR) return errno;
+    } else if (n == 0) {
+      return EIO;
+    } else {
+      at += static_cast<size_t>(n);
+    }
+  }
+  return 0;
+}
+#endif
+
 // Writes and closes the temporary file; false with the reason on any failure.
 // Every step is checked on its own: a C runtime's close may not report a
 // failed final flush.
@@ -250,16 +280,7 @@ bool WriteTemporary(const std::string& temp, const std::string& target, const st
     SetError(error, CreateFailure(target, code == ERROR_PATH_NOT_FOUND, Win32ErrorReason(code)));
     return false;
   }
-  DWORD failure = 0;
-  for (size_t at = 0; at < bytes.size() && failure == 0;) {
-    DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - at, 1u << 20));
-    DWORD written = 0;
-    if (!WriteFile(h, bytes.data() + at, chunk, &written, nullptr))
-      failure = GetLastError();
-    else if (written == 0)
-      failure = ERROR_WRITE_FAULT;
-    at += written;
-  }
+  DWORD failure = WriteAll(h, bytes);
   if (failure == 0 && durability == Durability::Durable && !FlushFileBuffers(h)) failure = GetLastError();
   if (!CloseHandle(h) && failure == 0) failure = GetLastError();
   if (failure == 0 && keep.exists && keep.attributes != 0) SetFileAttributesA(temp.c_str(), keep.attributes);
@@ -283,16 +304,7 @@ bool WriteTemporary(const std::string& temp, const std::string& target, const st
     if (fchown(fd, keep.uid, keep.gid) != 0) (void)!fchown(fd, static_cast<uid_t>(-1), keep.gid);
     if (fchmod(fd, keep.mode) != 0) failure = errno;
   }
-  for (size_t at = 0; at < bytes.size() && failure == 0;) {
-    ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
-    if (n < 0) {
-      if (errno != EINTR) failure = errno;
-    } else if (n == 0) {
-      failure = EIO;
-    } else {
-      at += static_cast<size_t>(n);
-    }
-  }
+  if (failure == 0) failure = WriteAll(fd, bytes);
   if (failure == 0 && durability == Durability::Durable && fsync(fd) != 0) failure = errno;
   if (close(fd) != 0 && failure == 0) failure = errno;
   if (failure != 0) {
@@ -543,14 +555,7 @@ bool AppendWhole(const std::string& path, const std::string& bytes, std::string*
     if (error) *error = "cannot open " + path + ": " + Win32ErrorReason(GetLastError());
     return false;
   }
-  DWORD failure = 0;
-  for (size_t at = 0; at < bytes.size() && failure == 0;) {
-    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - at, 1u << 20));
-    DWORD written = 0;
-    if (!WriteFile(h, bytes.data() + at, chunk, &written, nullptr)) failure = GetLastError();
-    else if (written == 0) failure = ERROR_WRITE_FAULT;
-    at += written;
-  }
+  DWORD failure = WriteAll(h, bytes);
   if (!CloseHandle(h) && failure == 0) failure = GetLastError();
   const std::string reason = failure != 0 ? Win32ErrorReason(failure) : std::string();
 #else
@@ -559,17 +564,7 @@ bool AppendWhole(const std::string& path, const std::string& bytes, std::string*
     if (error) *error = "cannot open " + path + ": " + WriteErrorReason(errno);
     return false;
   }
-  int failure = 0;
-  for (size_t at = 0; at < bytes.size() && failure == 0;) {
-    const ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
-    if (n < 0) {
-      if (errno != EINTR) failure = errno;
-    } else if (n == 0) {
-      failure = EIO;
-    } else {
-      at += static_cast<size_t>(n);
-    }
-  }
+  int failure = WriteAll(fd, bytes);
   if (close(fd) != 0 && failure == 0) failure = errno;
   const std::string reason = failure != 0 ? WriteErrorReason(failure) : std::string();
 #endif
