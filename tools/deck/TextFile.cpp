@@ -481,10 +481,31 @@ std::string WriteErrorReason(int errnoValue) {
   return "unknown error";
 }
 
-int FlushWrittenFile(std::FILE* file, int failure) {
+void BeginRuntimeWrite() {
   errno = 0;
-  if (std::fflush(file) != 0 && failure == 0) failure = errno != 0 ? errno : EIO;
-  if (std::ferror(file) && failure == 0) failure = errno != 0 ? errno : EIO;
+#ifdef _WIN32
+  SetLastError(0);
+#endif
+}
+
+int RuntimeWriteFailure() {
+#ifdef _WIN32
+  // A write the disk takes in part is no failure of WriteFile: the runtime
+  // then takes its errno from a stale or cleared last error ("File exists",
+  // "Invalid argument"). A short write to a file is a full disk.
+  const DWORD code = GetLastError();
+  if (code == 0 || code == ERROR_ALREADY_EXISTS || code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL)
+    return ENOSPC;
+  if (code == ERROR_ACCESS_DENIED) return EACCES;
+#endif
+  return errno != 0 ? errno : EIO;
+}
+
+int FlushWrittenFile(std::FILE* file, int failure) {
+  const bool failedBefore = std::ferror(file) != 0;
+  BeginRuntimeWrite();
+  if (std::fflush(file) != 0 && failure == 0) failure = RuntimeWriteFailure();
+  if (std::ferror(file) && failure == 0) failure = failedBefore ? (errno != 0 ? errno : EIO) : RuntimeWriteFailure();
   return failure;
 }
 
@@ -492,8 +513,8 @@ int CloseWrittenFile(std::FILE* file, int failure) {
   // A close that fails its final flush may still report success (the C
   // runtime under Wine does): flush and ask first.
   failure = FlushWrittenFile(file, failure);
-  errno = 0;
-  if (std::fclose(file) != 0 && failure == 0) failure = errno != 0 ? errno : EIO;
+  BeginRuntimeWrite();
+  if (std::fclose(file) != 0 && failure == 0) failure = RuntimeWriteFailure();
   return failure;
 }
 

@@ -98,6 +98,13 @@ std::string WriteErrorReason(int errnoValue);
 std::string Win32ErrorReason(unsigned long code);
 #endif
 
+// Around a C runtime write (fwrite, fputs, fflush, fclose) that may fail:
+// BeginRuntimeWrite before it, RuntimeWriteFailure after it failed gives its
+// errno. Under Windows the runtime's own errno for a write the disk took in
+// part is a stale one: there the system's last error decides.
+void BeginRuntimeWrite();
+int RuntimeWriteFailure();
+
 // Flushes and checks a file that was written and stays open: 0, or the
 // errno of the first failure (the given one, when not 0, is kept).
 int FlushWrittenFile(std::FILE* file, int failure = 0);

@@ -37,9 +37,9 @@ void WriteEcho(std::FILE* echo, int32_t format, const std::string& text) {
     if (c == '\n') out += '\r';
     out += c;
   }
-  errno = 0;  // an earlier call's value would be taken for the write's (Wine's runtime leaves one)
+  textfile::BeginRuntimeWrite();
   if (std::fwrite(out.data(), 1, out.size(), echo) != out.size() && EchoFailure() == 0)
-    EchoFailure() = errno != 0 ? errno : EIO;
+    EchoFailure() = textfile::RuntimeWriteFailure();
 }
 }  // namespace
 

@@ -355,6 +355,29 @@ TEST(WindowsText, AnAppendTheDiskCannotTakeWholeLeavesTheFileAsItWas) {
   }
 }
 
+// A C runtime write that the full disk takes in part, straight from fwrite
+// or from the buffer at the close, is a full disk (under Wine the runtime
+// said "File exists" or "Invalid argument").
+TEST(WindowsText, AWriteTheDiskTakesInPartIsAFullDisk) {
+  std::string folder = FixtureFolder("fulldisk");
+  if (folder.empty()) GTEST_SKIP() << "no write fixtures set up";
+  if (!textfile::StampOf(folder + "part1.DAT").exists) GTEST_SKIP() << folder << " is no full file system";
+  const struct {
+    const char* file;
+    size_t bytes;  // one fwrite of this many bytes: more than a buffer, or fewer (for the close)
+  } cases[] = {{"part1.DAT", 20000}, {"part2.DAT", 3000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::FILE* f = std::fopen((folder + c.file).c_str(), "ab");
+    ASSERT_NE(f, nullptr);
+    int failure = 0;
+    textfile::BeginRuntimeWrite();
+    if (std::fwrite(std::string(c.bytes, 'p').data(), 1, c.bytes, f) != c.bytes) failure = textfile::RuntimeWriteFailure();
+    failure = textfile::CloseWrittenFile(f, failure);
+    EXPECT_EQ(textfile::WriteErrorReason(failure), "the disk is full");
+  }
+}
+
 TEST(WindowsText, UnreadableFileIsReported) {
   std::string text = "unchanged";
   EXPECT_FALSE(textfile::ReadText("no_such_file.txt", text));
