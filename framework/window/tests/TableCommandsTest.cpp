@@ -277,7 +277,11 @@ TEST_F(TableCommandsTest, AGraphicRunDuringTheTablesWaitShowsItsOwnResult) {
   std::vector<std::string> texts;
   bool ran = false;
   GuiDriver d(60000);
-  d.WaitWindow("My Window", kQuadTitle).Do("a graphic run from the main window", [&] {
+  // Once the table waits: its window stands before its rows are put in, and
+  // a run in between would have the answer typed before them, then cleared.
+  d.WaitWindow("My Window", kQuadTitle).Until("the table shows its rows", [&d] {
+    return guitest::TextOf(guitest::FindChild(d.Current(), "Edit")).find("*QUAD*") != std::string::npos;
+  }).Do("a graphic run from the main window", [&] {
     ran = true;
     PostMessageA(window->GetHwnd(), WM_COMMAND, CMD_GRAPHIC_RUN, 0);
   });
