@@ -343,6 +343,10 @@ TEST_F(ListingWindowTest, ASizeTheProfileCannotTakeIsUsedAndSaidSo) {
   GetWindowsDirectoryA(folder, sizeof folder);
   const std::string profile = std::string(folder) + "\\Kalvinit.ini";
   ASSERT_TRUE(SetFileAttributesA(profile.c_str(), FILE_ATTRIBUTE_READONLY));
+  struct Writable {  // again for every later test, whatever fails here
+    const std::string& path;
+    ~Writable() { SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL); }
+  } writable{profile};
   ListingWindow* w = Make();
   const struct {
     bool cancel;
@@ -369,7 +373,6 @@ TEST_F(ListingWindowTest, ASizeTheProfileCannotTakeIsUsedAndSaidSo) {
     EXPECT_EQ(told, c.told);
     EXPECT_EQ(StoredFontSize(), "12");
   }
-  SetFileAttributesA(profile.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 // A size stored before (by hand, or by a version that took any) that the
