@@ -536,11 +536,8 @@ void CALLBACK AnswerAndReplace(HWND, UINT, UINT_PTR timer, DWORD) {
 // folder of the Z: drive with its separator at the end; empty when it is not
 // there or not full (mounting needs root).
 std::string FullFolder() {
-  const char* dir = std::getenv("KV_WRITE_FIXTURES");
-  if (!dir || !*dir) return std::string();
-  std::string folder = std::string("Z:") + dir + "/fulldisk/";
-  for (char& c : folder)
-    if (c == '/') c = '\\';
+  const std::string folder = testfiles::WriteFixtureFolder("fulldisk");
+  if (folder.empty()) return std::string();
   const std::string probe = folder + "probe.txt";
   HANDLE h = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return std::string();

@@ -4,6 +4,7 @@
 // library.
 #pragma once
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace testfiles {
@@ -27,6 +28,29 @@ inline bool WriteAll(const std::string& path, const std::string& bytes) {
   if (!f) return false;
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   return std::fclose(f) == 0 && written;
+}
+
+// A file that takes no byte: every write to it fails with the disk full.
+#ifdef _WIN32
+inline const char kFullDevice[] = "Z:\\dev\\full";
+#else
+inline const char kFullDevice[] = "/dev/full";
+#endif
+
+// A folder that tools/deck/tests/write-fixtures made, in this build's path
+// form with its separator at the end; empty when the fixtures were not set
+// up (KV_WRITE_FIXTURES names their folder).
+inline std::string WriteFixtureFolder(const std::string& name) {
+  const char* dir = std::getenv("KV_WRITE_FIXTURES");
+  if (!dir || !*dir) return std::string();
+#ifdef _WIN32
+  std::string folder = std::string("Z:") + dir + "/" + name + "/";
+  for (char& c : folder)
+    if (c == '/') c = '\\';
+#else
+  std::string folder = std::string(dir) + "/" + name + "/";
+#endif
+  return folder;
 }
 
 }  // namespace testfiles

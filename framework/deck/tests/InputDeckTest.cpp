@@ -95,6 +95,19 @@ void ScaleToDoubleMomentum(InputDeck& deck) {
   deck.SetNewMomentum(1.0f);
 }
 
+// The deck's lines from line 2 on (count of them) after the operation of
+// kind (3: B-rho to twice the momentum) with the rows given.
+std::vector<std::string> LinesAfter(const std::string& deck, int32_t kind, Rows rows, size_t count) {
+  TempFile file("deck_operation.dat", deck);
+  InputDeck edited(file.path());
+  edited.SetOutputRows(rows.Source());
+  if (kind == 3) ScaleToDoubleMomentum(edited);
+  RunAll(edited, kind);
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < count; ++i) lines.push_back(edited.GetLine(static_cast<int32_t>(i + 2)));
+  return lines;
+}
+
 // A console that answers every question alike.
 struct FakeConsole : DeckChangeConsole {
   char answer = 'Y';
@@ -287,16 +300,11 @@ TEST(InputDeckReading, RebuiltCardsKeepTheirLabels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TempFile file("deck_labels.dat", deck);
-    InputDeck edited(file.path());
     Rows rows;
     rows.quads = {QuadRow("*QUAD*", "Q1", 12.5), QuadRow("*QUAD*", "Q 2", -3.0)};
     rows.beam = {"p 0.75 GeV/c"};
     rows.elements = {ElementRow("*DRIFT*", "D1", 1.25), ElementRow("*QUAD*", "Q1", 0.25)};
-    edited.SetOutputRows(rows.Source());
-    if (c.kind == 3) ScaleToDoubleMomentum(edited);
-    RunAll(edited, c.kind);
-    for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(c.lines[i], edited.GetLine(static_cast<int32_t>(i + 2)));
+    EXPECT_EQ(c.lines, LinesAfter(deck, c.kind, rows, c.lines.size()));
   }
   TempFile file("deck_labels.dat", deck);
   InputDeck element(file.path());
@@ -332,16 +340,11 @@ TEST(InputDeckReading, RebuiltCardsKeepTheValuesTheyDoNotChange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TempFile file("deck_kept_values.dat", deck);
-    InputDeck edited(file.path());
     Rows rows;
     rows.quads = {QuadRow("*QUAD*", "Q1", 12.5), QuadRow("*SOLO*", "S1", 3.25)};
     rows.beam = {"p 0.75 GeV/c"};
     rows.elements = {ElementRow("*QUAD*", "Q1", 0.25), ElementRow("*BEND*", "B1", 1.25)};
-    edited.SetOutputRows(rows.Source());
-    if (c.kind == 3) ScaleToDoubleMomentum(edited);
-    RunAll(edited, c.kind);
-    for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(c.lines[i], edited.GetLine(static_cast<int32_t>(i + 2)));
+    EXPECT_EQ(c.lines, LinesAfter(deck, c.kind, rows, c.lines.size()));
   }
   TempFile file("deck_kept_values.dat", deck);
   InputDeck element(file.path());

@@ -13,6 +13,7 @@
 #include "CalibrationTable.h"
 #include "Fixtures.h"
 #include "GraphicDataReader.h"
+#include "../../../winlib/tests/TestFiles.h"
 
 using fixtures::Bytes;
 using fixtures::TempFile;
@@ -750,11 +751,7 @@ TEST(OutputTables, CopyForOutputFileHoldsTitlesAndEveryRow) {
 // A file that takes no bytes (a full disk, here the full device): under
 // Wine the close alone does not tell, so the copy must not be claimed.
 TEST(OutputTables, CopyThatTheDiskCannotTakeIsReported) {
-#ifdef _WIN32
-  const std::string full = "Z:\\dev\\full";
-#else
-  const std::string full = "/dev/full";
-#endif
+  const std::string full = testfiles::kFullDevice;
   std::string error;
   EXPECT_FALSE(AppendLinesToFile(full, {"a", "b"}, &error));
   EXPECT_EQ(error, "cannot write " + full + ": the disk is full");

@@ -27,6 +27,18 @@ const Unit kLengths[] = {{"MM", 1e-3}, {"CM", 1e-2}, {"M", 1.0}, {"KM", 1e3}, {"
 const Unit kAngles[] = {{"MR", 1e-3}, {"R", 1.0}, {"DEG", 0.01745329}};
 const Unit kSpreads[] = {{"PC", 1e-2}, {"PM", 1e-3}, {"P/10", 1e-3}, {"PPM", 1e-6}};
 
+// The factors from a saved run to the current one whose headers differ
+// from kBase in one slot only.
+RunUnitFactors FactorsFor(int slot, const std::string& saved, const std::string& current) {
+  std::vector<std::string> savedNames = kBase, currentNames = kBase;
+  savedNames[static_cast<size_t>(slot)] = saved;
+  currentNames[static_cast<size_t>(slot)] = current;
+  UnitTexts savedUnits, currentUnits;
+  Header(savedNames, savedUnits);
+  Header(currentNames, currentUnits);
+  return SavedRunFactors(currentUnits, savedUnits);
+}
+
 double FactorOf(const RunUnitFactors& f, int slot) { return slot == 7 ? f.z : f.coordinate[slot]; }
 
 // Every unit a slot of a saved run may hold converts to every unit the
@@ -43,13 +55,7 @@ TEST(SavedRunUnits, EveryPairOfASlotsUnitsConverts) {
       for (size_t b = 0; b < s.count; ++b) {
         const Unit &saved = s.units[a], &current = s.units[b];
         SCOPED_TRACE("slot " + std::to_string(s.slot) + ": " + saved.name + " to " + current.name);
-        std::vector<std::string> savedNames = kBase, currentNames = kBase;
-        savedNames[static_cast<size_t>(s.slot)] = saved.name;
-        currentNames[static_cast<size_t>(s.slot)] = current.name;
-        UnitTexts savedUnits, currentUnits;
-        Header(savedNames, savedUnits);
-        Header(currentNames, currentUnits);
-        const RunUnitFactors f = SavedRunFactors(currentUnits, savedUnits);
+        const RunUnitFactors f = FactorsFor(s.slot, saved.name, current.name);
         ASSERT_TRUE(f.usable) << f.savedUnit << " to " << f.currentUnit;
         const double want = saved.si / current.si;
         EXPECT_NEAR(FactorOf(f, s.slot), want, want * 1e-6);
@@ -75,13 +81,7 @@ TEST(SavedRunUnits, AUnitThatDoesNotConvertIsNamed) {
                {7, "XX", "M", "XX", "m"},    {4, "MR", "CM", "MR", "cm"},   {3, "RAD", "MR", "RAD", "mrad"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.saved) + " to " + c.current);
-    std::vector<std::string> savedNames = kBase, currentNames = kBase;
-    savedNames[static_cast<size_t>(c.slot)] = c.saved;
-    currentNames[static_cast<size_t>(c.slot)] = c.current;
-    UnitTexts savedUnits, currentUnits;
-    Header(savedNames, savedUnits);
-    Header(currentNames, currentUnits);
-    const RunUnitFactors f = SavedRunFactors(currentUnits, savedUnits);
+    const RunUnitFactors f = FactorsFor(c.slot, c.saved, c.current);
     EXPECT_FALSE(f.usable);
     EXPECT_EQ(f.savedUnit, c.savedShown);
     EXPECT_EQ(f.currentUnit, c.currentShown);

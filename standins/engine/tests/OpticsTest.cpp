@@ -783,6 +783,22 @@ struct SoftBend {
   }
 };
 
+// Every first- and second-order term of rows x, x', y, y' and l of the map
+// against the traced ray's, within 2e-5 (and 2e-5 of a term's size).
+void ExpectTheTracedTerms(const TpsMap& map, const Jet traced[5]) {
+  for (int r = 0; r < 5; ++r) {
+    for (int a = 0; a < 5; ++a) {
+      EXPECT_NEAR(map.v[r].Linear(kInputCoordinate[a]), traced[r].b[a], 2e-5)
+          << "R" << r + 1 << kInputCoordinate[a] + 1;
+      for (int b = a; b < 5; ++b) {
+        const double t = traced[r].Term(a, b);
+        EXPECT_NEAR(map.v[r].Quadratic(kInputCoordinate[a], kInputCoordinate[b]), t, 2e-5 + 2e-5 * std::fabs(t))
+            << "T" << r + 1 << kInputCoordinate[a] + 1 << kInputCoordinate[b] + 1;
+      }
+    }
+  }
+}
+
 // A bend between turned faces, in and off the midplane, with a field index
 // and a second-order field coefficient: every first- and second-order term of
 // rows x, x', y, y' and l against the ray traced through the short
@@ -815,17 +831,7 @@ TEST(SecondOrder, BendWithFacesAgreesWithARayThroughShortFringes) {
     out.exitFace = true;
     TpsMap map = TpsMap::Identity();
     for (const ElementModel& e : {Drift(D), in, body, out, Drift(D)}) e.ApplySecondOrder(map);
-    for (int r = 0; r < 5; ++r) {
-      for (int a = 0; a < 5; ++a) {
-        EXPECT_NEAR(map.v[r].Linear(kInputCoordinate[a]), traced[r].b[a], 2e-5)
-            << "R" << r + 1 << kInputCoordinate[a] + 1;
-        for (int b = a; b < 5; ++b) {
-          const double t = traced[r].Term(a, b);
-          EXPECT_NEAR(map.v[r].Quadratic(kInputCoordinate[a], kInputCoordinate[b]), t, 2e-5 + 2e-5 * std::fabs(t))
-              << "T" << r + 1 << kInputCoordinate[a] + 1 << kInputCoordinate[b] + 1;
-        }
-      }
-    }
+    ExpectTheTracedTerms(map, traced);
   }
 }
 
@@ -858,16 +864,7 @@ TEST(SecondOrder, SolenoidAgreesWithARayThroughShortFringes) {
     sol.brho = brho;
     TpsMap map = TpsMap::Identity();
     for (const ElementModel& e : {Drift(D), sol, Drift(D)}) e.ApplySecondOrder(map);
-    for (int r = 0; r < 5; ++r)
-      for (int a = 0; a < 5; ++a) {
-        EXPECT_NEAR(map.v[r].Linear(kInputCoordinate[a]), traced[r].b[a], 2e-5)
-            << "R" << r + 1 << kInputCoordinate[a] + 1;
-        for (int b = a; b < 5; ++b) {
-          const double t = traced[r].Term(a, b);
-          EXPECT_NEAR(map.v[r].Quadratic(kInputCoordinate[a], kInputCoordinate[b]), t, 2e-5 + 2e-5 * std::fabs(t))
-              << "T" << r + 1 << kInputCoordinate[a] + 1 << kInputCoordinate[b] + 1;
-        }
-      }
+    ExpectTheTracedTerms(map, traced);
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "NumberScanner.h"
 #include "TextFile.h"
+#include "../../../winlib/tests/TestFiles.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -250,11 +251,7 @@ TEST(WindowsText, ReplaceKeepsTheFilesOwners) {
 TEST(WindowsText, FullDiskIsReportedAsSuch) {
   EXPECT_EQ(textfile::WriteErrorReason(ENOSPC), "the disk is full");
   EXPECT_EQ(textfile::WriteErrorReason(ENOENT), std::strerror(ENOENT));
-#ifdef _WIN32
-  const char* full = "Z:\\dev\\full";
-#else
-  const char* full = "/dev/full";
-#endif
+  const char* full = testfiles::kFullDevice;
   std::FILE* f = std::fopen(full, "wb");
   if (!f) GTEST_SKIP() << "no " << full;
   // Small enough to sit in the C runtime's buffer until the close.
@@ -264,25 +261,10 @@ TEST(WindowsText, FullDiskIsReportedAsSuch) {
   EXPECT_EQ(textfile::WriteErrorReason(failure), "the disk is full");
 }
 
-// A folder made by tests/write-fixtures, in this build's path form with its
-// separator at the end; empty when the fixtures were not set up.
-std::string FixtureFolder(const std::string& name) {
-  const char* dir = std::getenv("KV_WRITE_FIXTURES");
-  if (!dir || !*dir) return std::string();
-#ifdef _WIN32
-  std::string folder = std::string("Z:") + dir + "/" + name + "/";
-  for (char& c : folder)
-    if (c == '/') c = '\\';
-#else
-  std::string folder = std::string(dir) + "/" + name + "/";
-#endif
-  return folder;
-}
-
 // The same on a link the host made (under Wine a link is no reparse point a
 // Windows program could see): the file it names takes the new contents.
 TEST(WindowsText, ReplaceThroughAHostsLinkWritesTheFileItNames) {
-  std::string folder = FixtureFolder("links");
+  std::string folder = testfiles::WriteFixtureFolder("links");
   if (folder.empty()) GTEST_SKIP() << "no write fixtures set up";
 #ifdef _WIN32
   const std::string run = folder + "run\\", proj = folder + "proj\\";
@@ -304,7 +286,7 @@ TEST(WindowsText, ReplaceThroughAHostsLinkWritesTheFileItNames) {
 // reason is the full disk, in the user's words (the C runtime under Wine
 // said "Invalid argument").
 TEST(WindowsText, ReplaceOnAFullDiskKeepsTheOldFileAndSaysWhy) {
-  std::string folder = FixtureFolder("fulldisk");
+  std::string folder = testfiles::WriteFixtureFolder("fulldisk");
   if (folder.empty()) GTEST_SKIP() << "no write fixtures set up";
   // The file system must really be full: a probe of a few KB must fail.
   std::string probe = folder + "probe.txt";
@@ -336,7 +318,7 @@ TEST(WindowsText, ReplaceOnAFullDiskKeepsTheOldFileAndSaysWhy) {
 // last block) leaves the file as it was, and one into a new file leaves no
 // file: a table is in the file whole or not at all.
 TEST(WindowsText, AnAppendTheDiskCannotTakeWholeLeavesTheFileAsItWas) {
-  std::string folder = FixtureFolder("fulldisk");
+  std::string folder = testfiles::WriteFixtureFolder("fulldisk");
   if (folder.empty()) GTEST_SKIP() << "no write fixtures set up";
   if (Slurp(folder + "OUTPUT.DAT") != "table\r\n") GTEST_SKIP() << folder << " is no full file system";
   const struct {
@@ -359,7 +341,7 @@ TEST(WindowsText, AnAppendTheDiskCannotTakeWholeLeavesTheFileAsItWas) {
 // or from the buffer at the close, is a full disk (under Wine the runtime
 // said "File exists" or "Invalid argument").
 TEST(WindowsText, AWriteTheDiskTakesInPartIsAFullDisk) {
-  std::string folder = FixtureFolder("fulldisk");
+  std::string folder = testfiles::WriteFixtureFolder("fulldisk");
   if (folder.empty()) GTEST_SKIP() << "no write fixtures set up";
   if (!textfile::StampOf(folder + "part1.DAT").exists) GTEST_SKIP() << folder << " is no full file system";
   const struct {

@@ -49,6 +49,16 @@ struct Size {
 };
 const Size kSizes[] = {{640, 480}, {800, 600}};
 
+// The plot drawn at width x height into the device, as on screen.
+void DrawOnScreen(BeamLinePlotWindow& plot, MemoryDevice& device, int width, int height, bool colour = false) {
+  BeamLinePlotWindow::Output o;
+  o.device = &device;
+  o.width = width;
+  o.height = height;
+  o.colourMode = colour;
+  plot.DrawTo(o, 1);
+}
+
 TEST(PlotDrawing, PixelsOfTheEnvelopePlot) {
   for (const Size& size : kSizes) {
     for (bool colour : {false, true}) {
@@ -56,12 +66,7 @@ TEST(PlotDrawing, PixelsOfTheEnvelopePlot) {
       BeamLinePlotWindow plot(SW_HIDE, "plot", 0, 0, size.width, size.height, nullptr, &fx.set, nullptr,
                               fx.values, colour ? 1 : 0, 0, 1);
       MemoryDevice device(size.width, size.height);
-      BeamLinePlotWindow::Output o;
-      o.device = &device;
-      o.width = size.width;
-      o.height = size.height;
-      o.colourMode = colour;
-      plot.DrawTo(o, 1);
+      DrawOnScreen(plot, device, size.width, size.height, colour);
       HDC dc = device.GetHDC();
       plotgeometry::Band band = plotgeometry::BandOf(size.height, 0);
       const int half = band.height / 2;
@@ -97,11 +102,7 @@ TEST(PlotDrawing, CurvesReachTheEndOfTheLine) {
     const int height = width * 3 / 4;
     BeamLinePlotWindow plot(SW_HIDE, "plot", 0, 0, width, height, nullptr, &fx.set, nullptr, fx.values, 0, 0, 1);
     MemoryDevice device(width, height);
-    BeamLinePlotWindow::Output o;
-    o.device = &device;
-    o.width = width;
-    o.height = height;
-    plot.DrawTo(o, 1);
+    DrawOnScreen(plot, device, width, height);
     const int row = EnvelopeRow(height, 40.0f, fx.values[DP::XMPL]);
     EXPECT_EQ(GetPixel(device.GetHDC(), width - 2, row), kBlack) << width << ": the x envelope at the end";
     EXPECT_EQ(GetPixel(device.GetHDC(), width / 2, row), kBlack) << width;
@@ -163,11 +164,7 @@ TEST(PlotDrawing, UnusableScalesDrawTheFrameOnly) {
   fx.values[DP::XMPL] = 0;
   BeamLinePlotWindow plot(SW_HIDE, "plot", 0, 0, 640, 480, nullptr, &fx.set, nullptr, fx.values, 0, 0, 1);
   MemoryDevice device(640, 480);
-  BeamLinePlotWindow::Output o;
-  o.device = &device;
-  o.width = 640;
-  o.height = 480;
-  plot.DrawTo(o, 1);
+  DrawOnScreen(plot, device, 640, 480);
   plotgeometry::Band band = plotgeometry::BandOf(480, 0);
   EXPECT_EQ(GetPixel(device.GetHDC(), 600, band.axisY), kBlack) << "the axis";
   EXPECT_EQ(GetPixel(device.GetHDC(), 600, band.axisY + 5), kWhite) << "no curve";
@@ -400,11 +397,7 @@ TEST(PlotDrawing, ASlitWhoseFirstCodeIsNoNumberKeepsItsLabelAndItsValidJaw) {
   values[DP::APLAB] = values[DP::SPEZ] = values[DP::SPEZ2] = 0;  // jaws only
   BeamLinePlotWindow plot(SW_HIDE, "plot", 0, 0, w, h, nullptr, &set, nullptr, values, 0, 0, 1);
   MemoryDevice device(w, h);
-  BeamLinePlotWindow::Output o;
-  o.device = &device;
-  o.width = w;
-  o.height = h;
-  plot.DrawTo(o, 1);
+  DrawOnScreen(plot, device, w, h);
   const plotgeometry::Band band = plotgeometry::BandOf(h, 0);
   const int half = band.height / 2, m = static_cast<int>(band.height * 0.05);
   // Ink in the column of z within a jaw's stem: from the jaw at the half-width
@@ -453,12 +446,7 @@ TEST(PlotDrawing, EngineSampleOutlinesAndSecondOrder) {
   second.ParseSelection("DTM 111 122");
   BeamLinePlotWindow plot(SW_HIDE, "plot", 0, 0, 640, 480, nullptr, &set, &second, values, 1, 1, 1);
   MemoryDevice device(640, 480);
-  BeamLinePlotWindow::Output o;
-  o.device = &device;
-  o.width = 640;
-  o.height = 480;
-  o.colourMode = true;
-  plot.DrawTo(o, 1);
+  DrawOnScreen(plot, device, 640, 480, true);
   EXPECT_NE(plot.GetKeyCode(), 999) << "the sample has second-order terms";
   // Nothing of the envelope plot: the region below the axis holds only the
   // black background, the outlines and the markers' colours.
@@ -470,7 +458,7 @@ TEST(PlotDrawing, EngineSampleOutlinesAndSecondOrder) {
 
   second.ParseSelection("DTM 999");
   BeamLinePlotWindow zero(SW_HIDE, "plot", 0, 0, 640, 480, nullptr, &set, &second, values, 1, 1, 1);
-  zero.DrawTo(o, 1);
+  DrawOnScreen(zero, device, 640, 480, true);
   EXPECT_EQ(zero.GetKeyCode(), 999) << "no term: the display ends";
 }
 
@@ -492,12 +480,7 @@ TEST(PlotDrawing, TmaxStandsWholeAtEveryWindowSize) {
     ASSERT_GT(w, 0);
     const int32_t spare = 200;
     MemoryDevice device(w + spare, h);
-    BeamLinePlotWindow::Output o;
-    o.device = &device;
-    o.width = w;
-    o.height = h;
-    o.colourMode = true;
-    plot.DrawTo(o, 1);
+    DrawOnScreen(plot, device, w, h, true);
     ASSERT_NE(plot.GetKeyCode(), 999);
     // The header band and the text rows below the frame's top edge: no
     // text reaches the plot's right edge or beyond it.

@@ -223,11 +223,7 @@ TEST(ListingViewerEcho, FileThatCannotBeOpened) {
 // An echo file on a full disk: the lines went nowhere, and closing says so
 // (under Wine the close alone does not tell).
 TEST(ListingViewerEcho, FullDiskIsReportedAtTheClose) {
-#ifdef _WIN32
-  const char* full = "Z:\\dev\\full";
-#else
-  const char* full = "/dev/full";
-#endif
+  const char* full = testfiles::kFullDevice;
   RecordingConsole console;
   console.answers = {true, true};
   int32_t first = 1;
@@ -240,11 +236,7 @@ TEST(ListingViewerEcho, FullDiskIsReportedAtTheClose) {
 // The same file kept open at Quit (No to the close question): what it
 // holds is flushed then, and that the disk took none of it is said then.
 TEST_F(BeamInfoViewer, FullDiskIsReportedWhenTheFileIsKeptOpenAtQuit) {
-#ifdef _WIN32
-  const char* full = "Z:\\dev\\full";
-#else
-  const char* full = "/dev/full";
-#endif
+  const char* full = testfiles::kFullDevice;
   ListingViewer onFull{console, source, full};
   console.answers = {true, false};
   onFull.Command(ListingViewer::kFile);
