@@ -108,14 +108,6 @@ std::string FourDigits(const std::string& flags, int width, int decimals, const 
   return more.size() <= exponent.size() ? more : exponent;
 }
 
-// A number never runs into the text before it: when neither ends in a
-// blank, one goes between them (a field wider than its width, a format
-// that puts a number straight after a unit or another number).
-void AppendField(std::string& out, const std::string& field) {
-  if (!out.empty() && !field.empty() && out.back() != ' ' && field[0] != ' ') out += ' ';
-  out += field;
-}
-
 std::string FormatDisplayV(const char* format, va_list args) {
   std::string out;
   if (!format) return out;
@@ -208,11 +200,13 @@ std::string FormatDisplayV(const char* format, va_list args) {
       case 'A': {
         const double value = length == "L" ? static_cast<double>(va_arg(args, long double)) : va_arg(args, double);
         if (ShownAsInvalid(value))
-          AppendField(out, Stars(width));
+          // The marker keeps its column: the blank goes inside its field.
+          AppendDisplayField(out, width > 1 && !out.empty() && out.back() != ' ' ? " " + Stars(width - 1)
+                                                                                 : Stars(width));
         else if (conversion == 'f' || conversion == 'F')
-          AppendField(out, FourDigits(flags, width, precision < 0 ? 6 : precision, spec + conversion, value));
+          AppendDisplayField(out, FourDigits(flags, width, precision < 0 ? 6 : precision, spec + conversion, value));
         else
-          AppendField(out, Piece(spec + conversion, value));
+          AppendDisplayField(out, Piece(spec + conversion, value));
         break;
       }
       case 'c': out += Piece(spec + 'c', va_arg(args, int)); break;
@@ -230,6 +224,14 @@ std::string FormatDisplayV(const char* format, va_list args) {
 }
 
 }  // namespace
+
+// A number never runs into the text before it: when neither ends in a
+// blank, one goes between them (a field wider than its width, a format
+// that puts a number straight after a unit or another number).
+void AppendDisplayField(std::string& out, const std::string& field) {
+  if (!out.empty() && !field.empty() && out.back() != ' ' && field[0] != ' ') out += ' ';
+  out += field;
+}
 
 std::string FormatDisplay(const char* format, ...) {
   va_list args;

@@ -13,7 +13,8 @@
 //   their form. A value that is not zero never shows as zero.
 // - No number runs into the text before it: a number that fills or
 //   overflows its field after a character other than a blank gets one
-//   blank in front, so a row still reads back field by field.
+//   blank in front, so a row still reads back field by field; stars there
+//   take the blank inside their field and keep their column.
 // The columns after a field stay where they belong while it fits. Files are
 // never written through these formats: a value must be written back as it
 // was read.
@@ -35,5 +36,8 @@ std::string FormatDisplay(const char* format, ...);
 // exponent's sign and at least two digits ("-1.234e-05"), the same text on
 // both builds.
 std::string ExponentForm(double value, int decimals);
+// Appends a field made by one of these formats to a row of such fields,
+// with the rule's blank in front when neither side has one.
+void AppendDisplayField(std::string& out, const std::string& field);
 // The same with a format of the string table.
 std::string FormatDisplayResText(int32_t id, ...);

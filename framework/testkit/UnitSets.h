@@ -213,7 +213,7 @@ inline const std::vector<Case>& Cases() {
     v.push_back(Build("fields T", {{kTop, kField, "T", true}}));
     v.push_back(Build("fields G", {{kTop, kField, "G", true}}));
     v.push_back(Build("p MEV by name", {{kTop, kMomentum, "MEV", false}}));
-    v.push_back(Build("IN/MR/FT", {{kTop, kX, "IN", true}, {kTop, kLength, "FT", true}}));
+    v.push_back(Build("MM/MR/FT", {{kTop, kX, "MM", true}, {kTop, kL, "IN", true}, {kTop, kLength, "FT", true}}));
     // The header's units are the end's; every card was read in the defaults.
     v.push_back(Build("15. after the last card",
                       {{kEnd, kX, "MM", true}, {kEnd, kXp, "R", true}, {kEnd, kDp, "PPM", true},

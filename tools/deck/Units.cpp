@@ -64,14 +64,33 @@ bool ClassAllows(int unitClass, const Entry& e) {
   return unitClass == kMass || std::string(e.deck) != "MO";
 }
 
+// The deck's names in any case (the engine upper-cases them), display names
+// exactly: "RAD" or "MRAD" may be any unit a card gave by its factor.
 const Entry* Find(int unitClass, const std::string& name) {
   const std::string n = Trim(name);
   if (n.empty()) return nullptr;
   for (const Entry& e : kTable) {
     if (!ClassAllows(unitClass, e)) continue;
-    if (SameLetters(n, e.deck) || SameLetters(n, Trim(e.display).c_str())) return &e;
+    if (SameLetters(n, e.deck) || n == Trim(e.display)) return &e;
   }
   return nullptr;
+}
+
+// The names a header slot is recognised by, in the order they are tried:
+// millimetres before metres, and in the z slot any name starting with M is
+// metres once millimetres had their turn.
+std::vector<std::pair<std::string, size_t>> HeaderOrder(int slot) {
+  switch (slot) {
+    case 0: case 2: case 4: return {{"MM", 2}, {"CM", 2}, {"KM", 0}, {"IN", 0}, {"FT", 0}, {"M", 0}};
+    case 7: return {{"MM", 2}, {"CM", 2}, {"KM", 0}, {"IN", 0}, {"FT", 0}, {"M", 1}};
+    case 1: case 3: return {{"MR", 2}, {"R", 0}, {"DEG", 3}};
+    case 6: return {{"DEG", 3}, {"MR", 2}, {"R", 0}};
+    case 5: return {{"PC", 2}, {"PM", 2}, {"P/10", 0}, {"PPM", 0}, {"N", 0}};
+    case 8: return {{"KG", 2}, {"G", 0}, {"T", 0}};
+    case 9: return {{"MO", 0}, {"KEV", 0}, {"MEV", 3}, {"GEV", 3}};
+    case 10: return {{"GEV", 3}, {"MEV", 3}, {"KEV", 0}};
+    default: return {};
+  }
 }
 
 bool InRange(int unitClass) { return unitClass >= kFirstClass && unitClass <= kLastClass; }
@@ -300,10 +319,29 @@ std::vector<std::string> UnitSet::HeaderNames() const {
   return names;
 }
 
-HeaderUnits::HeaderUnits() : names_(kSlots) {}
+bool IsPlotLength(const std::string& deckName) { return deckName == "MM" || deckName == "CM"; }
 
-HeaderUnits::HeaderUnits(const std::vector<std::string>& names) : names_(kSlots) {
-  for (size_t s = 0; s < names.size() && s < names_.size(); ++s) names_[s] = names[s];
+HeaderUnits::HeaderUnits() : names_(kSlots), deck_(kSlots) {}
+
+std::string HeaderName(int slot, const std::string& text) {
+  const std::string t = Trim(text);
+  if (t.empty()) return "";
+  const int unitClass = SlotClass(slot);
+  // A display name or a deck name whole.
+  if (const Entry* e = Find(unitClass, t)) return e->deck;
+  for (const auto& candidate : HeaderOrder(slot)) {
+    const size_t n = candidate.second;
+    if (n == 0 || t.size() < n) continue;
+    if (t.compare(0, n, candidate.first, 0, n) == 0) return candidate.first;
+  }
+  return "";
+}
+
+HeaderUnits::HeaderUnits(const std::vector<std::string>& names) : names_(kSlots), deck_(kSlots) {
+  for (size_t s = 0; s < names.size() && s < names_.size(); ++s) {
+    names_[s] = names[s];
+    deck_[s] = HeaderName(static_cast<int>(s), names[s]);
+  }
 }
 
 HeaderUnits HeaderUnits::FromBytes(const unsigned char* bytes) {
@@ -327,11 +365,14 @@ const std::string& HeaderUnits::Name(int slot) const {
   return slot >= 0 && slot < kSlots ? names_[static_cast<size_t>(slot)] : kNone;
 }
 
-std::string HeaderUnits::Display(int slot) const { return DisplayName(SlotClass(slot), Name(slot)); }
+std::string HeaderUnits::Display(int slot) const {
+  if (slot < 0 || slot >= kSlots || deck_[static_cast<size_t>(slot)].empty()) return Name(slot);
+  return DisplayName(SlotClass(slot), deck_[static_cast<size_t>(slot)]);
+}
 
 double HeaderUnits::Si(int slot) const {
   if (slot < 0 || slot >= kSlots) return 0.0;
-  return SiPerUnit(SlotClass(slot), names_[static_cast<size_t>(slot)]);
+  return SiPerUnit(SlotClass(slot), deck_[static_cast<size_t>(slot)]);
 }
 
 bool HeaderUnits::Known(std::initializer_list<int> slots) const {

@@ -139,6 +139,18 @@ class UnitSet {
   bool named_[kLastClass + 1];
 };
 
+// The deck's name of the unit a record header's slot names, as the readers
+// recognise header names: a deck or display name whole, or a name of the
+// engine's own list by its leading letters (two; three for DEG, GEV and
+// MEV; in the z slot one for M, after MM and CM had their turn: "DEGR" is
+// DEG, "METR" in slot 7 is M). "" when the slot's class has no such unit.
+std::string HeaderName(int slot, const std::string& text);
+
+// Whether the readers take a run whose transverse lengths (slots 0 and 2)
+// are in this unit (a deck's name): millimetres and centimetres, the units
+// the plots and tables are laid out for.
+bool IsPlotLength(const std::string& deckName);
+
 // The units of a record file's header: the name of each slot and its size.
 class HeaderUnits {
  public:
@@ -150,7 +162,10 @@ class HeaderUnits {
   // first blank-separated word (NUL reads as a blank).
   static HeaderUnits FromBytes(const unsigned char* bytes44);
 
+  // The name as the header gives it, the deck's name it is recognised as
+  // ("" for none) and its display name (the name itself when unknown).
   const std::string& Name(int slot) const;
+  std::string DeckName(int slot) const { return slot >= 0 && slot < kSlots ? deck_[static_cast<size_t>(slot)] : ""; }
   std::string Display(int slot) const;
   // Size of the slot's unit in the standard unit; 0 when its name is not a
   // unit of the slot's class (a unit the deck gave by its factor alone).
@@ -165,12 +180,12 @@ class HeaderUnits {
   // 0 when either is unknown.
   double FactorTo(int slot, const std::string& name) const;
   // The factor that takes a value of the slot in this header's unit to the
-  // same slot of other; 0 when either is unknown (1 when both names are the
-  // same, known or not).
+  // same slot of other; 0 when either is unknown (1 when both give the same
+  // name, known or not).
   double FactorTo(int slot, const HeaderUnits& other) const;
 
  private:
-  std::vector<std::string> names_;
+  std::vector<std::string> names_, deck_;
 };
 
 // The units along a deck: feed it the deck's units cards in order, each
@@ -205,6 +220,9 @@ class DeckUnits {
 // trunc(length * 1000 + e) and trunc(aperture * 10 + e)), from sizes in
 // metres.
 constexpr const char* kCalibrationField = "KG";
+// The engine gives electrostatic fields (E0 of electrostatic quadrupoles
+// and prisms) in kV/cm whatever the units cards say.
+constexpr const char* kElectrostaticField = "kV/cm";
 inline float CalibrationLength(double metres) { return static_cast<float>(metres); }
 inline float CalibrationAperture(double metres) { return static_cast<float>(metres * 1000.0); }
 

@@ -19,11 +19,11 @@ TEST(DisplayFormat, HugeAndInvalidValuesFillTheirField) {
   } cases[] = {
       {"|%9.3f|", 1.5, "|    1.500|"},
       {"|%9.3f|", -123456.5, "| -123456.500|"},  // wide but real: printed whole, a blank before it
-      {"|%9.3f|", 1e30, "| *********|"},
-      {"|%9.3f|", -1e10, "| *********|"},
+      {"|%9.3f|", 1e30, "| ********|"},  // the blank inside the field
+      {"|%9.3f|", -1e10, "| ********|"},
       {"|%9.3f|", 9.9e9, "| 9900000000.000|"},
-      {"|%-7.2f|", 3e38, "| *******|"},
-      {"|%f|", 1e12, "| ***|"},
+      {"|%-7.2f|", 3e38, "| ******|"},
+      {"|%f|", 1e12, "| ***|"},  // no width: three stars
       {" %6.2f", kInvalidValue, " ******"},
       // One rule for every conversion: no quantity of a beam line, no number.
       {" %10.2e", 1e30, " **********"},
@@ -122,7 +122,7 @@ TEST(DisplayFormat, IntegersTextsAndMixedFormats) {
 }
 
 TEST(DisplayFormat, StringTableFormats) {
-  EXPECT_EQ(FormatDisplayResText(6173, 1e30, "mm"), "x    = *********** mm");
+  EXPECT_EQ(FormatDisplayResText(6173, 1e30, "mm"), "x    = ********** mm");
   EXPECT_EQ(FormatDisplayResText(6173, 0.25, "mm"), std::string(ResText(6173)).substr(0, 6) + "     0.2500 mm");
 }
 
