@@ -381,6 +381,26 @@ TEST(GraphicDataReader, ElementInfoTextsOfMagnets) {
   EXPECT_EQ(info.aperture, "a =  3.000 cm");
 }
 
+// Value 1 is a length only where the element has one: a beam's is its
+// momentum, a rotation's an angle, a slit's a code.
+TEST(GraphicDataReader, ElementTextsGiveALengthOnlyWhereThereIsOne) {
+  std::vector<Rec> line = {
+      {1, "BM", {{2, 0.59f}, {6, 0.0f}}},
+      {20, "ZR", {{2, 90.0f}, {6, 1.0f}}},
+      {6, "SL", {{2, 1.0f}, {3, 2.5f}, {6, 2.0f}}},
+      {3, "D1", {{2, 1.5f}, {6, 3.5f}}},
+  };
+  TempFile file("gdr_lengths.dat", GraphicFile(kUnits, line));
+  GraphicDataReader reader(file.path(), "", file.path());
+  GraphicDataReader::ElementInfo info;
+  for (float z : {0.0f, 1.0f, 2.0f}) {
+    ASSERT_EQ(reader.ElementInfoAtZ(z, &info), 1);
+    EXPECT_EQ(info.length, "") << info.name;
+  }
+  ASSERT_EQ(reader.ElementInfoAtZ(3.0f, &info), 1);
+  EXPECT_EQ(info.length, "l =   1.5000 m");
+}
+
 TEST(GraphicDataReader, EllipseDataOfTheCurrentElement) {
   Rec r{3, "D1", {{6, 1.0f}}};
   for (int w = 7; w <= 41; ++w) r.words[w] = static_cast<float>(w);

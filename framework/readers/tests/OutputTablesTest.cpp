@@ -200,6 +200,10 @@ TEST(OutputTables, InitialBeamBetaIsInTheUnitOfZForEveryTransverseUnit) {
     EXPECT_EQ(rows[13], " alphax  -0.75000") << "alpha has no unit";
     EXPECT_EQ(rows[14], c.betaX);
     EXPECT_EQ(rows[16], c.betaY);
+    // The z row names the unit of z.
+    std::string z = std::string(c.units).substr(28, 4);
+    z = z.substr(0, z.find(' '));
+    EXPECT_EQ(rows[0], " z        0.000 " + std::string(z == "M" ? "m" : "mm"));
   }
 }
 

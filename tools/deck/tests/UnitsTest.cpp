@@ -261,6 +261,47 @@ TEST(Units, HeaderOfARecordFile) {
   EXPECT_EQ(units::HeaderUnits().Name(11), "");
 }
 
+// Header names as the readers recognise them: whole, or the engine's own
+// names by their leading letters; display names only as they are spelt, a
+// name a card gave by its factor alone is no unit.
+TEST(Units, HeaderNamesAreRecognisedByTheirLeadingLetters) {
+  struct Case {
+    int slot;
+    const char* text;
+    const char* deck;
+  } cases[] = {
+      {0, "MM", "MM"},  {0, "mm", "MM"},  {0, "MMX", "MM"}, {0, "M", "M"},    {0, "MX", ""},
+      {7, "METR", "M"}, {7, "MI", "M"},   {7, "MM", "MM"},  {7, "CMS", "CM"}, {1, "MRAD", "MR"},
+      {1, "mrad", "MR"}, {1, "RAD", ""},  {1, "R", "R"},    {6, "DEGR", "DEG"}, {6, "Deg", "DEG"},
+      {5, "% ", "PC"},  {5, "%o", "PM"},  {5, "P/10", "P/10"}, {5, "PPMX", ""}, {8, "KGAU", "KG"},
+      {8, "kG", "KG"},  {8, "T", "T"},    {10, "GEVC", "GEV"}, {10, "MeV", "MEV"}, {9, "MO", "MO"},
+      {3, "XX", ""},    {3, "", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(units::HeaderName(c.slot, c.text), c.deck) << c.slot << " " << c.text;
+  const units::HeaderUnits h({"MMX", "RAD", "MM", "MR", "CM", "PC", "DEGR", "METR", "KG", "XX", "GEV"});
+  EXPECT_DOUBLE_EQ(h.Si(0), 0.001);
+  EXPECT_FALSE(h.Known(1));
+  EXPECT_EQ(h.Display(1), "RAD");  // as it came
+  EXPECT_EQ(h.Display(6), "Deg");
+  EXPECT_DOUBLE_EQ(h.Si(7), 1.0);
+  EXPECT_TRUE(units::IsPlotLength("MM"));
+  EXPECT_TRUE(units::IsPlotLength("CM"));
+  EXPECT_FALSE(units::IsPlotLength("M"));
+  EXPECT_FALSE(units::IsPlotLength("IN"));
+}
+
+// The calibration files' units: a 0.3 m magnet of 50 mm half-aperture gives
+// the codes 300 and 500 from a deck in any unit.
+TEST(Units, CalibrationSizesAreMetresAndMillimetres) {
+  for (const char* unit : {"MM", "CM", "M", "FT", "IN"}) {
+    const double size = units::SiPerUnit(units::kLength, unit);
+    const float length = static_cast<float>(0.3 / size), aperture = static_cast<float>(0.05 / size);
+    EXPECT_EQ(static_cast<int>(units::CalibrationLength(length * size) * 1000.0f + 0.01f), 300) << unit;
+    EXPECT_EQ(static_cast<int>(units::CalibrationAperture(aperture * size) * 10.0f + 0.01f), 500) << unit;
+  }
+  EXPECT_DOUBLE_EQ(units::SiPerUnit(units::kField, units::kCalibrationField), 0.1);
+}
+
 TEST(Units, ClassesOfCardValues) {
   using V = std::vector<double>;
   units::CardContext none, angles, eq;
