@@ -7,6 +7,7 @@
 // literals, on purpose apart from the units module, so that a test built
 // on this file checks the module rather than repeats it.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -159,7 +160,10 @@ inline Case Build(const std::string& name, const std::vector<UnitsCard>& cards) 
     for (int k = 0; k <= 12; ++k) s[static_cast<size_t>(k)] = size[effective(k)];
     return s;
   };
-  std::string deck = "/*PLOT* Unit set " + name + "/\r\n 0\r\n";
+  // The title ends at its first slash: the set's name is written with blanks.
+  std::string title = name;
+  std::replace(title.begin(), title.end(), '/', ' ');
+  std::string deck = "/*PLOT* Unit set " + title + "/\r\n 0\r\n";
   auto unitsCards = [&](size_t before) {
     for (const UnitsCard& u : cards) {
       if (u.before != before) continue;
