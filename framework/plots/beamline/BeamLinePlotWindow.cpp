@@ -507,22 +507,24 @@ void BeamLinePlotWindow::DrawFrame() {
   }
 }
 
-void BeamLinePlotWindow::Curve(const float* v, int32_t last, int32_t intervals, int sign, double scale, Pen* pen,
+void BeamLinePlotWindow::Curve(EnvelopeDataSet::Curves which, int file, int curve, int sign, double scale, Pen* pen,
                                bool broken, int32_t lineWidth) {
-  if (last < 1 || intervals < 1) return;
-  // Point k stands at k intervals of the width: where its z lies on the z
-  // ticks and outlines (whole pixels of 2 or 8 would leave the end of the
-  // curve short of the line's end whenever they do not divide the width).
-  // A sample of no value (a record's size that is none) is left out and the
-  // curve broken there: one line per run of drawable samples.
+  // The curve as the data set traces it: straight lines within half a pixel
+  // of the beam, a point at each element's end, nothing where there is no
+  // beam. A point of no value (a record's size that is none) breaks it: one
+  // line per run of drawable points.
+  const float zmin = V(DP::ZMIN), zmax = V(DP::ZMAX);
+  const auto& traced = dataSet->TraceCurve(which, file, curve, zmin, zmax, zScale, scale);
   std::vector<std::vector<POINT>> runs(1);
-  for (int32_t k = 0; k <= last && k <= intervals; ++k) {
-    if (!plotgeometry::Drawable(v[k])) {
+  for (const EnvelopeDataSet::TracePoint& t : traced) {
+    if (!plotgeometry::Drawable(t.value)) {
       if (!runs.back().empty()) runs.emplace_back();
       continue;
     }
-    const int32_t x = static_cast<int32_t>(static_cast<int64_t>(k) * width / intervals);
-    runs.back().push_back({xOffset + x, yOffset + axisY + sign * Pixel(scale * v[k])});
+    const POINT p{xOffset + ZPixel(t.z), yOffset + axisY + sign * Pixel(scale * t.value)};
+    std::vector<POINT>& run = runs.back();
+    if (!run.empty() && run.back().x == p.x && run.back().y == p.y) continue;
+    run.push_back(p);
   }
   bool clipped = false;
   for (const std::vector<POINT>& points : runs) {
@@ -574,57 +576,48 @@ void BeamLinePlotWindow::EndFrameClip(Pen* pen) {
 
 void BeamLinePlotWindow::DrawEnvelopes(int32_t lineWidth) {
   if (secondOrder || !dataSet || V(DP::CSX) != 0.0f || V(DP::CSY) != 0.0f) return;
-  plotgeometry::Grid grid = plotgeometry::GridOf(width);
+  using C = EnvelopeDataSet::Curves;
   const double xs = (drawHeight / 2) / static_cast<double>(V(DP::XMPL));
   const double ys = (drawHeight / 2) / static_cast<double>(V(DP::YMPL));
-  const size_t n1 = static_cast<size_t>(grid.intervals) + 1;
-  std::vector<float> X(n1), Y(n1), DX(n1), DY(n1), L(n1);
   for (int f = dataSet->GetFileCount() - 1; f >= 0; --f) {
-    int32_t last = dataSet->SampleEnvelopes(f, V(DP::ZMIN), V(DP::ZMAX), grid.intervals, X.data(), Y.data(),
-                                            DX.data(), DY.data(), L.data());
     if (V(DP::RAX) != 1.0f && V(DP::RAY) != 1.0f) {
-      Curve(X.data(), last, grid.intervals, +1, xs, CurvePen(f), false, lineWidth);
-      Curve(Y.data(), last, grid.intervals, -1, ys, CurvePen(f), false, lineWidth);
-      if (V(DP::BUNL) != 0.0f) Curve(L.data(), last, grid.intervals, +1, xs, CurvePen(f), false, lineWidth);
+      Curve(C::Envelopes, f, 0, +1, xs, CurvePen(f), false, lineWidth);
+      Curve(C::Envelopes, f, 1, -1, ys, CurvePen(f), false, lineWidth);
+      if (V(DP::BUNL) != 0.0f) Curve(C::Envelopes, f, 4, +1, xs, CurvePen(f), false, lineWidth);
     }
-    if (V(DP::DISP) != 0.0f) Curve(DX.data(), last, grid.intervals, +1, xs, BrokenPen(f), true, lineWidth);
-    if (V(DP::YDISP) != 0.0f) Curve(DY.data(), last, grid.intervals, -1, xs, BrokenPen(f), true, lineWidth);
+    if (V(DP::DISP) != 0.0f) Curve(C::Envelopes, f, 2, +1, xs, BrokenPen(f), true, lineWidth);
+    if (V(DP::YDISP) != 0.0f) Curve(C::Envelopes, f, 3, -1, xs, BrokenPen(f), true, lineWidth);
   }
 }
 
 void BeamLinePlotWindow::DrawCentroids() {
   if (secondOrder || !dataSet || (V(DP::RAX) == 0.0f && V(DP::RAY) == 0.0f)) return;
   if (V(DP::CSX) != 0.0f || V(DP::CSY) != 0.0f) return;
-  plotgeometry::Grid grid = plotgeometry::GridOf(width);
+  using C = EnvelopeDataSet::Curves;
   const double xs = (drawHeight / 2) / static_cast<double>(V(DP::XMPL));
   const double ys = (drawHeight / 2) / static_cast<double>(V(DP::YMPL));
-  const size_t n1 = static_cast<size_t>(grid.intervals) + 1;
-  std::vector<float> X(n1), Y(n1);
   for (int f = dataSet->GetFileCount() - 1; f >= 0; --f) {
-    int32_t last = dataSet->SampleCentroids(f, V(DP::ZMIN), V(DP::ZMAX), grid.intervals, X.data(), Y.data());
-    if (V(DP::RAX) != 0.0f) Curve(X.data(), last, grid.intervals, +1, xs, CurvePen(f), false, 1);
-    if (V(DP::RAY) != 0.0f) Curve(Y.data(), last, grid.intervals, -1, ys, CurvePen(f), false, 1);
+    if (V(DP::RAX) != 0.0f) Curve(C::Centroids, f, 0, +1, xs, CurvePen(f), false, 1);
+    if (V(DP::RAY) != 0.0f) Curve(C::Centroids, f, 1, -1, ys, CurvePen(f), false, 1);
   }
 }
 
 void BeamLinePlotWindow::DrawRays(int32_t lineWidth) {
   if (secondOrder || !dataSet || V(DP::RAX) != 0.0f || V(DP::RAY) != 0.0f) return;
   if (V(DP::CSX) == 0.0f && V(DP::CSY) == 0.0f) return;
-  plotgeometry::Grid grid = plotgeometry::GridOf(width);
+  using C = EnvelopeDataSet::Curves;
   const double xs = (drawHeight / 2) / static_cast<double>(V(DP::XMPL));
   const double ys = (drawHeight / 2) / static_cast<double>(V(DP::YMPL));
-  const size_t n1 = static_cast<size_t>(grid.intervals) + 1;
-  std::vector<float> XC(n1), XS(n1), YC(n1), YS(n1);
+  // Curves of the rays' data set: x cosine-like, x sine-like, y cosine-like,
+  // y sine-like.
   for (int f = dataSet->GetFileCount() - 1; f >= 0; --f) {
-    int32_t last = dataSet->SampleRays(f, V(DP::ZMIN), V(DP::ZMAX), grid.intervals, XC.data(), XS.data(),
-                                       YC.data(), YS.data());
     if (V(DP::CSX) != 0.0f) {
-      Curve(XS.data(), last, grid.intervals, +1, ys, CurvePen(f), false, lineWidth);
-      Curve(XC.data(), last, grid.intervals, +1, xs, BrokenPen(f), true, lineWidth);
+      Curve(C::Rays, f, 1, +1, ys, CurvePen(f), false, lineWidth);
+      Curve(C::Rays, f, 0, +1, xs, BrokenPen(f), true, lineWidth);
     }
     if (V(DP::CSY) != 0.0f) {
-      Curve(YS.data(), last, grid.intervals, -1, ys, CurvePen(f), false, lineWidth);
-      Curve(YC.data(), last, grid.intervals, -1, xs, BrokenPen(f), true, lineWidth);
+      Curve(C::Rays, f, 3, -1, ys, CurvePen(f), false, lineWidth);
+      Curve(C::Rays, f, 2, -1, xs, BrokenPen(f), true, lineWidth);
     }
   }
 }

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "Brush.h"
+#include "EnvelopeDataSet.h"
 #include "Font.h"
 #include "Pen.h"
 #include "Window.h"
 
-class EnvelopeDataSet;
 class SecondOrderReader;
 
 class BeamLinePlotWindow : public Window {
@@ -101,7 +101,9 @@ private:
   void VerticalText(int x, int y, const char* text, size_t count, bool skipBlanks, int step);
   bool CellVisible(int x, int y) const;
   void FindVisibleBox();
-  void Curve(const float* values, int32_t last, int32_t intervals, int sign, double scale, Pen* pen, bool broken,
+  // Curve curve of a kind of the data set's file, drawn below (sign +1) or
+  // above (-1) the axis at scale pixels per unit.
+  void Curve(EnvelopeDataSet::Curves which, int file, int curve, int sign, double scale, Pen* pen, bool broken,
              int32_t lineWidth);
   void ClipToFrame(Pen* pen);
   void BeginFrameClip();

@@ -375,15 +375,16 @@ TEST(PlotDrawing, HeaderAndSettingsKeepSmallValuesAndStarHugeOnes) {
 
 // Slits whose first code is no number stay on the plot: the label, and the
 // jaw of a second code that is one; a slit of no valid code keeps its label
-// alone. (A first code 2 is another kind of slit and is not drawn.)
-TEST(PlotDrawing, ASlitWhoseFirstCodeIsNoNumberKeepsItsLabelAndItsValidJaw) {
+// alone. A slit of the other codes (x', y', l, dp/p first) keeps its label
+// and the x or y jaw it has.
+TEST(PlotDrawing, SlitsKeepTheirLabelsAndTheJawsTheyHave) {
   auto slit = [](float z, float c1, float w1, float c2, float w2, const char* label) {
     return runfixture::Rec{6, label, {{2, c1}, {3, w1}, {4, c2}, {5, w2}, {6, z}}};
   };
   TempFile run{"PLOTSLIT.DAT",
                runfixture::File({Beam(1, 0.0f, 10.0f, 10.0f), slit(2.0f, NAN, 30, 1, 20, "NX"),
                                  slit(4.0f, NAN, 30, NAN, 20, "NN"), slit(6.0f, INFINITY, 30, 3, 40, "NY"),
-                                 slit(8.0f, 2, 30, 1, 20, "TWO"), Beam(3, 10.0f, 10.0f, 10.0f)})};
+                                 slit(8.0f, 2, 30, 3, 20, "TWO"), Beam(3, 10.0f, 10.0f, 10.0f)})};
   EnvelopeDataSet set{"PLOTSLIT.DAT", "", "no_deck.dat"};
   float values[DP::kCount];
   std::memcpy(values, DP::kDefaults, sizeof values);
@@ -391,7 +392,7 @@ TEST(PlotDrawing, ASlitWhoseFirstCodeIsNoNumberKeepsItsLabelAndItsValidJaw) {
   std::string letters;
   for (const std::string& t : RecordedTexts(set, nullptr, values))
     if (t.size() == 1) letters += t;
-  EXPECT_EQ(letters, "NXNNNY") << "each label, one character under another; none of the other kind";
+  EXPECT_EQ(letters, "NXNNNYTWO") << "each label, one character under another";
 
   const int w = 640, h = 480;
   values[DP::APLAB] = values[DP::SPEZ] = values[DP::SPEZ2] = 0;  // jaws only
@@ -411,7 +412,9 @@ TEST(PlotDrawing, ASlitWhoseFirstCodeIsNoNumberKeepsItsLabelAndItsValidJaw) {
   EXPECT_FALSE(stem(4.0f, 30, -1)) << "NN: no jaw";
   EXPECT_FALSE(stem(4.0f, 20, +1)) << "NN: no jaw";
   EXPECT_TRUE(stem(6.0f, 40, -1)) << "NY: the y jaw of its second code";
-  EXPECT_FALSE(stem(8.0f, 20, +1)) << "a first code 2 is no slit of the plot";
+  EXPECT_TRUE(stem(8.0f, 20, -1)) << "TWO: the y jaw of its second code";
+  EXPECT_FALSE(stem(8.0f, 30, +1)) << "TWO: its first code (x') has no jaw on the plot";
+  EXPECT_FALSE(stem(8.0f, 30, -1)) << "TWO: its first code (x') has no jaw on the plot";
 }
 
 TEST(PlotDrawing, EngineSampleOutlinesAndSecondOrder) {
