@@ -152,7 +152,11 @@ LRESULT BeamLinePlotWindow::OnRButtonDown(POINT* point) {
   if (!point || released) return 0;
   const float zmin = V(DP::ZMIN), zmax = V(DP::ZMAX);
   const int32_t W = width > 0 ? width : Width();
-  const float z = W > 0 ? zmin + point->x * (zmax - zmin) / W : zmin;
+  // The click in metres, as the display values are; the element is found
+  // at that z in the run's own unit.
+  const double metres = W > 0 ? zmin + point->x * (static_cast<double>(zmax) - zmin) / W : zmin;
+  const double perUnit = dataSet && dataSet->ZMetres() > 0.0 ? dataSet->ZMetres() : 1.0;
+  const float z = static_cast<float>(metres / perUnit);
   RECT r{};
   GetWindowRect(hwnd, &r);
   float newValue = 0.0f;
@@ -332,7 +336,9 @@ void BeamLinePlotWindow::DrawTo(const Output& o, int32_t lineWidth) {
 
 float BeamLinePlotWindow::V(int index) const { return values ? values[index] : DP::kDefaults[index]; }
 
-int32_t BeamLinePlotWindow::ZPixel(float z) const { return Pixel((static_cast<double>(z) - V(DP::ZMIN)) * zScale); }
+int32_t BeamLinePlotWindow::ZPixel(float z) const {
+  return Pixel((static_cast<double>(z) * zMetres - V(DP::ZMIN)) * zScale);
+}
 
 void BeamLinePlotWindow::Line(int x1, int y1, int x2, int y2) {
   output->MoveTo(xOffset + x1, yOffset + y1);
@@ -453,6 +459,11 @@ void BeamLinePlotWindow::DrawFrame() {
   headerEnd = 0;
   scalesUsable = plotgeometry::ScalesUsable(V(DP::ZMIN), V(DP::ZMAX), V(DP::XMPL), V(DP::YMPL));
   zScale = scalesUsable ? W / (static_cast<double>(V(DP::ZMAX)) - V(DP::ZMIN)) : 0.0;
+  // ZMIN and ZMAX are metres, and so is the header: a run's z in another
+  // unit (cm, mm, ft) is drawn in metres. A z unit the units table does not
+  // know is drawn as it stands, and the header names it.
+  zMetres = dataSet && dataSet->ZMetres() > 0.0 ? dataSet->ZMetres() : 1.0;
+  const char* zUnit = dataSet && dataSet->ZMetres() > 0.0 ? "m" : dataSet ? dataSet->GetUnit(7) : "";
 
   headerFont->SetHeight(static_cast<LONG>(headerTextHeight * fontScale), output);
   if (V(DP::APLAB) != 0.0f) {
@@ -460,8 +471,8 @@ void BeamLinePlotWindow::DrawFrame() {
     // A small value keeps a digit and a huge one shows as stars: a value of
     // 1e30 would push the rest of the line off the window.
     std::string header = FormatDisplayResText(
-        kHeaderFormat, static_cast<double>(V(DP::ZMIN)), dataSet ? dataSet->GetUnit(7) : "",
-        static_cast<double>(V(DP::ZMAX)), dataSet ? dataSet->GetUnit(7) : "", static_cast<double>(V(DP::XMPL)),
+        kHeaderFormat, static_cast<double>(V(DP::ZMIN)), zUnit, static_cast<double>(V(DP::ZMAX)), zUnit,
+        static_cast<double>(V(DP::XMPL)),
         dataSet ? dataSet->GetUnit(0) : "", static_cast<double>(V(DP::YMPL)), dataSet ? dataSet->GetUnit(2) : "",
         static_cast<double>(apertureFactor), dateText);
     Text(W / 300 + 1, topMargin, header.c_str());
@@ -507,14 +518,19 @@ void BeamLinePlotWindow::DrawFrame() {
   }
 }
 
-void BeamLinePlotWindow::Curve(EnvelopeDataSet::Curves which, int file, int curve, int sign, double scale, Pen* pen,
-                               bool broken, int32_t lineWidth) {
+void BeamLinePlotWindow::Curve(EnvelopeDataSet::Curves which, int file, int curve, int sign, double scale,
+                               int scaleSlot, Pen* pen, bool broken, int32_t lineWidth) {
   // The curve as the data set traces it: straight lines within half a pixel
   // of the beam, a point at each element's end, nothing where there is no
   // beam. A point of no value (a record's size that is none) breaks it: one
-  // line per run of drawable points.
-  const float zmin = V(DP::ZMIN), zmax = V(DP::ZMAX);
-  const auto& traced = dataSet->TraceCurve(which, file, curve, zmin, zmax, zScale, scale);
+  // line per run of drawable points. The z range in the run's unit of z;
+  // values taken from their own unit to the scale's (a y curve on the x
+  // scale, the bunch length in its unit of l).
+  const double own = dataSet->SlotSize(EnvelopeDataSet::CurveSlot(static_cast<int>(which), curve));
+  const double drawn = dataSet->SlotSize(scaleSlot);
+  if (own > 0.0 && drawn > 0.0) scale *= own / drawn;
+  const float zmin = static_cast<float>(V(DP::ZMIN) / zMetres), zmax = static_cast<float>(V(DP::ZMAX) / zMetres);
+  const auto& traced = dataSet->TraceCurve(which, file, curve, zmin, zmax, zScale * zMetres, scale);
   std::vector<std::vector<POINT>> runs(1);
   for (const EnvelopeDataSet::TracePoint& t : traced) {
     if (!plotgeometry::Drawable(t.value)) {
@@ -581,12 +597,12 @@ void BeamLinePlotWindow::DrawEnvelopes(int32_t lineWidth) {
   const double ys = (drawHeight / 2) / static_cast<double>(V(DP::YMPL));
   for (int f = dataSet->GetFileCount() - 1; f >= 0; --f) {
     if (V(DP::RAX) != 1.0f && V(DP::RAY) != 1.0f) {
-      Curve(C::Envelopes, f, 0, +1, xs, CurvePen(f), false, lineWidth);
-      Curve(C::Envelopes, f, 1, -1, ys, CurvePen(f), false, lineWidth);
-      if (V(DP::BUNL) != 0.0f) Curve(C::Envelopes, f, 4, +1, xs, CurvePen(f), false, lineWidth);
+      Curve(C::Envelopes, f, 0, +1, xs, 0, CurvePen(f), false, lineWidth);
+      Curve(C::Envelopes, f, 1, -1, ys, 2, CurvePen(f), false, lineWidth);
+      if (V(DP::BUNL) != 0.0f) Curve(C::Envelopes, f, 4, +1, xs, 0, CurvePen(f), false, lineWidth);
     }
-    if (V(DP::DISP) != 0.0f) Curve(C::Envelopes, f, 2, +1, xs, BrokenPen(f), true, lineWidth);
-    if (V(DP::YDISP) != 0.0f) Curve(C::Envelopes, f, 3, -1, xs, BrokenPen(f), true, lineWidth);
+    if (V(DP::DISP) != 0.0f) Curve(C::Envelopes, f, 2, +1, xs, 0, BrokenPen(f), true, lineWidth);
+    if (V(DP::YDISP) != 0.0f) Curve(C::Envelopes, f, 3, -1, xs, 0, BrokenPen(f), true, lineWidth);
   }
 }
 
@@ -597,8 +613,8 @@ void BeamLinePlotWindow::DrawCentroids() {
   const double xs = (drawHeight / 2) / static_cast<double>(V(DP::XMPL));
   const double ys = (drawHeight / 2) / static_cast<double>(V(DP::YMPL));
   for (int f = dataSet->GetFileCount() - 1; f >= 0; --f) {
-    if (V(DP::RAX) != 0.0f) Curve(C::Centroids, f, 0, +1, xs, CurvePen(f), false, 1);
-    if (V(DP::RAY) != 0.0f) Curve(C::Centroids, f, 1, -1, ys, CurvePen(f), false, 1);
+    if (V(DP::RAX) != 0.0f) Curve(C::Centroids, f, 0, +1, xs, 0, CurvePen(f), false, 1);
+    if (V(DP::RAY) != 0.0f) Curve(C::Centroids, f, 1, -1, ys, 2, CurvePen(f), false, 1);
   }
 }
 
@@ -612,12 +628,12 @@ void BeamLinePlotWindow::DrawRays(int32_t lineWidth) {
   // y sine-like.
   for (int f = dataSet->GetFileCount() - 1; f >= 0; --f) {
     if (V(DP::CSX) != 0.0f) {
-      Curve(C::Rays, f, 1, +1, ys, CurvePen(f), false, lineWidth);
-      Curve(C::Rays, f, 0, +1, xs, BrokenPen(f), true, lineWidth);
+      Curve(C::Rays, f, 1, +1, ys, 2, CurvePen(f), false, lineWidth);
+      Curve(C::Rays, f, 0, +1, xs, 0, BrokenPen(f), true, lineWidth);
     }
     if (V(DP::CSY) != 0.0f) {
-      Curve(C::Rays, f, 3, -1, ys, CurvePen(f), false, lineWidth);
-      Curve(C::Rays, f, 2, -1, xs, BrokenPen(f), true, lineWidth);
+      Curve(C::Rays, f, 3, -1, ys, 2, CurvePen(f), false, lineWidth);
+      Curve(C::Rays, f, 2, -1, xs, 0, BrokenPen(f), true, lineWidth);
     }
   }
 }
@@ -685,7 +701,7 @@ void BeamLinePlotWindow::DrawElements() {
     // but gets no outline, which would show a size it does not have.
     if (!std::isfinite(z)) continue;
     const bool sized = IsRecordSize(length) && std::isfinite(aperture);
-    int32_t x2 = ZPixel(z), w = sized ? Pixel(length * zScale) : 0, x1 = x2 - w;
+    int32_t x2 = ZPixel(z), w = sized ? Pixel(length * zMetres * zScale) : 0, x1 = x2 - w;
     if (x2 < 0) continue;
     if (x1 > W) break;
     int32_t ax = Pixel(aperture * xa), ay = Pixel(aperture * ya);
@@ -716,7 +732,12 @@ void BeamLinePlotWindow::DrawElements() {
     if (V(DP::SPEZ2) != 0.0f && tx > previousSettingX + c) {
       std::string setting = FormatDisplayResText(kSettingFormat, static_cast<double>(field));
       int32_t y = A + half - 8 * h - h / 2 + h - (bend ? 3 * h : 0);
-      VerticalText(tx, y, setting.c_str(), 7, true, h);
+      // A small field keeps its digits in more than seven characters: the
+      // whole of it, ending where seven end.
+      size_t shown = 0;
+      for (char ch : setting) shown += ch != ' ';
+      if (shown > 7) y -= static_cast<int32_t>(shown - 7) * h;
+      VerticalText(tx, y, setting.c_str(), setting.size(), true, h);
       previousSettingX = tx;
     }
   }

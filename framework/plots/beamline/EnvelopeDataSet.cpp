@@ -146,21 +146,26 @@ void EnvelopeDataSet::AddRotation(float degrees) {
   rotationSin = std::sin(a);
 }
 
-float EnvelopeDataSet::SlopeFactor() const {
-  float u = 1.0f;
-  if (std::strcmp(GetUnit(0), unitText) == 0) u = 0.1f;
-  if (std::strcmp(GetUnit(7), unitText) == 0) u *= 0.01f;
-  return u;
+float EnvelopeDataSet::SlopeFactor(int plane) const {
+  const double length = SlotSize(plane == 0 ? 0 : 2), angle = SlotSize(plane == 0 ? 1 : 3), z = SlotSize(7);
+  if (!(length > 0.0) || !(angle > 0.0) || !(z > 0.0)) return 0.0f;
+  return static_cast<float>(angle * z / length);
 }
 
-float EnvelopeDataSet::DispersionUnitFactor(const char* a, const char* b) {
-  bool perMille = std::strcmp(b, "pm") == 0 || std::strcmp(b, "%o") == 0;
-  bool perCent = std::strcmp(b, "pc") == 0 || std::strcmp(b, "% ") == 0;
-  if (std::strcmp(a, "cm") == 0 && perMille) return 0.1f;
-  if (std::strcmp(a, "mm") == 0 && perCent) return 10.0f;
-  // The remaining pairs (mm per mille, cm per cent) and units outside the
-  // table: no conversion.
-  return 1.0f;
+double EnvelopeDataSet::SlotSize(int slot) const { return GetHeaderUnits().Si(slot); }
+
+double EnvelopeDataSet::ZMetres() const { return SlotSize(7); }
+
+int EnvelopeDataSet::CurveSlot(int kind, int curve) {
+  switch (static_cast<Curves>(kind)) {
+    case Curves::Envelopes: {
+      static const int kSlots[] = {0, 2, 0, 2, 4};  // x, y, x and y dispersion, bunch length
+      return curve >= 0 && curve < 5 ? kSlots[curve] : 0;
+    }
+    case Curves::Centroids: return curve == 1 ? 2 : 0;
+    case Curves::Rays: return curve >= 2 ? 2 : 0;  // x cosine-like, x sine-like, y ...
+  }
+  return 0;
 }
 
 float EnvelopeDataSet::HermiteInterpolate(const float* z, const float* v, const float* s, int32_t n, float at) {
@@ -199,8 +204,16 @@ void EnvelopeDataSet::CollectPoints(Curves which, int fileIndex, Points* p) {
     p->values[j].assign(cap, 0.0f);
     p->slopes[j].assign(cap, 0.0f);
   }
-  const float u = SlopeFactor();
-  const float lengthFactor = DispersionUnitFactor(GetUnit(4), GetUnit(5));
+  // Slopes in each plane's length per z unit; the bunch length's from the
+  // momentum spread (dp/p unit times z unit per l unit). A turned beam mixes
+  // the planes, each curve in its own plane's units.
+  const float ux = SlopeFactor(0), uy = SlopeFactor(1);
+  const double lSize = SlotSize(4), dpSize = SlotSize(5), zSize = SlotSize(7);
+  const float lengthFactor = lSize > 0.0 ? static_cast<float>(dpSize * zSize / lSize) : 0.0f;
+  p->straight = !(ux > 0.0f) || !(uy > 0.0f);
+  const double xSize = SlotSize(0), xpSize = SlotSize(1);
+  const float fy = xSize > 0.0 ? static_cast<float>(SlotSize(2) / xSize) : 1.0f;
+  const float gy = xpSize > 0.0 && SlotSize(3) > 0.0 ? static_cast<float>(SlotSize(3) / xpSize) : 1.0f;
   const bool centroids = which == Curves::Centroids;
 
   p->inside.assign(cap, -1);
@@ -251,24 +264,23 @@ void EnvelopeDataSet::CollectPoints(Curves which, int fileIndex, Points* p) {
       case Curves::Envelopes: {
         float x = r.Word(13), xp = r.Word(14), y = r.Word(15), yp = r.Word(16);
         sizes = sizes && IsRecordSize(x) && IsRecordSize(xp) && IsRecordSize(y) && IsRecordSize(yp);
-        float x2 = x * x, xp2 = xp * xp, s12 = x * xp * r.Word(19);
-        float y2 = y * y, yp2 = yp * yp, s34 = y * yp * r.Word(20);
+        float x2 = x * x, s12 = x * xp * r.Word(19);
+        float y2 = y * y, s34 = y * yp * r.Word(20);
         float c2 = co * co, s2 = si * si;
-        float X = std::sqrt(x2 * c2 + y2 * s2), Y = std::sqrt(x2 * s2 + y2 * c2);
-        float Xp = std::sqrt(xp2 * c2 + yp2 * s2), Yp = std::sqrt(xp2 * s2 + yp2 * c2);
-        float r1 = Ratio(s12 * c2 + s34 * s2, X * Xp);
-        float r3 = Ratio(s12 * s2 + s34 * c2, Y * Yp);
+        // x in x's units with the y plane taken to them; y likewise.
+        float X = std::sqrt(x2 * c2 + y2 * fy * fy * s2), Y = std::sqrt(x2 / (fy * fy) * s2 + y2 * c2);
+        float sX = s12 * c2 + s34 * fy * gy * s2, sY = s12 / (fy * gy) * s2 + s34 * c2;
         p->values[0][i] = X;
-        p->slopes[0][i] = Xp * r1 * u;
+        p->slopes[0][i] = Ratio(sX, X) * ux;
         p->values[1][i] = Y;
-        p->slopes[1][i] = Yp * r3 * u;
+        p->slopes[1][i] = Ratio(sY, Y) * uy;
         float w = r.Word(36);
-        float d16 = Ratio(r.Word(26), w), d26 = Ratio(r.Word(29), w) * u;
-        float d36 = Ratio(r.Word(32), w), d46 = Ratio(r.Word(35), w) * u;
-        p->values[2][i] = d16 * co - d36 * si;
-        p->slopes[2][i] = d26 * co - d46 * si;
-        p->values[3][i] = d16 * si + d36 * co;
-        p->slopes[3][i] = d26 * si + d46 * co;
+        float d16 = Ratio(r.Word(26), w), d26 = Ratio(r.Word(29), w) * ux;
+        float d36 = Ratio(r.Word(32), w), d46 = Ratio(r.Word(35), w) * uy;
+        p->values[2][i] = d16 * co - d36 * fy * si;
+        p->slopes[2][i] = d26 * co - d46 * fy * si;
+        p->values[3][i] = d16 / fy * si + d36 * co;
+        p->slopes[3][i] = d26 / fy * si + d46 * co;
         p->values[4][i] = r.Word(17);
         p->slopes[4][i] = r.Word(18) * r.Word(21) * lengthFactor;
         if (!IsRecordSize(r.Word(17))) p->values[4][i] = NAN;
@@ -281,11 +293,11 @@ void EnvelopeDataSet::CollectPoints(Curves which, int fileIndex, Points* p) {
         break;
       }
       case Curves::Centroids: {
-        float x = r.Word(7), xp = r.Word(8) * u, y = r.Word(9), yp = r.Word(10) * u;
-        p->values[0][i] = x * co - y * si;
-        p->slopes[0][i] = xp * co - yp * si;
-        p->values[1][i] = x * si + y * co;
-        p->slopes[1][i] = xp * si + yp * co;
+        float x = r.Word(7), xp = r.Word(8) * ux, y = r.Word(9), yp = r.Word(10) * uy;
+        p->values[0][i] = x * co - y * fy * si;
+        p->slopes[0][i] = xp * co - yp * fy * si;
+        p->values[1][i] = x / fy * si + y * co;
+        p->slopes[1][i] = xp / fy * si + yp * co;
         break;
       }
       case Curves::Rays: {
@@ -295,16 +307,19 @@ void EnvelopeDataSet::CollectPoints(Curves which, int fileIndex, Points* p) {
           y0 = r.Word(15);
           y0p = r.Word(16);
         }
+        // R12 and R34 are lengths per angle of their planes: each taken to
+        // the plane of the ray it makes.
+        const float xy = fy / gy;
         float R11 = r.Word(24), R12 = r.Word(25), R21 = r.Word(27), R22 = r.Word(28);
         float R33 = r.Word(30), R34 = r.Word(31), R43 = r.Word(33), R44 = r.Word(34);
         p->values[0][i] = (R11 * co - R33 * si) * x0;  // x cosine-like
-        p->slopes[0][i] = (R21 * co - R43 * si) * x0 * u;
-        p->values[1][i] = (R12 * co - R34 * si) * x0p;  // x sine-like
-        p->slopes[1][i] = (R22 * co - R44 * si) * x0p * u;
+        p->slopes[0][i] = (R21 * ux * co - R43 * uy * si) * x0;
+        p->values[1][i] = (R12 * co - R34 * xy * si) * x0p;  // x sine-like
+        p->slopes[1][i] = (R22 * ux * co - R44 * uy * xy * si) * x0p;
         p->values[2][i] = (R11 * si + R33 * co) * y0;  // y cosine-like
-        p->slopes[2][i] = (R21 * si + R43 * co) * y0 * u;
-        p->values[3][i] = (R12 * si + R34 * co) * y0p;  // y sine-like
-        p->slopes[3][i] = (R22 * si + R44 * co) * y0p * u;
+        p->slopes[2][i] = (R21 * ux * si + R43 * uy * co) * y0;
+        p->values[3][i] = (R12 / xy * si + R34 * co) * y0p;  // y sine-like
+        p->slopes[3][i] = (R22 * ux / xy * si + R44 * uy * co) * y0p;
         if (!IsRecordSize(x0)) p->values[0][i] = NAN;
         if (!IsRecordSize(x0p)) p->values[1][i] = NAN;
         if (!IsRecordSize(y0)) p->values[2][i] = NAN;
@@ -391,7 +406,13 @@ bool EnvelopeDataSet::MakeInside(Curves which, const Points& p, int32_t index, c
   if (std::fabs(span - length) > 2e-4f + 1e-6f * std::fabs(p.z[i])) return false;
   in->cosine = rotationCos;
   in->sine = rotationSin;
-  in->slope[0] = in->slope[1] = SlopeFactor();
+  in->slope[0] = SlopeFactor(0);
+  in->slope[1] = SlopeFactor(1);
+  // Without the slopes' units a drift's sigma matrix cannot be carried.
+  if (p.straight) return false;
+  const double xSize = SlotSize(0), xpSize = SlotSize(1);
+  in->yToX = xSize > 0.0 ? static_cast<float>(SlotSize(2) / xSize) : 1.0f;
+  in->ypToXp = xpSize > 0.0 && SlotSize(3) > 0.0 ? static_cast<float>(SlotSize(3) / xpSize) : 1.0f;
   if (drift) {
     in->kind = Inside::Drift;
     if (which == Curves::Envelopes)
@@ -468,11 +489,21 @@ float EnvelopeDataSet::ValueIn(Curves which, const Points& p, int j, int32_t hi,
   if (model < 0 || bunchLength || !(zb > za)) {
     const float h = zb - za;
     if (!(h > 0.0f)) return va;
-    const float t = (z - za) / h, d = vb - va, sa = p.slopes[j][a], sb = p.slopes[j][b];
+    const float t = (z - za) / h, d = vb - va;
+    // Slopes of unknown units: straight between the points.
+    const float sa = p.straight ? d / h : p.slopes[j][a], sb = p.straight ? d / h : p.slopes[j][b];
     return va + t * h * sa + t * t * (3.0f * d - h * (2.0f * sa + sb)) + t * t * t * (h * (sa + sb) - 2.0f * d);
   }
   const Inside& in = p.insides[static_cast<size_t>(model)];
   const double c = in.cosine, s = in.sine;
+  // A y length in x's unit (fy), a y length per y angle in x's (fy / gy).
+  const double fy = in.yToX, xy = in.yToX / in.ypToXp;
+  // The lab-frame sizes of both planes, each in its own plane's unit.
+  auto sizes = [&](const double size2[2]) {
+    const double v = j == 0 ? size2[0] * c * c + size2[1] * fy * fy * s * s
+                            : size2[0] / (fy * fy) * s * s + size2[1] * c * c;
+    return static_cast<float>(std::sqrt(v));
+  };
   if (in.kind == Inside::Drift) {
     const double back = static_cast<double>(zb) - z;  // from the exit, in z units
     if (which == Curves::Envelopes && j < 2) {
@@ -482,8 +513,7 @@ float EnvelopeDataSet::ValueIn(Curves which, const Points& p, int j, int32_t hi,
         const double d = back * in.slope[plane];
         size2[plane] = std::fmax(0.0, sg[0] - 2.0 * d * sg[1] + d * d * sg[2]);
       }
-      const double v = j == 0 ? size2[0] * c * c + size2[1] * s * s : size2[0] * s * s + size2[1] * c * c;
-      return static_cast<float>(std::sqrt(v));
+      return sizes(size2);
     }
     // Dispersion, centroid and rays run straight in a drift.
     return static_cast<float>(vb - back * p.slopes[j][b]);
@@ -500,8 +530,7 @@ float EnvelopeDataSet::ValueIn(Curves which, const Points& p, int j, int32_t hi,
           Carry(m[plane], in.state[plane], carried);
           size2[plane] = std::fmax(0.0, carried[0]);
         }
-        const double v = j == 0 ? size2[0] * c * c + size2[1] * s * s : size2[0] * s * s + size2[1] * c * c;
-        return static_cast<float>(std::sqrt(v));
+        return sizes(size2);
       }
       double D[2];
       for (int plane = 0; plane < 2; ++plane) {
@@ -510,7 +539,7 @@ float EnvelopeDataSet::ValueIn(Curves which, const Points& p, int j, int32_t hi,
         in.plane[plane].Generated(f, st + 5, own);
         D[plane] = m[plane][0] * st[3] + m[plane][1] * st[4] + own[0];
       }
-      return static_cast<float>(j == 2 ? D[0] * c - D[1] * s : D[0] * s + D[1] * c);
+      return static_cast<float>(j == 2 ? D[0] * c - D[1] * fy * s : D[0] / fy * s + D[1] * c);
     }
     case Curves::Centroids: {
       double x[2];
@@ -520,7 +549,7 @@ float EnvelopeDataSet::ValueIn(Curves which, const Points& p, int j, int32_t hi,
         in.plane[plane].Generated(f, st + 2, own);
         x[plane] = m[plane][0] * st[0] + m[plane][1] * st[1] + own[0];
       }
-      return static_cast<float>(j == 0 ? x[0] * c - x[1] * s : x[0] * s + x[1] * c);
+      return static_cast<float>(j == 0 ? x[0] * c - x[1] * fy * s : x[0] / fy * s + x[1] * c);
     }
     case Curves::Rays: {
       // The cosine-like (R11, R33) and sine-like (R12, R34) terms at z.
@@ -532,9 +561,9 @@ float EnvelopeDataSet::ValueIn(Curves which, const Points& p, int j, int32_t hi,
       }
       switch (j) {
         case 0: return static_cast<float>((cosine[0] * c - cosine[1] * s) * in.start[0]);
-        case 1: return static_cast<float>((sine[0] * c - sine[1] * s) * in.start[1]);
+        case 1: return static_cast<float>((sine[0] * c - sine[1] * xy * s) * in.start[1]);
         case 2: return static_cast<float>((cosine[0] * s + cosine[1] * c) * in.start[2]);
-        default: return static_cast<float>((sine[0] * s + sine[1] * c) * in.start[3]);
+        default: return static_cast<float>((sine[0] / xy * s + sine[1] * c) * in.start[3]);
       }
     }
   }

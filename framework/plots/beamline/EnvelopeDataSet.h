@@ -30,7 +30,16 @@ public:
                      float* ys);
 
   static float HermiteInterpolate(const float* z, const float* v, const float* s, int32_t n, float at);
-  static float DispersionUnitFactor(const char* longitudinalUnit, const char* momentumUnit);
+
+  // The unit slot (0 x, 2 y, 4 l) each curve's values are in: the x curves
+  // in x's unit, the y curves in y's, the bunch length in l's; the plot
+  // takes them to the unit of the scale it draws them on.
+  static int CurveSlot(int kind, int curve);
+  // Metres per unit of the run's z (unit slot 7); 0 when the header's z
+  // unit is none the units table knows.
+  double ZMetres() const;
+  // Size in standard units of a unit slot of the run's header; 0 unknown.
+  double SlotSize(int slot) const;
 
   // Walks over file 0 from where it stands; 1 with a result, 0 at its end.
   int32_t NextLabelledDrift(float* z, char label[5]);
@@ -95,6 +104,9 @@ public:
   struct Inside {
     enum Kind : uint8_t { Drift, Uniform } kind = Drift;
     float cosine = 1.0f, sine = 0.0f;  // the beam rotation there
+    // A y length in x's unit and a y angle in x''s (a turned beam mixes the
+    // planes: each curve is made in its own plane's units).
+    float yToX = 1.0f, ypToXp = 1.0f;
     // Per plane (x, y): the slope factor (lengths per z unit and angle).
     float slope[2] = {1.0f, 1.0f};
     PlaneTransfer plane[2];
@@ -114,6 +126,9 @@ public:
     std::vector<int32_t> inside;
     std::vector<Inside> insides;
     int32_t count = 0;
+    // The slopes are not known (an angle or z unit the units table does
+    // not know): the curves run straight between the points.
+    bool straight = false;
   };
   // Curve j of the points at z: NaN before the first point and after the
   // last, and in an interval whose end holds no value.
@@ -142,7 +157,10 @@ private:
   bool ReadRecord(int fileIndex, Record* record);
   static void ToRunUnits(const RunUnitFactors& factors, Record* record);
   void AddRotation(float degrees);
-  float SlopeFactor() const;
+  // What turns an angle of plane p (0 x, 1 y) times a step of z into a
+  // length of the plane: z unit times angle unit over length unit; 0 when
+  // a unit is unknown.
+  float SlopeFactor(int plane) const;
   // The model of the element in r, which ends point index of p; false for
   // the cubic.
   bool MakeInside(Curves which, const Points& p, int32_t index, const Record& r, const Record* entry,
@@ -155,7 +173,6 @@ private:
   float rotationCos = 1.0f;
   int32_t previousOutlineType = 0;
   int32_t lookAheadType = 0;
-  char unitText[4] = "cm";
   std::vector<std::string> fileNames;
   std::vector<RunUnitFactors> fileFactors;
 

@@ -54,16 +54,6 @@ TEST(HermiteInterpolate, ZeroIntervalGivesTheLeftValue) {
   EXPECT_EQ(EnvelopeDataSet::HermiteInterpolate(z, v, s, 2, 1.0f), 4.0f);
 }
 
-TEST(DispersionUnitFactor, Table) {
-  struct {
-    const char *a, *b;
-    float f;
-  } cases[] = {{"cm", "pm", 0.1f}, {"cm", "%o", 0.1f}, {"mm", "pc", 10.0f}, {"mm", "% ", 10.0f},
-               {"mm", "pm", 1.0f}, {"mm", "%o", 1.0f}, {"cm", "pc", 1.0f}, {"cm", "% ", 1.0f},
-               {"m", "% ", 1.0f},  {"", "", 1.0f}};
-  for (const auto& c : cases) EXPECT_EQ(EnvelopeDataSet::DispersionUnitFactor(c.a, c.b), c.f) << c.a << "/" << c.b;
-}
-
 // ---- point collection and sampling -----------------------------------------
 
 struct RunFile {
@@ -531,21 +521,36 @@ TEST(Iterators, AWalkLeavesNothingBehindForTheNextOne) {
   EXPECT_EQ(second[0].piece, 1);
 }
 
-TEST(SlopeFactor, CentimetreUnitsScaleTheSlopes) {
-  // sigma x' = 1 mrad with r12 = 1: the x envelope's slope is 1 mm per m in
-  // millimetres, 0.1 cm per m in centimetres. Over one metre from 1 to 1 the
-  // cubic bulges by h*s/4 at the midpoint.
-  for (bool cm : {false, true}) {
+// The slopes at the points are lengths per z unit in every unit of the
+// table: sigma x' = 1 angle unit with r12 = 1 makes an x slope of (angle
+// times z over x) x units per z unit, the bunch length's dp/p = 1 with r = 1
+// one of (dp/p times z over l). Over one z unit between equal values the
+// cubic bulges by h s / 4 at the midpoint... at t = 1/3: t s (1 - t)^2.
+TEST(SlopeFactor, EveryUnitOfTheTableScalesTheSlopes) {
+  const struct {
+    const char *x, *angle, *z, *l, *dp;
+    double slope, bunchSlope;  // x units and l units per z unit
+  } cases[] = {
+      {"MM", "MR", "M", "CM", "PC", 1.0, 1.0},      {"CM", "MR", "M", "CM", "PM", 0.1, 0.1},
+      {"MM", "R", "M", "MM", "PC", 1000.0, 10.0},   {"MM", "DEG", "M", "MM", "PPM", 17.45329, 1e-3},
+      {"CM", "MR", "CM", "CM", "N", 1e-3, 1.0},     {"MM", "MR", "MM", "MM", "PM", 1e-3, 1e-3},
+      {"CM", "R", "FT", "M", "PC", 30.48, 3.048e-3},
+  };
+  for (const auto& c : cases) {
     Rec a = Beam(1, 0.0f, 1.0f, 1.0f), b = Beam(3, 1.0f, 1.0f, 1.0f);
     a.words.push_back({19, 1.0f});
-    std::vector<std::string> units = {cm ? "CM" : "MM", "MR", "MM", "MR", "CM", "PC", "DEG", "M", "KG", "GEV", "MEV"};
+    for (Rec* r : {&a, &b}) {
+      r->words.push_back({17, 1.0f});
+      r->words.push_back({18, 1.0f});
+    }
+    a.words.push_back({21, 1.0f});
+    std::vector<std::string> units = {c.x, c.angle, c.x, c.angle, c.l, c.dp, "DEG", c.z, "KG", "GEV", "MEV"};
     RunFile run({a, b}, "envelope_units.dat", runfixture::Header(units));
     Envelopes e(run.set, 0.0f, 1.0f, 3);
-    float slope = cm ? 0.1f : 1.0f;
-    // Hermite at t = 1/3 with s0 = slope, s1 = 0, delta = 0.
-    float t = 1.0f / 3.0f;
-    float want = 1.0f + t * slope - t * t * 2 * slope + t * t * t * slope;
-    EXPECT_NEAR(e.x[1], want, 1e-5f) << (cm ? "cm" : "mm");
+    const double t = 1.0 / 3.0, bulge = t * (1 - t) * (1 - t);
+    const std::string what = std::string(c.x) + " " + c.angle + " " + c.z + " " + c.l + " " + c.dp;
+    EXPECT_NEAR(e.x[1], 1.0 + bulge * c.slope, 1e-5 * (1 + c.slope)) << what;
+    EXPECT_NEAR(e.l[1], 1.0 + bulge * c.bunchSlope, 1e-5 * (1 + c.bunchSlope)) << what;
   }
 }
 
