@@ -22,9 +22,12 @@ const char kQuadsCal[] =
     " QGEN  %%%%   300    40    0.0   10.0    0.0    0.0 1000.0  200.0 2000.0\r\n";
 const char kBendsCal[] = " BGEN  %%%%  2000    30    0.0   10.0    0.0    0.0 1000.0  200.0 2000.0\r\n";
 
+// Half-apertures in mm, the calibration files' unit: the generic record
+// takes Q7's 4 mm as its code 40.
 const char kDeck[] =
     "/DAC line/\r\n"
     " 0\r\n"
+    "15. 1. /MM/ 0.1 ;\r\n"
     "1. 2.0 1.5 2.0 1.5 5.0 0.05 0.59 /BM/ ;\r\n"
     "3. 1.5 /D1/ ;\r\n"
     "5.01 0.5 10. 5. /QA/ ;\r\n"

@@ -49,8 +49,8 @@ const std::vector<Rec> kQuads = {
     {5, "Q2", {{2, 0.4f}, {3, -5.2f}, {4, 50.0f}, {6, 1.7f}}},
 };
 const char kQuadRows[] =
-    "*QUAD*     Q1     0.300 m   4.1000 kG   50.00 mm\r\n"
-    "*QUAD*     Q2     0.400 m  -5.2000 kG   50.00 mm\r\n";
+    "*QUAD*     Q1    0.3000 m   4.1000 kG   50.00 mm\r\n"
+    "*QUAD*     Q2    0.4000 m  -5.2000 kG   50.00 mm\r\n";
 const char kDeck[] = "/*PLOT* Two quadrupoles/\r\n 0\r\nSENTINEL\r\nSENTINEL\r\n";
 const char kQuadTitle[] = "Quadrupoles, Sextupoles and Solenoids";
 
