@@ -525,10 +525,8 @@ void BeamLinePlotWindow::Curve(EnvelopeDataSet::Curves which, int file, int curv
   // beam. A point of no value (a record's size that is none) breaks it: one
   // line per run of drawable points. The z range in the run's unit of z;
   // values taken from their own unit to the scale's (a y curve on the x
-  // scale, the bunch length in its unit of l).
-  const double own = dataSet->SlotSize(EnvelopeDataSet::CurveSlot(static_cast<int>(which), curve));
-  const double drawn = dataSet->SlotSize(scaleSlot);
-  if (own > 0.0 && drawn > 0.0) scale *= own / drawn;
+  // scale, the bunch length in its unit of l, a dispersion per per cent).
+  scale *= dataSet->DrawnFactor(which, curve, scaleSlot);
   const float zmin = static_cast<float>(V(DP::ZMIN) / zMetres), zmax = static_cast<float>(V(DP::ZMAX) / zMetres);
   const auto& traced = dataSet->TraceCurve(which, file, curve, zmin, zmax, zScale * zMetres, scale);
   std::vector<std::vector<POINT>> runs(1);

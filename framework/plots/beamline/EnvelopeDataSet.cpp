@@ -8,6 +8,7 @@
 #include "PlotGeometry.h"
 #include "RecordValues.h"
 #include "StringTable.h"
+#include "Units.h"
 
 namespace {
 constexpr int32_t kBlankLabel = 6256;
@@ -155,6 +156,17 @@ float EnvelopeDataSet::SlopeFactor(int plane) const {
 double EnvelopeDataSet::SlotSize(int slot) const { return GetHeaderUnits().Si(slot); }
 
 double EnvelopeDataSet::ZMetres() const { return SlotSize(7); }
+
+double EnvelopeDataSet::DrawnFactor(Curves which, int curve, int scaleSlot) const {
+  const double own = SlotSize(CurveSlot(static_cast<int>(which), curve)), drawn = SlotSize(scaleSlot);
+  if (!(own > 0.0) || !(drawn > 0.0)) return 1.0;
+  double factor = own / drawn;
+  if (which == Curves::Envelopes && (curve == 2 || curve == 3)) {
+    const double dp = SlotSize(5);
+    if (dp > 0.0) factor *= units::DefaultSi(units::kDp) / dp;
+  }
+  return factor;
+}
 
 int EnvelopeDataSet::CurveSlot(int kind, int curve) {
   switch (static_cast<Curves>(kind)) {

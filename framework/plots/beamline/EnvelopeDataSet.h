@@ -94,6 +94,12 @@ public:
 
   // The points the samplers interpolate: z and, per curve, value and slope.
   enum class Curves { Envelopes, Centroids, Rays };
+  // What takes a value of curve `curve` to the unit of the scale it is
+  // drawn on (unit slot scaleSlot, 0 for XMPL, 2 for YMPL): its own unit
+  // over the scale's, and a dispersion per per cent of dp/p whatever the
+  // run's unit of dp/p, so that a per mille, ppm or N run draws the same
+  // curve. 1 where a unit is not known.
+  double DrawnFactor(Curves which, int curve, int scaleSlot) const;
   // How the curves run from a point to the one before it when the element
   // between them is known: a drift carries its exit's beam back along its
   // length (the sigma matrix, the straight dispersion, centroid and rays);
