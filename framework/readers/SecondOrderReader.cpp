@@ -193,10 +193,6 @@ bool TermCode(const std::string& word, int32_t* code) {
   if (ScanFields(digits, "%d", &f, true) != 1) return false;
   return numbers::ToInt32(f[0].value, code);
 }
-bool IsTForm(const std::string& word) {
-  int32_t code = 0;
-  return !word.empty() && (word[0] == 'T' || word[0] == 't') && TermCode(word, &code);
-}
 }  // namespace
 
 void SecondOrderReader::ParseSelection(const std::string& text) {
@@ -229,9 +225,9 @@ void SecondOrderReader::ParseSelection(const std::string& text) {
     // T_ijk = T_ikj: the column of the ordered pair (T561 is T516).
     const int lo = sel.j < sel.k ? sel.j : sel.k, hi = sel.j < sel.k ? sel.k : sel.j;
     sel.column = (hi - 1) * hi / 2 + lo - 1;
-    std::string digits = word;
-    if (IsTForm(digits)) digits.erase(0, 1);  // "T" and the digits, never "TT"
-    std::snprintf(sel.text, sizeof sel.text, "T%s", digits.substr(0, kSelectionLength - 1).c_str());
+    // The legend names the term by its three digits as the user gave them
+    // ("0116", "+116" and "T116" are T116).
+    std::snprintf(sel.text, sizeof sel.text, "T%d%d%d", sel.row, sel.j, sel.k);
     selection[selectionCount++] = sel;
   }
 }

@@ -34,6 +34,7 @@ namespace {
 constexpr int32_t kNoRunText = 6003, kNoDisplayText = 6001, kNoSecondOrderText = 6002;
 constexpr int32_t kNoDtmText = 6013, kNothingChosenText = 6014, kAllZeroText = 6015;
 constexpr int32_t kNoValidCodeText = 17304;
+constexpr int32_t kCutSelectionText = 17391;
 constexpr int32_t kUnreadCodesText = 17330, kLeftOutRunText = 17331, kNoReferenceText = 17333, kNoCodesText = 17336;
 constexpr int32_t kSecondOrderTitle = 6035, kDtmFile = 6037, kDeckName = 6021;
 constexpr int32_t kDisplayDialog = 8008;
@@ -52,18 +53,27 @@ bool IsColour(const char* flag) { return std::strcmp(flag, "C") == 0; }
 
 // A selection text into the kept selection: at most 39 characters, and a
 // term code cut by that limit is left out rather than read as another term.
-void KeepSelection(const std::string& text) {
+// Result: the words the limit left out (empty when the text was whole), so
+// that they are named and not lost without a word.
+std::string KeepSelection(const std::string& text) {
   std::string kept = text;
+  std::string cut;
   const size_t room = sizeof KeptSelection - 1;
   if (kept.size() > room) {
-    const bool wordCut = kept[room] != ' ';
-    kept.resize(room);
-    if (wordCut) {
-      size_t blank = kept.find_last_of(' ');
-      if (blank != std::string::npos) kept.resize(blank);
+    size_t end = room;
+    if (kept[room] != ' ') {
+      const size_t blank = kept.find_last_of(' ', room);
+      end = blank == std::string::npos ? 0 : blank;
     }
+    cut = kept.substr(end);
+    kept.resize(end);
   }
   std::snprintf(KeptSelection, sizeof KeptSelection, "%s", kept.c_str());
+  const size_t first = cut.find_first_not_of(" \t");
+  if (first == std::string::npos) return std::string();
+  cut.erase(0, first);
+  cut.erase(cut.find_last_not_of(" \t") + 1);
+  return cut;
 }
 
 // A digit from 0 to 9 in the name's digit place (five characters from the end).
@@ -234,6 +244,7 @@ void FrameworkWindow::ShowSecondOrder(const char* text, int32_t afterRun) {
   SecondOrderReader* reader = nullptr;
   DisplayParameters* parameters = nullptr;
   int32_t resultFlags = 0;
+  std::string cutWords;
   auto end = [&] {
     delete dataSet;
     delete reader;
@@ -265,29 +276,34 @@ void FrameworkWindow::ShowSecondOrder(const char* text, int32_t afterRun) {
       ShowResMessage(kNoDtmText);
       return end();
     }
-    KeepSelection(command);
+    cutWords = KeepSelection(command);
     if (std::strlen(KeptSelection) < 4) {
       TijkSetDialog dialog(TijkSetDialog::kResource, this, lines);
       if (dialog.GetIndex() < 0) {
         ShowResMessage(kNothingChosenText);
         return end();
       }
-      KeepSelection(lines[static_cast<size_t>(dialog.GetIndex())]);
+      cutWords = KeepSelection(lines[static_cast<size_t>(dialog.GetIndex())]);
     }
   }
   reader->ParseSelection(KeptSelection);
   const std::string unread = JoinWords(reader->GetUnreadWords());
-  const std::string unreadText = unread.empty() ? std::string() : FormatResText(kUnreadCodesText, unread.c_str());
+  std::string unreadText = unread.empty() ? std::string() : FormatResText(kUnreadCodesText, unread.c_str());
+  // What the kept selection's length cut off is named, as the words that
+  // are no code are.
+  const std::string cutText = cutWords.empty() ? std::string() : FormatResText(kCutSelectionText, cutWords.c_str());
   if (!reader->HasValidSelection()) {
     // Said as what it is: zero terms would be a statement about the run.
     std::string text = LoadResText(kNoValidCodeText, 0);
     if (!unread.empty()) text += "\n" + FormatResText(kNoCodesText, unread.c_str());
+    if (!cutText.empty()) text += "\n" + cutText;
     ShowInfoText(text.c_str());
     return end();
   }
+  if (!cutText.empty()) unreadText += (unreadText.empty() ? "" : "\n") + cutText;
   // Words that are no code, or codes that address no term, are not quietly
   // dropped; said once, not again on each run from the plot.
-  if (!unread.empty() && afterRun == 0) ShowInfoText(unreadText.c_str());
+  if (!unreadText.empty() && afterRun == 0) ShowInfoText(unreadText.c_str());
   ShownRun shown;
   shown.haveRun = HeldBytes(dataSet->GetFile(0), &shown.run);
   shown.haveSecondOrder = HeldBytes(reader->GetFile(0), &shown.secondOrder);

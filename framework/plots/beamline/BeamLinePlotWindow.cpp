@@ -152,7 +152,11 @@ LRESULT BeamLinePlotWindow::OnRButtonDown(POINT* point) {
   if (!point || released) return 0;
   const float zmin = V(DP::ZMIN), zmax = V(DP::ZMAX);
   const int32_t W = width > 0 ? width : Width();
-  const float z = W > 0 ? zmin + point->x * (zmax - zmin) / W : zmin;
+  // The click in metres, as the display values are; the element is found
+  // at that z in the run's own unit.
+  const double metres = W > 0 ? zmin + point->x * (static_cast<double>(zmax) - zmin) / W : zmin;
+  const double perUnit = dataSet && dataSet->ZMetres() > 0.0 ? dataSet->ZMetres() : 1.0;
+  const float z = static_cast<float>(metres / perUnit);
   RECT r{};
   GetWindowRect(hwnd, &r);
   float newValue = 0.0f;
@@ -332,7 +336,9 @@ void BeamLinePlotWindow::DrawTo(const Output& o, int32_t lineWidth) {
 
 float BeamLinePlotWindow::V(int index) const { return values ? values[index] : DP::kDefaults[index]; }
 
-int32_t BeamLinePlotWindow::ZPixel(float z) const { return Pixel((static_cast<double>(z) - V(DP::ZMIN)) * zScale); }
+int32_t BeamLinePlotWindow::ZPixel(float z) const {
+  return Pixel((static_cast<double>(z) * zMetres - V(DP::ZMIN)) * zScale);
+}
 
 void BeamLinePlotWindow::Line(int x1, int y1, int x2, int y2) {
   output->MoveTo(xOffset + x1, yOffset + y1);
@@ -453,6 +459,11 @@ void BeamLinePlotWindow::DrawFrame() {
   headerEnd = 0;
   scalesUsable = plotgeometry::ScalesUsable(V(DP::ZMIN), V(DP::ZMAX), V(DP::XMPL), V(DP::YMPL));
   zScale = scalesUsable ? W / (static_cast<double>(V(DP::ZMAX)) - V(DP::ZMIN)) : 0.0;
+  // ZMIN and ZMAX are metres, and so is the header: a run's z in another
+  // unit (cm, mm, ft) is drawn in metres. A z unit the units table does not
+  // know is drawn as it stands, and the header names it.
+  zMetres = dataSet && dataSet->ZMetres() > 0.0 ? dataSet->ZMetres() : 1.0;
+  const char* zUnit = dataSet && dataSet->ZMetres() > 0.0 ? "m" : dataSet ? dataSet->GetUnit(7) : "";
 
   headerFont->SetHeight(static_cast<LONG>(headerTextHeight * fontScale), output);
   if (V(DP::APLAB) != 0.0f) {
@@ -460,8 +471,8 @@ void BeamLinePlotWindow::DrawFrame() {
     // A small value keeps a digit and a huge one shows as stars: a value of
     // 1e30 would push the rest of the line off the window.
     std::string header = FormatDisplayResText(
-        kHeaderFormat, static_cast<double>(V(DP::ZMIN)), dataSet ? dataSet->GetUnit(7) : "",
-        static_cast<double>(V(DP::ZMAX)), dataSet ? dataSet->GetUnit(7) : "", static_cast<double>(V(DP::XMPL)),
+        kHeaderFormat, static_cast<double>(V(DP::ZMIN)), zUnit, static_cast<double>(V(DP::ZMAX)), zUnit,
+        static_cast<double>(V(DP::XMPL)),
         dataSet ? dataSet->GetUnit(0) : "", static_cast<double>(V(DP::YMPL)), dataSet ? dataSet->GetUnit(2) : "",
         static_cast<double>(apertureFactor), dateText);
     Text(W / 300 + 1, topMargin, header.c_str());
@@ -507,22 +518,27 @@ void BeamLinePlotWindow::DrawFrame() {
   }
 }
 
-void BeamLinePlotWindow::Curve(const float* v, int32_t last, int32_t intervals, int sign, double scale, Pen* pen,
-                               bool broken, int32_t lineWidth) {
-  if (last < 1 || intervals < 1) return;
-  // Point k stands at k intervals of the width: where its z lies on the z
-  // ticks and outlines (whole pixels of 2 or 8 would leave the end of the
-  // curve short of the line's end whenever they do not divide the width).
-  // A sample of no value (a record's size that is none) is left out and the
-  // curve broken there: one line per run of drawable samples.
+void BeamLinePlotWindow::Curve(EnvelopeDataSet::Curves which, int file, int curve, int sign, double scale,
+                               int scaleSlot, Pen* pen, bool broken, int32_t lineWidth) {
+  // The curve as the data set traces it: straight lines within half a pixel
+  // of the beam, a point at each element's end, nothing where there is no
+  // beam. A point of no value (a record's size that is none) breaks it: one
+  // line per run of drawable points. The z range in the run's unit of z;
+  // values taken from their own unit to the scale's (a y curve on the x
+  // scale, the bunch length in its unit of l, a dispersion per per cent).
+  scale *= dataSet->DrawnFactor(which, curve, scaleSlot);
+  const float zmin = static_cast<float>(V(DP::ZMIN) / zMetres), zmax = static_cast<float>(V(DP::ZMAX) / zMetres);
+  const auto& traced = dataSet->TraceCurve(which, file, curve, zmin, zmax, zScale * zMetres, scale);
   std::vector<std::vector<POINT>> runs(1);
-  for (int32_t k = 0; k <= last && k <= intervals; ++k) {
-    if (!plotgeometry::Drawable(v[k])) {
+  for (const EnvelopeDataSet::TracePoint& t : traced) {
+    if (!plotgeometry::Drawable(t.value)) {
       if (!runs.back().empty()) runs.emplace_back();
       continue;
     }
-    const int32_t x = static_cast<int32_t>(static_cast<int64_t>(k) * width / intervals);
-    runs.back().push_back({xOffset + x, yOffset + axisY + sign * Pixel(scale * v[k])});
+    const POINT p{xOffset + ZPixel(t.z), yOffset + axisY + sign * Pixel(scale * t.value)};
+    std::vector<POINT>& run = runs.back();
+    if (!run.empty() && run.back().x == p.x && run.back().y == p.y) continue;
+    run.push_back(p);
   }
   bool clipped = false;
   for (const std::vector<POINT>& points : runs) {
@@ -574,57 +590,48 @@ void BeamLinePlotWindow::EndFrameClip(Pen* pen) {
 
 void BeamLinePlotWindow::DrawEnvelopes(int32_t lineWidth) {
   if (secondOrder || !dataSet || V(DP::CSX) != 0.0f || V(DP::CSY) != 0.0f) return;
-  plotgeometry::Grid grid = plotgeometry::GridOf(width);
+  using C = EnvelopeDataSet::Curves;
   const double xs = (drawHeight / 2) / static_cast<double>(V(DP::XMPL));
   const double ys = (drawHeight / 2) / static_cast<double>(V(DP::YMPL));
-  const size_t n1 = static_cast<size_t>(grid.intervals) + 1;
-  std::vector<float> X(n1), Y(n1), DX(n1), DY(n1), L(n1);
   for (int f = dataSet->GetFileCount() - 1; f >= 0; --f) {
-    int32_t last = dataSet->SampleEnvelopes(f, V(DP::ZMIN), V(DP::ZMAX), grid.intervals, X.data(), Y.data(),
-                                            DX.data(), DY.data(), L.data());
     if (V(DP::RAX) != 1.0f && V(DP::RAY) != 1.0f) {
-      Curve(X.data(), last, grid.intervals, +1, xs, CurvePen(f), false, lineWidth);
-      Curve(Y.data(), last, grid.intervals, -1, ys, CurvePen(f), false, lineWidth);
-      if (V(DP::BUNL) != 0.0f) Curve(L.data(), last, grid.intervals, +1, xs, CurvePen(f), false, lineWidth);
+      Curve(C::Envelopes, f, 0, +1, xs, 0, CurvePen(f), false, lineWidth);
+      Curve(C::Envelopes, f, 1, -1, ys, 2, CurvePen(f), false, lineWidth);
+      if (V(DP::BUNL) != 0.0f) Curve(C::Envelopes, f, 4, +1, xs, 0, CurvePen(f), false, lineWidth);
     }
-    if (V(DP::DISP) != 0.0f) Curve(DX.data(), last, grid.intervals, +1, xs, BrokenPen(f), true, lineWidth);
-    if (V(DP::YDISP) != 0.0f) Curve(DY.data(), last, grid.intervals, -1, xs, BrokenPen(f), true, lineWidth);
+    if (V(DP::DISP) != 0.0f) Curve(C::Envelopes, f, 2, +1, xs, 0, BrokenPen(f), true, lineWidth);
+    if (V(DP::YDISP) != 0.0f) Curve(C::Envelopes, f, 3, -1, xs, 0, BrokenPen(f), true, lineWidth);
   }
 }
 
 void BeamLinePlotWindow::DrawCentroids() {
   if (secondOrder || !dataSet || (V(DP::RAX) == 0.0f && V(DP::RAY) == 0.0f)) return;
   if (V(DP::CSX) != 0.0f || V(DP::CSY) != 0.0f) return;
-  plotgeometry::Grid grid = plotgeometry::GridOf(width);
+  using C = EnvelopeDataSet::Curves;
   const double xs = (drawHeight / 2) / static_cast<double>(V(DP::XMPL));
   const double ys = (drawHeight / 2) / static_cast<double>(V(DP::YMPL));
-  const size_t n1 = static_cast<size_t>(grid.intervals) + 1;
-  std::vector<float> X(n1), Y(n1);
   for (int f = dataSet->GetFileCount() - 1; f >= 0; --f) {
-    int32_t last = dataSet->SampleCentroids(f, V(DP::ZMIN), V(DP::ZMAX), grid.intervals, X.data(), Y.data());
-    if (V(DP::RAX) != 0.0f) Curve(X.data(), last, grid.intervals, +1, xs, CurvePen(f), false, 1);
-    if (V(DP::RAY) != 0.0f) Curve(Y.data(), last, grid.intervals, -1, ys, CurvePen(f), false, 1);
+    if (V(DP::RAX) != 0.0f) Curve(C::Centroids, f, 0, +1, xs, 0, CurvePen(f), false, 1);
+    if (V(DP::RAY) != 0.0f) Curve(C::Centroids, f, 1, -1, ys, 2, CurvePen(f), false, 1);
   }
 }
 
 void BeamLinePlotWindow::DrawRays(int32_t lineWidth) {
   if (secondOrder || !dataSet || V(DP::RAX) != 0.0f || V(DP::RAY) != 0.0f) return;
   if (V(DP::CSX) == 0.0f && V(DP::CSY) == 0.0f) return;
-  plotgeometry::Grid grid = plotgeometry::GridOf(width);
+  using C = EnvelopeDataSet::Curves;
   const double xs = (drawHeight / 2) / static_cast<double>(V(DP::XMPL));
   const double ys = (drawHeight / 2) / static_cast<double>(V(DP::YMPL));
-  const size_t n1 = static_cast<size_t>(grid.intervals) + 1;
-  std::vector<float> XC(n1), XS(n1), YC(n1), YS(n1);
+  // Curves of the rays' data set: x cosine-like, x sine-like, y cosine-like,
+  // y sine-like.
   for (int f = dataSet->GetFileCount() - 1; f >= 0; --f) {
-    int32_t last = dataSet->SampleRays(f, V(DP::ZMIN), V(DP::ZMAX), grid.intervals, XC.data(), XS.data(),
-                                       YC.data(), YS.data());
     if (V(DP::CSX) != 0.0f) {
-      Curve(XS.data(), last, grid.intervals, +1, ys, CurvePen(f), false, lineWidth);
-      Curve(XC.data(), last, grid.intervals, +1, xs, BrokenPen(f), true, lineWidth);
+      Curve(C::Rays, f, 1, +1, ys, 2, CurvePen(f), false, lineWidth);
+      Curve(C::Rays, f, 0, +1, xs, 0, BrokenPen(f), true, lineWidth);
     }
     if (V(DP::CSY) != 0.0f) {
-      Curve(YS.data(), last, grid.intervals, -1, ys, CurvePen(f), false, lineWidth);
-      Curve(YC.data(), last, grid.intervals, -1, xs, BrokenPen(f), true, lineWidth);
+      Curve(C::Rays, f, 3, -1, ys, 2, CurvePen(f), false, lineWidth);
+      Curve(C::Rays, f, 2, -1, xs, 0, BrokenPen(f), true, lineWidth);
     }
   }
 }
@@ -692,7 +699,7 @@ void BeamLinePlotWindow::DrawElements() {
     // but gets no outline, which would show a size it does not have.
     if (!std::isfinite(z)) continue;
     const bool sized = IsRecordSize(length) && std::isfinite(aperture);
-    int32_t x2 = ZPixel(z), w = sized ? Pixel(length * zScale) : 0, x1 = x2 - w;
+    int32_t x2 = ZPixel(z), w = sized ? Pixel(length * zMetres * zScale) : 0, x1 = x2 - w;
     if (x2 < 0) continue;
     if (x1 > W) break;
     int32_t ax = Pixel(aperture * xa), ay = Pixel(aperture * ya);
@@ -723,7 +730,12 @@ void BeamLinePlotWindow::DrawElements() {
     if (V(DP::SPEZ2) != 0.0f && tx > previousSettingX + c) {
       std::string setting = FormatDisplayResText(kSettingFormat, static_cast<double>(field));
       int32_t y = A + half - 8 * h - h / 2 + h - (bend ? 3 * h : 0);
-      VerticalText(tx, y, setting.c_str(), 7, true, h);
+      // A small field keeps its digits in more than seven characters: the
+      // whole of it, ending where seven end.
+      size_t shown = 0;
+      for (char ch : setting) shown += ch != ' ';
+      if (shown > 7) y -= static_cast<int32_t>(shown - 7) * h;
+      VerticalText(tx, y, setting.c_str(), setting.size(), true, h);
       previousSettingX = tx;
     }
   }

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "Brush.h"
+#include "EnvelopeDataSet.h"
 #include "Font.h"
 #include "Pen.h"
 #include "Window.h"
 
-class EnvelopeDataSet;
 class SecondOrderReader;
 
 class BeamLinePlotWindow : public Window {
@@ -101,8 +101,11 @@ private:
   void VerticalText(int x, int y, const char* text, size_t count, bool skipBlanks, int step);
   bool CellVisible(int x, int y) const;
   void FindVisibleBox();
-  void Curve(const float* values, int32_t last, int32_t intervals, int sign, double scale, Pen* pen, bool broken,
-             int32_t lineWidth);
+  // Curve curve of a kind of the data set's file, drawn below (sign +1) or
+  // above (-1) the axis at scale pixels per unit of the header's slot
+  // scaleSlot (0 x, 2 y).
+  void Curve(EnvelopeDataSet::Curves which, int file, int curve, int sign, double scale, int scaleSlot, Pen* pen,
+             bool broken, int32_t lineWidth);
   void ClipToFrame(Pen* pen);
   void BeginFrameClip();
   void EndFrameClip(Pen* pen);
@@ -155,7 +158,8 @@ private:
   float apertureFactor = 1.0f;
   // Per drawing: the reduced height, its top and the scales.
   int32_t drawTop = 0, drawHeight = 0;
-  double zScale = 0;
+  double zScale = 0;  // pixels per metre
+  double zMetres = 1;  // metres per unit of the run's z
   bool scalesUsable = true;
   int32_t penWidth = 1;
   // The device's clip box, when it has one: characters wholly outside it

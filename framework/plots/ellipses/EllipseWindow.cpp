@@ -1,6 +1,9 @@
 #include "EllipseWindow.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "KeptState.h"
 #include "Menu.h"
@@ -317,9 +320,68 @@ void EllipseWindow::DrawAnnotations() {
   }
   device->SelectFont(textFont);
   for (int i = 0; i < ShownPanels(); ++i) {
-    for (const TextLine& line : Annotations(kind, layout, layout.panels[i], slots[i], units))
-      Text(line.x, line.y, line.text.c_str());
+    // A line stays in its panel's part of the window (a column of quarters
+    // in four panels), inside the frame and the dividing line: the figures'
+    // four digits make some lines longer than the room the layout gives.
+    // A line that shares its row with one before it begins after that
+    // one's end and a gap of two blanks.
+    const Panel& panel = layout.panels[i];
+    int32_t left = 0, right = clientWidth;
+    if (panelMode == 4) (panel.cx < clientWidth / 2 ? right : left) = clientWidth / 2;
+    const int32_t gap = TextWidth("  ");
+    struct Drawn {
+      int32_t x, y, end;
+    };
+    std::vector<Drawn> drawn;
+    for (const TextLine& line : Annotations(kind, layout, panel, slots[i], units)) {
+      int32_t from = left + 4;
+      for (const Drawn& d : drawn)
+        if (d.y == line.y && d.x < line.x) from = std::max(from, d.end + gap);
+      drawn.push_back({line.x, line.y, FittedText(line.x, line.y, line.text, from, right - 4)});
+    }
   }
+}
+
+int32_t EllipseWindow::TextWidth(const std::string& text) const {
+  SIZE extent{};
+  const int n = static_cast<int>(text.size());
+  if (GetTextExtentPoint32A(device->GetHDC(), text.c_str(), n, &extent) && extent.cx > 0) return extent.cx;
+  // A metafile measures nothing: the font on a screen-like device.
+  HDC screen = CreateCompatibleDC(nullptr);
+  if (!screen || !textFont) return 0;
+  HGDIOBJ kept = SelectObject(screen, textFont->GetHandle());
+  const BOOL measured = GetTextExtentPoint32A(screen, text.c_str(), n, &extent);
+  SelectObject(screen, kept);
+  DeleteDC(screen);
+  return measured ? extent.cx : 0;
+}
+
+int32_t EllipseWindow::FittedText(int32_t x, int32_t y, const std::string& text, int32_t left, int32_t right) {
+  const int32_t width = TextWidth(text);
+  x = std::max(x, left);
+  if (width <= 0 || x + width <= right) {
+    Text(x, y, text.c_str());
+    return x + width;
+  }
+  // Moved left until it ends at its room's right; wider than its room, it
+  // starts at the room's left in a font as much smaller as it needs.
+  if (left + width <= right) {
+    Text(right - width, y, text.c_str());
+    return right;
+  }
+  LOGFONTA record = textFont->Record();
+  const double shrink = static_cast<double>(right - left) / width;
+  record.lfHeight = static_cast<LONG>(record.lfHeight * shrink);
+  record.lfWidth = static_cast<LONG>(record.lfWidth * shrink);
+  HFONT smaller = CreateFontIndirectA(&record);
+  HDC dc = device->GetHDC();
+  HGDIOBJ kept = smaller ? SelectObject(dc, smaller) : nullptr;
+  Text(left, y, text.c_str());
+  if (smaller) {
+    SelectObject(dc, kept);
+    DeleteObject(smaller);
+  }
+  return right;
 }
 
 void EllipseWindow::Print() { PrintJob(false); }

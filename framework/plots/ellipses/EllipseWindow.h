@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 #include "Brush.h"
 #include "EllipseGeometry.h"
@@ -76,6 +77,12 @@ private:
   void ChooseScreenFonts();
   void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
   void Text(int32_t x, int32_t y, const char* text);
+  // The text's width on the device in the text font (0 when unknown).
+  int32_t TextWidth(const std::string& text) const;
+  // A text at (x, y), or at `left` when x is before it, that ends before
+  // `right`: moved left, or smaller when it is wider than right - left.
+  // Gives the x where it ends.
+  int32_t FittedText(int32_t x, int32_t y, const std::string& text, int32_t left, int32_t right);
   int32_t ShownPanels() const { return panelMode == 4 ? count + 1 : 1; }
 
   ellipsegeometry::Kind kind;

@@ -261,6 +261,8 @@ TEST(SecondOrderReader, ParseSelection) {
       {"T111 T122 t516", {"T111", "T122", "T516", "T111"}, {0, 2, 15}, {1, 1, 5}, {}},
       {"DTM T111 122 T999", {"T111", "T122", "T111", "T111"}, {0, 2}, {1, 1}, {"T999"}},
       {"DTM T TT12", {"T111", "T111", "T111", "T111"}, {}, {}, {"T", "TT12"}},
+      // The legend names a code by its digits, however it was typed.
+      {"DTM T0116 T+116 +226 0000311", {"T116", "T116", "T226", "T311"}, {15, 15, 16, 0}, {1, 1, 2, 3}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("'") + c.text + "'");

@@ -721,6 +721,49 @@ TEST_F(SecondOrder, EveryCodeIsReadAndTheWordsThatAreNoneAreNamed) {
   EXPECT_GT(drawn.second, 20) << "T126 after the word that is none";
 }
 
+// A DTM.DAT line longer than the kept selection's 39 characters keeps the
+// codes that fit and names those it cut off, a code cut in half among them;
+// a line cut after its last code says nothing.
+TEST_F(SecondOrder, TheCodesALongLineLosesAreNamed) {
+  struct {
+    std::string line, said;
+  } cases[] = {
+      {"T111 T122" + std::string(27, ' ') + "T126 T166", "Cut off at 39 characters and not plotted: T126 T166"},
+      {"T111 T122" + std::string(30, ' ') + "T126", "Cut off at 39 characters and not plotted: T126"},
+      {"T111 T122" + std::string(40, ' '), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    WriteAll(Dtm(), c.line + "\r\n");
+    std::vector<std::string> texts;
+    CurvePixels drawn;
+    guitest::GuiDriver d(60000);
+    d.WaitDialog("Select  Set of Tijk").Do("choose", [&] {
+      HWND list = GetDlgItem(d.Current(), 203);
+      SendMessageA(list, LB_SETCURSEL, 0, 0);
+      SendMessageA(d.Current(), WM_COMMAND, MAKEWPARAM(203, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    });
+    d.Click(IDOK).WaitGone();
+    if (!c.said.empty()) fixture::AnswerInfo(d, texts);
+    d.WaitWindow(nullptr, "Kalvion Framework")
+        .Do("read the curves", [&] { drawn = DrawnCurves(d.Current()); })
+        .Post(WM_KEYDOWN, VK_RETURN, 0)
+        .WaitGone();
+    d.Start();
+    window->DispatchCommand(CMD_SECOND_ORDER, "DTM");
+    EXPECT_TRUE(d.Finish()) << d.Report();
+    if (c.said.empty()) {
+      EXPECT_TRUE(texts.empty());
+    } else {
+      ASSERT_EQ(texts.size(), 1u);
+      EXPECT_EQ(texts[0], c.said);
+    }
+    EXPECT_EQ(std::string(KeptSelection).substr(0, 9), "T111 T122");
+    EXPECT_GT(drawn.first, 20) << "T111's curve";
+    EXPECT_GT(drawn.second, 20) << "T122's curve";
+  }
+}
+
 // After a second-order run, a standard run puts its listing in FOR002.DAT:
 // the second-order records still beside it are no longer the last run's.
 TEST_F(SecondOrder, AListingInForTwoIsNoGraphicRunForTheSecondOrderPlot) {

@@ -54,16 +54,6 @@ TEST(HermiteInterpolate, ZeroIntervalGivesTheLeftValue) {
   EXPECT_EQ(EnvelopeDataSet::HermiteInterpolate(z, v, s, 2, 1.0f), 4.0f);
 }
 
-TEST(DispersionUnitFactor, Table) {
-  struct {
-    const char *a, *b;
-    float f;
-  } cases[] = {{"cm", "pm", 0.1f}, {"cm", "%o", 0.1f}, {"mm", "pc", 10.0f}, {"mm", "% ", 10.0f},
-               {"mm", "pm", 1.0f}, {"mm", "%o", 1.0f}, {"cm", "pc", 1.0f}, {"cm", "% ", 1.0f},
-               {"m", "% ", 1.0f},  {"", "", 1.0f}};
-  for (const auto& c : cases) EXPECT_EQ(EnvelopeDataSet::DispersionUnitFactor(c.a, c.b), c.f) << c.a << "/" << c.b;
-}
-
 // ---- point collection and sampling -----------------------------------------
 
 struct RunFile {
@@ -337,6 +327,55 @@ TEST(SampleRays, RestartAtASecondBeam) {
   EXPECT_FLOAT_EQ(xc[3], 5.0f) << "restarted from the second beam";
 }
 
+// A line of thousands of elements on a few hundred pixels: each pixel
+// column keeps what the curve covers there (its lowest and highest value),
+// with at most four points, and no column is left out.
+TEST(TraceCurve, ACrowdedLineKeepsTheRangeOfEachColumn) {
+  std::vector<Rec> recs;
+  const int elements = 6000;
+  for (int i = 0; i <= elements; ++i)
+    recs.push_back(Beam(i ? 3 : 1, static_cast<float>(i) * 0.001f, i % 2 ? 3.0f : 1.0f, 2.0f));
+  RunFile run(recs);
+  const double zPixels = 100.0;  // 600 columns for the 6 m
+  const auto& line = run.set.TraceCurve(EnvelopeDataSet::Curves::Envelopes, 0, 0, 0.0f, 6.0f, zPixels, 50.0);
+  ASSERT_FALSE(line.empty());
+  EXPECT_LE(line.size(), 4u * 601u);
+  std::vector<float> low(601, 99.0f), high(601, -99.0f);
+  for (const auto& p : line) {
+    ASSERT_FALSE(std::isnan(p.value));
+    const size_t column = static_cast<size_t>(p.z * zPixels);
+    ASSERT_LT(column, low.size());
+    low[column] = std::min(low[column], p.value);
+    high[column] = std::max(high[column], p.value);
+  }
+  for (size_t column = 0; column < 600; ++column) {
+    EXPECT_NEAR(low[column], 1.0f, 1e-3f) << column;
+    EXPECT_NEAR(high[column], 3.0f, 1e-3f) << column;
+  }
+  // Asked again for the same drawing: the same trace, kept.
+  EXPECT_EQ(&run.set.TraceCurve(EnvelopeDataSet::Curves::Envelopes, 0, 0, 0.0f, 6.0f, zPixels, 50.0), &line);
+}
+
+// A point of no value breaks the traced line around it, as the samples do.
+TEST(TraceCurve, APointOfNoValueBreaksTheLine) {
+  std::vector<Rec> recs;
+  for (int z = 0; z <= 4; ++z) recs.push_back(Beam(z ? 3 : 1, static_cast<float>(z), z == 2 ? -1.0f : 2.0f, 2.0f));
+  RunFile run(recs);
+  const auto& line = run.set.TraceCurve(EnvelopeDataSet::Curves::Envelopes, 0, 0, 0.0f, 4.0f, 10.0, 10.0);
+  size_t breaks = 0;
+  for (const auto& p : line) {
+    if (std::isnan(p.value)) {
+      ++breaks;
+      continue;
+    }
+    EXPECT_TRUE(p.z <= 1.0f || p.z >= 3.0f) << p.z;
+    EXPECT_NEAR(p.value, 2.0f, 1e-4f);
+  }
+  EXPECT_EQ(breaks, 1u);
+  EXPECT_EQ(line.front().z, 0.0f);
+  EXPECT_EQ(line.back().z, 4.0f);
+}
+
 // ---- iterators ----------------------------------------------------------------
 
 TEST(Iterators, LabelledDriftsSkipBlankLabels) {
@@ -359,14 +398,18 @@ TEST(Iterators, SlitCodes) {
   };
   RunFile run({slit(1, 8, 3, 6, "S1"), slit(3, 4, 1, 5, "S2"), slit(2, 4, 1, 5, "S3"), slit(1, 2, 0, 0, "S4"),
                slit(NAN, 4, 3, 5, "S5"), slit(INFINITY, 4, 1, 5, "S6"), slit(3e9f, 4, NAN, 5, "S7"),
-               slit(NAN, 4, 2, 5, "S8")});
-  // A first code that is no code keeps the slit (its label, its second
-  // jaw); a first code 2 is another kind and is skipped.
+               slit(NAN, 4, 2, 5, "S8"), slit(4, 7, 3, 9, "S9"), slit(5, 7, 3, 9, "SA"), slit(6, 7, 1, 9, "SB"),
+               slit(2, 7, 4, 9, "SC"), slit(0, 1, 0, 0, "UP"), slit(7, 4, 3, 5, "S7X"), slit(-1, 4, 3, 5, "SM")});
+  // Every slit code makes a slit with its label; a jaw is drawn for the x
+  // (1) and y (3) codes, from whichever place holds them. A first code that
+  // is no number keeps the label and the second jaw. An update (first code
+  // 0) and a first code beyond the slit codes are no slits.
   struct Want {
     float x, y;
     const char* label;
-  } want[] = {{8, 6, "S1  "}, {5, 4, "S2  "}, {2, -99, "S4  "}, {-99, 5, "S5  "},
-              {5, -99, "S6  "}, {-99, -99, "S7  "}, {-99, -99, "S8  "}};
+  } want[] = {{8, 6, "S1  "},     {5, 4, "S2  "},     {5, -99, "S3  "},   {2, -99, "S4  "},  {-99, 5, "S5  "},
+              {5, -99, "S6  "},   {-99, -99, "S7  "}, {-99, -99, "S8  "}, {-99, 9, "S9  "},  {-99, 9, "SA  "},
+              {9, -99, "SB  "},   {-99, -99, "SC  "}};
   float z, x, y;
   char label[5];
   for (const Want& w : want) {
@@ -375,7 +418,7 @@ TEST(Iterators, SlitCodes) {
     EXPECT_EQ(y, w.y) << w.label;
     EXPECT_STREQ(label, w.label);
   }
-  EXPECT_EQ(run.set.NextSlit(&z, &x, &y, label), 0) << "first code 2 is skipped";
+  EXPECT_EQ(run.set.NextSlit(&z, &x, &y, label), 0) << "an update, a code 7 and a code -1 are skipped";
 }
 
 TEST(Iterators, ConstraintPairs) {
@@ -478,21 +521,36 @@ TEST(Iterators, AWalkLeavesNothingBehindForTheNextOne) {
   EXPECT_EQ(second[0].piece, 1);
 }
 
-TEST(SlopeFactor, CentimetreUnitsScaleTheSlopes) {
-  // sigma x' = 1 mrad with r12 = 1: the x envelope's slope is 1 mm per m in
-  // millimetres, 0.1 cm per m in centimetres. Over one metre from 1 to 1 the
-  // cubic bulges by h*s/4 at the midpoint.
-  for (bool cm : {false, true}) {
+// The slopes at the points are lengths per z unit in every unit of the
+// table: sigma x' = 1 angle unit with r12 = 1 makes an x slope of (angle
+// times z over x) x units per z unit, the bunch length's dp/p = 1 with r = 1
+// one of (dp/p times z over l). Over one z unit between equal values the
+// cubic bulges by h s / 4 at the midpoint... at t = 1/3: t s (1 - t)^2.
+TEST(SlopeFactor, EveryUnitOfTheTableScalesTheSlopes) {
+  const struct {
+    const char *x, *angle, *z, *l, *dp;
+    double slope, bunchSlope;  // x units and l units per z unit
+  } cases[] = {
+      {"MM", "MR", "M", "CM", "PC", 1.0, 1.0},      {"CM", "MR", "M", "CM", "PM", 0.1, 0.1},
+      {"MM", "R", "M", "MM", "PC", 1000.0, 10.0},   {"MM", "DEG", "M", "MM", "PPM", 17.45329, 1e-3},
+      {"CM", "MR", "CM", "CM", "N", 1e-3, 1.0},     {"MM", "MR", "MM", "MM", "PM", 1e-3, 1e-3},
+      {"CM", "R", "FT", "M", "PC", 30.48, 3.048e-3},
+  };
+  for (const auto& c : cases) {
     Rec a = Beam(1, 0.0f, 1.0f, 1.0f), b = Beam(3, 1.0f, 1.0f, 1.0f);
     a.words.push_back({19, 1.0f});
-    std::vector<std::string> units = {cm ? "CM" : "MM", "MR", "MM", "MR", "CM", "PC", "DEG", "M", "KG", "GEV", "MEV"};
+    for (Rec* r : {&a, &b}) {
+      r->words.push_back({17, 1.0f});
+      r->words.push_back({18, 1.0f});
+    }
+    a.words.push_back({21, 1.0f});
+    std::vector<std::string> units = {c.x, c.angle, c.x, c.angle, c.l, c.dp, "DEG", c.z, "KG", "GEV", "MEV"};
     RunFile run({a, b}, "envelope_units.dat", runfixture::Header(units));
     Envelopes e(run.set, 0.0f, 1.0f, 3);
-    float slope = cm ? 0.1f : 1.0f;
-    // Hermite at t = 1/3 with s0 = slope, s1 = 0, delta = 0.
-    float t = 1.0f / 3.0f;
-    float want = 1.0f + t * slope - t * t * 2 * slope + t * t * t * slope;
-    EXPECT_NEAR(e.x[1], want, 1e-5f) << (cm ? "cm" : "mm");
+    const double t = 1.0 / 3.0, bulge = t * (1 - t) * (1 - t);
+    const std::string what = std::string(c.x) + " " + c.angle + " " + c.z + " " + c.l + " " + c.dp;
+    EXPECT_NEAR(e.x[1], 1.0 + bulge * c.slope, 1e-5 * (1 + c.slope)) << what;
+    EXPECT_NEAR(e.l[1], 1.0 + bulge * c.bunchSlope, 1e-5 * (1 + c.bunchSlope)) << what;
   }
 }
 

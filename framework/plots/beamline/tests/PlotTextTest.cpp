@@ -14,7 +14,9 @@ std::string Number(int width, int precision, double value) {
   return FormatDisplay(spec.c_str(), value);
 }
 
-TEST(PlotText, NumbersKeepADigitAndStarHugeOnes) {
+// Every figure keeps four significant digits, in its field where the field
+// holds them, else wider; a huge value shows as stars in its field.
+TEST(PlotText, NumbersKeepFourDigitsAndStarHugeOnes) {
   struct {
     int width, precision;
     double value;
@@ -22,15 +24,15 @@ TEST(PlotText, NumbersKeepADigitAndStarHugeOnes) {
   } cases[] = {
       {6, 2, 10.0, " 10.00"},
       {6, 2, 0.0, "  0.00"},
-      {6, 2, 0.05, "  0.05"},
-      {5, 1, 0.25, "  0.2"},      // a digit is there
-      {6, 2, 0.004, " 4e-03"},    // "0.00" would be none: the same width
-      {6, 2, -0.004, "-4e-03"},
-      {7, 2, 0.004, "4.0e-03"},   // a wider field holds a decimal
-      {7, 3, 0.0004, "4.0e-04"},  // a setting: seven characters
-      {7, 3, -0.0004, " -4e-04"},
+      {6, 2, 0.05, "0.05000"},
+      {5, 1, 0.25, "0.2500"},
+      {6, 2, 0.004, "0.004000"},  // "0.00" would be none
+      {6, 2, -0.004, "-0.004000"},
+      {7, 2, 0.004, "0.004000"},
+      {7, 3, 0.0004, "0.0004000"},  // a setting, wider than its seven
+      {7, 3, -0.0004, "-0.0004000"},
       {7, 3, 1.25, "  1.250"},
-      {5, 2, 0.001, "1e-03"},
+      {5, 2, 0.001, "0.001000"},
       {6, 2, 1e30, "******"},     // beyond any beam line
       {5, 2, -1e10, "*****"},
       {0, 2, 1e12, "***"},
@@ -43,10 +45,12 @@ TEST(PlotText, NumbersKeepADigitAndStarHugeOnes) {
     EXPECT_EQ(Number(6, 2, v), FormatDisplay("%6.2f", std::isnan(v) ? std::fabs(v) : v)) << v;
 }
 
+// Each conversion of a line by itself; a figure that fills its field after
+// text keeps a blank before it.
 TEST(PlotText, MixedFormatsStarAndKeepDigitsPerConversion) {
   EXPECT_EQ(FormatDisplay("Zmin=%6.2f %s Zmax=%6.2f %s Ap *%5.2f %d", 0.0, "m", 1e30, "m", 0.001, 7),
-            "Zmin=  0.00 m Zmax=****** m Ap *1e-03 7");
-  EXPECT_EQ(FormatDisplay("[%-6.2f|%-6.2f|%6.2e]", 1.5, 1e11, 0.000123), "[1.50  |******|1.23e-04]");
+            "Zmin=  0.00 m Zmax= ***** m Ap * 0.001000 7");
+  EXPECT_EQ(FormatDisplay("[%-6.2f|%-6.2f|%6.2e]", 1.5, 1e11, 0.000123), "[ 1.500 | *****| 1.23e-04]");
   EXPECT_EQ(FormatDisplay("%f and %%", 0.5), "0.500000 and %");
 }
 

@@ -334,9 +334,9 @@ std::vector<std::string> RecordedTexts(EnvelopeDataSet& set, SecondOrderReader* 
   return texts;
 }
 
-// The header line and the element settings keep a digit of a small value
-// and show a huge one as stars, so the line stays on the window; a setting
-// stays within its seven characters.
+// The header line and the element settings keep four digits of a small
+// value and show a huge one as stars, so the line stays on the window; a
+// setting wider than seven characters is drawn whole.
 TEST(PlotDrawing, HeaderAndSettingsKeepSmallValuesAndStarHugeOnes) {
   runfixture::Rec q1 = Beam(5, 2.0f, 40.0f, 25.0f, "Q1");
   q1.words.push_back({2, 0.5f});
@@ -348,9 +348,10 @@ TEST(PlotDrawing, HeaderAndSettingsKeepSmallValuesAndStarHugeOnes) {
     float zmin, zmax, xmpl, apfac;
     const char* header;  // the start of the header line
   } cases[] = {
-      {0.0f, 10.0f, 100.0f, 1.0f, "Zmin=  0.00 m Zmax= 10.00 m Xmax=100.0 mm Ymax=100.0 mm Ap * 1.00     "},
-      {0.0f, 1e30f, 100.0f, 1e30f, "Zmin=  0.00 m Zmax=****** m Xmax=100.0 mm Ymax=100.0 mm Ap ******     "},
-      {0.001f, 10.0f, 0.04f, 0.004f, "Zmin= 1e-03 m Zmax= 10.00 m Xmax=4e-02 mm Ymax=100.0 mm Ap *4e-03     "},
+      {0.0f, 10.0f, 100.0f, 1.0f, "Zmin=  0.00 m Zmax= 10.00 m Xmax= 100.0 mm Ymax= 100.0 mm Ap * 1.000     "},
+      {0.0f, 1e30f, 100.0f, 1e30f, "Zmin=  0.00 m Zmax= ***** m Xmax= 100.0 mm Ymax= 100.0 mm Ap * ****     "},
+      {0.001f, 10.0f, 0.04f, 0.004f,
+       "Zmin= 0.001000 m Zmax= 10.00 m Xmax= 0.04000 mm Ymax= 100.0 mm Ap * 0.004000     "},
   };
   for (const auto& c : cases) {
     float values[DP::kCount];
@@ -364,26 +365,69 @@ TEST(PlotDrawing, HeaderAndSettingsKeepSmallValuesAndStarHugeOnes) {
     EXPECT_EQ(texts[0].rfind(c.header, 0), 0u) << texts[0];
     EXPECT_EQ(texts[0].size(), std::strlen(c.header) + 24) << "the date follows: " << texts[0];
   }
-  // The field 0.0004 kG stands as "4.0e-04", one character under another.
+  // The field 0.0004 kG stands as "0.0004000", one character under another.
   float values[DP::kCount];
   std::memcpy(values, DP::kDefaults, sizeof values);
   std::string setting;
   for (const std::string& t : RecordedTexts(set, nullptr, values))
     if (t.size() == 1) setting += t;
-  EXPECT_NE(setting.find("4.0e-04"), std::string::npos) << setting;
+  EXPECT_NE(setting.find("0.0004000"), std::string::npos) << setting;
+}
+
+// ZMIN and ZMAX are metres, as the header says, whatever the run's unit of
+// z: a 290 cm line ends at 2.9 m of the 10 m drawn, its quadrupole in its
+// place, the header in metres; in mm and ft the same.
+TEST(PlotDrawing, ARunsZInAnotherUnitIsDrawnInMetres) {
+  const struct {
+    const char* unit;
+    float perMetre;
+  } cases[] = {{"CM", 100.0f}, {"MM", 1000.0f}, {"FT", 1.0f / 0.3048f}, {"M", 1.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.unit);
+    runfixture::Rec quad = Beam(5, 2.0f * c.perMetre, 40.0f, 25.0f, "Q1");
+    quad.words.push_back({2, 0.5f * c.perMetre});
+    quad.words.push_back({4, 50.0f});
+    TempFile run{"PLOTZCM.DAT",
+                 runfixture::File({Beam(1, 0.0f, 40.0f, 25.0f), quad, Beam(3, 2.9f * c.perMetre, 40.0f, 25.0f)},
+                                  runfixture::Header({"MM", "MR", "MM", "MR", "CM", "PC", "DEG", c.unit, "KG", "GEV",
+                                                      "MEV"}))};
+    EnvelopeDataSet set{"PLOTZCM.DAT", "", "no_deck.dat"};
+    float values[DP::kCount];
+    std::memcpy(values, DP::kDefaults, sizeof values);
+    values[DP::DISP] = values[DP::YDISP] = 0;
+    const std::vector<std::string> texts = RecordedTexts(set, nullptr, values);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0].rfind("Zmin=  0.00 m Zmax= 10.00 m ", 0), 0u) << texts[0];
+    values[DP::APLAB] = values[DP::SPEZ] = values[DP::SPEZ2] = 0;
+    const int w = 640, h = 480;
+    BeamLinePlotWindow plot(SW_HIDE, "plot", 0, 0, w, h, nullptr, &set, nullptr, values, 0, 0, 1);
+    MemoryDevice device(w, h);
+    DrawOnScreen(plot, device, w, h);
+    HDC dc = device.GetHDC();
+    const int row = EnvelopeRow(h, 40.0f, values[DP::XMPL]);
+    const int end = static_cast<int>(2.9 * w / 10.0);
+    EXPECT_EQ(GetPixel(dc, end - 3, row), kBlack) << "the envelope up to the line's end";
+    EXPECT_EQ(GetPixel(dc, end + 4, row), kWhite) << "and not beyond it";
+    // The quadrupole's outline from 1.5 m to 2 m at its aperture of 50 mm.
+    const plotgeometry::Band band = plotgeometry::BandOf(h, 0);
+    const int aperture = band.axisY + static_cast<int>(band.height / 2 * 50.0 / 100.0);
+    EXPECT_EQ(GetPixel(dc, static_cast<int>(1.75 * w / 10.0), aperture), kBlack) << "the outline at 1.75 m";
+    EXPECT_EQ(GetPixel(dc, static_cast<int>(1.2 * w / 10.0), aperture), kWhite) << "none at 1.2 m";
+  }
 }
 
 // Slits whose first code is no number stay on the plot: the label, and the
 // jaw of a second code that is one; a slit of no valid code keeps its label
-// alone. (A first code 2 is another kind of slit and is not drawn.)
-TEST(PlotDrawing, ASlitWhoseFirstCodeIsNoNumberKeepsItsLabelAndItsValidJaw) {
+// alone. A slit of the other codes (x', y', l, dp/p first) keeps its label
+// and the x or y jaw it has.
+TEST(PlotDrawing, SlitsKeepTheirLabelsAndTheJawsTheyHave) {
   auto slit = [](float z, float c1, float w1, float c2, float w2, const char* label) {
     return runfixture::Rec{6, label, {{2, c1}, {3, w1}, {4, c2}, {5, w2}, {6, z}}};
   };
   TempFile run{"PLOTSLIT.DAT",
                runfixture::File({Beam(1, 0.0f, 10.0f, 10.0f), slit(2.0f, NAN, 30, 1, 20, "NX"),
                                  slit(4.0f, NAN, 30, NAN, 20, "NN"), slit(6.0f, INFINITY, 30, 3, 40, "NY"),
-                                 slit(8.0f, 2, 30, 1, 20, "TWO"), Beam(3, 10.0f, 10.0f, 10.0f)})};
+                                 slit(8.0f, 2, 30, 3, 20, "TWO"), Beam(3, 10.0f, 10.0f, 10.0f)})};
   EnvelopeDataSet set{"PLOTSLIT.DAT", "", "no_deck.dat"};
   float values[DP::kCount];
   std::memcpy(values, DP::kDefaults, sizeof values);
@@ -391,7 +435,7 @@ TEST(PlotDrawing, ASlitWhoseFirstCodeIsNoNumberKeepsItsLabelAndItsValidJaw) {
   std::string letters;
   for (const std::string& t : RecordedTexts(set, nullptr, values))
     if (t.size() == 1) letters += t;
-  EXPECT_EQ(letters, "NXNNNY") << "each label, one character under another; none of the other kind";
+  EXPECT_EQ(letters, "NXNNNYTWO") << "each label, one character under another";
 
   const int w = 640, h = 480;
   values[DP::APLAB] = values[DP::SPEZ] = values[DP::SPEZ2] = 0;  // jaws only
@@ -411,7 +455,9 @@ TEST(PlotDrawing, ASlitWhoseFirstCodeIsNoNumberKeepsItsLabelAndItsValidJaw) {
   EXPECT_FALSE(stem(4.0f, 30, -1)) << "NN: no jaw";
   EXPECT_FALSE(stem(4.0f, 20, +1)) << "NN: no jaw";
   EXPECT_TRUE(stem(6.0f, 40, -1)) << "NY: the y jaw of its second code";
-  EXPECT_FALSE(stem(8.0f, 20, +1)) << "a first code 2 is no slit of the plot";
+  EXPECT_TRUE(stem(8.0f, 20, -1)) << "TWO: the y jaw of its second code";
+  EXPECT_FALSE(stem(8.0f, 30, +1)) << "TWO: its first code (x') has no jaw on the plot";
+  EXPECT_FALSE(stem(8.0f, 30, -1)) << "TWO: its first code (x') has no jaw on the plot";
 }
 
 TEST(PlotDrawing, EngineSampleOutlinesAndSecondOrder) {
@@ -675,7 +721,7 @@ TEST(DisplayParametersDialog, HugeValuesShowAsStarsAndAmplitudesMustBePositive) 
   EXPECT_TRUE(d.Finish()) << d.Report();
   EXPECT_EQ(zmaxShown, "*******");
   EXPECT_EQ(apfacShown, "*******");
-  EXPECT_EQ(xmplShown, "4.0e-03") << "not 0.00";
+  EXPECT_EQ(xmplShown, "0.004000") << "not 0.00";
   ASSERT_EQ(said.size(), 3u);
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(said[i], cases[i].message) << i;
   ASSERT_EQ(dialog.GetResult(), 1);

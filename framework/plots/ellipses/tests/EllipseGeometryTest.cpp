@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "EllipseGeometry.h"
@@ -159,15 +160,15 @@ TEST(EllipseGeometry, AnnotationsOfTheXXpWindow) {
     int32_t x, y;
     const char* text;
   } want[] = {
-      {x0, top + s1, "Lwx =  -1.00 m"},
+      {x0, top + s1, "Lwx = -1.000 m"},
       {x2, top + s1, "Lwy = *** m"},
-      {x0, top + 3 * s1, "Chix =   30.0 deg   ( 0.5000)"},
+      {x0, top + 3 * s1, "Chix =  30.00 deg   ( 0.5000)"},
       {x2, top + 3 * s1, "Chiy =    0.0 deg   ( 0.0000)"},
-      {x0, top + 5 * s1, "Epsx =  1.73 * Pi mmmrad"},
+      {x0, top + 5 * s1, "Epsx = 1.732 * Pi mmmrad"},
       {x2, top + 5 * s1, "Epsy =  0.00 * Pi mmmrad"},
-      {x0, bottom - 7 * s1, "Xm =  2.0 mm,  X'm =  1.0 mrad"},
-      {x2, bottom - 7 * s1, "Ym =  3.0 mm,  Y'm =  0.1 mrad"},
-      {x0, bottom - 5 * s1, "D =  1.3 mm,  D'= -0.5 mrad"},
+      {x0, bottom - 7 * s1, "Xm = 2.000 mm,  X'm = 1.000 mrad"},
+      {x2, bottom - 7 * s1, "Ym = 3.000 mm,  Y'm = 0.1000 mrad"},
+      {x0, bottom - 5 * s1, "D = 1.300 mm,  D'= -0.5000 mrad"},
       {x0, bottom - 3 * s1, "QUAD   z = 1.000 m   Q1"},
   };
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -191,8 +192,37 @@ TEST(EllipseGeometry, AnEllipseInRadiansFillsItsDiagram) {
   }
   auto lines = Annotations(Kind::XXp, l, l.panels[0], s, radUnits);
   ASSERT_EQ(lines.size(), 10u);
-  EXPECT_EQ(lines[6].text, "Xm =  2.0 mm,  X'm =2e-03 r");
-  EXPECT_EQ(lines[7].text, "Ym =  3.0 mm,  Y'm =3e-03 r");
+  EXPECT_EQ(lines[6].text, "Xm = 2.000 mm,  X'm = 0.002000 r");
+  EXPECT_EQ(lines[7].text, "Ym = 3.000 mm,  Y'm = 0.003000 r");
+}
+
+// Small figures of a beam in rad keep four significant digits (before,
+// "D'=1e-03 rad" for 1.405e-3, "Epsy = 5e-03" for 4.8e-3): each figure read
+// back from its line is the value to a part in two thousand.
+TEST(EllipseGeometry, SmallFiguresKeepFourDigits) {
+  const char radUnits[5][kUnitBytes] = {"cm", "rad", "cm", "rad", "m"};
+  Layout l = LayoutOf(Kind::XXp, 1, 640, 480);
+  // sigma x 0.0186 cm and x' 0.002 rad (Epsx 3.72e-5), sigma y 2.4 cm and
+  // y' 0.002 rad (Epsy 4.8e-3), D 0.01234 cm, D' 1.405e-3 rad.
+  Slot s = MakeSlot({0.0186f, 0.002f, 0.0f, 2.4f, 0.002f, 0.0f, 0.01234f, 1.405e-3f}, "DRIFT");
+  for (int axis = 0; axis < 4; ++axis) s.limits[axis] = 0.1f;
+  auto lines = Annotations(Kind::XXp, l, l.panels[0], s, radUnits);
+  ASSERT_EQ(lines.size(), 10u);
+  auto figure = [](const std::string& line, const char* after) {
+    const size_t at = line.find(after);
+    double v = NAN;
+    if (at != std::string::npos) std::sscanf(line.c_str() + at + std::strlen(after), "%lf", &v);
+    return v;
+  };
+  const struct {
+    size_t line;
+    const char* after;
+    double value;
+  } figures[] = {{4, "Epsx =", 3.72e-5}, {5, "Epsy =", 4.8e-3}, {8, "D =", 0.01234}, {8, "D'=", 1.405e-3}};
+  for (const auto& f : figures) {
+    const double shown = figure(lines[f.line].text, f.after);
+    EXPECT_NEAR(shown, f.value, 5e-4 * f.value) << lines[f.line].text;
+  }
 }
 
 TEST(EllipseGeometry, AnnotationsOfTheTwins) {
@@ -204,12 +234,12 @@ TEST(EllipseGeometry, AnnotationsOfTheTwins) {
   s.limits[3] = 2.0f;
   auto xy = Annotations(Kind::XY, l, l.panels[3], s, kUnits);
   ASSERT_EQ(xy.size(), 7u);
-  EXPECT_EQ(xy[0].text, "Chi1=  -30.0 deg   (-0.5000)");
-  EXPECT_EQ(xy[1].text, "Chi2=   90.0 deg   ( 1.0000)");
-  EXPECT_EQ(xy[2].text, "Eps1 =  1.73 * Pi mmmm") << "sigma x times sigma y";
+  EXPECT_EQ(xy[0].text, "Chi1= -30.00 deg   ( -0.5000)");
+  EXPECT_EQ(xy[1].text, "Chi2=  90.00 deg   ( 1.0000)");
+  EXPECT_EQ(xy[2].text, "Eps1 = 1.732 * Pi mmmm") << "sigma x times sigma y";
   EXPECT_EQ(xy[3].text, "Eps2 =  0.00 * Pi mradmrad");
-  EXPECT_EQ(xy[4].text, "Xm =  2.0 mm,  Ym =  1.0 mm");
-  EXPECT_EQ(xy[5].text, "X'm =   4.0 mrad,  Y'm =   2.0 mrad");
+  EXPECT_EQ(xy[4].text, "Xm = 2.000 mm,  Ym = 1.000 mm");
+  EXPECT_EQ(xy[5].text, "X'm = 4.000 mrad,  Y'm = 2.000 mrad");
   EXPECT_EQ(xy[6].text, "DRIFT");
   EXPECT_EQ(xy[0].y, l.panels[3].cy - 2 * l.R + 3 * l.s);
   EXPECT_EQ(xy[1].x, l.panels[3].cx2 - l.R);
@@ -222,8 +252,8 @@ TEST(EllipseGeometry, AnnotationsOfTheTwins) {
   auto dl = Annotations(Kind::DlDp, d, d.panels[0], t, dlUnits);
   ASSERT_EQ(dl.size(), 4u);
   EXPECT_EQ(dl[0].text, "Chi =    0.0 deg   ( 0.0000)");
-  EXPECT_EQ(dl[1].text, "Eps =  1.50 * Pi mm%");
-  EXPECT_EQ(dl[2].text, "dlmax =  3.0 mm,  (dp/p)max =  0.5 %");
+  EXPECT_EQ(dl[1].text, "Eps = 1.500 * Pi mm%");
+  EXPECT_EQ(dl[2].text, "dlmax = 3.000 mm,  (dp/p)max = 0.5000 %");
   EXPECT_EQ(dl[0].x, d.panels[0].cx - (5 * d.R) / 4);
 }
 
@@ -231,8 +261,8 @@ TEST(EllipseGeometry, CorrelationsBeyondOneAndLongTexts) {
   Layout l = LayoutOf(Kind::XXp, 1, 640, 480);
   Slot s = MakeSlot({1.0f, 1.0f, 1.5f, 1.0f, 1.0f, -2.0f}, nullptr);
   auto lines = Annotations(Kind::XXp, l, l.panels[0], s, kUnits);
-  EXPECT_EQ(lines[2].text, "Chix =   90.0 deg   ( 1.5000)") << "the tilt is held, the value shown";
-  EXPECT_EQ(lines[3].text, "Chiy =  -90.0 deg   (-2.0000)");
+  EXPECT_EQ(lines[2].text, "Chix =  90.00 deg   ( 1.5000)") << "the tilt is held, the value shown";
+  EXPECT_EQ(lines[3].text, "Chiy = -90.00 deg   ( -2.0000)");
   EXPECT_EQ(lines[4].text, "Epsx =  0.00 * Pi mmmrad") << "the root of a negative number is 0";
   std::string longText(120, 'A');
   SetSlotText(s, longText.c_str());
@@ -251,19 +281,19 @@ TEST(EllipseGeometry, TheWaistIsInTheElementLengthUnitForEveryTransverseUnit) {
     float sigma, sigmaP;  // 2 mm and 1 mrad in the x and x' units
     const char *lwx, *lwy, *epsx;
   } cases[] = {
-      {{"mm", "mrad", "mm", "mrad", "m"}, 2.0f, 1.0f, "Lwx =  -1.00 m", "Lwy =   0.25 m", "Epsx =  1.73 * Pi mmmrad"},
-      {{"cm", "mrad", "cm", "mrad", "m"}, 0.2f, 1.0f, "Lwx =  -1.00 m", "Lwy =   0.25 m", "Epsx =  0.17 * Pi cmmrad"},
+      {{"mm", "mrad", "mm", "mrad", "m"}, 2.0f, 1.0f, "Lwx = -1.000 m", "Lwy = 0.2500 m", "Epsx = 1.732 * Pi mmmrad"},
+      {{"cm", "mrad", "cm", "mrad", "m"}, 0.2f, 1.0f, "Lwx = -1.000 m", "Lwy = 0.2500 m", "Epsx = 0.1732 * Pi cmmrad"},
       // An emittance of 0.0017 mm rad keeps its digit.
-      {{"mm", "rad", "mm", "rad", "m"}, 2.0f, 0.001f, "Lwx =  -1.00 m", "Lwy =   0.25 m", "Epsx = 2e-03 * Pi mmrad"},
-      {{"cm", "rad", "cm", "rad", "m"}, 0.2f, 0.001f, "Lwx =  -1.00 m", "Lwy =   0.25 m", "Epsx = 2e-04 * Pi cmrad"},
-      {{"mm", "Deg", "mm", "Deg", "m"}, 2.0f, kMradInDeg, "Lwx =  -1.00 m", "Lwy =   0.25 m",
-       "Epsx =  0.10 * Pi mmDeg"},
-      {{"mm", "mrad", "mm", "mrad", "mm"}, 2.0f, 1.0f, "Lwx =-1000.00 mm", "Lwy = 250.00 mm",
-       "Epsx =  1.73 * Pi mmmrad"},
-      {{"mm", "rad", "mm", "rad", "cm"}, 2.0f, 0.001f, "Lwx =-100.00 cm", "Lwy =  25.00 cm", "Epsx = 2e-03 * Pi mmrad"},
-      {{"mm", "XX", "mm", "XX", "m"}, 2.0f, 1.0f, "Lwx =  -1.00 mm/XX", "Lwy =   0.25 mm/XX", "Epsx =  1.73 * Pi mmXX"},
-      {{"cm", "mrad", "cm", "mrad", "ZZ"}, 0.2f, 1.0f, "Lwx =  -0.10 cm/mrad", "Lwy =   0.03 cm/mrad",
-       "Epsx =  0.17 * Pi cmmrad"},
+      {{"mm", "rad", "mm", "rad", "m"}, 2.0f, 0.001f, "Lwx = -1.000 m", "Lwy = 0.2500 m", "Epsx = 0.001732 * Pi mmrad"},
+      {{"cm", "rad", "cm", "rad", "m"}, 0.2f, 0.001f, "Lwx = -1.000 m", "Lwy = 0.2500 m", "Epsx = 0.0001732 * Pi cmrad"},
+      {{"mm", "Deg", "mm", "Deg", "m"}, 2.0f, kMradInDeg, "Lwx = -1.000 m", "Lwy = 0.2500 m",
+       "Epsx = 0.09924 * Pi mmDeg"},
+      {{"mm", "mrad", "mm", "mrad", "mm"}, 2.0f, 1.0f, "Lwx = -1000.00 mm", "Lwy = 250.00 mm",
+       "Epsx = 1.732 * Pi mmmrad"},
+      {{"mm", "rad", "mm", "rad", "cm"}, 2.0f, 0.001f, "Lwx = -100.00 cm", "Lwy =  25.00 cm", "Epsx = 0.001732 * Pi mmrad"},
+      {{"mm", "XX", "mm", "XX", "m"}, 2.0f, 1.0f, "Lwx = -1.000 mm/XX", "Lwy = 0.2500 mm/XX", "Epsx = 1.732 * Pi mmXX"},
+      {{"cm", "mrad", "cm", "mrad", "ZZ"}, 0.2f, 1.0f, "Lwx = -0.1000 cm/mrad", "Lwy = 0.02500 cm/mrad",
+       "Epsx = 0.1732 * Pi cmmrad"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.units[0]) + " " + c.units[1] + " " + c.units[4]);
@@ -292,13 +322,13 @@ TEST(EllipseGeometry, EmittancesOfTheirOwnDiagram) {
     const char* want;
   } cases[] = {
       // x,y/x',y': sigma x 2, sigma x' 4, r13 0.6, sigma y 1, sigma y' 2, r24 0.8.
-      {Kind::XY, {2.0f, 4.0f, 0.6f, 1.0f, 2.0f, 0.8f}, 2, "Eps1 =  1.60 * Pi mmmm"},
-      {Kind::XY, {2.0f, 4.0f, 0.6f, 1.0f, 2.0f, 0.8f}, 3, "Eps2 =  4.80 * Pi mradmrad"},
-      {Kind::XY, {2.0f, 4.0f, 0.0f, 1.0f, 2.0f, -0.6f}, 3, "Eps2 =  6.40 * Pi mradmrad"},
+      {Kind::XY, {2.0f, 4.0f, 0.6f, 1.0f, 2.0f, 0.8f}, 2, "Eps1 = 1.600 * Pi mmmm"},
+      {Kind::XY, {2.0f, 4.0f, 0.6f, 1.0f, 2.0f, 0.8f}, 3, "Eps2 = 4.800 * Pi mradmrad"},
+      {Kind::XY, {2.0f, 4.0f, 0.0f, 1.0f, 2.0f, -0.6f}, 3, "Eps2 = 6.400 * Pi mradmrad"},
       // x,x'/y,y': sigma x 2, sigma x' 3, r12 0.6; sigma y 5, sigma y' 0.5, r34 -0.8.
-      {Kind::XXp, {2.0f, 3.0f, 0.6f, 5.0f, 0.5f, -0.8f, 0, 0}, 4, "Epsx =  4.80 * Pi mmmrad"},
-      {Kind::XXp, {2.0f, 3.0f, 0.6f, 5.0f, 0.5f, -0.8f, 0, 0}, 5, "Epsy =  1.50 * Pi mmmrad"},
-      {Kind::DlDp, {3.0f, 0.5f, 0.6f}, 1, "Eps =  1.20 * Pi mmmrad"},
+      {Kind::XXp, {2.0f, 3.0f, 0.6f, 5.0f, 0.5f, -0.8f, 0, 0}, 4, "Epsx = 4.800 * Pi mmmrad"},
+      {Kind::XXp, {2.0f, 3.0f, 0.6f, 5.0f, 0.5f, -0.8f, 0, 0}, 5, "Epsy = 1.500 * Pi mmmrad"},
+      {Kind::DlDp, {3.0f, 0.5f, 0.6f}, 1, "Eps = 1.200 * Pi mmmrad"},
   };
   for (const Case& c : cases) {
     Layout l = LayoutOf(c.kind, 1, 640, 480);
@@ -321,14 +351,14 @@ TEST(EllipseGeometry, SizesThatAreNoSizesShowAsInvalid) {
     const char* eps;
     const char* limits;
   } cases[] = {
-      {-2.0f, 1.0f, 0.5f, "Lwx =******* m", "Chix =   30.0 deg   ( 0.5000)", "Epsx =****** * Pi mmmrad",
-       "Xm =***** mm,  X'm =  1.0 mrad"},
-      {1e30f, 1.0f, 0.5f, "Lwx =******* m", "Chix =   30.0 deg   ( 0.5000)", "Epsx =****** * Pi mmmrad",
-       "Xm =***** mm,  X'm =  1.0 mrad"},
-      {2.0f, NAN, 0.5f, "Lwx =******* m", "Chix =   30.0 deg   ( 0.5000)", "Epsx =****** * Pi mmmrad",
-       "Xm =  2.0 mm,  X'm =***** mrad"},
-      {2.0f, 1.0f, NAN, "Lwx =******* m", "Chix =******* deg   (*******)", "Epsx =****** * Pi mmmrad",
-       "Xm =  2.0 mm,  X'm =  1.0 mrad"},
+      {-2.0f, 1.0f, 0.5f, "Lwx = ****** m", "Chix =  30.00 deg   ( 0.5000)", "Epsx = ***** * Pi mmmrad",
+       "Xm = **** mm,  X'm = 1.000 mrad"},
+      {1e30f, 1.0f, 0.5f, "Lwx = ****** m", "Chix =  30.00 deg   ( 0.5000)", "Epsx = ***** * Pi mmmrad",
+       "Xm = **** mm,  X'm = 1.000 mrad"},
+      {2.0f, NAN, 0.5f, "Lwx = ****** m", "Chix =  30.00 deg   ( 0.5000)", "Epsx = ***** * Pi mmmrad",
+       "Xm = 2.000 mm,  X'm = **** mrad"},
+      {2.0f, 1.0f, NAN, "Lwx = ****** m", "Chix = ****** deg   ( ******)", "Epsx = ***** * Pi mmmrad",
+       "Xm = 2.000 mm,  X'm = 1.000 mrad"},
   };
   for (const Case& c : cases) {
     Slot s = MakeSlot({c.sx, c.sxp, c.r12, 3.0f, 0.5f, 0.0f, 2e10f, -0.5f}, "");
@@ -344,8 +374,8 @@ TEST(EllipseGeometry, SizesThatAreNoSizesShowAsInvalid) {
     EXPECT_EQ(lines[2].text, c.chi);
     EXPECT_EQ(lines[4].text, c.eps);
     EXPECT_EQ(lines[6].text, c.limits);
-    EXPECT_EQ(lines[5].text, "Epsy =  1.50 * Pi mmmrad") << "the y diagram is unaffected";
-    EXPECT_EQ(lines[8].text, "D =***** mm,  D'= -0.5 mrad");
+    EXPECT_EQ(lines[5].text, "Epsy = 1.500 * Pi mmmrad") << "the y diagram is unaffected";
+    EXPECT_EQ(lines[8].text, "D = **** mm,  D'= -0.5000 mrad");
   }
   // A negative size scales no axis beyond its diagram.
   TickStep t = NiceTickStep(-5.0f, 100);

@@ -311,3 +311,150 @@ TEST(EllipseWindow, TheKeyFPrintsIntoTheFileTheUserNames) {
   EXPECT_TRUE(IsWindowEnabled(w.GetHwnd()));
   DeleteFileA(file.c_str());
 }
+
+// A figure keeps four digits: in rad, N and ppm units some annotation lines
+// are wider than the room the layout gives them. Each stays in its panel's
+// part of the window (moved left, or smaller when wider than the panel):
+// drawn into a bitmap wider than the window, nothing lies beyond the
+// window's edge, and in four panels nothing of the left panels' texts
+// crosses the dividing line.
+TEST(EllipseWindow, LongAnnotationLinesStayInTheirPanel) {
+  constexpr int kBeyond = 120;
+  auto nothingBeyond = [](EllipseWindow& w, int width, int height, const char* what) {
+    MemoryDevice device(width + kBeyond, height);
+    HDC dc = device.GetHDC();
+    RECT all{0, 0, width + kBeyond, height};
+    HBRUSH grey = CreateSolidBrush(RGB(0x80, 0x80, 0x80));
+    FillRect(dc, &all, grey);
+    DeleteObject(grey);
+    EllipseWindow::Output o;
+    o.device = &device;
+    o.width = width;
+    o.height = height;
+    o.colour = true;  // white texts on black
+    w.DrawTo(o, 1);
+    int outside = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = width; x < width + kBeyond; ++x) outside += GetPixel(dc, x, y) != RGB(0x80, 0x80, 0x80);
+    EXPECT_EQ(outside, 0) << what << ": pixels drawn beyond the window's right edge";
+    if (w.GetPanelMode() == 4) {
+      // Beside the vertical dividing line in the right panels: no white
+      // (the texts' colour) but the frame's and the horizontal dividing
+      // line's; the axis names are red.
+      int crossing = 0;
+      for (int y = 1; y < height - 1; ++y) {
+        if (std::abs(y - height / 2) <= 1) continue;
+        for (int x = width / 2 + 2; x < width / 2 + 8; ++x) crossing += GetPixel(dc, x, y) == kWhite;
+      }
+      EXPECT_EQ(crossing, 0) << what << ": a left panel's text across the dividing line";
+    }
+  };
+  XXpEllipseWindow xxp(SW_HIDE, "Ellipses", 0, 0, kW, kH, 1, 1, 1);
+  xxp.SetUnitLabels("mm", "rad", "mm", "rad", "m");
+  for (int i = 0; i < 4; ++i)
+    xxp.AddEllipse(0.9f, 0.005f, 0.8483f, 6.7f, 0.007f, 0.999f, 0.1166f, -0.0001202f, "*DRIFT*      z =  1.800 m   D1");
+  nothingBeyond(xxp, kW, kH, "x,x' one panel");
+  xxp.ShowFourPanels();
+  nothingBeyond(xxp, kW, kH, "x,x' four panels");
+
+  DlDpEllipseWindow dl(SW_HIDE, "dl", 0, 0, 320, kH, 1, 1, 1);
+  dl.SetUnitLabels("cm", "N", "cm", "N", "m");
+  for (int i = 0; i < 4; ++i) dl.AddEllipse(1.1f, 0.001f, 0.001488f, "*DRIFT*      z =  1.800 m   D1");
+  nothingBeyond(dl, 320, kH, "dl,dp/p one panel");
+  dl.ShowFourPanels();
+  nothingBeyond(dl, 320, kH, "dl,dp/p four panels");
+}
+
+namespace {
+// The text boxes of a metafile drawing: each record played onto a memory
+// context, each text measured there in the font the drawing selected.
+struct TextBox {
+  int32_t x, y, end;
+  std::string text;
+};
+struct Played {
+  HDC dc;
+  std::vector<TextBox> boxes;
+};
+int CALLBACK PlayAndMeasure(HDC, HANDLETABLE* table, METARECORD* record, int objects, LPARAM data) {
+  Played* p = reinterpret_cast<Played*>(data);
+  PlayMetaFileRecord(p->dc, table, record, static_cast<UINT>(objects));
+  const char* words = reinterpret_cast<const char*>(record->rdParm);
+  std::string text;
+  int32_t x = 0, y = 0;
+  if (record->rdFunction == META_EXTTEXTOUT) {
+    const WORD count = record->rdParm[2], options = record->rdParm[3];
+    text.assign(words + 2 * ((options & (ETO_OPAQUE | ETO_CLIPPED)) ? 8 : 4), count);
+    y = static_cast<int16_t>(record->rdParm[0]);
+    x = static_cast<int16_t>(record->rdParm[1]);
+  } else if (record->rdFunction == META_TEXTOUT) {
+    const WORD count = record->rdParm[0];
+    text.assign(words + 2, count);
+    const WORD* after = &record->rdParm[1 + (count + 1) / 2];
+    y = static_cast<int16_t>(after[0]);
+    x = static_cast<int16_t>(after[1]);
+  } else {
+    return 1;
+  }
+  SIZE extent{};
+  GetTextExtentPoint32A(p->dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  p->boxes.push_back({x, y, x + extent.cx, text});
+  return 1;
+}
+std::vector<TextBox> TextBoxes(EllipseWindow& w, int width, int height) {
+  MetaDevice meta(nullptr, width, height);
+  EllipseWindow::Output o;
+  o.device = &meta;
+  o.width = width;
+  o.height = height;
+  o.colour = true;
+  w.DrawTo(o, 1);
+  HMETAFILE mf = meta.Close();
+  MemoryDevice memory(width, height);
+  Played p{memory.GetHDC(), {}};
+  const int kept = SaveDC(p.dc);
+  EnumMetaFile(p.dc, mf, PlayAndMeasure, reinterpret_cast<LPARAM>(&p));
+  RestoreDC(p.dc, kept);
+  DeleteMetaFile(mf);
+  return p.boxes;
+}
+}  // namespace
+
+// The same in the metafile a copy or a print records: every text measured
+// in its own font ends inside its panel's part of the window, and texts of
+// one row do not run into each other.
+TEST(EllipseWindow, LongAnnotationLinesNeitherLeaveTheirPanelNorMeet) {
+  XXpEllipseWindow xxp(SW_HIDE, "Ellipses", 0, 0, kW, kH, 1, 1, 1);
+  xxp.SetUnitLabels("mm", "rad", "mm", "rad", "m");
+  for (int i = 0; i < 4; ++i)
+    xxp.AddEllipse(0.9f, 0.005f, 0.8483f, 6.7f, 0.007f, 0.999f, 0.1166f, -0.0001202f, "*DRIFT*      z =  1.800 m   D1");
+  DlDpEllipseWindow dl(SW_HIDE, "dl", 0, 0, 320, kH, 1, 1, 1);
+  dl.SetUnitLabels("cm", "N", "cm", "N", "m");
+  for (int i = 0; i < 4; ++i) dl.AddEllipse(1.1f, 0.001f, 0.001488f, "*DRIFT*      z =  1.800 m   D1");
+  struct Case {
+    EllipseWindow* w;
+    int width;
+    bool four;
+    const char* what;
+  } cases[] = {{&xxp, kW, false, "x,x' one panel"}, {&xxp, kW, true, "x,x' four panels"},
+               {&dl, 320, false, "dl,dp/p one panel"}, {&dl, 320, true, "dl,dp/p four panels"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.four) {
+      c.w->ShowFourPanels();
+    } else {
+      c.w->ShowOnePanel();
+    }
+    const std::vector<TextBox> boxes = TextBoxes(*c.w, c.width, kH);
+    ASSERT_GE(boxes.size(), 6u) << "the axis names and the annotation lines";
+    for (const TextBox& b : boxes) {
+      const int32_t right = c.four && b.x < c.width / 2 ? c.width / 2 : c.width;
+      EXPECT_LE(b.end, right) << "'" << b.text << "' at " << b.x;
+      for (const TextBox& o : boxes) {
+        if (&o != &b && o.y == b.y && o.x > b.x && o.x < right) {
+          EXPECT_LT(b.end, o.x) << "'" << b.text << "' runs into '" << o.text << "'";
+        }
+      }
+    }
+  }
+}
