@@ -7,6 +7,12 @@
 #include <string>
 #include <vector>
 
+// Why a typed value is no value every reader of the deck takes alike,
+// empty when it is: a number of the one scanner's grammar, its exponent
+// behind a capital E (the keyword editor reads no other letter), within
+// single precision.
+std::string DeckValueProblem(const std::string& value);
+
 // What an element dialog shows of a card, or holds when it is closed.
 struct ElementFields {
   std::string sign;                 // "-" negates the code
@@ -46,7 +52,8 @@ struct ElementCard {
   // Why the fields as edited make no card the readers take back, empty
   // when they do. Only what the user changed is judged (a field left alone
   // keeps its token): vary digits are 0 to 9 and A to Z, each may have a
-  // '-' before it; a value is a number (or empty: it is dropped); a label
+  // '-' before it; a value is one DeckValueProblem takes (or empty: it is
+  // dropped); a label
   // or unit name holds no delimiter, ';', '(' or control character, and a
   // units card keeps its unit name. *field is the field at fault:
   // kVaryField, kLabelField, or the value field's number from 1.
