@@ -375,6 +375,10 @@ EditorNotice EditorCommands::Guarded(const std::function<EditorNotice(EditorComm
     const DeckReading now = trial.Reading();
     if (!now.reads)
       why = "the deck would not read (" + now.problem + where(now.problemLine) + ")";
+    else if (reading.seqedHolds && !now.seqedHolds)
+      why = "the deck would have more lines than the 1000 SEQED32 holds";
+    else if (reading.hasBeam && !now.hasBeam)
+      why = "the beam line would lose its beam card (1.)";
     else if (reading.beamFirst && !now.beamFirst)
       why = "the beam line would not begin with its beam card (1.)" + where(now.beamProblemLine);
   }
@@ -428,7 +432,11 @@ bool EditorCommands::Rejoinable(int32_t index) {
 }
 
 void EditorCommands::Rejoin(int32_t index) {
-  const std::string joined = store.Line(index - 1) + store.Line(index).substr(1);
+  std::string joined = store.Line(index - 1);
+  if (!joined.empty() && joined.back() != ' ' && joined.back() != '\t' &&
+      joined.size() + store.Line(index).size() <= kLineLength)
+    joined += ' ';
+  joined += store.Line(index).substr(1);
   RemoveLine(index);
   StoreLine(index - 1, joined);
   list.ReplaceItem(index - 1, ItemText(index - 1));
@@ -901,6 +909,12 @@ EditorNotice EditorCommands::DoReplaceLine(int32_t index, const std::string& lin
   std::vector<std::string> pieces;
   if (EditorNotice notice = PlanReplace(index, line, &pieces)) return notice;
   if (EditorNotice notice = MakeRoom(pieces.size() - 1, index + 1, nullptr, index)) return notice;
+  // The comment behind the line is written straight after its last piece:
+  // a blank keeps it from gluing to the last word.
+  std::string& last = pieces.back();
+  if (index + 1 < lineCount && IsContinuation(store.Line(index + 1)) && !last.empty() &&
+      last.back() != ' ' && last.back() != '\t' && last.size() < kLineLength)
+    last += ' ';
   StoreLine(index, pieces[0]);
   list.ReplaceItem(index, ItemText(index));
   for (size_t k = 1; k < pieces.size(); ++k) DoInsertLine(index + static_cast<int32_t>(k), pieces[k], nullptr);

@@ -1,7 +1,6 @@
 #include "ElementCard.h"
 
-#include <cfloat>
-#include <cmath>
+#include "DeckReading.h"
 
 #include "CharacterSet.h"
 #include "NumberScanner.h"
@@ -40,27 +39,6 @@ std::vector<std::string> Tokens(const std::string& text) {
 }
 
 }  // namespace
-
-std::string DeckValueProblem(const std::string& value) {
-  double number = 0;
-  if (!numbers::ParseNumber(value, &number))
-    return "'" + value + "' is not a number: a value is digits with an optional sign, point and exponent (1.5, -0.25, 1.2E-3).";
-  // The scanner's grammar takes e, D and d too; the keyword editor reads
-  // only E, so a card written with another would stop its reading.
-  const size_t exponent = value.find_first_of("eDd");
-  if (exponent != std::string::npos) {
-    std::string written = value;
-    written[exponent] = 'E';
-    const size_t first = written.find_first_not_of(" \t");
-    const size_t last = written.find_last_not_of(" \t");
-    written = written.substr(first, last - first + 1);
-    return "'" + value + "' is not written as every reader takes a number: its exponent goes behind a capital E (" +
-           written + ").";
-  }
-  if (!(std::fabs(number) <= FLT_MAX))
-    return "'" + value + "' is beyond single precision, in which the deck's values are read: at most 3.4028234E38 in size.";
-  return std::string();
-}
 
 ElementCard ElementCard::Split(const std::string& line) {
   ElementCard card;

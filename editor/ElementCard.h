@@ -7,12 +7,6 @@
 #include <string>
 #include <vector>
 
-// Why a typed value is no value every reader of the deck takes alike,
-// empty when it is: a number of the one scanner's grammar, its exponent
-// behind a capital E (the keyword editor reads no other letter), within
-// single precision.
-std::string DeckValueProblem(const std::string& value);
-
 // What an element dialog shows of a card, or holds when it is closed.
 struct ElementFields {
   std::string sign;                 // "-" negates the code

@@ -253,7 +253,8 @@ TEST_F(EditorCommandsTest, LongCardsGoOnOverLinesOtherLongTextIsRefused) {
   list.items[2].text = store.lines[2];
   store.displays[2] = "<" + store.lines[2];
   ASSERT_FALSE(commands.ReplaceLine(1, card));
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"L0;", lines[0], lines[1], lines[2], "_(note)", "L3;"}));
+  // A blank keeps the comment behind the line from gluing to its last word.
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"L0;", lines[0], lines[1], lines[2] + " ", "_(note)", "L3;"}));
   ExpectInStep();
   int32_t inserted = 0;
   ASSERT_FALSE(commands.InsertLine(0, card, &inserted));
@@ -923,7 +924,7 @@ TEST_F(EditorCommandsTest, EditedLinesKeepTheirPlaceInTheSequences) {
       {12, "", kSentinelStaysOne},
       {3, " SENTINEL", kBreaks},
       {3, " /X/", kBreaks},
-      {10, " -1", ""},  // a lone integer among cards is a card's type, going on
+      {10, " -1", "Not done: the deck would not read"},  // a card going on over the SENTINEL
       {7, "(no fit)", ""},
   };
   for (const auto& c : cases) {
@@ -933,7 +934,7 @@ TEST_F(EditorCommandsTest, EditedLinesKeepTheirPlaceInTheSequences) {
     if (c.refusal.empty()) {
       EXPECT_FALSE(notice) << notice.text;
       EXPECT_EQ(store.lines[c.line], c.text);
-      EXPECT_TRUE(commands.ReadSequences().sound || c.line == 10) << commands.ReadSequences().problem;
+      EXPECT_TRUE(commands.ReadSequences().sound) << commands.ReadSequences().problem;
     } else {
       EXPECT_EQ(notice.text.compare(0, c.refusal.size(), c.refusal), 0) << notice.text;
       EXPECT_EQ(Lines(), kSequences);
@@ -1047,6 +1048,7 @@ const std::vector<std::string> kBeamLine = {
     " SENTINEL",                               // 11
 };
 const char kBeamFirst[] = "Not done: the beam line would not begin with its beam card (1.), line ";
+const char kBeamLost[] = "Not done: the beam line would lose its beam card (1.) !";
 
 }  // namespace
 
@@ -1059,43 +1061,49 @@ TEST_F(EditorCommandsTest, NoElementGoesBeforeTheBeamCard) {
   const struct {
     const char* what;
     std::function<EditorNotice(EditorCommands&)> command;
-    bool refused;
+    const char* refusal;  // nullptr: done
   } cases[] = {
-      {"Up on the first element", [](EditorCommands& c) { return c.MoveUp({4}); }, true},
-      {"Up on two elements", [](EditorCommands& c) { return c.MoveUp({4, 5}); }, true},
-      {"Down on the beam card", [](EditorCommands& c) { return c.MoveDown({3}); }, true},
-      {"a drift inserted before it", [](EditorCommands& c) { return c.InsertLine(3, " 3. 1. ;"); }, true},
+      {"Up on the first element", [](EditorCommands& c) { return c.MoveUp({4}); }, kBeamFirst},
+      {"Up on two elements", [](EditorCommands& c) { return c.MoveUp({4, 5}); }, kBeamFirst},
+      {"Down on the beam card", [](EditorCommands& c) { return c.MoveDown({3}); }, kBeamFirst},
+      {"a drift inserted before it", [](EditorCommands& c) { return c.InsertLine(3, " 3. 1. ;"); }, kBeamFirst},
       {"typed lines before it", [](EditorCommands& c) { return c.InsertLines(2, {"(c)", " 18. 0.5 1. 100. ;"}); },
-       true},
+       kBeamFirst},
       {"a quadrupole pasted before it",
-       [](EditorCommands& c) { return c.Copy({5}) ? c.Copy({5}) : c.Paste({3}, true); }, true},
-      {"its delete", [](EditorCommands& c) { return c.Delete({3}, false); }, true},
-      {"its delete with the state card", [](EditorCommands& c) { return c.Delete({2, 3}, false); }, true},
-      {"made a drift", [](EditorCommands& c) { return c.ReplaceLine(3, " 3. 1. ;"); }, true},
-      {"switched off", [](EditorCommands& c) { return c.ReplaceLine(3, " -1. 1. 1. 1. 1. 0. 0. 1. /B/ ;"); }, true},
-      {"the state card made an element", [](EditorCommands& c) { return c.ReplaceLine(2, " 20. 30. ;"); }, true},
+       [](EditorCommands& c) { return c.Copy({5}) ? c.Copy({5}) : c.Paste({3}, true); }, kBeamFirst},
+      {"its delete", [](EditorCommands& c) { return c.Delete({3}, false); }, kBeamLost},
+      {"its delete with the state card", [](EditorCommands& c) { return c.Delete({2, 3}, false); }, kBeamLost},
+      {"made a drift", [](EditorCommands& c) { return c.ReplaceLine(3, " 3. 1. ;"); }, kBeamLost},
+      {"switched off", [](EditorCommands& c) { return c.ReplaceLine(3, " -1. 1. 1. 1. 1. 0. 0. 1. /B/ ;"); }, kBeamLost},
+      {"the state card made an element", [](EditorCommands& c) { return c.ReplaceLine(2, " 20. 30. ;"); }, kBeamFirst},
       {"the state card as lines", [](EditorCommands& c) { return c.ReplaceLines({2, 3}, " 3. 1. ;\r\n 1. 1. 1. 1. 1. 0. 0. 1. ;\r\n"); },
-       true},
+       kBeamFirst},
       // What the engine takes before the beam card.
-      {"the beam card up over the state card", [](EditorCommands& c) { return c.MoveUp({3}); }, false},
-      {"a units card inserted before it", [](EditorCommands& c) { return c.InsertLine(3, " 15. 8. /MM/ ;"); }, false},
-      {"a switched-off drift before it", [](EditorCommands& c) { return c.InsertLine(3, " -3. 1. ;"); }, false},
+      {"the beam card up over the state card", [](EditorCommands& c) { return c.MoveUp({3}); }, nullptr},
+      {"a units card inserted before it", [](EditorCommands& c) { return c.InsertLine(3, " 15. 8. /MM/ ;"); }, nullptr},
+      {"a switched-off drift before it", [](EditorCommands& c) { return c.InsertLine(3, " -3. 1. ;"); }, nullptr},
       {"a repeat block around it",
        [](EditorCommands& c) {
          if (EditorNotice n = c.InsertLine(6, " 9. 0. ;")) return n;
          return c.InsertLine(2, " 9. 2. ;");
        },
-       false},
+       nullptr},
       {"the first element's value changed", [](EditorCommands& c) { return c.ReplaceLine(4, " 3. 0.75 /D1/ ;"); },
-       false},
-      {"a fit sequence's card moved", [](EditorCommands& c) { return c.InsertLine(9, " 3. 1. ;"); }, false},
+       nullptr},
+      {"a fit sequence's card moved", [](EditorCommands& c) { return c.InsertLine(9, " 3. 1. ;"); }, nullptr},
+      {"its delete with another beam card behind it",
+       [](EditorCommands& c) {
+         if (EditorNotice n = c.InsertLine(4, " 1. 2. 2. 2. 2. 0. 0. 1. /B2/ ;")) return n;
+         return c.Delete({3}, false);
+       },
+       nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Load(kBeamLine);
     const EditorNotice notice = c.command(commands);
-    if (c.refused) {
-      EXPECT_EQ(notice.text.compare(0, std::strlen(kBeamFirst), kBeamFirst), 0) << notice.text;
+    if (c.refusal) {
+      EXPECT_EQ(notice.text.compare(0, std::strlen(c.refusal), c.refusal), 0) << notice.text;
       EXPECT_EQ(Lines(), kBeamLine);
     } else {
       EXPECT_FALSE(notice) << notice.text;
@@ -1111,7 +1119,7 @@ TEST_F(EditorCommandsTest, NoElementGoesBeforeTheBeamCard) {
   EXPECT_FALSE(commands.MoveUp({5}));
   // The element dialog asks first, nothing changed.
   Load(kBeamLine);
-  EXPECT_EQ(commands.TryReplaceLine(3, " 3. 1. ;").text.compare(0, std::strlen(kBeamFirst), kBeamFirst), 0);
+  EXPECT_EQ(commands.TryReplaceLine(3, " 3. 1. ;").text, kBeamLost);
   EXPECT_EQ(commands.TryInsertLine(3, " 3. 1. ;").text.compare(0, std::strlen(kBeamFirst), kBeamFirst), 0);
   EXPECT_FALSE(commands.TryReplaceLine(4, " 3. 2. /D1/ ;"));
   EXPECT_EQ(Lines(), kBeamLine);
@@ -1138,7 +1146,7 @@ TEST_F(EditorCommandsTest, LinesTheOtherReadersWouldNotTakeAreRefused) {
       {"a SENTINEL past column 10", [](EditorCommands& c) { return c.ReplaceLine(6, "           SENTINEL"); },
        kRead + "SEQED32 sees a SENTINEL only in the first 10 columns, line 7)"},
       {"a value too many", [](EditorCommands& c) { return c.ReplaceLine(4, " 3. 1. 2. /D1/ ;"); },
-       kRead + "a card holds more values than its type takes)"},
+       kRead + "a card holds more values than its type takes, line 5)"},
       {"a capital exponent", [](EditorCommands& c) { return c.ReplaceLine(4, " 3. 1.5E-3 /D1/ ;"); }, ""},
       {"a SENTINEL in column 10", [](EditorCommands& c) { return c.ReplaceLine(6, "         SENTINEL"); }, ""},
   };

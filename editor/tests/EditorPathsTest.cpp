@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -72,7 +73,11 @@ struct BackupFiles : ::testing::Test {
     paths.secondBackupPath = bk2.path();
   }
   ~BackupFiles() override {
-    for (const TempFile* file : {&deck, &bak, &bk2}) SetReadOnly(file->path(), false);
+    for (const TempFile* file : {&deck, &bak, &bk2}) {
+      SetReadOnly(file->path(), false);
+      // The copies a failed put-back keeps.
+      for (const char* end : {".old", ".old2", ".old3"}) std::remove((file->path() + end).c_str());
+    }
   }
   static std::string Read(const TempFile& file) {
     std::string text;
