@@ -218,7 +218,8 @@ DeckReading ReadDeckLines(const std::vector<std::string>& lines) {
   reading.reads = true;
   reading.seqedHolds = lines.size() <= kSeqedLines;
 
-  if (deck.rayCount == 0) {
+  reading.kalvion = deck.rayCount == 0;
+  if (reading.kalvion) {
     for (const deck::Element& element : deck.elements)
       if (element.card.TypeCode() == 1 && !element.card.Negative()) reading.hasBeam = true;
     for (const deck::Element& element : deck.elements) {

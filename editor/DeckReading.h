@@ -14,6 +14,9 @@ struct DeckReading {
   bool reads = false;
   std::string problem;       // why not, in the user's words
   int32_t problemLine = -1;  // the file line at fault, from 0; -1 for none
+  // Indicator 0: a deck for the optics engine, to which the beam card
+  // rules below belong.
+  bool kalvion = false;
   // Few enough lines for SEQED32 (a longer deck is still the engine's and
   // KEYED32's to read).
   bool seqedHolds = true;

@@ -377,7 +377,10 @@ EditorNotice EditorCommands::Guarded(const std::function<EditorNotice(EditorComm
       why = "the deck would not read (" + now.problem + where(now.problemLine) + ")";
     else if (reading.seqedHolds && !now.seqedHolds)
       why = "the deck would have more lines than the 1000 SEQED32 holds";
-    else if (reading.hasBeam && !now.hasBeam)
+    else if (reading.kalvion != now.kalvion) {
+      // A new indicator makes the deck another program's: its beam line
+      // is the user's to set out for it.
+    } else if (reading.hasBeam && !now.hasBeam)
       why = "the beam line would lose its beam card (1.)";
     else if (reading.beamFirst && !now.beamFirst)
       why = "the beam line would not begin with its beam card (1.)" + where(now.beamProblemLine);
@@ -910,10 +913,11 @@ EditorNotice EditorCommands::DoReplaceLine(int32_t index, const std::string& lin
   if (EditorNotice notice = PlanReplace(index, line, &pieces)) return notice;
   if (EditorNotice notice = MakeRoom(pieces.size() - 1, index + 1, nullptr, index)) return notice;
   // The comment behind the line is written straight after its last piece:
-  // a blank keeps it from gluing to the last word.
+  // a blank keeps it from gluing to the last word of a changed line.
   std::string& last = pieces.back();
   if (index + 1 < lineCount && IsContinuation(store.Line(index + 1)) && !last.empty() &&
-      last.back() != ' ' && last.back() != '\t' && last.size() < kLineLength)
+      last.back() != ' ' && last.back() != '\t' && last.size() < kLineLength &&
+      !(pieces.size() == 1 && last == store.Line(index)))
     last += ' ';
   StoreLine(index, pieces[0]);
   list.ReplaceItem(index, ItemText(index));

@@ -256,6 +256,11 @@ TEST_F(EditorCommandsTest, LongCardsGoOnOverLinesOtherLongTextIsRefused) {
   // A blank keeps the comment behind the line from gluing to its last word.
   EXPECT_EQ(Lines(), (std::vector<std::string>{"L0;", lines[0], lines[1], lines[2] + " ", "_(note)", "L3;"}));
   ExpectInStep();
+  // A line OK'd as it stands stays as it stands.
+  store.lines[3] = lines[2];
+  ASSERT_FALSE(commands.ReplaceLine(3, lines[2]));
+  EXPECT_EQ(store.lines[3], lines[2]);
+  store.lines[3] = lines[2] + " ";
   int32_t inserted = 0;
   ASSERT_FALSE(commands.InsertLine(0, card, &inserted));
   EXPECT_EQ(inserted, 3);
@@ -1117,6 +1122,11 @@ TEST_F(EditorCommandsTest, NoElementGoesBeforeTheBeamCard) {
   Load(late);
   EXPECT_FALSE(commands.Reading().beamFirst);
   EXPECT_FALSE(commands.MoveUp({5}));
+  // Nor does the rule hold a deck turned into the engine's by its
+  // indicator: its beam line is the user's to set out.
+  late[1] = " 10000";
+  Load(late);
+  EXPECT_FALSE(commands.ReplaceLine(1, " 0"));
   // The element dialog asks first, nothing changed.
   Load(kBeamLine);
   EXPECT_EQ(commands.TryReplaceLine(3, " 3. 1. ;").text, kBeamLost);
