@@ -434,7 +434,8 @@ BuiltDeck BuildDeck(Random& rng) {
     // list shows.
     const size_t drifts = rng.Chance(40) ? 450 + rng.Below(300) : 975 + rng.Below(100) - d.size();
     for (size_t n = 0; n < drifts; ++n) {
-      if (rng.Chance(2)) {
+      // (The list of a deck past 1000 lines shows its first 995.)
+      if (rng.Chance(2) || d.size() == 994) {
         d.push_back(" 14. 1. 0. 0. 0.");
         d.push_back("  0. 0. 1. /M" + std::to_string(n % 1000) + "/ ; (row)");
         continue;
