@@ -31,7 +31,13 @@ const char kSequenceGoesWhole[] =
 const char kSentinelBlockHere[] =
     "Lines that begin with a SENTINEL go only where a sequence's cards end, before its SENTINEL !";
 const char kSentinelStaysOne[] = "A SENTINEL stays a SENTINEL !";
-const char kTitleStays[] = "A sequence's title stays a title !";
+const char kTitleStays[] = "A fit sequence's title stays a title between two '/' (/title/), or none !";
+const char kDeckTitleStays[] =
+    "The first line is the deck's title: its text between two delimiters (/title/), nothing after them but a comment !";
+const char kDeckIndicatorStays[] =
+    "The deck's indicator stays 0 (a Kalvion deck) or a positive ray count (a Zembra deck) !";
+const char kFitTopReached[] = "Top of the sequence reached: its cards stay below its indicator !";
+const char kSequenceBottomReached[] = "Bottom of the sequence reached: its cards stay above its SENTINEL !";
 const char kIndicatorStays[] = "An indicator stays an indicator (-1 or -9 in a fit sequence) !";
 
 bool IsContinuation(const std::string& line) { return line.compare(0, 2, "_(") == 0; }
@@ -90,9 +96,10 @@ std::vector<std::string> CardWords(const std::string& line) {
 class ScratchStore : public EditorLineStore {
 public:
   ScratchStore(EditorLineStore& from, int32_t count)
-      : lines(EditorCommands::kMaxLines), displays(EditorCommands::kMaxLines) {
+      : lines(EditorCommands::kMaxLines), displays(EditorCommands::kMaxLines), aside(from.LinesKeptAside()) {
     for (int32_t i = 0; i < count && i < EditorCommands::kMaxLines; ++i) lines[static_cast<size_t>(i)] = from.Line(i);
   }
+  std::vector<std::string> LinesKeptAside() override { return aside; }
   std::string Line(int32_t index) override { return InRange(index) ? lines[static_cast<size_t>(index)] : ""; }
   std::string Display(int32_t index) override { return InRange(index) ? displays[static_cast<size_t>(index)] : ""; }
   void Store(int32_t index, const std::string& line, const std::string& display) override {
@@ -104,7 +111,7 @@ public:
 
 private:
   static bool InRange(int32_t index) { return index >= 0 && index < EditorCommands::kMaxLines; }
-  std::vector<std::string> lines, displays;
+  std::vector<std::string> lines, displays, aside;
 };
 
 // The indicator of a fit sequence as the readers take it: the line's first
@@ -115,6 +122,30 @@ bool IsFitIndicator(const std::string& line) {
   if (!InputFileLines::IsIndicatorLine(word)) return false;
   const int value = std::atoi(word.c_str());
   return value == -1 || value == -9;
+}
+
+// A title as every reader takes it: its text between two delimiters (a fit
+// sequence's between two '/', the only one the engine takes there), and
+// after them nothing but blanks and comments, which the keyword editor
+// would otherwise read on into.
+bool IsTitleText(const std::string& line, bool fitSequence) {
+  const std::string text = Trimmed(line);
+  if (text.empty() || (fitSequence ? text[0] != '/' : !IsQuote(text[0]))) return false;
+  const size_t close = text.find(text[0], 1);
+  if (close == std::string::npos) return false;
+  for (size_t i = close + 1; i < text.size();) {
+    const char c = text[i];
+    if (InputFileLines::IsBlankChar(c)) {
+      ++i;
+    } else if (c == '(' || c == '<') {
+      const size_t end = text.find(c == '(' ? ')' : '>', i + 1);
+      if (end == std::string::npos) return false;
+      i = end + 1;
+    } else {
+      return false;
+    }
+  }
+  return true;
 }
 }  // namespace
 
@@ -314,9 +345,10 @@ EditorCommands::Sequences EditorCommands::ReadSequences() {
 }
 
 EditorNotice EditorCommands::Guarded(const std::function<EditorNotice(EditorCommands&)>& command,
-                                     bool removesSequences) {
+                                     bool removesSequences, bool tryOnly) {
   const Sequences before = ReadSequences();
-  if (!before.sound) return command(*this);
+  const DeckReading reading = Reading();
+  if (!before.sound && !reading.reads && !tryOnly) return command(*this);
   ScratchStore lines(store, lineCount);
   NoListView view;
   int32_t count = lineCount;
@@ -326,19 +358,108 @@ EditorNotice EditorCommands::Guarded(const std::function<EditorNotice(EditorComm
   const Sequences after = trial.ReadSequences();
   auto beyond = [](const Sequences& s) { return std::count(s.roles.begin(), s.roles.end(), Role::kBeyond); };
   std::string why;
-  if (!after.sound)
+  if (!before.sound) {
+  } else if (!after.sound) {
     why = "the deck would not read (" + after.problem + ", line " + std::to_string(after.problemLine + 1) + ")";
-  else if (beyond(after) > beyond(before))
+  } else if (beyond(after) > beyond(before)) {
     why = "lines would stand past the SENTINEL that closes the deck, where no reader reads them";
-  else if (!removesSequences && after.fits.size() < before.fits.size())
+  } else if (!removesSequences && after.fits.size() < before.fits.size()) {
     why = "a fit sequence would be lost";
+  }
+  if (why.empty() && reading.reads) {
+    // What the other programs read of the deck: it reads as it did.
+    auto where = [&](int32_t line) {
+      if (line < 0) return std::string();
+      return line < trial.lineCount ? ", line " + std::to_string(line + 1) : std::string(", past the list");
+    };
+    const DeckReading now = trial.Reading();
+    if (!now.reads)
+      why = "the deck would not read (" + now.problem + where(now.problemLine) + ")";
+    else if (reading.seqedHolds && !now.seqedHolds)
+      why = "the deck would have more lines than the 1000 SEQED32 holds";
+    else if (reading.kalvion != now.kalvion) {
+      // A new indicator makes the deck another program's: its beam line
+      // is the user's to set out for it.
+    } else if (reading.hasBeam && !now.hasBeam)
+      why = "the beam line would lose its beam card (1.)";
+    else if (reading.beamFirst && !now.beamFirst)
+      why = "the beam line would not begin with its beam card (1.)" + where(now.beamProblemLine);
+  }
   if (!why.empty()) return EditorNotice::Message(("Not done: " + why + " !").c_str());
+  if (tryOnly) return {};
   return command(*this);
 }
 
-EditorNotice EditorCommands::RoomFor(size_t lines) const {
-  if (lineCount < 0 || lines > static_cast<size_t>(kMaxLines - lineCount)) return EditorNotice::Message(kNoRoom);
-  return {};
+DeckReading EditorCommands::Reading() {
+  std::vector<std::string> slots;
+  for (int32_t i = 0; i < lineCount; ++i) slots.push_back(store.Line(i));
+  std::vector<int32_t> slotOf;
+  std::vector<std::string> lines = InputFileLines::FileLines(slots, &slotOf);
+  const std::vector<std::string> aside = store.LinesKeptAside();
+  lines.insert(lines.end(), aside.begin(), aside.end());
+  DeckReading reading = ReadDeckLines(lines);
+  auto inList = [&](int32_t line) {
+    if (line < 0) return line;
+    if (static_cast<size_t>(line) < slotOf.size()) return slotOf[static_cast<size_t>(line)];
+    return lineCount + (line - static_cast<int32_t>(slotOf.size()));
+  };
+  reading.problemLine = inList(reading.problemLine);
+  reading.beamProblemLine = inList(reading.beamProblemLine);
+  return reading;
+}
+
+EditorNotice EditorCommands::TryReplaceLine(int32_t index, const std::string& line) {
+  return Guarded([&](EditorCommands& c) { return c.DoReplaceLine(index, line, nullptr); }, false, true);
+}
+
+EditorNotice EditorCommands::TryInsertLine(int32_t position, const std::string& line) {
+  return Guarded([&](EditorCommands& c) { return c.DoInsertLine(position, line, nullptr); }, false, true);
+}
+
+EditorNotice EditorCommands::RoomFor(size_t lines) {
+  if (lineCount < 0) return EditorNotice::Message(kNoRoom);
+  size_t room = static_cast<size_t>(kMaxLines - lineCount);
+  for (int32_t k = lineCount - 1; k >= 1 && room < lines; --k)
+    if (Rejoinable(k)) ++room;
+  return room >= lines ? EditorNotice() : EditorNotice::Message(kNoRoom);
+}
+
+bool EditorCommands::Rejoinable(int32_t index) {
+  if (index <= 0 || index >= lineCount) return false;
+  const std::string before = store.Line(index - 1), slot = store.Line(index);
+  // Joined as the writer joins it, and no further comment behind it, which
+  // the writer would then join to the line too.
+  if (!InputFileLines::JoinsLineBefore(before, slot)) return false;
+  if (index + 1 < lineCount && IsContinuation(store.Line(index + 1))) return false;
+  return before.size() + slot.size() - 1 <= kLineLength;
+}
+
+void EditorCommands::Rejoin(int32_t index) {
+  std::string joined = store.Line(index - 1);
+  if (!joined.empty() && joined.back() != ' ' && joined.back() != '\t' &&
+      joined.size() + store.Line(index).size() <= kLineLength)
+    joined += ' ';
+  joined += store.Line(index).substr(1);
+  RemoveLine(index);
+  StoreLine(index - 1, joined);
+  list.ReplaceItem(index - 1, ItemText(index - 1));
+}
+
+EditorNotice EditorCommands::MakeRoom(size_t lines, int32_t from, int32_t* shifts, int32_t keep) {
+  if (EditorNotice notice = RoomFor(lines)) return notice;
+  auto room = [&] { return static_cast<size_t>(kMaxLines - lineCount); };
+  auto kept = [&](int32_t k) { return keep >= 0 && (k == keep || k - 1 == keep); };
+  for (int32_t k = lineCount - 1; k >= 1 && k - 1 >= from && room() < lines; --k)
+    if (!kept(k) && Rejoinable(k)) Rejoin(k);
+  if (shifts) {
+    for (int32_t k = std::min(from, lineCount - 1); k >= 1 && room() < lines; --k) {
+      if (kept(k) || !Rejoinable(k)) continue;
+      Rejoin(k);
+      if (k < *shifts) --*shifts;
+      if (keep > k) --keep;
+    }
+  }
+  return room() >= lines ? EditorNotice() : EditorNotice::Message(kNoRoom);
 }
 
 bool EditorCommands::IsIndicatorAt(int32_t index) {
@@ -390,10 +511,7 @@ bool EditorCommands::IsOpenCardAt(int32_t index) {
     const std::string behind = store.Line(slot).substr(1);
     return !IsCardText(behind) || IsOpenCard(behind);
   }
-  if (IsLabelGoingOn(index)) {
-    const size_t semicolon = line.rfind(';');
-    return semicolon == std::string::npos || !Trimmed(line.substr(semicolon + 1)).empty();
-  }
+  if (IsLabelGoingOn(index)) return InputFileLines::EndsOpen(line);
   return IsOpenCard(line) || (InputFileLines::IsLoneIntegerLine(line) && !IsIndicatorAt(index));
 }
 
@@ -504,7 +622,8 @@ EditorNotice EditorCommands::DoMoveUp(const Selection& selection) {
     if (n > 0) start = std::max(start, blocks[n - 1].second + 1);
     bool sectionAbove = false;
     for (int32_t k = start; k < block.first; ++k) sectionAbove = sectionAbove || IsSectionLine(k);
-    if (start < head || sectionAbove) return EditorNotice::Message(kTopReached);
+    if (start < head) return EditorNotice::Message(kTopReached);
+    if (sectionAbove) return EditorNotice::Message(kFitTopReached);
     above.push_back(start);
   }
   list.ClearSelection();
@@ -537,7 +656,7 @@ EditorNotice EditorCommands::DoMoveDown(const Selection& selection) {
     if (n + 1 < blocks.size()) end = std::min(end, blocks[n + 1].first - 1);
     bool sectionBelow = false;
     for (int32_t k = block.second + 1; k <= end; ++k) sectionBelow = sectionBelow || IsSectionLine(k);
-    if (sectionBelow) return EditorNotice::Message(kBottomReached);
+    if (sectionBelow) return EditorNotice::Message(kSequenceBottomReached);
     below.push_back(end);
   }
   list.ClearSelection();
@@ -607,7 +726,14 @@ EditorNotice EditorCommands::InsertLines(int32_t position, const std::vector<std
   return Guarded([&](EditorCommands& c) { return c.DoInsertLines(position, lines); });
 }
 EditorNotice EditorCommands::InsertLine(int32_t position, const std::string& line, int32_t* inserted) {
-  return Guarded([&](EditorCommands& c) { return c.DoInsertLine(position, line, inserted); });
+  return Guarded([&](EditorCommands& c) {
+    int32_t count = 1, at = position;
+    if (EditorNotice notice = c.DoInsertLine(position, line, &count, &at)) return notice;
+    if (inserted) *inserted = count;
+    c.list.ClearSelection();
+    c.list.Select(at + count - 1, true);
+    return EditorNotice();
+  });
 }
 EditorNotice EditorCommands::ReplaceLine(int32_t index, const std::string& line, int32_t* added) {
   return Guarded([&](EditorCommands& c) { return c.DoReplaceLine(index, line, added); });
@@ -660,7 +786,7 @@ EditorNotice EditorCommands::DoPaste(const Selection& selection, bool before) {
   if (EditorNotice notice = InsertPosition(selection, Source::kPaste, before, &position)) return notice;
   if (copyBuffer.empty()) return EditorNotice::Message(kBufferEmpty);
   if (EditorNotice notice = LinesFit(position, copyBuffer)) return notice;
-  if (EditorNotice notice = RoomFor(copyBuffer.size())) return notice;
+  if (EditorNotice notice = MakeRoom(copyBuffer.size(), position, &position)) return notice;
   const std::vector<std::string> lines = copyBuffer;
   for (const std::string& line : lines) {
     DoInsertLine(position, line, nullptr);
@@ -710,10 +836,12 @@ std::vector<std::string> EditorCommands::SlotLines(const std::string& line) {
   return out;
 }
 
-EditorNotice EditorCommands::DoInsertLine(int32_t position, const std::string& line, int32_t* inserted) {
+EditorNotice EditorCommands::DoInsertLine(int32_t position, const std::string& line, int32_t* inserted,
+                                          int32_t* at) {
   const std::vector<std::string> pieces = SlotLines(line);
   if (pieces.empty()) return TooLong(line);
-  if (EditorNotice notice = RoomFor(pieces.size())) return notice;
+  if (EditorNotice notice = MakeRoom(pieces.size(), position, &position)) return notice;
+  if (at) *at = position;
   for (size_t k = 0; k < pieces.size(); ++k) {
     const int32_t at = position + static_cast<int32_t>(k);
     for (int32_t i = lineCount - 1; i >= at; --i) store.Store(i + 1, store.Line(i), store.Display(i));
@@ -730,11 +858,15 @@ EditorNotice EditorCommands::TooLong(const std::string& line) {
 }
 
 EditorNotice EditorCommands::KeepsItsPlace(int32_t index, const std::string& text) {
-  if (index <= 0 || index >= lineCount) return {};  // the first line is the title, whatever it holds
+  if (index < 0 || index >= lineCount) return {};
   const std::string line = store.Line(index);
   // The line as it was changes nothing; past the deck's closing SENTINEL
   // no reader reads a line.
-  if (text == line || IsContinuation(line)) return {};
+  if (text == line) return {};
+  // The first line is the deck's title to every reader, whatever it holds:
+  // typed, it is one they all read as the title.
+  if (index == 0) return IsTitleText(text, false) ? EditorNotice() : EditorNotice::Message(kDeckTitleStays);
+  if (IsContinuation(line)) return {};
   if (ReadSequences().roles[static_cast<size_t>(index)] == Role::kBeyond) return {};
   if (InputFileLines::IsSentinelLine(line)) {
     if (InputFileLines::IsSentinelLine(text) && !IsContinuation(Trimmed(text))) return {};
@@ -743,14 +875,15 @@ EditorNotice EditorCommands::KeepsItsPlace(int32_t index, const std::string& tex
   const std::string typed = Trimmed(text);
   const std::string word = typed.substr(0, typed.find_first_of(" \t\r\n\v\f"));
   if (index == 1 && HeadLines() > 0) {
-    // The deck's indicator: its line's first word, a ray count too.
-    return InputFileLines::IsIndicatorLine(word) ? EditorNotice() : EditorNotice::Message(kIndicatorStays);
+    // The deck's indicator, its line's first word: 0, or a ray count.
+    const bool kept = InputFileLines::IsIndicatorLine(word) && word[0] != '-';
+    return kept ? EditorNotice() : EditorNotice::Message(kDeckIndicatorStays);
   }
   if (!IsSectionLine(index)) return {};
   const std::string old = Trimmed(line);
   if (!old.empty() && IsQuote(old[0])) {
     // A fit sequence's title, which it may also do without.
-    return typed.empty() || IsQuote(typed[0]) ? EditorNotice() : EditorNotice::Message(kTitleStays);
+    return typed.empty() || IsTitleText(typed, true) ? EditorNotice() : EditorNotice::Message(kTitleStays);
   }
   return IsFitIndicator(typed) ? EditorNotice() : EditorNotice::Message(kIndicatorStays);
 }
@@ -778,7 +911,14 @@ EditorNotice EditorCommands::PlanReplace(int32_t index, const std::string& line,
 EditorNotice EditorCommands::DoReplaceLine(int32_t index, const std::string& line, int32_t* added) {
   std::vector<std::string> pieces;
   if (EditorNotice notice = PlanReplace(index, line, &pieces)) return notice;
-  if (EditorNotice notice = RoomFor(pieces.size() - 1)) return notice;
+  if (EditorNotice notice = MakeRoom(pieces.size() - 1, index + 1, nullptr, index)) return notice;
+  // The comment behind the line is written straight after its last piece:
+  // a blank keeps it from gluing to the last word of a changed line.
+  std::string& last = pieces.back();
+  if (index + 1 < lineCount && IsContinuation(store.Line(index + 1)) && !last.empty() &&
+      last.back() != ' ' && last.back() != '\t' && last.size() < kLineLength &&
+      !(pieces.size() == 1 && last == store.Line(index)))
+    last += ' ';
   StoreLine(index, pieces[0]);
   list.ReplaceItem(index, ItemText(index));
   for (size_t k = 1; k < pieces.size(); ++k) DoInsertLine(index + static_cast<int32_t>(k), pieces[k], nullptr);
@@ -818,7 +958,7 @@ EditorNotice EditorCommands::DoInsertLines(int32_t position, const std::vector<s
     if (pieces == 0) return TooLong(line);
     needed += pieces;
   }
-  if (EditorNotice notice = RoomFor(needed)) return notice;
+  if (EditorNotice notice = MakeRoom(needed, position, &position)) return notice;
   for (const std::string& line : lines) {
     int32_t inserted = 1;
     DoInsertLine(position, line, &inserted);
@@ -861,7 +1001,8 @@ EditorNotice EditorCommands::DoReplaceLines(const Selection& selection, const st
     if (EditorNotice notice = PlanReplace(selection[k], pieces[k], &lines)) return notice;
     extra += lines.size() - 1;
   }
-  if (EditorNotice notice = RoomFor(extra)) return notice;
+  // Room from below the last line replaced: no line of the selection moves.
+  if (EditorNotice notice = MakeRoom(extra, selection.back() + 1, nullptr, selection.back())) return notice;
   // From the last piece up, so a card that takes more lines moves only the
   // lines below it.
   std::vector<int32_t> added(pieces.size(), 0);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "DeckReading.h"
+
 // The deck's lines and their display texts.
 class EditorLineStore {
 public:
@@ -21,6 +23,8 @@ public:
   // The same of the line just stored at the index (the model reads some
   // lines by where they stand: the first is the title).
   virtual std::string ClassifyAt(int32_t /*index*/, const std::string& line) { return Classify(line); }
+  // The deck's lines past the list, kept as they are and written after it.
+  virtual std::vector<std::string> LinesKeptAside() { return {}; }
 };
 
 // What the commands do to the list box.
@@ -88,8 +92,15 @@ public:
   // title line and the indicator line after it (with a comment split off
   // it); 0 when the second line is no indicator.
   int32_t HeadLines();
-  // Room for that many more lines; the notice that refuses them otherwise.
-  EditorNotice RoomFor(size_t lines) const;
+  // Room for that many more lines, counting the comments split off their
+  // lines that can go back on them (MakeRoom); the notice that refuses
+  // them otherwise.
+  EditorNotice RoomFor(size_t lines);
+  // Makes the room: where the list is full, comments split off their card
+  // lines go back on them (the deck's text stays byte for byte), first
+  // those from line `from` on, then, when *shifts is given, those above it
+  // (*shifts moves up with each). Line `keep` and its comment stay apart.
+  EditorNotice MakeRoom(size_t lines, int32_t from, int32_t* shifts = nullptr, int32_t keep = -1);
 
   // Every command below that changes lines leaves a deck whose sequences
   // read (each a title or none, its indicator, its cards and its SENTINEL,
@@ -121,7 +132,7 @@ public:
   // selected after each. Refused whole when the model has no room.
   EditorNotice InsertLines(int32_t position, const std::vector<std::string>& lines);
   // Makes room at the position (the line count grows), stores the line,
-  // inserts its item. A card longer than a slot goes on over further lines
+  // inserts its item and selects the (last) new line. A card longer than a slot goes on over further lines
   // (*inserted tells how many lines it took); other text longer than a
   // slot is refused, as a card's word longer than a line is.
   EditorNotice InsertLine(int32_t position, const std::string& line, int32_t* inserted = nullptr);
@@ -170,18 +181,33 @@ public:
     std::vector<std::pair<int32_t, int32_t>> fits;
   };
   Sequences ReadSequences();
+  // How the other programs read the lines as the editor would write them
+  // (DeckReading); problemLine and beamProblemLine are list lines here.
+  DeckReading Reading();
+
+  // Whether the command would be done, tried on a copy of the lines: its
+  // notice (the reason it is refused) or none. Nothing changes. For the
+  // element dialog, which stays open on a refusal.
+  EditorNotice TryReplaceLine(int32_t index, const std::string& line);
+  EditorNotice TryInsertLine(int32_t position, const std::string& line);
 
 private:
   // The command on a copy of the lines first: refused when it would break
   // sequences that read (or leave lines past the closing SENTINEL, or a fit
   // sequence fewer, unless sequences may go), else run on the lines.
-  EditorNotice Guarded(const std::function<EditorNotice(EditorCommands&)>& command, bool removesSequences = false);
+  // With tryOnly, the copy alone.
+  EditorNotice Guarded(const std::function<EditorNotice(EditorCommands&)>& command, bool removesSequences = false,
+                       bool tryOnly = false);
+  // Whether the comment slot at index goes back on the line before it.
+  bool Rejoinable(int32_t index);
+  void Rejoin(int32_t index);
   EditorNotice DoMoveUp(const Selection& selection);
   EditorNotice DoMoveDown(const Selection& selection);
   EditorNotice DoDelete(const Selection& selection, bool before);
   EditorNotice DoPaste(const Selection& selection, bool before);
   EditorNotice DoInsertLines(int32_t position, const std::vector<std::string>& lines);
-  EditorNotice DoInsertLine(int32_t position, const std::string& line, int32_t* inserted);
+  // *at (when given): where the lines went, room made above moving it.
+  EditorNotice DoInsertLine(int32_t position, const std::string& line, int32_t* inserted, int32_t* at = nullptr);
   EditorNotice DoReplaceLine(int32_t index, const std::string& line, int32_t* added);
   EditorNotice DoReplaceLines(const Selection& selection, const std::string& text);
   // The notice of a move whose lines hold a title, indicator or SENTINEL.

@@ -89,10 +89,10 @@ bool SaveWithBackups(const EditorPaths& paths, const std::string& bytes, std::st
   const std::string& deckPath = paths.deckPath;
   const std::string& bakPath = paths.backupPath;
   const std::string& bk2Path = paths.secondBackupPath;
-  const std::string untouched =
-      "Nothing was written: " + deckPath + ", " + bakPath + " and " + bk2Path + " are as they were.";
+  // "Nothing was written", naming the files there are.
+  auto untouched = [&] { return NothingWritten({deckPath, bakPath, bk2Path}); };
   if (bytes.empty()) {
-    *error = "there are no lines to save.\n" + untouched;
+    *error = "there are no lines to save.\n" + untouched();
     return false;
   }
   // What the three files hold now: the new backups, and what is put back
@@ -100,7 +100,7 @@ bool SaveWithBackups(const EditorPaths& paths, const std::string& bytes, std::st
   Held deck, bak, bk2;
   std::string why;
   if (!ReadHeld(deckPath, &deck, &why) || !ReadHeld(bakPath, &bak, &why) || !ReadHeld(bk2Path, &bk2, &why)) {
-    *error = why + "\n" + untouched;
+    *error = why + "\n" + untouched();
     return false;
   }
   // Nested so that every new file is complete under its temporary name
@@ -133,21 +133,50 @@ bool SaveWithBackups(const EditorPaths& paths, const std::string& bytes, std::st
   if (replace(deckPath, bytes, keepBackups, &why)) return true;
 
   // The deck is as it was; a backup already replaced gets its old bytes back
-  // (or goes again, when there was none).
+  // (or goes again, when there was none). The old bytes go first into a
+  // copy of their own: should they not go back, that copy keeps them, and
+  // the message names it.
   std::string changed;
-  auto putBack = [&](const std::string& path, const Held& held, const char* holds) {
+  auto putBack = [&](const std::string& path, const Held& held, const std::string& holds) {
     std::string failure;
-    bool ok;
-    if (held.exists) {
-      ok = replace(path, held.bytes, nullptr, &failure);
-    } else {
-      ok = std::remove(path.c_str()) == 0;
-      if (!ok) failure = std::strerror(errno);
+    if (!held.exists) {
+      if (std::remove(path.c_str()) == 0) return;
+      failure = std::strerror(errno);
+      changed += "\n" + path + " now holds " + holds + " (it could not be removed again: " + failure + ").";
+      return;
     }
-    if (!ok) changed += "\n" + path + " now holds " + holds + " (its own contents could not be put back: " + failure + ").";
+    const std::string copy = FreeCopyName(path);
+    std::string copyFailure;
+    const bool copied = !copy.empty() && replace(copy, held.bytes, nullptr, &copyFailure);
+    if (replace(path, held.bytes, nullptr, &failure)) {
+      if (copied) std::remove(copy.c_str());
+      return;
+    }
+    changed += "\n" + path + " now holds " + holds + " (its own contents could not be put back: " + failure + "; " +
+               (copied ? "they are kept in " + copy : "nor could they be kept in a copy of their own") + ").";
   };
-  if (bakReplaced) putBack(bakPath, bak, ("what " + deckPath + " holds").c_str());
-  if (bk2Replaced) putBack(bk2Path, bk2, ("the old " + bakPath).c_str());
-  *error = why + "\n" + (changed.empty() ? untouched : "Nothing new was written: " + deckPath + " is as it was." + changed);
+  if (bakReplaced) putBack(bakPath, bak, "what " + deckPath + " holds");
+  if (bk2Replaced) putBack(bk2Path, bk2, "the old " + bakPath);
+  *error = why + "\n" + (changed.empty() ? untouched() : "Nothing new was written: " + deckPath + " is as it was." + changed);
   return false;
+}
+
+std::string NothingWritten(const std::vector<std::string>& paths) {
+  std::vector<std::string> there;
+  for (const std::string& path : paths)
+    if (textfile::StampOf(path).exists) there.push_back(path);
+  if (there.empty()) return "Nothing was written.";
+  std::string names = there[0];
+  for (size_t i = 1; i < there.size(); ++i) names += (i + 1 == there.size() ? " and " : ", ") + there[i];
+  return "Nothing was written: " + names + (there.size() == 1 ? " is as it was." : " are as they were.");
+}
+
+std::string FreeCopyName(const std::string& path) {
+  // "FOR001.bak.old", then "FOR001.bak.old2" ...: a name no writer's
+  // leftovers are swept under, so the copy stays until the user takes it.
+  for (int n = 1; n <= 99; ++n) {
+    const std::string name = path + ".old" + (n == 1 ? std::string() : std::to_string(n));
+    if (!textfile::StampOf(name).exists) return name;
+  }
+  return std::string();
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct EditorPaths {
   static constexpr size_t kPrefixLength = 79;
@@ -41,11 +42,20 @@ using DeckReplacer = std::function<bool(const std::string& path, const std::stri
 // second backup, the backup and the deck are renamed into place. So a
 // complete file of each name exists at every moment, and nothing rotates
 // unless the whole save completes: a failure after a backup was renamed
-// puts its old contents back. No bytes, a read-only file, a file that
+// puts its old contents back, or, should that fail too, keeps them in a
+// copy of their own (FreeCopyName) and names it. No bytes, a read-only file, a file that
 // cannot be read or written: false, and *error says why and what each of
 // the three files holds now.
 bool SaveWithBackups(const EditorPaths& paths, const std::string& bytes, std::string* error,
                      const DeckReplacer& replace = nullptr);
+
+// "Nothing was written: A, B and C are as they were.", naming only the
+// files that exist ("Nothing was written." for none).
+std::string NothingWritten(const std::vector<std::string>& paths);
+
+// The first free name of a kept copy of the file: its path with ".old",
+// ".old2", ... appended; empty when none of them is free.
+std::string FreeCopyName(const std::string& path);
 
 // What the question before overwriting a deck another program saved says.
 extern const char kChangedByAnotherProgram[];

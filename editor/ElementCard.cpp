@@ -1,5 +1,7 @@
 #include "ElementCard.h"
 
+#include "DeckReading.h"
+
 #include "CharacterSet.h"
 #include "NumberScanner.h"
 
@@ -118,9 +120,9 @@ std::string ElementCard::Problem(const ElementFields& shown, const ElementFields
         return "The unit name '" + value + "' holds a character no name may hold: / ' \" # $ = ; ( or a control character.";
       continue;
     }
-    double number = 0;
-    if (!value.empty() && !numbers::ParseNumber(value, &number))
-      return "'" + value + "' is not a number: a value is digits with an optional sign, point and exponent (1.5, -0.25, 1.2E-3).";
+    if (value.empty()) continue;
+    const std::string problem = DeckValueProblem(value);
+    if (!problem.empty()) return problem;
   }
   if (edited.label != shown.label && !deck::IsWritableLabel(edited.label)) {
     *field = kLabelField;

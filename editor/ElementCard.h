@@ -46,7 +46,8 @@ struct ElementCard {
   // Why the fields as edited make no card the readers take back, empty
   // when they do. Only what the user changed is judged (a field left alone
   // keeps its token): vary digits are 0 to 9 and A to Z, each may have a
-  // '-' before it; a value is a number (or empty: it is dropped); a label
+  // '-' before it; a value is one DeckValueProblem takes (or empty: it is
+  // dropped); a label
   // or unit name holds no delimiter, ';', '(' or control character, and a
   // units card keeps its unit name. *field is the field at fault:
   // kVaryField, kLabelField, or the value field's number from 1.

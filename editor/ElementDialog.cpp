@@ -1,6 +1,7 @@
 #include "ElementDialog.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "Application.h"
 #include "CenterWindow.h"
@@ -45,7 +46,8 @@ std::string ItemText(HWND dialog, int id, int length) {
 }  // namespace
 
 ElementDialog::ElementDialog(int resourceId, Dialog* owner, const char* text, const char* title, int32_t update,
-                             int32_t bendAngle, int32_t zembra, int32_t elstatQuad, int32_t elstatPrism)
+                             int32_t bendAngle, int32_t zembra, int32_t elstatQuad, int32_t elstatPrism,
+                             Judge given)
     : ModalDialog(resourceId, owner),
       ownerHandle(owner ? owner->GetHwnd() : nullptr),
       caption(title ? title : ""),
@@ -54,7 +56,8 @@ ElementDialog::ElementDialog(int resourceId, Dialog* owner, const char* text, co
       zembraFlag(zembra),
       elstatQuadFlag(elstatQuad),
       elstatPrismFlag(elstatPrism),
-      line(text ? text : "") {
+      line(text ? text : ""),
+      judge(std::move(given)) {
   card = ElementCard::Split(line);
   Run();
 }
@@ -173,6 +176,14 @@ LRESULT ElementDialog::OnCommand(int32_t id, int32_t) {
             SendMessageA(item, EM_SETSEL, 0, -1);
           }
           break;
+        }
+        // The card as it would go into the deck: refused there, it stays here.
+        if (judge) {
+          const std::string why = judge(card.Compose(shown, fields));
+          if (!why.empty()) {
+            MessageBoxA(hwnd, why.c_str(), "OSTREL: Input error", MB_OK | MB_ICONERROR);
+            break;
+          }
         }
         edited = fields;
       }

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,13 @@ class ElementDialog : public ModalDialog {
 public:
   // An empty line opens the message dialog 5003 as the dialog of a type
   // that has none.
+  // The judge (when given) tells why the card composed at OK would not be
+  // taken where it goes, or nothing: the dialog then stays open with the
+  // reason, what was typed kept.
+  using Judge = std::function<std::string(const std::string& composed)>;
   ElementDialog(int resourceId, Dialog* owner, const char* line, const char* caption, int32_t updateFlag,
-                int32_t bendAngleFlag, int32_t zembraFlag, int32_t elstatQuadFlag, int32_t elstatPrismFlag);
+                int32_t bendAngleFlag, int32_t zembraFlag, int32_t elstatQuadFlag, int32_t elstatPrismFlag,
+                Judge judge = nullptr);
   ~ElementDialog() override;
 
   int32_t GetResult() const { return result; }
@@ -59,5 +65,6 @@ private:
   std::vector<StringEdit*> parameterEdits;    // index 0 is parameter 1; null where the resource lacks it
   std::vector<StaticText*> parameterLabels;
   StringEdit* labelEdit = nullptr;
+  Judge judge;
   int32_t result = 0;
 };

@@ -122,6 +122,16 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, last - first);
 }
 
+// What stands past the comments a line begins with ("(between the quads)
+// 3."): the readers take a card or a number after them.
+std::string PastLeadingComments(const std::string& lineText) {
+  std::string line = Trimmed(lineText);
+  while (!line.empty() && (line[0] == '(' || line[0] == '<')) {
+    const size_t end = line.find(line[0] == '(' ? ')' : '>');
+    line = end == std::string::npos ? std::string() : Trimmed(line.substr(end + 1));
+  }
+  return line;
+}
 }  // namespace
 
 InputFileLines::InputFileLines(const std::string& path)
@@ -154,11 +164,20 @@ void InputFileLines::ReadFile() {
     *ended = *length != consumed;
     return true;
   };
+  // Each line shown, as it came from the file: its first slot, whether its
+  // piece ended the file's line, whether it was counted lost.
+  struct Shown {
+    int32_t slot;
+    std::string raw;
+    bool ended, lost;
+  };
+  std::vector<Shown> shown;
   for (; n < wanted && slot < kSlotCount; ++n) {
     size_t length = 0;
     bool ended = false;
     nextPiece(&length, &ended);
     std::string line(piece);
+    shown.push_back({slot, std::string(piece, length), ended, false});
     bool lost = line.size() > kSlotLength || line.size() == kPieceLength ||
                 line.size() < length;  // a NUL inside the line
 
@@ -196,6 +215,7 @@ void InputFileLines::ReadFile() {
       ++slot;
     }
     if (lost) ++linesLost;
+    shown.back().lost = lost;
     currentLine = slot;
   }
   lineCount = slot;
@@ -215,6 +235,47 @@ void InputFileLines::ReadFile() {
     }
   }
   if (open || !rest.empty()) notLoaded.push_back(rest);
+
+  // The list ends before a card that goes on into the lines kept aside: a
+  // card cut there would open with the fields of its hidden lines empty,
+  // and a value typed into them would leave those lines a card of their own.
+  while (!notLoaded.empty() && shown.size() > 2) {
+    size_t last = shown.size();
+    while (last > 2 && IsBetweenCards(shown[last - 1].slot)) --last;
+    if (last <= 2 || !GoesOnBelow(shown[last - 1].slot)) break;
+    while (shown.size() >= last) {
+      const Shown& line = shown.back();
+      // A piece that did not end its file line goes on in the one behind it.
+      if (line.ended) notLoaded.insert(notLoaded.begin(), line.raw);
+      else notLoaded.front().insert(0, line.raw);
+      if (line.lost) --linesLost;
+      for (int32_t i = line.slot; i < lineCount; ++i) {
+        slots[i].clear();
+        displayTexts[i].clear();
+      }
+      lineCount = line.slot;
+      shown.pop_back();
+    }
+  }
+  if (lineCount != slot) RefreshModeFlags(lineCount);
+}
+
+bool InputFileLines::IsBetweenCards(int32_t index) const {
+  const std::string text = Trimmed(slots[index]);
+  if (text.empty()) return true;
+  const bool split = index + 1 < lineCount && IsContinuationSlot(slots[index + 1]);
+  if (split) return false;  // a card may begin behind its comment
+  return (text[0] == '(' || text[0] == '<') && !IsCardLine(text) && !IsLoneIntegerLine(text);
+}
+
+bool InputFileLines::GoesOnBelow(int32_t index) const {
+  const std::string& text = slots[index];
+  if (index + 1 < lineCount && IsContinuationSlot(slots[index + 1])) {
+    // What stands behind the line's comment, where a card may begin.
+    const std::string behind = PastLeadingComments(slots[index + 1].substr(1));
+    if (!behind.empty()) return IsOpenCardLine(behind) || IsLoneIntegerLine(behind);
+  }
+  return IsOpenCardLine(text) || IsLoneIntegerLine(text);
 }
 
 std::string InputFileLines::GetLine(int32_t index, int32_t offset) {
@@ -373,18 +434,6 @@ int32_t InputFileLines::ClassifyLine(const std::string& lineText, std::string& d
   return code;
 }
 
-namespace {
-// What stands past the comments a line begins with ("(between the quads)
-// 3."): the readers take a card or a number after them.
-std::string PastLeadingComments(const std::string& lineText) {
-  std::string line = Trimmed(lineText);
-  while (!line.empty() && (line[0] == '(' || line[0] == '<')) {
-    const size_t end = line.find(line[0] == '(' ? ')' : '>');
-    line = end == std::string::npos ? std::string() : Trimmed(line.substr(end + 1));
-  }
-  return line;
-}
-}  // namespace
 
 bool InputFileLines::IsCardLine(const std::string& lineText) {
   if (IsContinuationSlot(Trimmed(lineText))) return false;
@@ -445,9 +494,29 @@ bool InputFileLines::IsIndicatorSlot(int32_t index, const std::string& trimmed) 
 }
 
 bool InputFileLines::IsOpenCardLine(const std::string& line) {
-  if (!IsCardLine(line)) return false;
-  const size_t semicolon = line.rfind(';');
-  return semicolon == std::string::npos || !Trimmed(line.substr(semicolon + 1)).empty();
+  return IsCardLine(line) && EndsOpen(line);
+}
+
+bool InputFileLines::EndsOpen(const std::string& line) {
+  // The last ';' outside labels and comments; behind it, past comments, a
+  // card that begins.
+  size_t after = std::string::npos;
+  char closing = 0;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (closing) {
+      if (c == closing) closing = 0;
+    } else if (IsQuote(c)) {
+      closing = c;
+    } else if (c == '(') {
+      closing = ')';
+    } else if (c == '<') {
+      closing = '>';
+    } else if (c == ';') {
+      after = i + 1;
+    }
+  }
+  return after == std::string::npos || !PastLeadingComments(line.substr(after)).empty();
 }
 
 int32_t InputFileLines::TypeFromShortName(const std::string& text) {
@@ -484,7 +553,17 @@ int32_t InputFileLines::ExtractLabel(const std::string& card, std::string& label
     labelTokens[i] = i < tokens.size() ? Cut(tokens[i], kTokenLength) : std::string();
   if (tokens.empty()) return 0;
   const std::string& last = labelTokens[tokens.size() - 1];
-  if (!IsQuote(last[0])) return 0;
+  if (!IsQuote(last[0])) {
+    // A label that holds a blank ("/Q T1/") is one to the readers: the card
+    // ends in its closing quote, whose opening one begins a word.
+    const std::string text = Trimmed(semicolon == std::string::npos ? card : card.substr(0, semicolon));
+    const char quote = text.empty() ? '\0' : text.back();
+    if (tokens.size() < 2 || !IsQuote(quote)) return 0;
+    const size_t open = text.rfind(quote, text.size() - 2);
+    if (open == std::string::npos || open == 0 || !IsBlank(text[open - 1])) return 0;
+    label = Cut(text.substr(open + 1, text.size() - open - 2), kTokenLength - 1);
+    return static_cast<int32_t>(label.size());
+  }
   size_t end = 1;
   while (end < last.size() && !IsQuote(last[end])) ++end;
   label = last.substr(1, end - 1);
@@ -615,17 +694,22 @@ void InputFileLines::RefreshModeFlags(int32_t count) {
   currentLine = count;
 }
 
-std::vector<std::string> InputFileLines::LinesToWrite(int32_t count) const {
+bool InputFileLines::JoinsLineBefore(const std::string& before, const std::string& slot) {
+  // Only "_(" marks a continuation: reading never makes another slot that
+  // begins so, while a deck line of its own may well begin with '_'.
+  return IsContinuationSlot(slot) && !IsCommentSlot(before);
+}
+
+std::vector<std::string> InputFileLines::FileLines(const std::vector<std::string>& slotTexts,
+                                                   std::vector<int32_t>* slotOfLine) {
   std::vector<std::string> lines;
-  if (count <= 0) return lines;
-  if (count > kSlotCount) count = kSlotCount;
-  lines.reserve(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) {
-    std::string text = slots[i];
-    // Only "_(" marks a continuation: reading never makes another slot that
-    // begins so, while a deck line of its own may well begin with '_'.
-    if (i + 1 < count && IsContinuationSlot(slots[i + 1]) && !IsCommentSlot(text)) {
-      text += slots[i + 1].substr(1);
+  lines.reserve(slotTexts.size());
+  if (slotOfLine) slotOfLine->clear();
+  for (size_t i = 0; i < slotTexts.size(); ++i) {
+    std::string text = slotTexts[i];
+    if (slotOfLine) slotOfLine->push_back(static_cast<int32_t>(i));
+    if (i + 1 < slotTexts.size() && JoinsLineBefore(text, slotTexts[i + 1])) {
+      text += slotTexts[i + 1].substr(1);
       ++i;
     } else if (IsContinuationSlot(text)) {
       // A continuation with no line to go to (first, or after a comment,
@@ -634,6 +718,13 @@ std::vector<std::string> InputFileLines::LinesToWrite(int32_t count) const {
     }
     lines.push_back(text);
   }
+  return lines;
+}
+
+std::vector<std::string> InputFileLines::LinesToWrite(int32_t count) const {
+  if (count <= 0) return {};
+  if (count > kSlotCount) count = kSlotCount;
+  std::vector<std::string> lines = FileLines(std::vector<std::string>(slots.begin(), slots.begin() + count));
   lines.insert(lines.end(), notLoaded.begin(), notLoaded.end());
   return lines;
 }

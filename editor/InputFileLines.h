@@ -68,6 +68,9 @@ public:
   // A card line whose (last) card goes on over the next line: no ';' on it,
   // or a card begun after its last ';'.
   static bool IsOpenCardLine(const std::string& line);
+  // Whether the text goes on after its last ';' (outside labels and
+  // comments) with a card, or holds none: a card line that does is open.
+  static bool EndsOpen(const std::string& line);
   // A card line that holds more than one card ("16; 5. 25.0 ;"): its ';'s
   // outside labels and comments. An element dialog takes one card.
   static bool HoldsSeveralCards(const std::string& line);
@@ -103,6 +106,14 @@ public:
   // to the line before it, or, where no line of its own precedes it, its
   // comment on a line of its own), then the lines not loaded.
   std::vector<std::string> LinesToWrite(int32_t count) const;
+  // The file lines that slots make (the same rule); *slotOfLine (when
+  // given) the slot each begins in.
+  static std::vector<std::string> FileLines(const std::vector<std::string>& slots,
+                                            std::vector<int32_t>* slotOfLine = nullptr);
+  // Whether a slot is a comment that the writer joins to the slot before it.
+  static bool JoinsLineBefore(const std::string& before, const std::string& slot);
+  // The file lines kept aside after the slots (LinesNotLoaded of them).
+  const std::vector<std::string>& LinesKeptAside() const { return notLoaded; }
 
   // The mode flags and display texts as the first count lines give them,
   // from the flags' initial values on: after an edit a flag follows the
@@ -134,6 +145,10 @@ public:
 
 private:
   void ReadFile();
+  // Of the slots the reading filled: a blank line or one of comments alone
+  // (no card behind them), and a line whose card goes on over the next.
+  bool IsBetweenCards(int32_t index) const;
+  bool GoesOnBelow(int32_t index) const;
   int32_t ElectrostaticModeAt(int32_t n, int32_t on, int32_t off);
   // Whether the slot at index holds the trimmed text as the deck's
   // indicator line: below the title, after nothing but comments.

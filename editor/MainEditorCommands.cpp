@@ -30,14 +30,33 @@ constexpr int32_t kEditLinesLimit = 1001;
 constexpr int32_t kRawLineLimit = 232;
 
 // Asked when a text field refused characters past its limit (a paste
-// loses its end without a sign): No, the default, stores nothing.
-bool TakeCutText(Dialog* parent, int32_t limit, const char* action) {
-  char question[240];
-  std::snprintf(question, sizeof question,
-                "The field takes %d characters: what was typed or pasted past them is not in the text. %s as it "
-                "stands ?",
-                static_cast<int>(limit), action);
-  return CautionQuestion(parent, question).GetResult() == 1;
+// loses its end without a sign): No, the default, stores nothing. The line
+// the limit cut (the text's last, unless a line end closes it) is left out
+// and named, so no half card goes into the deck.
+bool TakeCutText(Dialog* parent, int32_t limit, const char* action, std::string* text) {
+  const size_t end = text->find_last_of("\r\n");
+  const bool closed = !text->empty() && end == text->size() - 1;
+  const std::string cut = closed ? std::string() : text->substr(end == std::string::npos ? 0 : end + 1);
+  std::string question = "The field takes " + std::to_string(limit) +
+                         " characters: what was typed or pasted past them is not in the text.";
+  if (!closed) {
+    text->erase(end == std::string::npos ? 0 : end + 1);
+    if (text->find_first_not_of("\r\n") == std::string::npos) {
+      MessageDialog(MessageDialog::kInformation, parent,
+                    (question + " Its one line, cut there, is left out: nothing is stored.").c_str());
+      return false;
+    }
+    question += " Its last line, cut there, is left out: '" + cut + "'.";
+  }
+  question += std::string(" ") + action + " as it stands ?";
+  return CautionQuestion(parent, question.c_str()).GetResult() == 1;
+}
+
+bool TakeCutLine(Dialog* parent, int32_t limit, const std::string& line) {
+  const std::string question = "The field takes " + std::to_string(limit) +
+                               " characters: what was typed or pasted past them is not in the line, which ends '" +
+                               line.substr(line.size() > 24 ? line.size() - 24 : 0) + "'. Store the line as it stands ?";
+  return CautionQuestion(parent, question.c_str()).GetResult() == 1;
 }
 
 bool HasElementDialog(int32_t kind) {
@@ -163,17 +182,18 @@ void MainEditorDialog::InsertElement(int32_t typeCode) {
   model->ClassifyLine(card, display, 0, 0);
   FollowModelFlags();
   const int32_t fields = DialogChoice(typeCode, updateFlag, zembraFlag, ParameterCount(typeCode));
+  // A card the deck would not take keeps the dialog open with the reason.
+  auto judge = [&](const std::string& composed) {
+    return composed.empty() ? std::string() : lines.TryInsertLine(position, composed).text;
+  };
   elementDialog = new ElementDialog(IDD_ELEMENT_FIRST + fields, this, card.c_str(), display.c_str(), updateFlag,
-                                    bendAngleFlag, zembraFlag, 0, 0);
+                                    bendAngleFlag, zembraFlag, 0, 0, judge);
   const bool ok = elementDialog->GetResult() == 1;
   const std::string composed = ok ? elementDialog->ComposeLine() : "";
   delete elementDialog;
   elementDialog = nullptr;
   if (composed.empty()) return;
-  int32_t inserted = 1;
-  if (Show(lines.InsertLine(position, composed, &inserted))) return;
-  listView->ClearSelection();
-  listView->Select(position + inserted - 1, true);
+  Show(lines.InsertLine(position, composed));  // the new line selected
 }
 
 void MainEditorDialog::InsertTypedLines() {
@@ -184,8 +204,9 @@ void MainEditorDialog::InsertTypedLines() {
     return;
   LinesDialog dialog(IDD_LINES_INPUT, this, "", kInsertLimit, 1);
   if (dialog.GetResult() != 1) return;
-  if (dialog.WasCut() && !TakeCutText(this, kInsertLimit, "Insert the text")) return;
-  const std::vector<std::string> typed = EditorCommands::SplitLines(dialog.GetText());
+  std::string text = dialog.GetText();
+  if (dialog.WasCut() && !TakeCutText(this, kInsertLimit, "Insert the rest", &text)) return;
+  const std::vector<std::string> typed = EditorCommands::SplitLines(text);
   // Typed cards and comments go where elements may stand, as pasted ones do.
   if (Show(lines.LinesFit(position, typed))) return;
   Show(lines.InsertLines(position, typed));
@@ -229,8 +250,11 @@ void MainEditorDialog::EditSelected() {
   }
   if (HasElementDialog(kind)) {
     const int32_t fields = DialogChoice(kind, updateFlag, zembraFlag, ParameterCount(kind));
+    auto judge = [&](const std::string& composed) {
+      return composed.empty() ? std::string() : lines.TryReplaceLine(index, composed).text;
+    };
     elementDialog = new ElementDialog(IDD_ELEMENT_FIRST + fields, this, line.c_str(), display.c_str(), updateFlag,
-                                      bendAngleFlag, zembraFlag, elstatQuad, elstatPrism);
+                                      bendAngleFlag, zembraFlag, elstatQuad, elstatPrism, judge);
   } else {
     char caption[32];
     std::snprintf(caption, sizeof caption, "Typecode %d", static_cast<int>(kind));
@@ -254,8 +278,9 @@ void MainEditorDialog::EditLines(int32_t count, const int32_t* indices) {
   if (Show(lines.JoinLines(selection, &joined))) return;
   LinesDialog dialog(IDD_LINES_EDIT, this, joined.c_str(), kEditLinesLimit, 1);
   if (dialog.GetResult() != 1) return;
-  if (dialog.WasCut() && !TakeCutText(this, kEditLinesLimit, "Replace the lines by the text")) return;
-  Show(lines.ReplaceLines(selection, dialog.GetText()));
+  std::string text = dialog.GetText();
+  if (dialog.WasCut() && !TakeCutText(this, kEditLinesLimit, "Replace the lines by the rest", &text)) return;
+  Show(lines.ReplaceLines(selection, text));
 }
 
 void MainEditorDialog::EditRawLine(int32_t index) {
@@ -269,7 +294,9 @@ void MainEditorDialog::EditRawLine(int32_t index) {
   rawLineDialog = nullptr;
   // The line dialog tells no refused characters: a full field may have
   // lost the end of a paste.
-  if (ok && text.size() >= static_cast<size_t>(kRawLineLimit) && !TakeCutText(this, kRawLineLimit, "Store the line")) {
+  // One line: the cut line is the text, named in the question and left
+  // to the user, the deck's readers judging it as any typed line.
+  if (ok && text.size() >= static_cast<size_t>(kRawLineLimit) && !TakeCutLine(this, kRawLineLimit, text)) {
     listView->Select(index, true);
     return;
   }

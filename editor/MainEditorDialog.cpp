@@ -273,7 +273,7 @@ void MainEditorDialog::SaveCommand() {
                   "%d line(s) of FOR001.DAT were cut on reading (longer than 132 characters, or holding a NUL). "
                   "Save Input to FOR001.DAT with them cut ?",
                   static_cast<int>(linesLost));
-    if (!Ask(question)) return;
+    if (!CautionQuestion(this, question).GetResult()) return;  // No, the default, writes nothing
   }
   // Another program's save since the deck was read is not lost unasked: No,
   // also a plain Enter, keeps that deck as it is.

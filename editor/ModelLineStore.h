@@ -27,6 +27,10 @@ public:
     return Classify(line);
   }
 
+  std::vector<std::string> LinesKeptAside() override {
+    return model ? model->LinesKeptAside() : std::vector<std::string>();
+  }
+
 private:
   InputFileLines*& model;
 };

@@ -12,10 +12,11 @@
 // pasted, cut and pasted, deleted, moved up or down, alone or several at
 // once; a whole sequence copied and pasted; several lines edited unchanged;
 // lines typed (comments closed or left open, a card again), a comment typed
-// over a comment line; an element from a type button's template. Whenever
-// the input deck reads without error (WrittenDeckCheck), the deck then
-// written must read without error too, and every line the edits did not
-// touch must be written as it was.
+// over a comment line; an element from a type button's template. Values
+// are typed in forms some reader does not take too. Whenever the input deck
+// reads without error and alike in both readers (WrittenDeckCheck), the
+// deck then written must too, and every line the edits did not touch must
+// be written as it was.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -125,11 +126,14 @@ struct EditBytes {
 };
 
 // What the user types into a value field: a number the readers take, up to
-// the 19 characters a field holds.
+// the 19 characters a field holds, or one in a form some reader does not
+// take (a small exponent letter, a D, beyond single precision), which the
+// dialogs and commands must refuse.
 std::string TypedNumber(EditBytes& in) {
-  static const char* const kForms[] = {"%d.", "%d.5", "-%d.25", "0.%d", "%dE2", "%d", "-%d.123456789012345"};
+  static const char* const kForms[] = {"%d.", "%d.5", "-%d.25", "0.%d", "%dE2", "%d", "-%d.123456789012345",
+                                       "%d.5E-3", "%de-3", "%d.5D0", "%d.5d-3", "%dE39", "1.%dE+400", "%d.e+00"};
   char text[32];
-  const int form = in.Next() % 7;
+  const int form = in.Next() % 14;
   std::snprintf(text, sizeof text, kForms[form], in.Next() % 100);
   return text;
 }
@@ -359,8 +363,13 @@ private:
         edited.values[field] = TypedValue(kind, field, in);
       }
     }
+    // The element dialog keeps its fields open on what it refuses, and asks
+    // the commands whether the deck takes the card before it closes.
+    int32_t field = 0;
+    if (!split.Problem(shown, edited, &field).empty()) return;
     const std::string composed = split.Compose(shown, edited);
-    if (commands.ReplaceLine(i, composed)) return;
+    if (commands.TryReplaceLine(i, composed)) return;
+    Check(!commands.ReplaceLine(i, composed), "a card the deck took on trial was refused: \"" + composed + "\"");
     Tell("changed", i, composed);
   }
 
@@ -557,6 +566,9 @@ void EditAndWrite(const std::string& deck, const std::string& edits) {
 
   const std::string written = textfile::ToWindowsText(model->LinesToWrite(session.LineCount()));
   fuzz::RequireReadsBack("editor_lines", deck, written);
+  // And the readers see it alike still: no edit makes one of them read a
+  // sequence, a card or the indicator the other does not.
+  if (!fuzz::ReadersAgree(written)) fuzz::PropertyFails("editor_lines", "the readers see it differently", deck, written);
   for (int32_t i = 0; i < session.LineCount(); ++i) {
     const int32_t from = session.Origin(i);
     if (from >= 0 && model->GetLine(i) != read[static_cast<size_t>(from)])

@@ -573,6 +573,126 @@ TEST_F(CommandsFixture, TextCutAtTheFieldsLimitIsStoredOnlyWhenAskedFor) {
             " 5. 0.5 5.0 100.0 /QUAD/ ;\n 3. 2.0 ;\n 45. 1.0 ;\n SENTINEL\n SENTINEL\n");
 }
 
+// The test deck without its card of an unknown type: one every reader
+// reads, which the commands keep so.
+const std::string kReadDeck =
+    " /Test beam line/\r\n 0\r\n 1. .1 10. .1 10. 0. 0. 1. /BEAM/ ;\r\n 3. 1.0 ;\r\n"
+    " 5. 0.5 5.0 100.0 /QUAD/ ;\r\n SENTINEL\r\n SENTINEL\r\n";
+
+// The element dialog keeps its fields on what the deck would not take: a
+// value in a form some reader of the deck does not read, and a card that
+// would stand before the beam card. Its box says why; the fields stay to
+// be put right or the dialog cancelled.
+TEST_F(CommandsFixture, ElementDialogStaysOpenOnWhatTheDeckWouldNotTake) {
+  auto refused = [this](const std::string& part) {
+    driver.WaitFor("the error box", [] { return guitest::FindDialog("OSTREL: Input error"); })
+        .Expect("it says why", [part] { return guitest::FindDialogWithText("Static", part.c_str()) != nullptr; })
+        .Key(VK_RETURN);
+  };
+  Start({3});
+  Post(IDC_EDIT)
+      .WaitFor("the drift's dialog", [this] { return NestedDialog(); })
+      .SetItemText(IDC_ELEMENT_PARAM + 1, "1.5e-3")
+      .Click(1);
+  refused("its exponent goes behind a capital E (1.5E-3)");
+  driver.WaitFor("the dialog still open", [this] { return NestedDialog(); })
+      .SetItemText(IDC_ELEMENT_PARAM + 1, "1E39")
+      .Click(1);
+  refused("beyond single precision");
+  driver.WaitFor("the dialog still open", [this] { return NestedDialog(); })
+      .SetItemText(IDC_ELEMENT_PARAM + 1, "1.5E-3")
+      .Click(1);
+  Back()
+      .Expect("the drift with its new length", [&] { return Item(3) == " 3. 1.5E-3 ;"; })
+      .Do("select the beam card", [&] {
+        SendMessageA(List(), LB_SETSEL, FALSE, -1);
+        SendMessageA(List(), LB_SETSEL, TRUE, 2);
+      })
+      .Click(IDC_BEFORE);
+  Post(5003).WaitDialog("Drift : D").Click(1);
+  refused("Not done: the beam line would not begin with its beam card (1.), line 3 !");
+  driver.WaitDialog("Drift : D").Click(2);
+  Back().Expect("nothing inserted", [&] { return Count() == 7 && Item(2).find(" 1. ") == 0; });
+  Run(kReadDeck);
+  EXPECT_EQ(Deck(),
+            " /Test beam line/\n 0\n 1. .1 10. .1 10. 0. 0. 1. /BEAM/ ;\n 3. 1.5E-3 ;\n"
+            " 5. 0.5 5.0 100.0 /QUAD/ ;\n SENTINEL\n SENTINEL\n");
+}
+
+// No road puts an element before the beam card: Up on the first card after
+// it, Down on it, its delete are refused with the reason, and the deck is
+// saved as it was.
+TEST_F(CommandsFixture, TheBeamCardStaysFirst) {
+  auto refused = [this](int command, const char* text) {
+    Post(command).WaitDialog("Ostrel Info").ExpectText(201, text).Click(999);
+    Back();
+  };
+  Start({3});
+  refused(IDC_UP, "Not done: the beam line would not begin with its beam card (1.), line 3 !");
+  driver.Do("select the beam card", [&] {
+    SendMessageA(List(), LB_SETSEL, FALSE, -1);
+    SendMessageA(List(), LB_SETSEL, TRUE, 2);
+  });
+  refused(IDC_DOWN, "Not done: the beam line would not begin with its beam card (1.), line 3 !");
+  refused(IDC_DELETE, "Not done: the beam line would lose its beam card (1.) !");
+  Back().Expect("nothing changed", [&] { return Count() == 7 && Item(2).find(" 1. ") == 0; });
+  Run(kReadDeck);
+  EXPECT_EQ(DeckBytes(), kReadDeck);
+}
+
+// In a fit sequence Up stops at its indicator, and says so; a card whose
+// label holds a blank names its dialog by it.
+TEST_F(CommandsFixture, FitSequenceTopAndALabelWithABlank) {
+  const std::string deck =
+      " /Fit/\r\n 0\r\n 1. .1 10. .1 10. 0. 0. 1. /BEAM/ ;\r\n 5. 0.5 5.0 100.0 /Q T1/ ;\r\n SENTINEL\r\n"
+      " /FIT1/\r\n -1\r\n 5.01 /Q T1/ ;\r\n SENTINEL\r\n SENTINEL\r\n";
+  Start({7});
+  Post(IDC_UP)
+      .WaitDialog("Ostrel Info")
+      .ExpectText(201, "Top of the sequence reached: its cards stay below its indicator !")
+      .Click(999);
+  Back().Do("select the quadrupole", [&] {
+    SendMessageA(List(), LB_SETSEL, FALSE, -1);
+    SendMessageA(List(), LB_SETSEL, TRUE, 3);
+  });
+  Post(IDC_EDIT).WaitDialog("Quadrupole : Q T1").ExpectText(IDC_ELEMENT_LABEL, "Q T1").Click(1);
+  Back().Expect("unchanged", [&] { return Item(3) == " 5. 0.5 5.0 100.0 /Q T1/ ;"; });
+  Run(deck);
+  EXPECT_EQ(DeckBytes(), deck);
+}
+
+// Yes to the question on a text cut at the field's limit stores the text
+// without its cut last line, which the question names.
+TEST_F(CommandsFixture, TextCutAtTheFieldsLimitIsStoredWithoutItsCutLine) {
+  std::string lines;
+  for (int i = 0; i < 12; ++i) lines += " 3. 1.0 ; (" + std::string(80, 'c') + ")\r\n";
+  ASSERT_GT(lines.size(), 1000u);
+  // What the field holds: whole lines, then the start of a cut one.
+  const size_t whole = 1000 / 93;
+  Start({3});
+  Post(IDC_INSERT).WaitDialog("Input arbitrary line(s) (new line with <CTRL><ENTER>)").Do("paste", [lines] {
+    HWND edit = GetFocus();
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    SendMessageA(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(lines.c_str()));
+  });
+  driver.Click(IDC_LINES_OK)
+      .WaitDialog("GUI Input Editor")
+      .Expect("names the cut line", [this] {
+        const std::string text = guitest::ItemText(driver.Current(), 201);
+        return text.find("Its last line, cut there, is left out: ' 3. 1.0 ; (ccc") != std::string::npos &&
+               text.find("Insert the rest as it stands ?") != std::string::npos;
+      })
+      .Click(6);
+  Back().Expect("the whole lines inserted, not the cut one", [&] {
+    return Count() == static_cast<int32_t>(8 + whole) && Item(4 + whole) == " 5. 0.5 5.0 100.0 /QUAD/ ;";
+  });
+  Run();
+  std::string saved = " /Test beam line/\n 0\n 1. .1 10. .1 10. 0. 0. 1. /BEAM/ ;\n 3. 1.0 ;\n";
+  for (size_t i = 0; i < whole; ++i) saved += " 3. 1.0 ; (" + std::string(80, 'c') + ")\n";
+  saved += " 5. 0.5 5.0 100.0 /QUAD/ ;\n 45. 1.0 ;\n SENTINEL\n SENTINEL\n";
+  EXPECT_EQ(Deck(), saved);
+}
+
 TEST_F(CommandsFixture, NewDeckAsksOnceAndKeepsTheMode) {
   Start({});
   Post(IDC_NEW).WaitDialog("GUI Input Editor").ExpectText(201, "Overwrite current Data ?").Click(6);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,9 @@ protected:
 };
 
 using Source = EditorCommands::Source;
+
+const char kSequenceTop[] = "Top of the sequence reached: its cards stay below its indicator !";
+const char kSequenceBottom[] = "Bottom of the sequence reached: its cards stay above its SENTINEL !";
 
 TEST_F(EditorCommandsTest, InsertPositionNeedsOneSelectedLine) {
   Load(6);
@@ -248,8 +253,14 @@ TEST_F(EditorCommandsTest, LongCardsGoOnOverLinesOtherLongTextIsRefused) {
   list.items[2].text = store.lines[2];
   store.displays[2] = "<" + store.lines[2];
   ASSERT_FALSE(commands.ReplaceLine(1, card));
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"L0;", lines[0], lines[1], lines[2], "_(note)", "L3;"}));
+  // A blank keeps the comment behind the line from gluing to its last word.
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"L0;", lines[0], lines[1], lines[2] + " ", "_(note)", "L3;"}));
   ExpectInStep();
+  // A line OK'd as it stands stays as it stands.
+  store.lines[3] = lines[2];
+  ASSERT_FALSE(commands.ReplaceLine(3, lines[2]));
+  EXPECT_EQ(store.lines[3], lines[2]);
+  store.lines[3] = lines[2] + " ";
   int32_t inserted = 0;
   ASSERT_FALSE(commands.InsertLine(0, card, &inserted));
   EXPECT_EQ(inserted, 3);
@@ -327,9 +338,9 @@ TEST_F(EditorCommandsTest, SeveralLinesAreEditedAsOneText) {
   EXPECT_EQ(list.Selected(), (std::vector<int32_t>{1, 3}));
   ExpectInStep();
 
-  commands.ReplaceLines({0, 2}, "only\r\n");  // a selected line without a piece stays
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"only", "A", "L2;", "B", "L4;"}));
-  EXPECT_EQ(list.Selected(), std::vector<int32_t>{0});
+  commands.ReplaceLines({2, 4}, "only\r\n");  // a selected line without a piece stays
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"L0;", "A", "only", "B", "L4;"}));
+  EXPECT_EQ(list.Selected(), std::vector<int32_t>{2});
 }
 
 // The text given back as it was shown changes nothing, also where a
@@ -514,7 +525,7 @@ TEST_F(EditorCommandsTest, MovesTakeWholeCards) {
   EXPECT_EQ(list.Selected(), (std::vector<int32_t>{5, 6}));
 
   Load(kDeck);
-  EXPECT_EQ(commands.MoveDown({7}).text, "Bottom reached !") << "no card passes a SENTINEL";
+  EXPECT_EQ(commands.MoveDown({7}).text, kSequenceBottom) << "no card passes a SENTINEL";
   EXPECT_EQ(commands.MoveDown({8}).text, "A SENTINEL stays in place !");
   EXPECT_EQ(Lines(), kDeck);
   Load(kDeck);
@@ -641,7 +652,7 @@ TEST_F(EditorCommandsTest, IndicatorBehindAComment) {
                                          " 10. 1. 1. 1. 0.1 ;", " SENTINEL", " SENTINEL"};
   Load(deck);
   EXPECT_FALSE(commands.ElementsFit(6)) << "a card goes right below it";
-  EXPECT_EQ(commands.MoveUp({6}).text, "Top reached !");
+  EXPECT_EQ(commands.MoveUp({6}).text, kSequenceTop);
   EXPECT_EQ(commands.ElementsFit(5).text, "Elements go between an indicator and its SENTINEL only !");
 }
 
@@ -654,8 +665,8 @@ TEST_F(EditorCommandsTest, SentinelWithMoreOnItsLine) {
     const std::vector<std::string> deck = {" /T/", " 0", " 3. 1. ;", sentinel, " /FIT/", " -1",
                                            " 10. 1. 1. 1. 0.1 ;", " SENTINEL", " SENTINEL"};
     Load(deck);
-    EXPECT_EQ(commands.MoveDown({2}).text, "Bottom reached !");
-    EXPECT_EQ(commands.MoveUp({6}).text, "Top reached !");
+    EXPECT_EQ(commands.MoveDown({2}).text, kSequenceBottom);
+    EXPECT_EQ(commands.MoveUp({6}).text, kSequenceTop);
     EXPECT_EQ(commands.ElementsFit(4).text, "Elements go between an indicator and its SENTINEL only !");
     EXPECT_EQ(commands.CardLines(6), (EditorCommands::Selection{6}));
     EXPECT_EQ(Lines(), deck);
@@ -827,8 +838,8 @@ TEST_F(EditorCommandsTest, EverySequencesHeadAndSentinelStayInPlace) {
   }
   // The cards between them still move, up to them.
   Load(kSequences);
-  EXPECT_EQ(commands.MoveUp({7}).text, "Top reached !");
-  EXPECT_EQ(commands.MoveDown({7}).text, "Bottom reached !");
+  EXPECT_EQ(commands.MoveUp({7}).text, kSequenceTop);
+  EXPECT_EQ(commands.MoveDown({7}).text, kSequenceBottom);
   ASSERT_FALSE(commands.MoveDown({2}));
   EXPECT_EQ(store.lines[3], kSequences[2]);
 }
@@ -877,7 +888,11 @@ TEST_F(EditorCommandsTest, AFitSequenceIsDeletedWholeOnly) {
 // changed.
 TEST_F(EditorCommandsTest, EditedLinesKeepTheirPlaceInTheSequences) {
   const char kIndicatorStays[] = "An indicator stays an indicator (-1 or -9 in a fit sequence) !";
-  const char kTitleStays[] = "A sequence's title stays a title !";
+  const char kTitleStays[] = "A fit sequence's title stays a title between two '/' (/title/), or none !";
+  const char kDeckIndicatorStays[] =
+      "The deck's indicator stays 0 (a Kalvion deck) or a positive ray count (a Zembra deck) !";
+  const char kDeckTitleStays[] =
+      "The first line is the deck's title: its text between two delimiters (/title/), nothing after them but a comment !";
   const char kSentinelStaysOne[] = "A SENTINEL stays a SENTINEL !";
   const std::string kBreaks = "Not done: ";
   const struct {
@@ -885,9 +900,20 @@ TEST_F(EditorCommandsTest, EditedLinesKeepTheirPlaceInTheSequences) {
     const char* text;
     std::string refusal;  // empty: done
   } cases[] = {
-      {1, " 3. 1. ;", kIndicatorStays},
+      {1, " 3. 1. ;", kDeckIndicatorStays},
+      {1, " -1", kDeckIndicatorStays},
+      {1, " -9 (off)", kDeckIndicatorStays},
       {1, " 10000", ""},
       {1, " 0 (Kalvion)", ""},
+      {0, "no title", kDeckTitleStays},
+      {0, " /open title", kDeckTitleStays},
+      {0, " /T/ 0", kDeckTitleStays},
+      {0, "(remark)", kDeckTitleStays},
+      {0, "", kDeckTitleStays},
+      {0, " 'Beam line' (remark)", ""},
+      {0, "/New/", ""},
+      {5, " 'FIT'", kTitleStays},
+      {5, " /FIT", kTitleStays},
       {4, " 3. 1. ;", kSentinelStaysOne},
       {4, "(basic ends)", kSentinelStaysOne},
       {4, " SENTINEL (basic)", ""},
@@ -903,7 +929,7 @@ TEST_F(EditorCommandsTest, EditedLinesKeepTheirPlaceInTheSequences) {
       {12, "", kSentinelStaysOne},
       {3, " SENTINEL", kBreaks},
       {3, " /X/", kBreaks},
-      {10, " -1", ""},  // a lone integer among cards is a card's type, going on
+      {10, " -1", "Not done: the deck would not read"},  // a card going on over the SENTINEL
       {7, "(no fit)", ""},
   };
   for (const auto& c : cases) {
@@ -913,7 +939,7 @@ TEST_F(EditorCommandsTest, EditedLinesKeepTheirPlaceInTheSequences) {
     if (c.refusal.empty()) {
       EXPECT_FALSE(notice) << notice.text;
       EXPECT_EQ(store.lines[c.line], c.text);
-      EXPECT_TRUE(commands.ReadSequences().sound || c.line == 10) << commands.ReadSequences().problem;
+      EXPECT_TRUE(commands.ReadSequences().sound) << commands.ReadSequences().problem;
     } else {
       EXPECT_EQ(notice.text.compare(0, c.refusal.size(), c.refusal), 0) << notice.text;
       EXPECT_EQ(Lines(), kSequences);
@@ -1006,4 +1032,143 @@ TEST_F(EditorCommandsTest, LinesPastTheDecksEndAreNoSequencesHead) {
                                                kSequences[4], kSequences[5], kSequences[6], kSequences[7],
                                                kSequences[8], kSequences[9], kSequences[10], kSequences[11],
                                                kSequences[12], " 3. 1. ;", "(old)"}));
+}
+
+namespace {
+
+// A deck for the optics engine: a state card may stand before the beam
+// card, no element may.
+const std::vector<std::string> kBeamLine = {
+    " /Beam first/",                           // 0
+    " 0",                                      // 1
+    " 16. 5. 2.5 ;",                           // 2
+    " 1. 1. 1. 1. 1. 0. 0. 1. /B/ ;",          // 3
+    " 3. 0.5 /D1/ ;",                          // 4
+    " 5. 0.5 5.0 100.0 /Q1/ ;",                // 5
+    " SENTINEL",                               // 6
+    " /FIT/",                                  // 7
+    " -1",                                     // 8
+    " 10. 1. 1. 0.5 0.01 /F/ ;",               // 9
+    " SENTINEL",                               // 10
+    " SENTINEL",                               // 11
+};
+const char kBeamFirst[] = "Not done: the beam line would not begin with its beam card (1.), line ";
+const char kBeamLost[] = "Not done: the beam line would lose its beam card (1.) !";
+
+}  // namespace
+
+// No road puts an element before the beam card of a deck that began with
+// it (the engine refuses such a deck): Up over it, Down of the beam card,
+// an insertion or paste before it, its delete, an edit that makes it
+// another card or switches it off. State cards may go there, and the beam
+// card may pass them.
+TEST_F(EditorCommandsTest, NoElementGoesBeforeTheBeamCard) {
+  const struct {
+    const char* what;
+    std::function<EditorNotice(EditorCommands&)> command;
+    const char* refusal;  // nullptr: done
+  } cases[] = {
+      {"Up on the first element", [](EditorCommands& c) { return c.MoveUp({4}); }, kBeamFirst},
+      {"Up on two elements", [](EditorCommands& c) { return c.MoveUp({4, 5}); }, kBeamFirst},
+      {"Down on the beam card", [](EditorCommands& c) { return c.MoveDown({3}); }, kBeamFirst},
+      {"a drift inserted before it", [](EditorCommands& c) { return c.InsertLine(3, " 3. 1. ;"); }, kBeamFirst},
+      {"typed lines before it", [](EditorCommands& c) { return c.InsertLines(2, {"(c)", " 18. 0.5 1. 100. ;"}); },
+       kBeamFirst},
+      {"a quadrupole pasted before it",
+       [](EditorCommands& c) { return c.Copy({5}) ? c.Copy({5}) : c.Paste({3}, true); }, kBeamFirst},
+      {"its delete", [](EditorCommands& c) { return c.Delete({3}, false); }, kBeamLost},
+      {"its delete with the state card", [](EditorCommands& c) { return c.Delete({2, 3}, false); }, kBeamLost},
+      {"made a drift", [](EditorCommands& c) { return c.ReplaceLine(3, " 3. 1. ;"); }, kBeamLost},
+      {"switched off", [](EditorCommands& c) { return c.ReplaceLine(3, " -1. 1. 1. 1. 1. 0. 0. 1. /B/ ;"); }, kBeamLost},
+      {"the state card made an element", [](EditorCommands& c) { return c.ReplaceLine(2, " 20. 30. ;"); }, kBeamFirst},
+      {"the state card as lines", [](EditorCommands& c) { return c.ReplaceLines({2, 3}, " 3. 1. ;\r\n 1. 1. 1. 1. 1. 0. 0. 1. ;\r\n"); },
+       kBeamFirst},
+      // What the engine takes before the beam card.
+      {"the beam card up over the state card", [](EditorCommands& c) { return c.MoveUp({3}); }, nullptr},
+      {"a units card inserted before it", [](EditorCommands& c) { return c.InsertLine(3, " 15. 8. /MM/ ;"); }, nullptr},
+      {"a switched-off drift before it", [](EditorCommands& c) { return c.InsertLine(3, " -3. 1. ;"); }, nullptr},
+      {"a repeat block around it",
+       [](EditorCommands& c) {
+         if (EditorNotice n = c.InsertLine(6, " 9. 0. ;")) return n;
+         return c.InsertLine(2, " 9. 2. ;");
+       },
+       nullptr},
+      {"the first element's value changed", [](EditorCommands& c) { return c.ReplaceLine(4, " 3. 0.75 /D1/ ;"); },
+       nullptr},
+      {"a fit sequence's card moved", [](EditorCommands& c) { return c.InsertLine(9, " 3. 1. ;"); }, nullptr},
+      {"its delete with another beam card behind it",
+       [](EditorCommands& c) {
+         if (EditorNotice n = c.InsertLine(4, " 1. 2. 2. 2. 2. 0. 0. 1. /B2/ ;")) return n;
+         return c.Delete({3}, false);
+       },
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load(kBeamLine);
+    const EditorNotice notice = c.command(commands);
+    if (c.refusal) {
+      EXPECT_EQ(notice.text.compare(0, std::strlen(c.refusal), c.refusal), 0) << notice.text;
+      EXPECT_EQ(Lines(), kBeamLine);
+    } else {
+      EXPECT_FALSE(notice) << notice.text;
+      EXPECT_TRUE(commands.Reading().beamFirst);
+    }
+    ExpectInStep();
+  }
+  // A deck that did not begin with its beam card is left to the user.
+  std::vector<std::string> late = kBeamLine;
+  std::swap(late[3], late[4]);
+  Load(late);
+  EXPECT_FALSE(commands.Reading().beamFirst);
+  EXPECT_FALSE(commands.MoveUp({5}));
+  // Nor does the rule hold a deck turned into the engine's by its
+  // indicator: its beam line is the user's to set out.
+  late[1] = " 10000";
+  Load(late);
+  EXPECT_FALSE(commands.ReplaceLine(1, " 0"));
+  // The element dialog asks first, nothing changed.
+  Load(kBeamLine);
+  EXPECT_EQ(commands.TryReplaceLine(3, " 3. 1. ;").text, kBeamLost);
+  EXPECT_EQ(commands.TryInsertLine(3, " 3. 1. ;").text.compare(0, std::strlen(kBeamFirst), kBeamFirst), 0);
+  EXPECT_FALSE(commands.TryReplaceLine(4, " 3. 2. /D1/ ;"));
+  EXPECT_EQ(Lines(), kBeamLine);
+}
+
+// A line typed or edited so that the keyword editor would stop reading
+// the deck (a number written as only some readers take it, an open
+// label) or SEQED32 would not see its SENTINEL is refused with the reason,
+// on every road, in a deck that read.
+TEST_F(EditorCommandsTest, LinesTheOtherReadersWouldNotTakeAreRefused) {
+  const std::string kRead = "Not done: the deck would not read (";
+  const struct {
+    const char* what;
+    std::function<EditorNotice(EditorCommands&)> command;
+    std::string reason;  // empty: done
+  } cases[] = {
+      {"a lower-case exponent", [](EditorCommands& c) { return c.ReplaceLine(4, " 3. 1.5e-3 /D1/ ;"); },
+       kRead + "KEYED32 stops at 'e-3' in column 8, line 5)"},
+      {"a D exponent typed", [](EditorCommands& c) { return c.InsertLines(5, {" 3. 1.5D0 ;"}); },
+       kRead + "KEYED32 stops at 'D0' in column 8, line 6)"},
+      {"past single precision", [](EditorCommands& c) { return c.ReplaceLine(4, " 3. 1E39 /D1/ ;"); },
+       kRead + "KEYED32 stops"},
+      {"a label left open", [](EditorCommands& c) { return c.ReplaceLine(4, " 3. 0.65 /"); }, kRead},
+      {"a SENTINEL past column 10", [](EditorCommands& c) { return c.ReplaceLine(6, "           SENTINEL"); },
+       kRead + "SEQED32 sees a SENTINEL only in the first 10 columns, line 7)"},
+      {"a value too many", [](EditorCommands& c) { return c.ReplaceLine(4, " 3. 1. 2. /D1/ ;"); },
+       kRead + "a card holds more values than its type takes, line 5)"},
+      {"a capital exponent", [](EditorCommands& c) { return c.ReplaceLine(4, " 3. 1.5E-3 /D1/ ;"); }, ""},
+      {"a SENTINEL in column 10", [](EditorCommands& c) { return c.ReplaceLine(6, "         SENTINEL"); }, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load(kBeamLine);
+    const EditorNotice notice = c.command(commands);
+    if (c.reason.empty()) {
+      EXPECT_FALSE(notice) << notice.text;
+    } else {
+      EXPECT_EQ(notice.text.compare(0, c.reason.size(), c.reason), 0) << notice.text;
+      EXPECT_EQ(Lines(), kBeamLine);
+    }
+  }
 }

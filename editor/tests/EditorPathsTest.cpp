@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -72,7 +73,11 @@ struct BackupFiles : ::testing::Test {
     paths.secondBackupPath = bk2.path();
   }
   ~BackupFiles() override {
-    for (const TempFile* file : {&deck, &bak, &bk2}) SetReadOnly(file->path(), false);
+    for (const TempFile* file : {&deck, &bak, &bk2}) {
+      SetReadOnly(file->path(), false);
+      // The copies a failed put-back keeps.
+      for (const char* end : {".old", ".old2", ".old3"}) std::remove((file->path() + end).c_str());
+    }
   }
   static std::string Read(const TempFile& file) {
     std::string text;
@@ -133,6 +138,7 @@ TEST_F(BackupFiles, NothingRotatesUnlessTheWholeSaveCompletes) {
       {"the deck's rename, and the second backup cannot be put back", "second\n", {{0, 0, kRename}, {2, 1, kTemporary}},
        "deck\n|backup\n|backup\n", "now holds the old "},
   };
+  // (file 3 is a put-back's kept copy)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     deck.Write("deck\n");
@@ -140,11 +146,11 @@ TEST_F(BackupFiles, NothingRotatesUnlessTheWholeSaveCompletes) {
     if (c.second) bk2.Write(c.second);
     else std::remove(bk2.path().c_str());
     const std::string names[] = {deck.path(), bak.path(), bk2.path()};
-    int writes[3] = {0, 0, 0};
+    int writes[4] = {0, 0, 0, 0};
     std::vector<std::string> begun, done;  // temporary files begun, renames done
     DeckReplacer faulty = [&](const std::string& path, const std::string& bytes,
                               const std::function<bool(std::string*)>& beforeRename, std::string* why) {
-      const int file = path == names[0] ? 0 : path == names[1] ? 1 : 2;
+      const int file = path == names[0] ? 0 : path == names[1] ? 1 : path == names[2] ? 2 : 3;
       const int write = writes[file]++;
       begun.push_back(path);
       auto fault = [&](Step step) {
@@ -183,6 +189,77 @@ TEST_F(BackupFiles, NothingRotatesUnlessTheWholeSaveCompletes) {
       EXPECT_EQ(begun[2], names[2]);
     }
   }
+}
+
+// The renames of a save fail in turn (EACCES, as a file another program
+// holds open gives it): the deck's, then a backup's put-back. The old
+// contents of a backup that cannot go back stay in a copy of their own,
+// which the message names; one that went back leaves no copy behind. And
+// "Nothing was written" names only the files there are.
+TEST_F(BackupFiles, ABackupThatCannotGoBackIsKeptInACopy) {
+  const std::string kept = bak.path() + ".old";
+  const struct {
+    const char* what;
+    std::vector<int> failing;  // renames that fail, from 1
+    std::string files;          // deck, backup, second backup after the save
+    std::string copy;           // the kept copy, "<none>" for none
+    std::string message;        // a part of the error
+  } cases[] = {
+      {"the deck's, then the first put-back's copy", {3, 4}, "deck\n|backup\n|second\n", "<none>",
+       "Nothing was written: " + deck.path() + ", " + bak.path() + " and " + bk2.path() + " are as they were."},
+      {"the deck's, then the backup's put-back", {3, 5}, "deck\n|deck\n|second\n", "backup\n",
+       bak.path() + " now holds what " + deck.path() + " holds (its own contents could not be put back: "},
+      {"the deck's, the backup's copy and its put-back", {3, 4, 5}, "deck\n|deck\n|second\n", "<none>",
+       "nor could they be kept in a copy of their own"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    deck.Write("deck\n");
+    bak.Write("backup\n");
+    bk2.Write("second\n");
+    std::remove(kept.c_str());
+    int renames = 0;
+    DeckReplacer faulty = [&](const std::string& path, const std::string& bytes,
+                              const std::function<bool(std::string*)>& beforeRename, std::string* why) {
+      return textfile::WriteReplacing(
+          path, bytes,
+          [&](std::string* reason) {
+            if (beforeRename && !beforeRename(reason)) return false;
+            const int rename = ++renames;
+            for (int failing : c.failing)
+              if (failing == rename) {
+                *reason = "cannot replace " + path + ": " + std::strerror(EACCES);
+                return false;
+              }
+            return true;
+          },
+          why);
+    };
+    std::string error;
+    EXPECT_FALSE(SaveWithBackups(paths, "new deck\r\n", &error, faulty));
+    EXPECT_EQ(Files(), c.files);
+    std::string copy;
+    EXPECT_EQ(textfile::ReadText(kept, copy) ? copy : "<none>", c.copy);
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    if (c.copy != "<none>") {
+      EXPECT_NE(error.find("they are kept in " + kept), std::string::npos) << error;
+    }
+  }
+  std::remove(kept.c_str());
+
+  // Without backups the message names the deck alone.
+  std::remove(bak.path().c_str());
+  std::remove(bk2.path().c_str());
+  deck.Write("deck\n");
+  std::string error;
+  DeckReplacer failing = [](const std::string& path, const std::string&, const std::function<bool(std::string*)>&,
+                            std::string* why) {
+    *why = "cannot replace " + path;
+    return false;
+  };
+  EXPECT_FALSE(SaveWithBackups(paths, "new deck\r\n", &error, failing));
+  EXPECT_NE(error.find("Nothing was written: " + deck.path() + " is as it was."), std::string::npos) << error;
+  EXPECT_EQ(NothingWritten({bak.path(), bk2.path()}), "Nothing was written.");
 }
 
 // The save as the user meets it: the backup or the second backup may not

@@ -404,6 +404,46 @@ TEST(InputFileLinesLimits, MarkedLineNearTheEndIsStillWrittenAsItsOwnLine) {
   EXPECT_EQ(ReadBytes(out.path()), textfile::ToWindowsText(deck));
 }
 
+// The list of a long deck ends before a card that goes on into the lines
+// kept aside (a matrix card over two lines across the 995th line, a blank
+// or comment line between its lines, a card begun behind a comment): no
+// card is shown without its last lines. The deck is written back whole.
+TEST(InputFileLinesLimits, LongFileEndsItsListBeforeACardItCannotShowWhole) {
+  const struct {
+    const char* what;
+    std::vector<std::string> card;  // from the 995th line on
+    int32_t shown;                   // file lines in the list
+  } cases[] = {
+      {"a matrix card over two lines", {" 14. 1. 0. 0. 0.", " 0. 0. 1. /M1/ ;"}, 994},
+      {"over three lines", {" 14. 1. 0.", " 0. 0.", " 0. 0. 1. /M1/ ;"}, 993},
+      {"a blank line inside it", {" 14. 1. 0. 0. 0. 0.", "", " 0. 1. ;"}, 993},
+      {"a comment line inside it", {" 14. 1. 0. 0. 0. 0.", "(the matrix)", " 0. 1. ;"}, 993},
+      {"begun behind a comment", {" 3. 1. ; (c) 14. 1. 0.", " 0. 0. 0. 0. 1. ;"}, 994},
+      {"a lone type code", {" 14", " 1. 0. 0. 0. 0. 0. 1. ;"}, 994},
+      {"a card that closes on its line", {" 14. 1. 0. 0. 0. 0. 0. 1. ; (whole)", " 3. 1. ;"}, 995},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> deck = {" /Long/", " 0", " 1. 1. 1. 1. 1. 0. 0. 1. /B/ ;"};
+    const size_t first = 994 - (c.card.size() - 2 + (c.shown == 995 ? 1 : 0));
+    while (deck.size() < first) deck.push_back(" 3. 1. ;");
+    deck.insert(deck.end(), c.card.begin(), c.card.end());
+    while (deck.size() < 1100) deck.push_back(" 3. 2. ;");
+    deck.push_back(" SENTINEL");
+    deck.push_back(" SENTINEL");
+    TempFile file("LINES.DAT", fixtures::WithCrLf(Join(deck)));
+    InputFileLines model(file.path());
+    EXPECT_EQ(model.LinesNotLoaded(), static_cast<int32_t>(deck.size()) - c.shown);
+    EXPECT_EQ(model.LinesLostOnReading(), 0);
+    const std::vector<std::string> kept = model.LinesKeptAside();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.front(), deck[static_cast<size_t>(c.shown)]);
+    TempFile out("LINES.OUT");
+    ASSERT_TRUE(model.WriteInputFile(out.path(), model.LineCount()));
+    EXPECT_EQ(ReadBytes(out.path()), textfile::ToWindowsText(deck));
+  }
+}
+
 TEST(InputFileLinesLimits, LongLinesAreCutAndCounted) {
   const std::string longCard = " 3. 1. ; " + std::string(150, 'x');
   const std::string longComment = " 3. 1. ; (" + std::string(140, 'y') + ")";
@@ -449,7 +489,7 @@ TEST(InputFileLinesReading, LastLineWithoutLineEndIsKept) {
   EXPECT_EQ(model.GetDisplayText(2), "SENTINEL");
 }
 
-TEST(InputFileLinesLabels, LabelIsTheLastQuotedTokenBeforeTheLastSemicolon) {
+TEST(InputFileLinesLabels, LabelIsTheLastQuotedTextBeforeTheLastSemicolon) {
   Model m({" /T/"});
   struct Case {
     const char* card;
@@ -460,9 +500,11 @@ TEST(InputFileLinesLabels, LabelIsTheLastQuotedTokenBeforeTheLastSemicolon) {
       {" 5. 1. 2. 3. \"Q3\" ; /NOTLABEL/", "Q3"},
       {" 5. 1. 2. 3. /Q4/", "Q4"},
       {" 5. 1. 2. 3. ;", ""},
-      {" 5. /A B/ ;", ""},
+      {" 5. /A B/ ;", "A B"},  // a label holding a blank, as the readers take it
+      {" 5. 1. /Q T1/ ;", "Q T1"},
+      {" 5. 1. Q/ ;", ""},
       {" 15. 1.0 /MM/ 0.1 ;", ""},
-      {" 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 /LATE/ ;", ""},
+      {" 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 /LATE/ ;", "LATE"},
       {" 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 /L20/ ;", "L20"},
   };
   for (const Case& c : cases) {
@@ -471,6 +513,10 @@ TEST(InputFileLinesLabels, LabelIsTheLastQuotedTokenBeforeTheLastSemicolon) {
         << c.card;
     EXPECT_EQ(label, c.label) << c.card;
   }
+  // The element dialog's caption: the display text with the label.
+  std::string display;
+  EXPECT_EQ(m.lines.ClassifyLine(" 5. 0.5 5.0 100.0 /Q T1/ ;", display), 5);
+  EXPECT_EQ(display, "Quadrupole : Q T1");
 }
 
 TEST(InputFileLinesShortView, CodeCardsAreDescribed) {

@@ -228,6 +228,33 @@ TEST_F(EditorFixture, SaveWithAReadOnlyBackupRotatesNothing) {
   EXPECT_EQ(File("FOR001.bk2"), "older backup\n");
 }
 
+// A save that writes nothing names the files it left as they were: only
+// those there are (no second backup yet).
+TEST_F(EditorFixture, NothingWrittenNamesOnlyTheFilesThereAre) {
+  Write("FOR001.DAT", kKalvionDeck);
+  Write("FOR001.bak", "old backup\r\n");
+  const std::string bak = std::string(kDir) + "FOR001.bak";
+  SetFileAttributesA(bak.c_str(), FILE_ATTRIBUTE_READONLY);
+  std::string said;
+  driver.WaitDialog("Kalvion GUI Input Editor")
+      .Do("select the drift", [&] { SendDlgItemMessageA(Editor(), IDC_LIST, LB_SETSEL, TRUE, 3); })
+      .Click(IDC_DOWN)
+      .Do("Save", [&] { PostMessageA(Editor(), WM_COMMAND, IDC_SAVE, 0); })
+      .WaitFor("the error box", [] { return guitest::FindDialog("OSTREL: Save error"); })
+      .Do("its text", [&] { said = StaticTextOf(guitest::FindDialog("OSTREL: Save error"), "was not saved"); })
+      .Key(VK_RETURN)
+      .WaitDialog("Kalvion GUI Input Editor")
+      .Click(IDC_EXIT)
+      .WaitGone();
+  Run(kDir);
+  SetFileAttributesA(bak.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_NE(said.find("Nothing was written: " + std::string(kDir) + "FOR001.DAT and " + bak + " are as they were"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("bk2"), std::string::npos) << said;
+  EXPECT_EQ(File("FOR001.bk2"), "<none>");
+}
+
 // Another program saves the deck while the editor holds it: Save asks, No
 // (also a plain Enter, No being the default) keeps that program's deck (and
 // the backups), Yes overwrites it; after the editor's own save a further
@@ -407,7 +434,8 @@ TEST_F(EditorFixture, LongDeckIsSavedWhole) {
 }
 
 // A deck line the reading had to cut is said so, and Save over the deck it
-// came from asks first; No writes nothing.
+// came from asks first; No (a plain Enter, No being the default) writes
+// nothing.
 TEST_F(EditorFixture, CutLinesAreReportedAndNotSavedOverWithoutConsent) {
   const std::string deck = " /Cut/\r\n 0\r\n 3. 1.0 ; (" + std::string(200, 'c') + ")\r\n SENTINEL\r\n SENTINEL\r\n";
   Write("FOR001.DAT", deck);
@@ -420,7 +448,7 @@ TEST_F(EditorFixture, CutLinesAreReportedAndNotSavedOverWithoutConsent) {
       .Do("Save", [&] { PostMessageA(Editor(), WM_COMMAND, IDC_SAVE, 0); })
       .WaitDialog("GUI Input Editor")
       .Expect("asks first", [&] { return guitest::ItemText(Editor(), 201).find("with them cut ?") != std::string::npos; })
-      .Click(7)
+      .Key(VK_RETURN)
       .WaitDialog("Kalvion GUI Input Editor")
       .ExpectText(IDC_STATUS, "Loaded input file is current FOR001.DAT")
       .Click(IDC_EXIT)
