@@ -23,16 +23,42 @@ std::string TrimmedValue(const char* format, float value) {
   return text;
 }
 
-// Four significant digits and a signed exponent of two digits or more,
-// built by hand so both builds write the same text.
+// A relative difference of a written value from the float it stands for
+// that six significant digits keep: a carried-over value then moves the
+// beam by far less than anything a run shows.
+constexpr double kKeptPrecision = 6e-6;
+
+bool ReadsBackAs(const std::string& text, double value) {
+  double back = 0.0;
+  return numbers::ParseNumber(text, &back) && std::fabs(back - value) <= kKeptPrecision * std::fabs(value);
+}
+
+// The fixed form with as many decimals as the cut of TrimNumberText leaves
+// room for (8 characters, 9 with a '-').
+std::string WideFixedText(float value) {
+  const double v = value;
+  const double magnitude = std::fabs(v);
+  int before = magnitude < 1.0 ? 1 : static_cast<int>(std::floor(std::log10(magnitude))) + 1;
+  int decimals = 8 - before - 1;
+  if (decimals < 0) decimals = 0;
+  char format[16];
+  std::snprintf(format, sizeof format, "%%-.%df", decimals);
+  std::string text = FormatValue(format, value);
+  TrimNumberText(text);
+  return text;
+}
+
+// Six significant digits (trailing zeros cut, one decimal kept) and a
+// signed exponent of two digits or more, built by hand so both builds
+// write the same text.
 std::string ExponentText(float value) {
   double magnitude = std::fabs(static_cast<double>(value));
   int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
   char mantissa[32];
   for (int attempt = 0; attempt < 3; ++attempt) {
-    std::snprintf(mantissa, sizeof mantissa, "%.3f", magnitude / std::pow(10.0, exponent));
+    std::snprintf(mantissa, sizeof mantissa, "%.5f", magnitude / std::pow(10.0, exponent));
     if (mantissa[0] == '1' && mantissa[1] == '0') {
-      ++exponent;  // rounded up to 10.000
+      ++exponent;  // rounded up to 10.00000
     } else if (mantissa[0] == '0') {
       --exponent;  // log10 a step too high
     } else {
@@ -50,11 +76,13 @@ std::string ExponentText(float value) {
 std::string DeckValueText(const char* format, float value) {
   std::string text = TrimmedValue(format, value);
   const double v = value;
-  if (v == 0.0 || !std::isfinite(v) || std::fabs(v) >= 0.1) return text;
-  double back = 0.0;
-  if (numbers::ParseNumber(text, &back) && std::fabs(back - v) <= 1e-3 * std::fabs(v)) return text;
+  if (v == 0.0 || !std::isfinite(v) || ReadsBackAs(text, v)) return text;
+  const std::string wide = WideFixedText(value);
+  if (ReadsBackAs(wide, v)) return wide;
   return ExponentText(value);
 }
+
+std::string FixedDeckValueText(const char* format, float value) { return TrimmedValue(format, value); }
 
 void TrimNumberText(std::string& text) {
   // The first character is never examined: a lone "0" or "-" stays.

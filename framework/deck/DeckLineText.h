@@ -12,12 +12,16 @@ void AppendDeckValue(std::string& line, float value);
 // One blank and the value in format (a format of the string table with one
 // floating conversion), trimmed (DeckValueText).
 void AppendDeckValueFormat(std::string& line, const char* format, float value);
-// The value in format, trimmed. A small value that the format's decimals
-// would lose (0.000004 in five decimals reads back as 0.) is written in an
-// exponent form of four digits instead ('4.0E-06', '-1.235E-03'), so that
-// no value other than 0 is ever written as 0 or as a rough fraction of
-// itself.
+// The value in format, trimmed, keeping six significant digits of it: where
+// the format's decimals keep fewer (0.245983 in five decimals, 0.000004),
+// the fixed form with as many decimals as eight characters hold
+// ('0.245983'), else an exponent form of six digits ('1.23457E-03'), so
+// that a value carried over moves the beam by nothing a run shows, and no
+// value other than 0 is ever written as 0.
 std::string DeckValueText(const char* format, float value);
+// The value in format, trimmed, without a wider form: the text a value the
+// change leaves alone is rebuilt in when it reads back as that value.
+std::string FixedDeckValueText(const char* format, float value);
 // " /label/ ;", or " ;" for the empty label.
 void EndDeckLine(std::string& line, const std::string& label);
 // The same with the label as the card held it, delimiters and all ("'Q1'",

@@ -15,6 +15,7 @@ InputDeck::InputDeck(const std::string& deckPath)
   std::string line;
   while (NextWholeLine(&line)) lines.push_back(line);
   lineCount = static_cast<int32_t>(lines.size());
+  readLines = lines;
   cards = ScanDeckCards(lines, &zembra);
   changeOps[0] = &InputDeck::TakeQuadFields;
   changeOps[1] = &InputDeck::TakeBeam;
@@ -32,7 +33,7 @@ int32_t InputDeck::ApplyNextChange(int32_t kind, std::string* report) {
   return (this->*changeOps[kind])(report);
 }
 
-bool InputDeck::NextRow(OutputTable table, std::string* row) {
+bool InputDeck::NextRow(OutputTable table, OutputRow* row) {
   return outputRows && outputRows(table, row);
 }
 
@@ -42,6 +43,11 @@ int32_t InputDeck::LineOfCard(size_t index) const {
 
 std::string InputDeck::TextOfCard(size_t index) const {
   return index < cards.size() ? CardText(lines, cards[index]) : std::string();
+}
+
+std::string InputDeck::TextAsRead(size_t index) {
+  if (readCards.empty()) readCards = ScanDeckCards(readLines);
+  return index < readCards.size() ? CardText(readLines, readCards[index]) : std::string();
 }
 
 bool InputDeck::IsPlainCard(const DeckCard& card, size_t shapeValues) const {
@@ -71,11 +77,23 @@ bool InputDeck::ChangeCard(size_t index, const std::vector<ValueChange>& changes
     if (report) *report = ResText(6340) + TextOfCard(index);
     return false;
   }
+  // A value the change leaves as it stands is no change: a card none of
+  // whose values changes keeps its line as written, comments and all.
+  std::vector<ValueChange> real;
+  for (const ValueChange& c : changes) {
+    if (!card.HasValue(c.index)) {
+      // A card without the value's place cannot take it.
+      if (report) *report = ResText(6340) + TextOfCard(index);
+      return false;
+    }
+    if (card.numbers[c.index] != c.value) real.push_back(c);
+  }
+  if (real.empty()) return true;
   std::vector<std::pair<int32_t, std::string>> changedLines;
   if (IsPlainCard(card, rebuild.formats.size())) {
     std::vector<float> values = card.numbers;
     std::vector<bool> changed(values.size(), false);
-    for (const ValueChange& c : changes) {
+    for (const ValueChange& c : real) {
       values[c.index] = c.value;
       changed[c.index] = true;
     }
@@ -85,10 +103,12 @@ bool InputDeck::ChangeCard(size_t index, const std::vector<ValueChange>& changes
     else
       text = card.typeField.text;
     for (size_t i = 0; i < rebuild.formats.size(); ++i) {
-      std::string value = DeckValueText(rebuild.formats[i], values[i]);
-      // A value the change leaves alone keeps its own text where the
-      // rebuilt one would read back as another number (an aperture 2.5437
-      // in three decimals): the user did not change it.
+      // A value the change leaves alone is written in the operation's form
+      // only where that reads back as the same number; else (an aperture
+      // 2.5437 in three decimals, a length of nine digits) it keeps its own
+      // text: the user did not change it.
+      std::string value = changed[i] ? DeckValueText(rebuild.formats[i], values[i])
+                                     : FixedDeckValueText(rebuild.formats[i], values[i]);
       double back = 0.0;
       if (!changed[i] && !(numbers::ParseNumber(value, &back) && static_cast<float>(back) == values[i]))
         value = card.values[i].text;
@@ -99,13 +119,19 @@ bool InputDeck::ChangeCard(size_t index, const std::vector<ValueChange>& changes
       text += ' ' + word + ';';
     else
       EndDeckLineWithWord(text, word);
+    // What stood behind the ';' (only comments, IsPlainCard) stays there.
+    const std::string& line = lines[static_cast<size_t>(card.firstLine)];
+    const size_t rest = line.find_first_not_of(" \t\r\f", card.end.end);
+    if (rest != std::string::npos) {
+      const size_t last = line.find_last_not_of(" \t\r\f");
+      text += line.substr(card.end.end, last + 1 - card.end.end);
+    }
     changedLines.push_back({card.firstLine, text});
   } else {
     // Each new text in the place of its field, the rightmost first on a
     // line, so that the columns of the others still hold.
     std::vector<std::pair<DeckField, std::string>> edits;
-    for (const ValueChange& c : changes) {
-      if (!card.HasValue(c.index)) continue;
+    for (const ValueChange& c : real) {
       edits.push_back({card.values[c.index], DeckValueText(c.format, c.value)});
     }
     if (rebuild.wholeType) {

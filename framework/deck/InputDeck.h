@@ -42,8 +42,20 @@ public:
 
   // The tables of the graphic run whose rows the carry-over copies in.
   enum class OutputTable { Quads, InitialBeam, Elements };
+  // One row of them, with the value as the engine wrote it into its record
+  // (a table's text holds four decimals: never the value carried over).
+  struct OutputRow {
+    std::string name;    // the type name, blanks cut ("*QUAD*", "*E-QUAD*"), or the beam value's ("x", "p")
+    std::string label;   // blanks cut
+    float value = 0.0f;  // the field, the length or the beam value, in the record file's units
+    std::string unit;    // the field's unit as the run names it ("kG", "kV/cm")
+    std::string text;    // the initial-beam table's row, as the console lists it
+    // Initial beam: of which card of its type (0 the first of the line as
+    // the engine runs it) the record holds the value; -1 none.
+    int32_t card = -1;
+  };
   // The next row of a table into *row; false at its end.
-  using OutputRows = std::function<bool(OutputTable table, std::string* row)>;
+  using OutputRows = std::function<bool(OutputTable table, OutputRow* row)>;
 
   explicit InputDeck(const std::string& path);
   ~InputDeck() override;
@@ -139,7 +151,14 @@ private:
     std::string labelWord;
     bool keepClosingWord = false;  // a label glued to its ';' stays so
   };
-  bool NextRow(OutputTable table, std::string* row);
+  bool NextRow(OutputTable table, OutputRow* row);
+  // The carry-over's pairing: the next card of the line as the engine runs
+  // it (ExpandedBasicLine) that the test takes, from *at on; false when
+  // none is left. *first is false for a card met again in a repeat block.
+  bool NextLineCard(const std::function<bool(const DeckCard&)>& takes, size_t* at, size_t* card, bool* first);
+  // Ends the carry-over with a refusal: the report says why, and the card
+  // where it stopped follows in the next report.
+  int32_t StopCarryOver(std::string* report, const std::string& why, const std::string& card);
   int32_t InsertProfileData(const ProfileMonitorData& data, bool dacForm, std::string* quadReport,
                             std::string* widthReport, int32_t* messageId, std::string* notTaken);
   int BeamValueIndex(const std::string& name) const;
@@ -157,8 +176,9 @@ private:
   void RescanAround(size_t index);
   // The line of card index (the line count past the last card).
   int32_t LineOfCard(size_t index) const;
-  // The text of card index as it now stands.
+  // The text of card index as it now stands, and as the file held it.
   std::string TextOfCard(size_t index) const;
+  std::string TextAsRead(size_t index);
   bool IsBeamCard(const DeckCard& card) const;
   // Establishes the ratio of the B-rho scaling: false when the deck has no
   // beam card whose momentum can be scaled (*report says why).
@@ -166,6 +186,8 @@ private:
 
   std::string path;
   std::vector<std::string> lines;
+  std::vector<std::string> readLines;  // as the file held them
+  std::vector<DeckCard> readCards;     // theirs, read when first asked for
   int32_t lineCount = 0;
   std::vector<DeckCard> cards;
   bool zembra = false;
@@ -197,11 +219,20 @@ private:
   bool scalingStarted = false;
   bool scalingEnded = false;
   int32_t notScaled = 0;
-  // Carry-over: the pairing met a card of another type or label, and that
-  // card's text, reported next; the length carry-over reported something.
+  // Carry-over: the line as the engine runs it, the place of the next row's
+  // card in it, and the cards already changed (a repeat block's cards take
+  // the rows of its first pass); the pairing ended (on a refusal, with the
+  // card where it stopped still to report); the lengths changed.
+  std::vector<size_t> line;
+  bool lineExpanded = false;
+  size_t lineAt = 0;
+  std::vector<bool> paired;
   bool pairingEnded = false;
   std::string pairingStopCard;
   bool lengthReported = false;
+  // Initial beam: each value's card (its place among the cards of its type).
+  int32_t beamCards[kBeamValues] = {};
+  bool beamRowsSeen = false;
   // The card NextDacElement found last.
   size_t lastDacCard = 0;
   bool hasDacCard = false;

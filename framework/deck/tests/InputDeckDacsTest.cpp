@@ -96,7 +96,7 @@ TEST_F(InputDeckDacsTest, DacValueRebuildsTheCardWithoutVaryDigits) {
   ASSERT_EQ(deck.NextDacElement(13, &f.type, &f.length, &f.field, &f.aperture, &f.label, &id), 1);
   ASSERT_EQ(deck.SetElementFromDac(f.type, f.length, 800, f.aperture, f.label, &field), 1);
   EXPECT_NEAR(field, 4.567f, 1e-4);
-  EXPECT_EQ(deck.GetLine(2), "5. 0.5 4.567 5. /QA/ ;");
+  EXPECT_EQ(deck.GetLine(2), "5. 0.5 4.567 5. /QA/ ; (tuned)") << "what stood behind the card stays";
 
   ASSERT_EQ(deck.NextDacElement(13, &f.type, &f.length, &f.field, &f.aperture, &f.label, &id), 1);
   ASSERT_EQ(f.label, "BA");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -26,9 +27,9 @@ std::string ReadBytes(const std::string& path) { return fixtures::ReadAll(path, 
 
 // Rows of the three output tables, handed out in order.
 struct Rows {
-  std::deque<std::string> quads, beam, elements;
+  std::deque<InputDeck::OutputRow> quads, beam, elements;
   InputDeck::OutputRows Source() {
-    return [this](InputDeck::OutputTable table, std::string* row) {
+    return [this](InputDeck::OutputTable table, InputDeck::OutputRow* row) {
       auto& list = table == InputDeck::OutputTable::Quads         ? quads
                    : table == InputDeck::OutputTable::InitialBeam ? beam
                                                                   : elements;
@@ -40,20 +41,36 @@ struct Rows {
   }
 };
 
-// The type name and the label in their fields of 10 and 4 columns, as the
-// reader's rows hold them.
-std::string Padded(const char* text, size_t width) {
-  std::string padded = text;
-  if (padded.size() < width) padded.resize(width, ' ');
-  return padded;
+InputDeck::OutputRow QuadRow(const char* type, const char* label, float field, const char* unit = "kG") {
+  InputDeck::OutputRow row;
+  row.name = type;
+  row.label = label;
+  row.value = field;
+  row.unit = unit;
+  return row;
 }
 
-std::string QuadRow(const char* type, const char* label, double field, const char* unit = "kG") {
-  return FormatResText(6118, Padded(type, 10).c_str(), Padded(label, 4).c_str(), 0.2, "m", field, unit, 5.0, "cm");
+InputDeck::OutputRow ElementRow(const char* type, const char* label, float length) {
+  InputDeck::OutputRow row;
+  row.name = type;
+  row.label = label;
+  row.value = length;
+  return row;
 }
 
-std::string ElementRow(const char* type, const char* label, double length) {
-  return FormatResText(6141, Padded(type, 10).c_str(), Padded(label, 4).c_str(), length, "m");
+// An initial-beam row: its text (the name, the value, a unit) and the card
+// of its type the value belongs to.
+InputDeck::OutputRow BeamRow(const std::string& text, int32_t card = 0) {
+  InputDeck::OutputRow row;
+  row.text = text;
+  char name[32] = "";
+  float value = 0.0f;
+  if (std::sscanf(text.c_str(), "%31s %f", name, &value) == 2) {
+    row.name = name;
+    row.value = value;
+    row.card = card;
+  }
+  return row;
 }
 
 // Whether the keyword editor's reader takes the deck whole (no scan error,
@@ -135,11 +152,13 @@ TEST(DeckLineText, TrimsFormattedNumbers) {
       {1234.56789f, "1234.567"}, {123.4567891f, "123.4567"}, {12.3456f, "12.3456"},
       // The cut never eats digits before the point: the value stays.
       {1.0e9f, "1000000000."}, {-123456.75f, "-123456.7"}, {-12345678.0f, "-12345678."},
-      // A small value that five decimals would lose keeps four digits.
-      {0.000001f, "1.0E-06"}, {-0.0001234f, "-1.234E-04"}, {0.0012345f, "1.234E-03"},
-      {9.9999e-6f, "0.00001"}, {4.4e-6f, "4.4E-06"}, {1.0e-30f, "1.0E-30"}, {1.401298e-45f, "1.401E-45"},
+      // Six significant digits are kept: in the fixed form where eight
+      // characters hold them, else in the exponent form.
+      {0.000001f, "0.000001"}, {-0.0001234f, "-1.234E-04"}, {0.0012345f, "1.2345E-03"},
+      {9.9999e-6f, "9.9999E-06"}, {4.4e-6f, "4.4E-06"}, {1.0e-30f, "1.0E-30"}, {1.401298e-45f, "1.4013E-45"},
+      {0.245983f, "0.245983"}, {-0.1234567f, "-0.123457"}, {3.3003408f, "3.30034"}, {0.0123456789f, "1.23457E-02"},
       // Where the decimals hold it, the fixed form stays.
-      {0.00084f, "0.00084"}, {0.012345f, "0.01235"}, {-0.0005f, "-0.0005"}, {0.1f, "0.1"},
+      {0.00084f, "0.00084"}, {0.012345f, "0.012345"}, {-0.0005f, "-0.0005"}, {0.1f, "0.1"},
   };
   for (const auto& c : cases) {
     std::string line = "5.";
@@ -150,11 +169,14 @@ TEST(DeckLineText, TrimsFormattedNumbers) {
     deck::Deck read;
     ASSERT_EQ(deck::DeckReadResult::Ok, deck::ReadDeck(lines, deck::DeckReaderLimits(), &read).status) << line;
     ASSERT_EQ(1u, read.elements.size());
-    EXPECT_NEAR(c.value, read.elements[0].card.Field(2), std::fabs(c.value) * 1e-3 + 1e-6 * (c.value == 0.0f)) << line;
+    EXPECT_NEAR(c.value, read.elements[0].card.Field(2), std::fabs(c.value) * 6e-6 + 1e-6 * (c.value == 0.0f)) << line;
   }
-  // A format of three decimals gives way to the exponent form sooner.
-  EXPECT_EQ("4.56E-02", DeckValueText(ResText(6088), 0.0456f));
-  EXPECT_EQ("0.123", DeckValueText(ResText(6088), 0.1234f));
+  // A format of three decimals gives way to the wider forms sooner; the
+  // plain form alone is what a value the change leaves alone is tried in.
+  EXPECT_EQ("0.0456", DeckValueText(ResText(6088), 0.0456f));
+  EXPECT_EQ("0.1234", DeckValueText(ResText(6088), 0.1234f));
+  EXPECT_EQ("2.5", DeckValueText(ResText(6088), 2.5f));
+  EXPECT_EQ("0.123", FixedDeckValueText(ResText(6088), 0.1234f));
 }
 
 TEST(DeckLineText, TrimWalkAndCard) {
@@ -173,7 +195,7 @@ TEST(DeckLineText, TrimWalkAndCard) {
   AppendDeckValueFormat(line, ResText(16087), 2.0f);
   AppendDeckValueFormat(line, ResText(6089), 0.12345f);
   EndDeckLine(line, "Q1");
-  EXPECT_EQ("5.012 2. 0.1235 /Q1/ ;", line);
+  EXPECT_EQ("5.012 2. 0.12345 /Q1/ ;", line);
   StartDeckLine(line, -10.0f);
   EndDeckLine(line, "");
   EXPECT_EQ("-10. ;", line);
@@ -301,9 +323,10 @@ TEST(InputDeckReading, RebuiltCardsKeepTheirLabels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Rows rows;
-    rows.quads = {QuadRow("*QUAD*", "Q1", 12.5), QuadRow("*QUAD*", "Q 2", -3.0)};
-    rows.beam = {"p 0.75 GeV/c"};
-    rows.elements = {ElementRow("*DRIFT*", "D1", 1.25), ElementRow("*QUAD*", "Q1", 0.25)};
+    rows.quads = {QuadRow("*QUAD*", "Q1", 12.5), QuadRow("*QUAD*", "Q 2", -3.0), QuadRow("*SOLO*", "S1", 2.0)};
+    rows.beam = {BeamRow("p 0.75 GeV/c")};
+    rows.elements = {ElementRow("*DRIFT*", "D1", 1.25), ElementRow("*QUAD*", "Q1", 0.25),
+                     ElementRow("*QUAD*", "Q 2", 0.2), ElementRow("*SOLO*", "S1", 0.3)};
     EXPECT_EQ(c.lines, LinesAfter(deck, c.kind, rows, c.lines.size()));
   }
   TempFile file("deck_labels.dat", deck);
@@ -342,8 +365,9 @@ TEST(InputDeckReading, RebuiltCardsKeepTheValuesTheyDoNotChange) {
     SCOPED_TRACE(c.name);
     Rows rows;
     rows.quads = {QuadRow("*QUAD*", "Q1", 12.5), QuadRow("*SOLO*", "S1", 3.25)};
-    rows.beam = {"p 0.75 GeV/c"};
-    rows.elements = {ElementRow("*QUAD*", "Q1", 0.25), ElementRow("*BEND*", "B1", 1.25)};
+    rows.beam = {BeamRow("p 0.75 GeV/c")};
+    rows.elements = {ElementRow("*QUAD*", "Q1", 0.25), ElementRow("*BEND*", "B1", 1.25),
+                     ElementRow("*SOLO*", "S1", 0.300001f)};
     EXPECT_EQ(c.lines, LinesAfter(deck, c.kind, rows, c.lines.size()));
   }
   TempFile file("deck_kept_values.dat", deck);
@@ -409,7 +433,7 @@ TEST(InputDeckChangeElement, ChangesTheFirstMatchingCardOnly) {
                 "SENTINEL\n");
   InputDeck deck(file.path());
   EXPECT_EQ(1, deck.ChangeElementValue(5, 0.25f, 9.5f, 3.0f, "QA"));
-  EXPECT_EQ("5.01 0.25 9.5 3. /QA/ ;", deck.GetLine(2));
+  EXPECT_EQ("5.01 0.25 9.5 3. /QA/ ; (comment)", deck.GetLine(2)) << "what stood behind the card stays";
   EXPECT_EQ("5. 0.25 12.3456 3.0 /QA/ ;", deck.GetLine(3));
   EXPECT_EQ(2, deck.GetCursor());
 
@@ -479,7 +503,7 @@ TEST(InputDeckCarryOver, QuadFieldsGoIntoTheirOwnCards) {
   TempFile file("deck_quads.dat", kTripletAndSextupole);
   Rows rows;
   rows.quads = {QuadRow("*QUAD*", "QT1", 8.7524), QuadRow("*QUAD*", "QT2", -7.1234), QuadRow("*QUAD*", "QT3", 5.4885),
-                QuadRow("*SOLO*", "S1", 3.21), QuadRow("*SEXT*", "SX1", 1.25), QuadRow("*QUAD*", "Q9", 1.0)};
+                QuadRow("*SOLO*", "S1", 3.21), QuadRow("*SEXT*", "SX1", 1.25)};
   InputDeck deck(file.path());
   deck.SetOutputRows(rows.Source());
   const std::vector<std::string> expected = {
@@ -494,52 +518,85 @@ TEST(InputDeckCarryOver, QuadFieldsGoIntoTheirOwnCards) {
   EXPECT_EQ("19. 0.3 3.21 /S1/ ;", deck.GetLine(8));
   EXPECT_EQ("18. 0.2 1.25 50. /SX1/ ;", deck.GetLine(9));
   EXPECT_EQ("3. 1.5 /D1/ ;", deck.GetLine(3));
-  EXPECT_TRUE(rows.quads.empty()) << "the surplus row was taken and dropped";
+  EXPECT_FALSE(deck.ChangeRefused());
   ASSERT_TRUE(deck.WriteDeck());
   EXPECT_TRUE(ReadsLikeBefore(kTripletAndSextupole, ReadBytes(file.path())));
 }
 
-// A row meets a card of another label or type: that card and every later
-// one keep their fields, and the console says where the pairing stopped.
-TEST(InputDeckCarryOver, QuadFieldsStopAtACardOfAnotherTypeOrLabel) {
+// The rows follow the line as the engine runs it: a repeat block's cards
+// take the rows of its first pass, two cards of one label each their own.
+// A row that meets a card of another label or type, a row without a card
+// and a card without a row refuse the whole carry-over: the console says
+// where it stopped, and nothing is offered for writing.
+TEST(InputDeckCarryOver, QuadFieldsArePairedWithTheCardsTheRunComputedThemFor) {
+  const std::string stop = "Carry-over stopped at: ";
   struct Case {
     const char* why;
     std::string body;
-    std::vector<std::string> rows;
+    std::vector<InputDeck::OutputRow> rows;
     std::vector<std::string> reports;
     std::vector<std::string> lines;  // the body's lines afterwards
+    bool refused;
   } cases[] = {
       {"a quadrupole missing from the deck: its row meets the sextupole",
        "5.01 0.30 4.10 50.0 /QT1/ ;\n18. 0.2 1.5 50.0 /SX1/ ;\n",
-       {QuadRow("*QUAD*", "QT1", 8.7524), QuadRow("*QUAD*", "QT3", 5.4885), QuadRow("*SEXT*", "SX1", 1.25)},
+       {QuadRow("*QUAD*", "QT1", 8.7524f), QuadRow("*QUAD*", "QT3", 5.4885f), QuadRow("*SEXT*", "SX1", 1.25f)},
        {"FOR001.DAT <= QT1 =  8.75240 kG <= FOR002.DAT", "FOR001.DAT: /SX1/ <--- label mismatch --> /QT3/ :FOR002.DAT",
-        "Carry-over stopped at: 18. 0.2 1.5 50.0 /SX1/ ;"},
-       {"5.01 0.3 8.7524 50. /QT1/ ;", "18. 0.2 1.5 50.0 /SX1/ ;"}},
+        stop + "18. 0.2 1.5 50.0 /SX1/ ;"},
+       {"5.01 0.3 8.7524 50. /QT1/ ;", "18. 0.2 1.5 50.0 /SX1/ ;"}, true},
       {"one label, another type", "18. 0.2 1.5 50.0 /QT3/ ;\n5. 0.2 1. 5. /Q4/ ;\n",
-       {QuadRow("*QUAD*", "QT3", 5.4885), QuadRow("*QUAD*", "Q4", 2.0)},
-       {"FOR001.DAT: *SEXT* /QT3/ <--- type mismatch --> *QUAD* /QT3/ :FOR002.DAT",
-        "Carry-over stopped at: 18. 0.2 1.5 50.0 /QT3/ ;"},
-       {"18. 0.2 1.5 50.0 /QT3/ ;", "5. 0.2 1. 5. /Q4/ ;"}},
-      {"a labelled card and a row without one", "5. 0.2 1. 5. /QX/ ;\n",
-       {QuadRow("*QUAD*", "", 2.0)},
-       {"FOR001.DAT: /QX/ <--- label mismatch --> // :FOR002.DAT", "Carry-over stopped at: 5. 0.2 1. 5. /QX/ ;"},
-       {"5. 0.2 1. 5. /QX/ ;"}},
-      {"a row that holds no field is no row", "5. 0.2 1. 5. /Q1/ ;\n", {"", "*QUAD*     Q1", QuadRow("*QUAD*", "Q1", 2.5)},
-       {"FOR001.DAT <= Q1 =  2.50000 kG <= FOR002.DAT"}, {"5. 0.2 2.5 5. /Q1/ ;"}},
-      {"both without a label", "5. 0.2 1. 5. ;\n", {QuadRow("*QUAD*", "", 2.0)},
-       {"FOR001.DAT <=  =  2.00000 kG <= FOR002.DAT"}, {"5. 0.2 2. 5. ;"}},
+       {QuadRow("*QUAD*", "QT3", 5.4885f), QuadRow("*QUAD*", "Q4", 2.0f)},
+       {"FOR001.DAT: *SEXT* /QT3/ <--- type mismatch --> *QUAD* /QT3/ :FOR002.DAT", stop + "18. 0.2 1.5 50.0 /QT3/ ;"},
+       {"18. 0.2 1.5 50.0 /QT3/ ;", "5. 0.2 1. 5. /Q4/ ;"}, true},
+      {"a labelled card and a row without one", "5. 0.2 1. 5. /QX/ ;\n", {QuadRow("*QUAD*", "", 2.0f)},
+       {"FOR001.DAT: /QX/ <--- label mismatch --> // :FOR002.DAT", stop + "5. 0.2 1. 5. /QX/ ;"},
+       {"5. 0.2 1. 5. /QX/ ;"}, true},
+      {"a row too many", "5. 0.2 1. 5. /Q1/ ;\n", {QuadRow("*QUAD*", "Q1", 2.5f), QuadRow("*QUAD*", "Q9", 1.0f)},
+       {"FOR001.DAT <= Q1 =  2.50000 kG <= FOR002.DAT", "No card of FOR001.DAT for *QUAD* /Q9/ of FOR002.DAT"},
+       {"5. 0.2 2.5 5. /Q1/ ;"}, true},
+      {"a card too many", "5. 0.2 1. 5. /Q1/ ;\n19. 0.3 4.0 /S1/ ;\n", {QuadRow("*QUAD*", "Q1", 2.5f)},
+       {"FOR001.DAT <= Q1 =  2.50000 kG <= FOR002.DAT", "No result in FOR002.DAT for: 19. 0.3 4.0 /S1/ ;"},
+       {"5. 0.2 2.5 5. /Q1/ ;", "19. 0.3 4.0 /S1/ ;"}, true},
+      {"both without a label", "5. 0.2 1. 5. ;\n", {QuadRow("*QUAD*", "", 2.0f)},
+       {"FOR001.DAT <=  =  2.00000 kG <= FOR002.DAT"}, {"5. 0.2 2. 5. ;"}, false},
       {"two cards of one label take their rows in order", "5. 0.2 1. 5. /Q1/ ;\n5. 0.2 -1. 5. /Q1/ ;\n",
-       {QuadRow("*QUAD*", "Q1", 2.5), QuadRow("*QUAD*", "Q1", -2.25)},
+       {QuadRow("*QUAD*", "Q1", 2.5f), QuadRow("*QUAD*", "Q1", -2.25f)},
        {"FOR001.DAT <= Q1 =  2.50000 kG <= FOR002.DAT", "FOR001.DAT <= Q1 = -2.25000 kG <= FOR002.DAT"},
-       {"5. 0.2 2.5 5. /Q1/ ;", "5. 0.2 -2.25 5. /Q1/ ;"}},
+       {"5. 0.2 2.5 5. /Q1/ ;", "5. 0.2 -2.25 5. /Q1/ ;"}, false},
+      {"a repeat block: its cards take the rows of its first pass",
+       "9. 2. ;\n5.01 0.3 4.0 50. /QF/ ;\n3. 0.5 ;\n5. 0.3 -4.0 50. /QD/ ;\n9. 0. ;\n5.01 0.3 3.0 50. /QX/ ;\n",
+       {QuadRow("*QUAD*", "QF", 4.25f), QuadRow("*QUAD*", "QD", -4.0f), QuadRow("*QUAD*", "QF", 4.25f),
+        QuadRow("*QUAD*", "QD", -4.0f), QuadRow("*QUAD*", "QX", 3.3003f)},
+       {"FOR001.DAT <= QF =  4.25000 kG <= FOR002.DAT", "FOR001.DAT <= QD = -4.00000 kG <= FOR002.DAT",
+        "FOR001.DAT <= QX =  3.30030 kG <= FOR002.DAT"},
+       {"9. 2. ;", "5.01 0.3 4.25 50. /QF/ ;", "3. 0.5 ;", "5. 0.3 -4.0 50. /QD/ ;", "9. 0. ;",
+        "5.01 0.3 3.3003 50. /QX/ ;"},
+       false},
+      {"nested repeat blocks", "9. 2. ;\n9. 2. ;\n5. 0.3 4.0 50. /QF/ ;\n9. 0. ;\n5. 0.3 1.0 50. /QM/ ;\n9. 0. ;\n",
+       {QuadRow("*QUAD*", "QF", 4.5f), QuadRow("*QUAD*", "QF", 4.5f), QuadRow("*QUAD*", "QM", 1.5f),
+        QuadRow("*QUAD*", "QF", 4.5f), QuadRow("*QUAD*", "QF", 4.5f), QuadRow("*QUAD*", "QM", 1.5f)},
+       {"FOR001.DAT <= QF =  4.50000 kG <= FOR002.DAT", "FOR001.DAT <= QM =  1.50000 kG <= FOR002.DAT"},
+       {"9. 2. ;", "9. 2. ;", "5. 0.3 4.5 50. /QF/ ;", "9. 0. ;", "5. 0.3 1.5 50. /QM/ ;", "9. 0. ;"}, false},
+      {"a repeat pass that meets another card", "9. 2. ;\n5. 0.3 4.0 50. /QF/ ;\n9. 0. ;\n5. 0.3 1.0 50. /QM/ ;\n",
+       {QuadRow("*QUAD*", "QF", 4.5f), QuadRow("*QUAD*", "QM", 1.5f), QuadRow("*QUAD*", "QM", 1.5f)},
+       {"FOR001.DAT <= QF =  4.50000 kG <= FOR002.DAT", "FOR001.DAT: /QF/ <--- label mismatch --> /QM/ :FOR002.DAT",
+        stop + "5. 0.3 4.0 50. /QF/ ;"},  // the card as the deck holds it
+       {"9. 2. ;", "5. 0.3 4.5 50. /QF/ ;"}, true},
       {"a label holding a blank, an electrostatic quadrupole", "5. 0.2 1. 5. /Q T1/ ;\n16. 96. ;\n5. 0.2 1. 5. /QE/ ;\n",
-       {QuadRow("*QUAD*", "Q T1", 2.5), QuadRow("*E-QUAD*", "QE", 0.75, "kV/cm")},
+       {QuadRow("*QUAD*", "Q T1", 2.5f), QuadRow("*E-QUAD*", "QE", 0.75f, "kV/cm")},
        {"FOR001.DAT <= Q T1 =  2.50000 kG <= FOR002.DAT", "FOR001.DAT <= QE =  0.75000 kV/cm <= FOR002.DAT"},
-       {"5. 0.2 2.5 5. /Q T1/ ;", "16. 96. ;", "5. 0.2 0.75 5. /QE/ ;"}},
-      {"an update card holds no field", "5. 0.2 1. 5. /Q1/ ;\nSENTINEL\n -1\n 5.01 /Q1/ ;\n5. 0.2 1. 5. /Q2/ ;\n",
-       {QuadRow("*QUAD*", "Q1", 2.5), QuadRow("*QUAD*", "Q2", 3.5)},
-       {"FOR001.DAT <= Q1 =  2.50000 kG <= FOR002.DAT", "FOR001.DAT <= Q2 =  3.50000 kG <= FOR002.DAT"},
-       {"5. 0.2 2.5 5. /Q1/ ;", "SENTINEL", " -1", " 5.01 /Q1/ ;", "5. 0.2 3.5 5. /Q2/ ;"}},
+       {"5. 0.2 2.5 5. /Q T1/ ;", "16. 96. ;", "5. 0.2 0.75 5. /QE/ ;"}, false},
+      {"a fit sequence's cards are no cards of the run's line",
+       "5. 0.2 1. 5. /Q1/ ;\nSENTINEL\n -1\n 5.01 /Q1/ ;\n5. 0.2 1. 5. /Q2/ ;\n",
+       {QuadRow("*QUAD*", "Q1", 2.5f)}, {"FOR001.DAT <= Q1 =  2.50000 kG <= FOR002.DAT"},
+       {"5. 0.2 2.5 5. /Q1/ ;", "SENTINEL", " -1", " 5.01 /Q1/ ;", "5. 0.2 1. 5. /Q2/ ;"}, false},
+      {"a field no fit changed: the card keeps its text and its comment",
+       "5.01 0.30 4.10 50.0 /QT1/ ; (QT1 matched at 150 MeV)\n", {QuadRow("*QUAD*", "QT1", 4.1f)},
+       {"FOR001.DAT <= QT1 =  4.10000 kG <= FOR002.DAT"}, {"5.01 0.30 4.10 50.0 /QT1/ ; (QT1 matched at 150 MeV)"},
+       false},
+      {"a field more digits than five decimals keep is written and listed with them",
+       "5.01 0.30 4.10 50.0 /QT1/ ;\n", {QuadRow("*QUAD*", "QT1", 0.245983f, "T")},
+       {"FOR001.DAT <= QT1 = 0.245983 T <= FOR002.DAT"}, {"5.01 0.3 0.245983 50. /QT1/ ;"}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -549,6 +606,7 @@ TEST(InputDeckCarryOver, QuadFieldsStopAtACardOfAnotherTypeOrLabel) {
     InputDeck deck(file.path());
     deck.SetOutputRows(rows.Source());
     EXPECT_EQ(c.reports, RunAll(deck, 0));
+    EXPECT_EQ(c.refused, deck.ChangeRefused());
     for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(c.lines[i], deck.GetLine(static_cast<int32_t>(i + 2)));
   }
 }
@@ -563,8 +621,12 @@ TEST(InputDeckCarryOver, BeamValuesGoIntoTheHeadCards) {
                 "12. .1 .2 .3 .4 .5 .6 .7 .8 .9 .1 .2 .3 .4 .5 .6 ;\n" + longRow +
                 "14. 1 2 3 4 5 6 3. ;\n14. 1 2 3 4 5 6 2.\n /M2/ ;\n14. 1 2 3 4 5 6 2. /M3/\nSENTINEL\nSENTINEL\n");
   Rows rows;
-  rows.beam = {"x      0.150 cm", "emittance  1.0 mm.mrad", "x'    -0.250 mrad", "y 1.000 cm",
-               "r12 0.500", "r34 -0.500", "R16 1.250", "R26 2.5", "p 1.20000 GeV/c", "bad", "dp/p 0.100 %"};
+  // The matrix record the run gives is that of the third matrix card: R16
+  // goes into the first row of its matrix, R26 into the second.
+  rows.beam = {BeamRow("x      0.150 cm"), BeamRow("emittance  1.0 mm.mrad"), BeamRow("x'    -0.250 mrad"),
+               BeamRow("y 1.000 cm"),      BeamRow("r12 0.500"),              BeamRow("r34 -0.500"),
+               BeamRow("R16 1.250", 2),    BeamRow("R26 2.5", 2),             BeamRow("p 1.20000 GeV/c"),
+               BeamRow("bad"),             BeamRow("dp/p 0.100 %")};
   InputDeck deck(file.path());
   deck.SetOutputRows(rows.Source());
   std::vector<std::string> reports = RunAll(deck, 1);
@@ -575,11 +637,10 @@ TEST(InputDeckCarryOver, BeamValuesGoIntoTheHeadCards) {
       "1.1 0.15 -0.25 1. 0.4 7.5 0.1 1.2 /BM/ ;",
       "12. 0.5 0.2 0.3 0.4 0.5 -0.5 0.7 0.8 0.9 0.1 0.2 0.3 0.4 0.5 0.6 ;",
       "14. 0.0 0.0 0.0 0.0 0.0 1.25 1. 0 1 2 3 4 5 6 1 2 3 4 5 1 2 3 4 1 2 3 1 2 1 /LR/ ;",
-      "14. 1 2 3 4 5 2.5 2. /M2/ ;",
-      // Its sequence ends before its ';': the engine would refuse it.
-      std::string(ResText(6340)) + "14. 1 2 3 4 5 6 2. /M3/"};
+      "14. 1 2 3 4 5 2.5 2. /M2/ ;"};
   EXPECT_EQ(expected, reports);
-  EXPECT_EQ(reports[9], deck.GetLine(2));
+  EXPECT_FALSE(deck.ChangeRefused());
+  EXPECT_EQ(reports[9] + " (beam)", deck.GetLine(2)) << "the comment behind it stays";
   EXPECT_EQ("14. 0.0 0.0 0.0 0.0 0.0 1.25 1. 0", deck.GetLine(4)) << "its first line goes on below";
   EXPECT_EQ(" 1 2 3 4 5 6", deck.GetLine(5));
   EXPECT_EQ("14. 1 2 3 4 5 6 3. ;", deck.GetLine(11));
@@ -591,7 +652,7 @@ TEST(InputDeckCarryOver, BeamValuesGoIntoTheHeadCards) {
 TEST(InputDeckCarryOver, BeamCardKeepsItsVaryDigitsAndClosingToken) {
   TempFile file("deck_beamtoken.dat", "/t/\n 0\n1.0123 0 0 0 0 0 0 0.5 /BM/;\n1. 0 0 0 0 0 0 ;\nSENTINEL\n");
   Rows rows;
-  rows.beam = {"p 0.75 GeV/c"};
+  rows.beam = {BeamRow("p 0.75 GeV/c")};
   InputDeck deck(file.path());
   deck.SetOutputRows(rows.Source());
   RunAll(deck, 1);
@@ -599,17 +660,46 @@ TEST(InputDeckCarryOver, BeamCardKeepsItsVaryDigitsAndClosingToken) {
   EXPECT_EQ("1. 0 0 0 0 0 0 ;", deck.GetLine(3));  // too short a card: no made-up values
 }
 
-TEST(InputDeckCarryOver, BeamCardBeyondLineTwentyIsLeftAlone) {
-  std::string content = "/t/\n 0\n";
-  for (int i = 0; i < 22; ++i) content += "3. 1.0 ;\n";
-  content += "1. 0.1 0.2 0.3 0.4 0.5 0.6 0.5 /B/ ;\nSENTINEL\n";
-  TempFile file("deck_beam25.dat", content);
-  Rows rows;
-  rows.beam = {"x 9.0 cm"};
-  InputDeck deck(file.path());
-  deck.SetOutputRows(rows.Source());
-  EXPECT_EQ(std::vector<std::string>{"x 9.0 cm"}, RunAll(deck, 1));
-  EXPECT_EQ("1. 0.1 0.2 0.3 0.4 0.5 0.6 0.5 /B/ ;", deck.GetLine(24));
+// The initial beam goes into the beam card the run computed it from,
+// wherever it stands; a run without a beam has nothing to carry over.
+TEST(InputDeckCarryOver, TheBeamGoesIntoTheRunsBeamCard) {
+  std::string far = "/t/\n 0\n";
+  for (int i = 0; i < 22; ++i) far += "16. 5. 1. ;\n";
+  far += "1. 0.1 0.2 0.3 0.4 0.5 0.6 0.5 /B/ ;\nSENTINEL\n";
+  const std::string two = "/t/\n 0\n1. 0.1 0.2 0.3 0.4 0.5 0.6 0.5 /B0/ ;\n1. 0.1 0.2 0.3 0.4 0.5 0.6 0.5 /B1/ ;\n"
+                          "3. 1. ;\nSENTINEL\n";
+  struct Case {
+    const char* why;
+    std::string deck;
+    std::vector<InputDeck::OutputRow> rows;
+    std::vector<std::string> reports;
+    int32_t line;
+    std::string changed;
+    bool refused;
+  } cases[] = {
+      {"beyond line 20", far, {BeamRow("x 9.0 cm")}, {"x 9.0 cm", "1. 9. 0.2 0.3 0.4 0.5 0.6 0.5 /B/ ;"}, 24,
+       "1. 9. 0.2 0.3 0.4 0.5 0.6 0.5 /B/ ;", false},
+      {"the second of two beam cards", two, {BeamRow("x 9.0 cm", 1)}, {"x 9.0 cm", "1. 9. 0.2 0.3 0.4 0.5 0.6 0.5 /B1/ ;"},
+       3, "1. 9. 0.2 0.3 0.4 0.5 0.6 0.5 /B1/ ;", false},
+      {"a beam card the deck does not have", two, {BeamRow("x 9.0 cm", 2)},
+       {"x 9.0 cm", "No card of FOR001.DAT for *BEAM* of FOR002.DAT"}, 2, "1. 0.1 0.2 0.3 0.4 0.5 0.6 0.5 /B0/ ;", true},
+      {"no beam in the run", two, {}, {"No data of this type found!"}, 2, "1. 0.1 0.2 0.3 0.4 0.5 0.6 0.5 /B0/ ;", true},
+      {"nothing fitted: the card keeps its text", two,
+       {BeamRow("x 0.1 cm"), BeamRow("x' 0.2 mrad"), BeamRow("p 0.5 GeV/c")},
+       {"x 0.1 cm", "x' 0.2 mrad", "p 0.5 GeV/c", "1. 0.1 0.2 0.3 0.4 0.5 0.6 0.5 /B0/ ;"}, 2,
+       "1. 0.1 0.2 0.3 0.4 0.5 0.6 0.5 /B0/ ;", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempFile file("deck_beam_card.dat", c.deck);
+    Rows rows;
+    rows.beam.assign(c.rows.begin(), c.rows.end());
+    InputDeck deck(file.path());
+    deck.SetOutputRows(rows.Source());
+    EXPECT_EQ(c.reports, RunAll(deck, 1));
+    EXPECT_EQ(c.refused, deck.ChangeRefused());
+    EXPECT_EQ(c.changed, deck.GetLine(c.line));
+  }
 }
 
 // --- lengths -----------------------------------------------------------------
@@ -630,6 +720,7 @@ TEST(InputDeckCarryOver, LengthsByLabel) {
                                        "Length modified in line: 19. 0.35 2. /S1/ ;", "BX <== label mismatch ==> B1",
                                        "Carry-over stopped at: 4. 1.0 12.0 0.0 /BX/ ;"};
   EXPECT_EQ(expected, RunAll(deck, 2));
+  EXPECT_TRUE(deck.ChangeRefused());
   EXPECT_EQ("3. 0.5 ;", deck.GetLine(2));
   EXPECT_EQ("5.01 0.2 10 5 /Q1/ ;", deck.GetLine(4));
   EXPECT_EQ("5. 0.35", deck.GetLine(5)) << "over two lines, changed in its place";
@@ -651,6 +742,7 @@ TEST(InputDeckCarryOver, LengthsStopAtACardOfAnotherType) {
                                        "*DRIFT* X1 <== type mismatch ==> *QUAD* X1",
                                        "Carry-over stopped at: 3. 1.0 /X1/ ;"};
   EXPECT_EQ(expected, RunAll(deck, 2));
+  EXPECT_TRUE(deck.ChangeRefused());
   EXPECT_EQ("3. 1.0 /X1/ ;", deck.GetLine(6));
   EXPECT_EQ("3. 1.0 /D2/ ;", deck.GetLine(7));
 }
@@ -658,7 +750,7 @@ TEST(InputDeckCarryOver, LengthsStopAtACardOfAnotherType) {
 TEST(InputDeckCarryOver, NoModifiedLength) {
   TempFile file("deck_samelengths.dat", "/t/\n 0\n3. 1.0 /D1/ ;\n5. 0.2 1 5 /Q1/ ;\nSENTINEL\n");
   Rows rows;
-  rows.elements = {ElementRow("*DRIFT*", "D1", 1.0), ElementRow("*QUAD*", "Q1", 0.2), ElementRow("*DRIFT*", "D9", 4.0)};
+  rows.elements = {ElementRow("*DRIFT*", "D1", 1.0), ElementRow("*QUAD*", "Q1", 0.2f)};
   InputDeck deck(file.path());
   deck.SetOutputRows(rows.Source());
   EXPECT_EQ(std::vector<std::string>{"No modified length found!"}, RunAll(deck, 2));
@@ -965,14 +1057,14 @@ TEST(InputDeckBrho, ASmallMomentumKeepsItsValue) {
   deck.SetNewMomentum(p);
   RunAll(deck, 3);
   EXPECT_FALSE(deck.ChangeRefused());
-  EXPECT_EQ("1. 0. 0. 0. 0. 0. 0. 2.998E-06 /B/ ;", deck.GetLine(2));
-  EXPECT_EQ("5. 0.2 0.00006 5. /Q1/ ;", deck.GetLine(3));
+  EXPECT_EQ("1. 0. 0. 0. 0. 0. 0. 2.99796E-06 /B/ ;", deck.GetLine(2));
+  EXPECT_EQ("5. 0.2 5.99592E-05 5. /Q1/ ;", deck.GetLine(3));
   ASSERT_TRUE(deck.WriteDeck());
   std::vector<std::string> lines = textfile::SplitLines(textfile::FromWindowsText(ReadBytes(file.path())));
   deck::Deck read;
   ASSERT_EQ(deck::DeckReadResult::Ok, deck::ReadDeck(lines, deck::DeckReaderLimits(), &read).status);
   EXPECT_GT(read.elements[0].card.Field(8), 0.0f);
-  EXPECT_NEAR(2.998e-6f, read.elements[0].card.Field(8), 1e-9f);
+  EXPECT_NEAR(2.99796e-6f, read.elements[0].card.Field(8), 1e-11f);
 }
 
 // A card whose semicolon stands on the next line keeps it there: closed on
@@ -994,7 +1086,7 @@ TEST(InputDeckChanges, CardsOverTwoLinesAreChangedInTheirPlaces) {
 
   Rows rows;
   rows.quads = {QuadRow("*QUAD*", "Q1", 12.3456)};
-  rows.beam = {"x 0.150 cm", "p 1.5 GeV/c"};
+  rows.beam = {BeamRow("x 0.150 cm"), BeamRow("p 1.5 GeV/c")};
   InputDeck quads(file.path());
   quads.SetOutputRows(rows.Source());
   RunAll(quads, 0);
@@ -1043,17 +1135,17 @@ TEST(InputDeckChanges, LinesHoldingTwoCardsKeepBoth) {
       "14. 0 0 0 0 0 0.5 1. ;14.\n 0 0 0 0 0 0.5 2. ;\n5. 0.2 10.0 5.0 /Q2/ ; (kept) (whole)\nSENTINEL\n";
   Rows rows;
   rows.quads = {QuadRow("*QUAD*", "Q1", 12.5), QuadRow("*QUAD*", "Q2", 7.5)};
-  rows.beam = {"R16 1.250", "R26 2.5"};
+  rows.beam = {BeamRow("R16 1.250"), BeamRow("R26 2.5")};
   struct Case {
     int32_t kind;
     std::string changed;
   } cases[] = {
       {0, "/t/\n 0\n1. .3 .4 .5 .6 .7 .8 0.5 /BM/ ;\n5. 0.2 12.5 5.0 /Q1/ ;3\n 1.5 /D1/ ;\n"
-          "14. 0 0 0 0 0 0.5 1. ;14.\n 0 0 0 0 0 0.5 2. ;\n5. 0.2 7.5 5. /Q2/ ;\nSENTINEL\n"},
-      {1, "/t/\n 0\n1. 0.3 0.4 0.5 0.6 0.7 0.8 0.5 /BM/ ;\n5. 0.2 10.0 5.0 /Q1/ ;3\n 1.5 /D1/ ;\n"
+          "14. 0 0 0 0 0 0.5 1. ;14.\n 0 0 0 0 0 0.5 2. ;\n5. 0.2 7.5 5. /Q2/ ; (kept) (whole)\nSENTINEL\n"},
+      {1, "/t/\n 0\n1. .3 .4 .5 .6 .7 .8 0.5 /BM/ ;\n5. 0.2 10.0 5.0 /Q1/ ;3\n 1.5 /D1/ ;\n"
           "14. 0 0 0 0 0 1.25 1. ;14.\n 0 0 0 0 0 2.5 2. ;\n5. 0.2 10.0 5.0 /Q2/ ; (kept) (whole)\nSENTINEL\n"},
       {3, "/t/\n 0\n1. 0.3 0.4 0.5 0.6 0.7 0.8 1. /BM/ ;\n5. 0.2 20. 5.0 /Q1/ ;3\n 1.5 /D1/ ;\n"
-          "14. 0 0 0 0 0 0.5 1. ;14.\n 0 0 0 0 0 0.5 2. ;\n5. 0.2 20. 5. /Q2/ ;\nSENTINEL\n"},
+          "14. 0 0 0 0 0 0.5 1. ;14.\n 0 0 0 0 0 0.5 2. ;\n5. 0.2 20. 5. /Q2/ ; (kept) (whole)\nSENTINEL\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -1076,7 +1168,7 @@ TEST(InputDeckChanges, UnknownKindAndOverlongCard) {
   ASSERT_LE(card.size(), 132u);
   TempFile file("deck_long.dat", "/t/\n 0\n" + card + "\nSENTINEL\n");
   Rows rows;
-  rows.beam = {"r12 -0.12345"};
+  rows.beam = {BeamRow("r12 -0.12345")};
   InputDeck deck(file.path());
   deck.SetOutputRows(rows.Source());
   std::string report = "old";
@@ -1136,7 +1228,7 @@ TEST(DeckChangeDialogue, WritesOnlyOnYes) {
     EXPECT_EQ(c.written ? 1000 : 0, console.paused);
     std::string onDisk = ReadBytes(file.path());
     if (c.written)
-      EXPECT_EQ("/t/\r\n 0\r\n1. 0. 0. 0. 0. 0. 0. 1. /B/ ;\r\n5. 0.2 20. 5. /Q1/ ;\r\nSENTINEL\r\n", onDisk);
+      EXPECT_EQ("/t/\r\n 0\r\n1. 0. 0. 0. 0. 0. 0. 1. /B/ ;\r\n5. 0.2 20. 5. /Q1/ ; (kept out)\r\nSENTINEL\r\n", onDisk);
     else
       EXPECT_EQ(content, onDisk);
   }
