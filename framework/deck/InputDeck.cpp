@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "DeckLineText.h"
+#include "ElementTypeName.h"
 #include "NumberScanner.h"
+#include "ResFormat.h"
 #include "StringTable.h"
 #include "TextFile.h"
 
@@ -181,26 +183,65 @@ void InputDeck::RescanAround(size_t index) {
   std::copy(again.begin(), again.end(), cards.begin() + static_cast<std::ptrdiff_t>(low));
 }
 
-int32_t InputDeck::ChangeElementValue(int32_t type, float length, float field, float fourth,
-                                      const std::string& label) {
-  const std::string wanted = TrimmedLabel(label);
-  for (; static_cast<size_t>(cursor) < cards.size(); ++cursor) {
-    const DeckCard& card = cards[static_cast<size_t>(cursor)];
-    if (!card.readable || card.type != type) continue;
-    const bool magnet = type == 4 || type == 5 || type == 18;
-    if (!magnet && type != 19) continue;
-    if (!card.HasValue(1)) continue;
-    // The fourth value is compared where the card holds it (a short card
-    // of a Zembra deck has none).
-    if (card.Label() != wanted || !(std::fabs(card.numbers[0] - length) < 1e-6f)) continue;
-    if (magnet && card.HasValue(2) && !(std::fabs(card.numbers[2] - fourth) < 1e-6f)) continue;
-    Rebuild rebuild;
-    rebuild.formats = {ResText(6090), ResText(6090)};
-    if (magnet) rebuild.formats.push_back(ResText(6088));
-    // A card too long to be written is left as it stands: nothing changed.
-    return ChangeCard(static_cast<size_t>(cursor), {{1, field, ResText(6090)}}, rebuild, nullptr) ? 1 : 0;
+int32_t InputDeck::ChangeElementValue(const ElementChange& change, std::string* why) {
+  if (why) why->clear();
+  const int32_t type = change.type;
+  const bool magnet = type == 4 || type == 5 || type == 18;
+  if (!magnet && type != 19 && type != 21) return 0;
+  const std::string wanted = TrimmedLabel(change.label);
+  // The element is the occurrence-th card of its type and label as the
+  // engine runs the line; the bend modes are those in force there.
+  bool angles = false, prisms = false, found = false;
+  int32_t seen = 0;
+  size_t index = 0;
+  for (size_t at : ExpandedBasicLine(cards)) {
+    const DeckCard& card = cards[at];
+    if ((card.type == 13 || card.type == 16) && card.HasValue(0)) {
+      const float code = card.numbers[0];
+      if (card.type == 13 && code == 47.0f) angles = false;
+      if (card.type == 13 && code == 48.0f) angles = true;
+      if (card.type == 16 && code == 94.0f) prisms = true;
+      if (card.type == 16 && code == 93.0f) prisms = false;
+    }
+    if (card.type != type || card.Label() != wanted || seen++ != change.occurrence) continue;
+    index = at;
+    found = true;
+    break;
   }
-  return 0;
+  if (!found) return 0;
+  cursor = static_cast<int32_t>(index);
+  const DeckCard& card = cards[index];
+  const std::string name = TrimmedLabel(ElementTypeName(type == 4 && prisms ? kTypeElectrostaticPrism : type));
+  if (!card.readable || !card.HasValue(1)) {
+    if (why) *why = ResText(6340) + TextOfCard(index);
+    return 0;
+  }
+  float value = change.newField;
+  if (type == 4 && prisms) {
+    // An electrostatic prism's second value is its angle, and its record
+    // shows no field: none can be entered for it.
+    if (why) *why = FormatResText(6383, name.c_str(), wanted.c_str());
+    return 0;
+  }
+  if (type == 4 && angles) {
+    // The card holds the angle; for its length and momentum the angle goes
+    // with the field.
+    const float ratio = change.newField / change.field;
+    if (change.field == 0.0f || !std::isfinite(ratio)) {
+      if (why) *why = FormatResText(6384, name.c_str(), wanted.c_str());
+      return 0;
+    }
+    value = card.numbers[1] * ratio;
+  }
+  Rebuild rebuild;
+  rebuild.formats = {ResText(6090), ResText(6090)};
+  if (magnet) rebuild.formats.push_back(ResText(6088));
+  std::string reason;
+  if (!ChangeCard(index, {{1, value, ResText(6090)}}, rebuild, &reason)) {
+    if (why) *why = reason;
+    return 0;
+  }
+  return 1;
 }
 
 bool InputDeck::WriteDeck(std::string* error) {

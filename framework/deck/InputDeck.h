@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,11 +70,23 @@ public:
   // reported one thing (one line in *report), 0 when nothing is left.
   int32_t ApplyNextChange(int32_t kind, std::string* report);
 
-  // From the cursor on, the first quadrupole, sextupole, bend (4, 5, 18;
-  // matched by type, label, length and fourth value) or solenoid (19; by
-  // type, label and length) gets the new field: 1 when a card was changed.
-  int32_t ChangeElementValue(int32_t type, float length, float field, float fourth,
-                             const std::string& label);
+  // The plot's element dialog: a new field for the element clicked.
+  struct ElementChange {
+    int32_t type = 0;        // its card's type: 4, 5, 18, 19 or 21 (0: no element)
+    int32_t occurrence = 0;  // its place among the run's elements of this type and label (0 the first)
+    float length = 0.0f;     // the run's values of it, as its record holds them
+    float field = 0.0f;
+    float fourth = 0.0f;
+    float newField = 0.0f;   // the field entered, in the run's units
+    std::string label;
+  };
+  // The card of that element in the line as the engine runs it (the cards
+  // of a repeat block once each pass) gets the new field; a bend that
+  // carries an angle (after '13. 48.') the angle that field gives. 1 when
+  // the card was changed; 0 when no card is that element (*why empty) or
+  // the card cannot take the field (*why says why: an electrostatic prism
+  // holds no field, a card that is not read). The cursor stays on the card.
+  int32_t ChangeElementValue(const ElementChange& change, std::string* why = nullptr);
 
   // Every line back to the deck's path through the replace helper. A deck
   // that could not be read is never written; false (with the reason in
@@ -91,9 +104,12 @@ public:
   int32_t TakeLengths(std::string* report);
   int32_t ScaleFieldsByBrho(std::string* report);
 
-  // The momentum on the beam card, 0 when there is none; a momentum units
-  // card before it sets the momentum factor. The cursor is 0 afterwards.
+  // The momentum on the beam card (a Zembra deck's design momentum '16. 11.'
+  // when it has one), 0 when there is none; a momentum units card before it
+  // sets the momentum factor. The cursor is 0 afterwards. With none, the
+  // message that says why (the string id).
   float FindMomentum();
+  int32_t NoMomentumText() const { return noMomentumText; }
   float GetMomentumFactor() const { return momentumFactor; }
   void SetNewMomentum(float momentum) { newMomentum = momentum; }
 
@@ -112,12 +128,15 @@ public:
   // profile-monitor cards: 1 when the end of the beam line was reached, 0
   // when the deck ended first or (DAC form, *messageId 6004) QUADS.CAL has
   // no records. Each card taken is listed in the two reports, one that
-  // could not take its value on a line of its own with the reason; in the
-  // DAC form a card whose setting lies beyond its record's full scale is not
-  // changed and is listed in *notTaken (a line each, CR LF ended).
+  // could not take its value on a line of its own with the reason. A card
+  // whose setting lies beyond its record's full scale (DAC form), or whose
+  // field no setting of its record gives (gauss form; the default record
+  // where none belongs to it), is not changed and is listed in *notTaken (a
+  // line each, CR LF ended).
   int32_t InsertFxyDacs(const ProfileMonitorData& data, std::string* quadReport, std::string* widthReport,
                         int32_t* messageId, std::string* notTaken = nullptr);
-  int32_t InsertGaussFields(const ProfileMonitorData& data, std::string* quadReport, std::string* widthReport);
+  int32_t InsertGaussFields(const ProfileMonitorData& data, std::string* quadReport, std::string* widthReport,
+                            std::string* notTaken = nullptr);
 
   const std::string& GetPath() const { return path; }
   int32_t GetLineCount() const { return lineCount; }
@@ -180,6 +199,9 @@ private:
   std::string TextOfCard(size_t index) const;
   std::string TextAsRead(size_t index);
   bool IsBeamCard(const DeckCard& card) const;
+  // The first special-parameter card of the basic sequence with the code
+  // and a value, or null.
+  const DeckCard* SpecialCard(float code) const;
   // Establishes the ratio of the B-rho scaling: false when the deck has no
   // beam card whose momentum can be scaled (*report says why).
   bool StartScaling(std::string* report);
@@ -219,6 +241,12 @@ private:
   bool scalingStarted = false;
   bool scalingEnded = false;
   int32_t notScaled = 0;
+  // An accelerating element was passed: the magnets behind it (their labels
+  // for the fit sequences' cards) keep their fields.
+  bool momentumChanged = false;
+  std::set<std::string> labelsBehind;
+  // Why FindMomentum found none (a string id).
+  int32_t noMomentumText = 0;
   // Carry-over: the line as the engine runs it, the place of the next row's
   // card in it, and the cards already changed (a repeat block's cards take
   // the rows of its first pass); the pairing ended (on a refusal, with the

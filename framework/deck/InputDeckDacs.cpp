@@ -25,6 +25,7 @@ constexpr int32_t kIndexFormat = 16087;
 constexpr int32_t kQuadReportFormat = 6310;
 constexpr int32_t kWidthReportFormat = 6311;
 constexpr int32_t kNotTakenFormat = 6373;
+constexpr int32_t kFieldNotTakenFormat = 6390;
 constexpr int32_t kMaxQuads = 30;
 const char kLineEnd[] = "\r\n";
 
@@ -138,13 +139,13 @@ int32_t InputDeck::SetElementFromDac(int32_t type, float length, int32_t dac, fl
 int32_t InputDeck::InsertProfileData(const ProfileMonitorData& data, bool dacForm, std::string* quadReport,
                                      std::string* widthReport, int32_t* messageId, std::string* notTaken) {
   if (messageId) *messageId = 0;
-  if (dacForm) {
-    quadCalibration = std::make_unique<CalibrationTable>(ResText(kQuadsCalName));
-    quadRecordCount = quadCalibration->RecordCount();
-    if (quadRecordCount == 0) {
-      if (messageId) *messageId = kQuadsMissingText;
-      return 0;
-    }
+  // Both forms: a field is taken only where a supply of its magnet gives
+  // it, the DAC form's settings only through a record.
+  quadCalibration = std::make_unique<CalibrationTable>(ResText(kQuadsCalName));
+  quadRecordCount = quadCalibration->RecordCount();
+  if (dacForm && quadRecordCount == 0) {
+    if (messageId) *messageId = kQuadsMissingText;
+    return 0;
   }
   const int32_t widthLimit = dacForm ? 25 : 30;
   int32_t quads = 0, horizontal = 0, vertical = 0;
@@ -185,6 +186,22 @@ int32_t InputDeck::InsertProfileData(const ProfileMonitorData& data, bool dacFor
         convert = data.quads.defined[entry];
         newField = static_cast<float>(data.quads.value[entry] / 1000.0);
         convert = convert && std::isfinite(newField);
+        // The reach of the magnet's record (of the default record, which
+        // only turns gauss into kG, where none belongs to it).
+        const int32_t record = MatchingRecord(*quadCalibration, label, length, aperture);
+        const CalibrationTable::Record* matched = record >= 0 ? quadCalibration->GetRecord(record) : nullptr;
+        const deck::CalibrationRecord curve =
+            matched ? static_cast<const deck::CalibrationRecord&>(*matched) : deck::DefaultCalibrationRecord();
+        float lowest = 0.0f, highest = 0.0f;
+        deck::FieldReach(curve, &lowest, &highest);
+        if (convert && !(newField >= lowest && newField <= highest)) {
+          convert = false;
+          if (notTaken) {
+            *notTaken += FormatResText(kFieldNotTakenFormat, label.c_str(), static_cast<double>(newField),
+                                       static_cast<double>(lowest), static_cast<double>(highest));
+            *notTaken += kLineEnd;
+          }
+        }
       }
       if (!convert) continue;  // no value for this card: it stays as it is
       Rebuild rebuild;
@@ -246,6 +263,6 @@ int32_t InputDeck::InsertFxyDacs(const ProfileMonitorData& data, std::string* qu
 }
 
 int32_t InputDeck::InsertGaussFields(const ProfileMonitorData& data, std::string* quadReport,
-                                     std::string* widthReport) {
-  return InsertProfileData(data, false, quadReport, widthReport, nullptr, nullptr);
+                                     std::string* widthReport, std::string* notTaken) {
+  return InsertProfileData(data, false, quadReport, widthReport, nullptr, notTaken);
 }

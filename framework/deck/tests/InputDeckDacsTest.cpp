@@ -256,6 +256,38 @@ TEST_F(InputDeckDacsTest, DacSettingsBeyondTheFullScaleAreNotTaken) {
             "Q3   not taken (-2147483648 outside calibration -2000 to 2000)\r\n");
 }
 
+// A field of FOR022.DAT that no setting of its magnet's record gives (a
+// magnet without one: of the default record) is no field the magnet can
+// have: the card keeps its own, and the refusal is listed.
+TEST_F(InputDeckDacsTest, GaussFieldsBeyondTheCalibrationAreNotTaken) {
+  Deck("/t/\n 0\n5. 0.5 10. 5. /QA/ ;\n5. 0.3 1. 4. /Q2/ ;\n5. 0.5 10. 5. /QA/ ;\n5. 0.3 1. 4. /Q3/ ;\n"
+       "SENTINEL\n");
+  ProfileMonitorData data = Data();
+  Put(data.quads, {5000.0, -3.4e38, -4567.0, 9000.0});
+  InputDeck deck(deckFile.path());
+  std::string quads, widths, notTaken;
+  EXPECT_EQ(deck.InsertGaussFields(data, &quads, &widths, &notTaken), 1);
+  EXPECT_EQ(deck.GetLine(2), "5. 0.5 10. 5. /QA/ ;");
+  EXPECT_EQ(deck.GetLine(3), "5. 0.3 1. 4. /Q2/ ;");
+  EXPECT_EQ(deck.GetLine(4), "5. 0.5 -4.567 5. /QA/ ;") << "the curve's end itself is a field of it";
+  EXPECT_EQ(deck.GetLine(5), "5. 0.3 9. 4. /Q3/ ;") << "within the generic record's reach";
+  EXPECT_EQ(quads, "QA  = -4.5670 kG  Q3  =  9.0000 kG  ");
+  EXPECT_EQ(notTaken,
+            "QA   not taken (5 kG beyond calibration -4.567 to 4.567 kG)\r\n"
+            "Q2   not taken (-3.4e+35 kG beyond calibration -10 to 10 kG)\r\n");
+
+  // A magnet that no record of the file covers has the default record's
+  // reach: no supply gives more than its largest setting in kG.
+  quads.clear();
+  notTaken.clear();
+  this->quads.Write("");
+  InputDeck none(deckFile.path());
+  EXPECT_EQ(none.InsertGaussFields(data, &quads, &widths, &notTaken), 1);
+  EXPECT_EQ(none.GetLine(2), "5. 0.5 5. 5. /QA/ ;");
+  EXPECT_EQ(none.GetLine(3), "5. 0.3 1. 4. /Q2/ ;");
+  EXPECT_EQ(notTaken, "Q2   not taken (-3.4e+35 kG beyond calibration -2.14748e+06 to 2.14748e+06 kG)\r\n");
+}
+
 TEST_F(InputDeckDacsTest, ReportsBreakTheirLines) {
   std::string text = "/t/\n 0\n";
   for (int i = 0; i < 32; ++i) text += "5. 0.3 1. 4. /Q" + std::to_string(i % 10) + "/ ;\n";

@@ -73,6 +73,19 @@ InputDeck::OutputRow BeamRow(const std::string& text, int32_t card = 0) {
   return row;
 }
 
+// A new field entered in the plot's element dialog for the occurrence-th
+// element of type and label (field: the run's field of it).
+InputDeck::ElementChange Element(int32_t type, float newField, const char* label, int32_t occurrence = 0,
+                                 float field = 0.0f) {
+  InputDeck::ElementChange change;
+  change.type = type;
+  change.newField = newField;
+  change.label = label;
+  change.occurrence = occurrence;
+  change.field = field;
+  return change;
+}
+
 // Whether the keyword editor's reader takes the deck whole (no scan error,
 // no card it would drop).
 bool ReadsInKeywordEditor(const std::string& bytes) {
@@ -331,7 +344,7 @@ TEST(InputDeckReading, RebuiltCardsKeepTheirLabels) {
   }
   TempFile file("deck_labels.dat", deck);
   InputDeck element(file.path());
-  EXPECT_EQ(1, element.ChangeElementValue(5, 0.2f, 7.5f, 5.0f, "Q1"));
+  EXPECT_EQ(1, element.ChangeElementValue(Element(5, 7.5f, "Q1")));
   EXPECT_EQ("5. 0.2 7.5 5. 'Q1' ;", element.GetLine(4));
 }
 
@@ -372,7 +385,7 @@ TEST(InputDeckReading, RebuiltCardsKeepTheValuesTheyDoNotChange) {
   }
   TempFile file("deck_kept_values.dat", deck);
   InputDeck element(file.path());
-  EXPECT_EQ(1, element.ChangeElementValue(5, 0.2f, 7.5f, 2.5437f, "Q1"));
+  EXPECT_EQ(1, element.ChangeElementValue(Element(5, 7.5f, "Q1")));
   EXPECT_EQ("5. 0.2 7.5 2.5437 /Q1/ ;", element.GetLine(3));
 }
 
@@ -396,7 +409,7 @@ TEST(InputDeckLines, EmptyAndUnreadableDecks) {
   TempFile empty("deck_empty.dat", "");
   InputDeck deck(empty.path());
   EXPECT_EQ(0, deck.GetLineCount());
-  EXPECT_EQ(0, deck.ChangeElementValue(5, 1, 1, 1, "Q"));
+  EXPECT_EQ(0, deck.ChangeElementValue(Element(5, 1.0f, "Q")));
   EXPECT_TRUE(deck.WriteDeck());
   EXPECT_EQ("", ReadBytes(empty.path()));
 
@@ -412,7 +425,7 @@ TEST(InputDeckLines, EmptyAndUnreadableDecks) {
 TEST(InputDeckLines, FailedWriteKeepsTheDeck) {
   TempFile file("deck_kept.dat", "/t/\n 0\n5. 1 2 3 /Q/ ;\nSENTINEL\nSENTINEL\n");
   InputDeck deck(file.path());
-  ASSERT_EQ(1, deck.ChangeElementValue(5, 1, 9, 3, "Q"));
+  ASSERT_EQ(1, deck.ChangeElementValue(Element(5, 9.0f, "Q")));
   std::remove(file.path().c_str());
   // A folder in place of the file: the replace cannot succeed.
   ASSERT_TRUE(std::filesystem::create_directory(file.path()));
@@ -424,37 +437,86 @@ TEST(InputDeckLines, FailedWriteKeepsTheDeck) {
 
 // --- the plot's element dialog ---------------------------------------------
 
-TEST(InputDeckChangeElement, ChangesTheFirstMatchingCardOnly) {
+// The card changed is the element clicked: of several cards of one label
+// the one at its place in the line as the engine runs it (a repeat
+// block's card at each of its passes).
+TEST(InputDeckChangeElement, ChangesTheCardOfTheElementClicked) {
   TempFile file("deck_element.dat",
                 "/t/\n 0\n  5.01  0.25000  12.3456   3.0 /QA/ ; (comment)\n"
                 "5. 0.25 12.3456 3.0 /QA/ ;\n"
-                "19. 0.5 2.0 /SL/ ;\n"
+                "9. 2. ;\n19. 0.5 2.0 /SL/ ;\n9. 0. ;\n"
                 "5.0A 0.25 12.3456 3.0 /QB/ ;\n"
+                "19. 0.5 2.0 /SL/ ;\n"
                 "SENTINEL\n");
-  InputDeck deck(file.path());
-  EXPECT_EQ(1, deck.ChangeElementValue(5, 0.25f, 9.5f, 3.0f, "QA"));
-  EXPECT_EQ("5.01 0.25 9.5 3. /QA/ ; (comment)", deck.GetLine(2)) << "what stood behind the card stays";
-  EXPECT_EQ("5. 0.25 12.3456 3.0 /QA/ ;", deck.GetLine(3));
-  EXPECT_EQ(2, deck.GetCursor());
-
-  struct Miss {
-    int32_t type;
-    float length, fourth;
-    const char* label;
-  } misses[] = {{5, 0.25f, 3.0f, "qa"}, {18, 0.25f, 3.0f, "QA"}, {5, 0.2501f, 3.0f, "QA"},
-                {5, 0.25f, 3.1f, "QA"}, {5, 0.25f, 3.0f, "QC"}, {19, 0.4f, 0.0f, "SL"}};
-  for (const auto& m : misses) {
-    InputDeck fresh(file.path());
-    EXPECT_EQ(0, fresh.ChangeElementValue(m.type, m.length, 1.0f, m.fourth, m.label)) << m.label;
-    EXPECT_EQ(fresh.GetLineCount(), fresh.GetCursor());
+  struct Case {
+    InputDeck::ElementChange change;
+    int32_t line;        // the line changed, -1 none
+    std::string changed;
+  } cases[] = {
+      {Element(5, 9.5f, "QA"), 2, "5.01 0.25 9.5 3. /QA/ ; (comment)"},
+      {Element(5, 9.5f, "QA", 1), 3, "5. 0.25 9.5 3. /QA/ ;"},
+      {Element(19, -4.0f, "SL", 0), 5, "19. 0.5 -4. /SL/ ;"},
+      {Element(19, -4.0f, "SL", 1), 5, "19. 0.5 -4. /SL/ ;"},  // the block's second pass
+      {Element(19, -4.0f, "SL", 2), 8, "19. 0.5 -4. /SL/ ;"},
+      // A letter among the vary digits is a vary code like any other.
+      {Element(5, 7.0f, "QB"), 7, "5.0A 0.25 7. 3. /QB/ ;"},
+      {Element(5, 9.5f, "QA", 2), -1, ""},
+      {Element(5, 9.5f, "qa"), -1, ""},
+      {Element(18, 9.5f, "QA"), -1, ""},
+      {Element(5, 9.5f, "QC"), -1, ""},
+      {Element(0, 9.5f, "QA"), -1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change.label + " " + std::to_string(c.change.occurrence));
+    InputDeck deck(file.path());
+    const std::string before = Joined(deck);
+    std::string why = "old";
+    EXPECT_EQ(c.line >= 0 ? 1 : 0, deck.ChangeElementValue(c.change, &why));
+    EXPECT_EQ("", why);
+    if (c.line >= 0) {
+      EXPECT_EQ(c.changed, deck.GetLine(c.line));
+      EXPECT_EQ(c.line, deck.GetCursor());
+    } else {
+      EXPECT_EQ(before, Joined(deck));
+    }
   }
-  InputDeck solenoid(file.path());
-  EXPECT_EQ(1, solenoid.ChangeElementValue(19, 0.5f, -4.0f, 77.0f, "SL"));
-  EXPECT_EQ("19. 0.5 -4. /SL/ ;", solenoid.GetLine(4));
-  // A letter among the vary digits is a vary code like any other.
-  InputDeck lettered(file.path());
-  EXPECT_EQ(1, lettered.ChangeElementValue(5, 0.25f, 7.0f, 3.0f, "QB"));
-  EXPECT_EQ("5.0A 0.25 7. 3. /QB/ ;", lettered.GetLine(5));
+}
+
+// A bend that carries an angle gets the angle the new field gives; an
+// electrostatic prism holds no field, and a card the readers do not take
+// takes none: both are refused with the reason.
+TEST(InputDeckChangeElement, BendModesAndCardsThatTakeNoField) {
+  const std::string head = "/t/\n 0\n1. 2.0 1.5 2.0 1.5 5.0 0.05 0.59 /BM/ ;\n";
+  struct Case {
+    const char* why;
+    std::string body;
+    InputDeck::ElementChange change;
+    std::string changed;  // the body afterwards
+    std::string reason;
+  } cases[] = {
+      {"a field", "4. 1.6 9.74 0. /B1/ ;\n", Element(4, 5.0f, "B1", 0, 4.83027f), "4. 1.6 5. 0. /B1/ ;\n", ""},
+      {"an angle: 22.5 degrees at 4.83027 kG, 5 kG gives 23.29062", "13. 48. ;\n4. 1.6 22.5 0. /B1/ ;\n",
+       Element(4, 5.0f, "B1", 0, 4.83027f), "13. 48. ;\n4. 1.6 23.29062 0. /B1/ ;\n", ""},
+      {"a field again after 13. 47.", "13. 48. ;\n13. 47. ;\n4. 1.6 9.74 0. /B1/ ;\n",
+       Element(4, 5.0f, "B1", 0, 4.83027f), "13. 48. ;\n13. 47. ;\n4. 1.6 5. 0. /B1/ ;\n", ""},
+      {"an angle whose field is 0", "13. 48. ;\n4. 1.6 0. 0. /B1/ ;\n", Element(4, 5.0f, "B1", 0, 0.0f),
+       "13. 48. ;\n4. 1.6 0. 0. /B1/ ;\n",
+       "*BEND* /B1/ has no field to take its new angle from: FOR001.DAT is unchanged."},
+      {"an electrostatic prism", "16. 94. ;\n4. 1.6 22.5 0. /B1/ ;\n", Element(4, 5.0f, "B1", 0, 0.3f),
+       "16. 94. ;\n4. 1.6 22.5 0. /B1/ ;\n", "*E-PRISM* /B1/ holds an angle and no field: FOR001.DAT is unchanged."},
+      {"a card the readers do not take", "5. 0.2 1O.0 5.0 /Q1/ ;\n", Element(5, 5.0f, "Q1"),
+       "5. 0.2 1O.0 5.0 /Q1/ ;\n", "Card not read, not changed: 5. 0.2 1O.0 5.0 /Q1/ ;"},
+      {"a Wien filter", "21. 1.0 0.5 /W1/ ;\n", Element(21, 0.75f, "W1"), "21. 1. 0.75 /W1/ ;\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempFile file("deck_element_modes.dat", head + c.body + "SENTINEL\nSENTINEL\n");
+    InputDeck deck(file.path());
+    std::string why;
+    EXPECT_EQ(c.reason.empty() ? 1 : 0, deck.ChangeElementValue(c.change, &why));
+    EXPECT_EQ(c.reason, why);
+    EXPECT_EQ(head + c.changed + "SENTINEL\nSENTINEL\n", Joined(deck));
+  }
 }
 
 // The element dialog finds its card in every shape the readers take, the
@@ -483,7 +545,7 @@ TEST(InputDeckChangeElement, EveryCardShapeGetsItsNewField) {
     const std::string tail = "\n3. 1.0 /D1/ ;\nSENTINEL\nSENTINEL\n";
     TempFile file("deck_element_shapes.dat", head + c.card + tail);
     InputDeck deck(file.path());
-    EXPECT_EQ(1, deck.ChangeElementValue(c.type, c.length, 9.5f, c.fourth, c.label));
+    EXPECT_EQ(1, deck.ChangeElementValue(Element(c.type, 9.5f, c.label)));
     EXPECT_EQ(head + c.changed + tail, Joined(deck));
     ASSERT_TRUE(deck.WriteDeck());
     EXPECT_TRUE(ReadsLikeBefore(head + c.card + tail, ReadBytes(file.path())));
@@ -826,7 +888,7 @@ TEST(InputDeckBrho, EveryMagnetOfTheDeckIsScaled) {
   const float momentum = deck.FindMomentum();
   EXPECT_FLOAT_EQ(0.59f, momentum);
   float p = 0.0f;
-  ASSERT_TRUE(MomentumOfBrhoText("39.36008", deck.GetMomentumFactor(), &p));
+  ASSERT_TRUE(MomentumOfBrhoText("39.36", "  19.6800", momentum, deck.GetMomentumFactor(), &p));
   deck.SetNewMomentum(p);
   FakeConsole console;
   EXPECT_TRUE(ListAskAndWrite(deck, 3, console, " "));
@@ -1046,14 +1108,85 @@ TEST(InputDeckBrho, ADeckWhoseMomentumCannotBeScaledIsRefused) {
   }
 }
 
+// What keeps the ratio of the momenta from being that of the fields: a
+// Zembra deck's magnets are set for its design momentum, which goes with
+// the beam's; a beam card of energies holds no momentum; behind an
+// accelerating element the beam has another momentum, so the magnets there
+// (and a fit sequence's card for one of them) keep their fields, listed; a
+// ratio whose values the list cannot show is refused.
+TEST(InputDeckBrho, MomentumChangesAndDesignMomentum) {
+  struct Case {
+    const char* why;
+    std::string deck;
+    float newMomentum;  // FindMomentum's momentum times 2 when 0
+    float found;        // what FindMomentum finds
+    std::vector<std::string> reports;
+    bool refused;
+  } cases[] = {
+      {"a Zembra deck's design momentum",
+       "/z/\n 100\n16. 11. 0.45 ;\n1. 0 0 0 0 0 0 0.5 /B/ ;\n5. 0.2 4.0 5.0 /Q1/ ;\nSENTINEL\nSENTINEL\n", 0.0f, 0.45f,
+       {"16. 11. 0.9 ;", "1. 0. 0. 0. 0. 0. 0. 1. /B/ ;", "Changing field of *QUAD*  /Q1  / from   4.0000 to   8.0000 kG"},
+       false},
+      {"a Zembra beam card of energies",
+       "/z/\n 100\n16. 10. 1. ;\n16. 11. 0.45 ;\n1. 0 0 0 0 0 0 0.2 /B/ ;\n5. 0.2 4.0 5.0 /Q1/ ;\nSENTINEL\nSENTINEL\n",
+       1.0f, 0.0f, {"The beam card holds energies (16. 10.), no momentum: no scaling."}, true},
+      {"behind an accelerator section and an RF cavity",
+       "/t/\n 0\n1. 0 0 0 0 0 0 0.5 /B/ ;\n5. 0.2 4.0 5.0 /Q1/ ;\n11. 0.5 0.59 /AC/ ;\n5. 0.2 -4.0 5.0 /Q2/ ;\n"
+       "23. 1.0 0. /RF/ ;\n19. 0.5 2.0 /S1/ ;\nSENTINEL\n -1\n5.01 0.2 -4.0 5.0 /Q2/ ;\n5. 0.2 4.0 5.0 /Q1/ ;\n"
+       "SENTINEL\nSENTINEL\n",
+       0.0f, 0.5f,
+       {"1. 0. 0. 0. 0. 0. 0. 1. /B/ ;", "Changing field of *QUAD*  /Q1  / from   4.0000 to   8.0000 kG",
+        "The momentum changes here, the magnets behind keep their fields: 11. 0.5 0.59 /AC/ ;",
+        "Not scaled, behind a change of momentum: 5. 0.2 -4.0 5.0 /Q2/ ;",
+        "Not scaled, behind a change of momentum: 19. 0.5 2.0 /S1/ ;",
+        "Not scaled, behind a change of momentum: 5.01 0.2 -4.0 5.0 /Q2/ ;",
+        "Changing field of *QUAD*  /Q1  / from   4.0000 to   8.0000 kG", "Not scaled: 3 card(s) keep the old B*Rho."},
+       false},
+      {"accelerating elements switched off or without a gain",
+       "/t/\n 0\n1. 0 0 0 0 0 0 0.5 /B/ ;\n-11. 0.5 0.59 /AC/ ;\n11. 0.5 0. /A0/ ;\n23. 0. 0. /RF/ ;\n"
+       "5. 0.2 -4.0 5.0 /Q2/ ;\nSENTINEL\nSENTINEL\n",
+       0.0f, 0.5f, {"1. 0. 0. 0. 0. 0. 0. 1. /B/ ;", "Changing field of *QUAD*  /Q2  / from  -4.0000 to  -8.0000 kG"},
+       false},
+      {"fields the list cannot show", "/t/\n 0\n1. 0 0 0 0 0 0 0.5 /B/ ;\n5. 0.2 4.0 5.0 /Q1/ ;\nSENTINEL\nSENTINEL\n",
+       1.17e29f, 0.5f, {"The ratio 2.34e+29 gives values the list cannot show: no scaling."}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempFile file("deck_brho_momentum.dat", c.deck);
+    InputDeck deck(file.path());
+    const float found = deck.FindMomentum();
+    EXPECT_FLOAT_EQ(c.found, found);
+    if (found == 0.0f) {
+      EXPECT_EQ(6386, deck.NoMomentumText());
+    }
+    deck.SetNewMomentum(c.newMomentum != 0.0f ? c.newMomentum : 2.0f * found);
+    EXPECT_EQ(c.reports, RunAll(deck, 3));
+    EXPECT_EQ(c.refused, deck.ChangeRefused());
+  }
+}
+
+// The B-rho shown, entered again as it was, changes nothing: every card
+// keeps its text.
+TEST(InputDeckBrho, TheShownBrhoChangesNothing) {
+  TempFile file("deck_brho_same.dat", kTripletDeck);
+  InputDeck deck(file.path());
+  const float momentum = deck.FindMomentum();
+  const std::string shown = FormatResText(6308, static_cast<double>(BrhoOfMomentum(momentum, 1.0f)));
+  float p = 0.0f;
+  ASSERT_TRUE(MomentumOfBrhoText(shown, shown, momentum, deck.GetMomentumFactor(), &p));
+  deck.SetNewMomentum(p);
+  RunAll(deck, 3);
+  EXPECT_EQ(std::string(kTripletDeck), Joined(deck));
+}
+
 // A tiny B-rho gives a momentum that five decimals would write as 0.: the
 // card gets it in its exponent form, which the readers take as positive.
 TEST(InputDeckBrho, ASmallMomentumKeepsItsValue) {
   TempFile file("deck_brho_small.dat", "/t/\n 0\n1. 0 0 0 0 0 0 0.5 /B/ ;\n5. 0.2 10.0 5.0 /Q1/ ;\nSENTINEL\nSENTINEL\n");
   InputDeck deck(file.path());
   float p = 0.0f;
-  ASSERT_TRUE(MomentumOfBrhoText("0.0001", deck.GetMomentumFactor(), &p));
-  deck.FindMomentum();
+  const float momentum = deck.FindMomentum();
+  ASSERT_TRUE(MomentumOfBrhoText("0.0001", "  16.6780", momentum, deck.GetMomentumFactor(), &p));
   deck.SetNewMomentum(p);
   RunAll(deck, 3);
   EXPECT_FALSE(deck.ChangeRefused());
@@ -1374,7 +1507,7 @@ TEST(DeckChangeDialogue, ElementFieldChange) {
     }
     bool asked = false;
     std::string error;
-    const FieldChange result = ChangeFieldAndWrite(deck, 5, 0.25f, 9.5f, 3.0f, "QA", [&] {
+    const FieldChange result = ChangeFieldAndWrite(deck, Element(5, 9.5f, "QA"), [&] {
       asked = true;
       return c.overwrite;
     }, &error);
@@ -1390,23 +1523,53 @@ TEST(DeckChangeDialogue, ElementFieldChange) {
   }
   TempFile file("deck_element_none.dat", deckText);
   InputDeck deck(file.path());
-  EXPECT_EQ(FieldChange::NoCard, ChangeFieldAndWrite(deck, 5, 0.25f, 9.5f, 4.0f, "QA", nullptr, nullptr));
+  EXPECT_EQ(FieldChange::NoCard, ChangeFieldAndWrite(deck, Element(5, 9.5f, "QA", 1), nullptr, nullptr));
   EXPECT_EQ(deckText, ReadBytes(file.path()));
+  // While another change of the deck waits for its answer, none is made.
+  {
+    DeckChangeSession waiting;
+    ASSERT_TRUE(waiting.Holds());
+    DeckChangeSession second;
+    EXPECT_FALSE(second.Holds());
+    std::string error;
+    EXPECT_EQ(FieldChange::Busy, ChangeFieldAndWrite(deck, Element(5, 9.5f, "QA"), nullptr, &error));
+    EXPECT_EQ("A change of FOR001.DAT waits for its answer: answer it first.", error);
+    EXPECT_EQ(deckText, ReadBytes(file.path()));
+  }
+  EXPECT_FALSE(DeckChangeSession::Busy());
+  EXPECT_EQ(FieldChange::Written, ChangeFieldAndWrite(deck, Element(5, 9.5f, "QA"), nullptr, nullptr));
 }
 
 TEST(DeckChangeDialogue, BrhoArithmetic) {
   EXPECT_EQ("  16.6780", FormatResText(6308, static_cast<double>(BrhoOfMomentum(0.5f, 1.0f))));
+  const std::string shown = FormatResText(6308, static_cast<double>(BrhoOfMomentum(0.59f, 1.0f)));
+  EXPECT_EQ("  19.6800", shown);
+  struct Case {
+    const char* text;
+    float momentum, factor;
+    float newMomentum;
+  } cases[] = {
+      // The text shown changes nothing, whatever its blanks; twice it is
+      // twice the momentum exactly, not of the B-rho behind the shown digits.
+      {"  19.6800", 0.59f, 1.0f, 0.59f}, {"19.68", 0.59f, 1.0f, 0.59f}, {"39.36", 0.59f, 1.0f, 1.18f},
+      {" 9.84 ", 0.59f, 1.0f, 0.295f},   {"-19.68", 0.59f, 1.0f, -0.59f},
+  };
+  for (const Case& c : cases) {
+    float p = 0.0f;
+    ASSERT_TRUE(MomentumOfBrhoText(c.text, shown, c.momentum, c.factor, &p)) << c.text;
+    EXPECT_EQ(c.newMomentum, p) << c.text;
+  }
+  // A B-rho too small for the dialog's decimals: taken of the true one.
   float p = 0.0f;
-  ASSERT_TRUE(MomentumOfBrhoText(" 33.356 ", 1.0f, &p));
+  const std::string tiny = FormatResText(6308, static_cast<double>(BrhoOfMomentum(1e-6f, 1.0f)));
+  ASSERT_TRUE(MomentumOfBrhoText("33.356", tiny, 1e-6f, 1.0f, &p));
   EXPECT_FLOAT_EQ(1.0f, p);
-  ASSERT_TRUE(MomentumOfBrhoText("33.356", 0.001f, &p));
-  EXPECT_FLOAT_EQ(1000.0f, p);
   for (const char* text : {"", "abc", "12 kGm", "0", "-0.0", "1e39", "nan", "inf"}) {
     p = 7.0f;
-    EXPECT_FALSE(MomentumOfBrhoText(text, 1.0f, &p)) << text;
+    EXPECT_FALSE(MomentumOfBrhoText(text, shown, 0.59f, 1.0f, &p)) << text;
     EXPECT_FLOAT_EQ(7.0f, p);
   }
-  EXPECT_FALSE(MomentumOfBrhoText("10", 0.0f, &p));
+  EXPECT_FALSE(MomentumOfBrhoText("10", shown, 0.0f, 1.0f, &p));
 }
 
 }  // namespace
