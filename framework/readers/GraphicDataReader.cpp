@@ -32,6 +32,17 @@ constexpr size_t kDigitFromEnd = 5;  // the 0 of "SAVE0.DAT"
 
 bool HasField(int32_t type) { return type == 4 || type == 5 || type == 18 || type == 19 || type == 21; }
 bool HasAperture(int32_t type) { return type == 5 || type == 18 || type == 21; }
+// Value 1 is a length only for these; a beam's is its momentum, a pole
+// face's and a rotation's an angle, a slit's a code, a shift's an offset.
+bool HasLength(int32_t type) {
+  switch (type) {
+    case 3: case 4: case 5: case 11: case 14: case 18: case 19: case 21: case 22:
+    case kTypeElectrostaticPrism: case kTypeElectrostaticQuad:
+      return true;
+    default:
+      return false;
+  }
+}
 }  // namespace
 
 GraphicDataReader::GraphicDataReader(const std::string& dataPath, const std::string& savedRunPattern,
@@ -56,6 +67,7 @@ GraphicDataReader::GraphicDataReader(const std::string& dataPath, const std::str
     if (ReadBytesAt(run, 0, header, sizeof header)) {
       ReadUnitHeader(header, units);
       if (!NormaliseUnits(units)) recordCount = -1;
+      headerUnits = ::units::HeaderUnits(std::vector<std::string>(units, units + kUnitSlots));
     } else {
       recordCount = 0;
     }
@@ -248,7 +260,7 @@ int32_t GraphicDataReader::ElementInfoAtZ(float z, ElementInfo* info) {
     info->name = FormatResText(kNameFormat, name);
     info->position = FormatDisplayResText(kPositionFormat, z0, units[7].c_str());
     info->label = currentLabel;
-    info->length = FormatDisplayResText(kLengthFormat, v1, units[7].c_str());
+    info->length = HasLength(type) ? FormatDisplayResText(kLengthFormat, v1, units[7].c_str()) : std::string();
     info->field = HasField(type) ? FormatDisplayResText(kFieldFormat, v2, units[8].c_str()) : std::string();
     info->aperture = HasAperture(type) ? FormatDisplayResText(kApertureFormat, v3, units[0].c_str())
                      : type == 4       ? FormatDisplayResText(kIndexFormat, v3)

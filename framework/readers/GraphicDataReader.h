@@ -13,6 +13,7 @@
 #include "CalibrationTable.h"
 #include "OutputFileReader.h"
 #include "RecordFile.h"
+#include "Units.h"
 
 // The output tables, by the kind the table commands pass.
 enum TableKind : int32_t {
@@ -102,6 +103,8 @@ public:
   // when its header units are refused.
   int32_t GetRecordCount() const { return recordCount; }
   const char* GetUnit(int slot) const;
+  // The header's units (unknown when the file has none).
+  const ::units::HeaderUnits& GetHeaderUnits() const { return headerUnits; }
   int GetFileCount() const { return static_cast<int>(files.size()); }
   RecordFile* GetFile(int i) const;
 
@@ -202,6 +205,7 @@ protected:
   int32_t CalibratedRow(bool bends, int32_t currents, const CalibrationTable& table, std::string* row);
 
   UnitTexts units;
+  ::units::HeaderUnits headerUnits;  // the same names, for conversions
   std::vector<std::unique_ptr<RecordFile>> files;  // read whole, held in memory
   int32_t recordCount = 0;
   int32_t nextRecord = 0;  // index in the run's own file

@@ -52,7 +52,6 @@ constexpr int32_t kNotImplemented = 6100;
 const char kFloorHeader[] = "                     l         x         y         z          theta       phi";
 const char kUpdateFormat[] = "*UPDATE*   %s     R%d";
 const char kNotAvailable[] = "not available";
-const char kElectrostaticField[] = "kV/cm";
 const char kNoUnit[] = "?";  // a slit code without a coordinate
 
 constexpr int32_t kTypeSwitch = 16;
@@ -76,19 +75,12 @@ bool RotatedByQuarter(float degrees) {
   return whole == 90 || whole == -90 || whole == -270;
 }
 
-// %W.Pe built by hand: the C runtimes disagree on the exponent's digits. An
-// invalid value is the display formats' marker.
+// The chi-square's %W.Pe, with the display rule's own exponent form (the C
+// runtimes disagree on the exponent's digits). An invalid value is the
+// display formats' marker.
 std::string FixedExponent(double value, int width, int precision) {
-  char buffer[64];
   if (!std::isfinite(value) || std::fabs(value) >= kLargestShownValue) return FormatDisplay("%*e", width, value);
-  std::snprintf(buffer, sizeof buffer, "%.*e", precision, value);
-  std::string text = buffer;
-  const size_t e = text.find('e');
-  if (e != std::string::npos && e + 2 < text.size()) {
-    std::string digits = text.substr(e + 2);
-    while (digits.size() > 2 && digits[0] == '0') digits.erase(0, 1);
-    text = text.substr(0, e + 2) + digits;
-  }
+  std::string text = ExponentForm(value, precision);
   if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<size_t>(width) - text.size(), ' ');
   return text;
 }
@@ -156,7 +148,7 @@ int32_t GraphicDataReader::QuadRow(std::string* row) {
     }
     if (type != 5 && type != 18 && type != 19) continue;
     const char* name = electrostaticQuads ? ElementTypeName(kTypeElectrostaticQuad) : ElementTypeName(type);
-    const char* fieldUnit = electrostaticQuads ? kElectrostaticField : units[8].c_str();
+    const char* fieldUnit = electrostaticQuads ? ::units::kElectrostaticField : units[8].c_str();
     const float aperture = type == 19 ? tableState.aperture : r.Word(4);
     *row = FormatDisplayResText(kQuadFormat, name, r.Label().c_str(), Printable(r.Word(2)), units[7].c_str(),
                          Printable(r.Word(3)), fieldUnit, Printable(aperture), units[0].c_str());
@@ -305,7 +297,11 @@ int32_t GraphicDataReader::InitialBeamRow(std::string* row) {
     b.betaY *= inY.factor;
     s.betaXLabel = inX.label;
     s.betaYLabel = inY.label;
-    *row = ResText(kInitialZ);
+    // The z row (0 at the beam) in the unit of z: the string table's row
+    // with its unit replaced.
+    std::string zRow = ResText(kInitialZ);
+    const size_t unitAt = zRow.find_last_of(' ');
+    *row = unitAt == std::string::npos ? zRow : zRow.substr(0, unitAt + 1) + units[7];
     s.initialBeamPhase = 1;
     return 1;
   }
@@ -594,17 +590,30 @@ int32_t GraphicDataReader::CalibratedRow(bool bends, int32_t currents, const Cal
       if (type != 5 && type != 18 && type != 19) continue;
       aperture = type == 19 ? tableState.aperture : r.Word(4);
     }
+    // The calibration files are in fixed units (kG, lengths in mm,
+    // apertures in tenths of a mm) whatever the run's units are: the
+    // record's length, aperture and field are taken to them. A size whose
+    // unit is not known matches no record by size; a field whose unit is
+    // not known has no setting.
+    const int apertureSlot = bends || type == 19 ? 2 : 0;
+    const double lengthSi = headerUnits.ToSi(7, r.Word(2)), apertureSi = headerUnits.ToSi(apertureSlot, aperture);
+    const bool sized = headerUnits.Known({7, apertureSlot});
+    const float length = sized ? ::units::CalibrationLength(lengthSi) : NAN;
+    const float apertureMm = sized ? ::units::CalibrationAperture(apertureSi) : NAN;
+    const double fieldFactor = headerUnits.FactorTo(8, ::units::kCalibrationField);
     const std::string label = r.Label();
     const int32_t count = table.RecordCount();
     int32_t index = 0;
-    while (index < count && !table.MatchesRecord(index, label, r.Word(2), aperture)) ++index;
+    while (index < count && !table.MatchesRecord(index, label, length, apertureMm))
+      ++index;
     int32_t dac = 0;
     float current = 0.0f;
     // Without a record of its own an element has no setting: the end
     // record's default conversion would make one up. A field that no
     // setting within its record's range gives (past the curve's top or its
     // full scale, or no number) shows as invalid, and S never sends it.
-    const bool converted = index < count && table.FieldToDac(r.Word(3), index, &dac, &current);
+    const bool converted = index < count && fieldFactor != 0.0 &&
+                           table.FieldToDac(static_cast<float>(r.Word(3) * fieldFactor), index, &dac, &current);
     std::string value;
     if (index >= count)
       value = kNotAvailable;

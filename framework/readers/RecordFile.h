@@ -70,24 +70,19 @@ std::string CharsAt(const unsigned char* bytes, size_t offset, size_t n);
 // fields (an all-blank field gives the empty text).
 void ReadUnitHeader(const unsigned char* header, UnitTexts& units);
 
-// Converts header unit names to display names slot by slot ("CM" to "cm",
-// "MR" to "mrad", "R" to "rad", "PC" to "% " ...: every name of the deck's
-// units table that the slot's class allows); a name it does not know stays
+// Converts header unit names to display names slot by slot, as the units
+// module shows them ("CM" to "cm", "MR" to "mrad", "R" to "rad", "PC" to
+// "% " ...: every name of the deck's units table that the slot's class
+// allows; slot 9, the mass, stays as read); a name it does not know stays
 // as read. True when slots 0 and 2 (x and y) are millimetres or
 // centimetres.
 bool NormaliseUnits(UnitTexts& units);
 
-// Metres per unit of a length display name ("mm", "cm", "m", "km", "in",
-// "ft"), radians per unit of an angle name ("mrad", "rad", "Deg"); 0 for any
-// other name.
-double MetresPerUnit(const std::string& unit);
-double RadiansPerUnit(const std::string& unit);
-
 // A figure in length per angle (a beta, a waist distance: lengthUnit per
-// angleUnit, as the record file's sizes give it) shown in labelUnit: the
-// factor that converts it and the label. When a unit is not known (a unit
-// given by its factor alone), the figure stays as it came and is labelled
-// lengthUnit/angleUnit.
+// angleUnit, as the record file's sizes give it) shown in labelUnit, the
+// unit of z: the factor that converts it and the label. When a unit is not
+// known (a unit given by its factor alone), the figure stays as it came
+// and is labelled lengthUnit/angleUnit.
 struct UnitRatio {
   float factor;
   std::string label;

@@ -1,31 +1,8 @@
 #include "SavedRunUnits.h"
 
-#include <cctype>
+#include <vector>
 
-namespace {
-enum class Kind { Length, Angle, Momentum };
-
-double FractionPerUnit(const std::string& unit) {
-  if (unit == "% " || unit == "%" || unit == "pc") return 1e-2;
-  if (unit == "%o" || unit == "pm") return 1e-3;
-  if (unit == "ppm") return 1e-6;
-  return 0.0;
-}
-
-double PerUnit(Kind kind, const std::string& unit) {
-  switch (kind) {
-    case Kind::Length: {
-      // Slots that NormaliseUnits leaves as the engine wrote them ("CM" of z).
-      std::string lower = unit;
-      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      return MetresPerUnit(lower);
-    }
-    case Kind::Angle: return RadiansPerUnit(unit);
-    case Kind::Momentum: return FractionPerUnit(unit);
-  }
-  return 0.0;
-}
-}  // namespace
+#include "Units.h"
 
 bool RunUnitFactors::Identity() const {
   for (double c : coordinate)
@@ -35,26 +12,18 @@ bool RunUnitFactors::Identity() const {
 
 RunUnitFactors SavedRunFactors(const UnitTexts& current, const UnitTexts& saved) {
   RunUnitFactors f;
-  static const struct {
-    int slot;
-    Kind kind;
-  } kSlots[] = {{0, Kind::Length}, {1, Kind::Angle}, {2, Kind::Length}, {3, Kind::Angle},
-                {4, Kind::Length}, {5, Kind::Momentum}, {7, Kind::Length}};
-  for (const auto& s : kSlots) {
-    double factor = 1.0;
-    const std::string &mine = saved[s.slot], &theirs = current[s.slot];
-    if (mine != theirs) {
-      const double from = PerUnit(s.kind, mine), to = PerUnit(s.kind, theirs);
-      if (from == 0.0 || to == 0.0) {
-        f.usable = false;
-        f.savedUnit = mine;
-        f.currentUnit = theirs;
-        return f;
-      }
-      factor = from / to;
+  const ::units::HeaderUnits from(std::vector<std::string>(saved, saved + kUnitSlots)),
+      to(std::vector<std::string>(current, current + kUnitSlots));
+  for (int slot : {0, 1, 2, 3, 4, 5, 7}) {
+    const double factor = from.FactorTo(slot, to);
+    if (factor == 0.0) {
+      f.usable = false;
+      f.savedUnit = saved[slot];
+      f.currentUnit = current[slot];
+      return f;
     }
-    if (s.slot == 7) f.z = factor;
-    else f.coordinate[s.slot] = factor;
+    if (slot == 7) f.z = factor;
+    else f.coordinate[slot] = factor;
   }
   return f;
 }

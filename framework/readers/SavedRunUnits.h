@@ -20,9 +20,9 @@ struct RunUnitFactors {
 };
 
 // Both headers as NormaliseUnits leaves them. Units of the same name need
-// no conversion; lengths and angles of every unit the readers know and
-// momentum spreads (per cent, per mille, parts per million) convert; any
-// other difference is not usable.
+// no conversion; every unit of the units table converts to another of its
+// class (through the units module); a unit given by its factor alone, whose
+// name says nothing, is not usable beside another name.
 RunUnitFactors SavedRunFactors(const UnitTexts& current, const UnitTexts& saved);
 
 // The unit header of a record file, normalised; false when the file is too

@@ -177,7 +177,7 @@ const SecondOrderReader::TermLines* SecondOrderReader::LargestTermsOfRow(int r) 
     if (best < 0) break;
     float value = sign * current.Term(source, best);
     largest.names += FormatResText(kTermNameFormat, row, jkNames[best].c_str());
-    largest.values += FormatDisplayResText(kTermValueFormat, Printable(value));
+    AppendDisplayField(largest.values, FormatDisplayResText(kTermValueFormat, Printable(value)));
     current.ClearTerm(source, best);
   }
   return largest.values.empty() ? nullptr : &largest;

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr size_t kLeastStars = 3;  // a field without a width
+constexpr size_t kLeastDigits = 4;  // significant digits every figure keeps
+constexpr int kMostDecimals = 12;   // beyond: the exponent form
 
 // One conversion printed alone with its own format text.
 template <typename T>
@@ -29,19 +31,81 @@ std::string Stars(int width) { return std::string(width > 0 ? static_cast<size_t
 // number, or no quantity of a beam line, is shown as invalid.
 bool ShownAsInvalid(double value) { return !std::isfinite(value) || std::fabs(value) >= kLargestShownValue; }
 
-// A value that is not zero keeps a digit: where its fixed form would show
-// none (0.000 for 0.0002), the exponent form of the same width shows it,
-// with as many decimals as that width holds.
-std::string FixedOrExponent(const std::string& flags, int width, const std::string& spec, double value) {
-  const std::string fixed = Piece(spec, value);
-  if (value == 0.0 || fixed.find_first_of("123456789") != std::string::npos) return fixed;
-  int decimals = 6;
-  if (width > 0) {
-    decimals = width - 6 - (value < 0.0 || flags.find_first_of("+ ") != std::string::npos ? 1 : 0);
-    if (decimals < 0) decimals = 0;
+size_t SignificantDigits(const std::string& text) {
+  size_t n = 0;
+  bool leading = true;
+  for (char c : text) {
+    if (c < '0' || c > '9') continue;
+    if (leading && c == '0') continue;
+    leading = false;
+    ++n;
   }
-  return Piece("%" + flags + (width > 0 ? std::to_string(width) : std::string()) + "." + std::to_string(decimals) + "e",
-               value);
+  return n;
+}
+
+std::string Padded(const std::string& text, const std::string& flags, int width) {
+  if (width <= 0 || text.size() >= static_cast<size_t>(width)) return text;
+  const size_t pad = static_cast<size_t>(width) - text.size();
+  if (flags.find('-') != std::string::npos) return text + std::string(pad, ' ');
+  if (flags.find('0') != std::string::npos) {
+    const size_t sign = !text.empty() && (text[0] == '-' || text[0] == '+' || text[0] == ' ') ? 1 : 0;
+    return text.substr(0, sign) + std::string(pad, '0') + text.substr(sign);
+  }
+  return std::string(pad, ' ') + text;
+}
+
+}  // namespace
+
+std::string ExponentForm(double value, int decimals) {
+  if (!std::isfinite(value)) return std::string(kLeastStars, '*');
+  if (decimals < 0) decimals = 0;
+  const bool negative = std::signbit(value);
+  double magnitude = std::fabs(value);
+  int exponent = 0;
+  std::string mantissa;
+  if (magnitude == 0.0) {
+    mantissa = Piece("%." + std::to_string(decimals) + "f", 0.0);
+  } else {
+    exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+    mantissa = Piece("%." + std::to_string(decimals) + "f", magnitude / std::pow(10.0, exponent));
+    // Rounding may reach the next power of ten (9.9996 -> 10.000), and
+    // log10 may land one off near a power of ten.
+    if (mantissa.compare(0, 2, "10") == 0) {
+      ++exponent;
+      mantissa = Piece("%." + std::to_string(decimals) + "f", magnitude / std::pow(10.0, exponent));
+    } else if (mantissa[0] == '0') {
+      --exponent;
+      mantissa = Piece("%." + std::to_string(decimals) + "f", magnitude / std::pow(10.0, exponent));
+    }
+  }
+  const int e = exponent < 0 ? -exponent : exponent;
+  std::string text = (negative ? "-" : "") + mantissa + "e" + (exponent < 0 ? "-" : "+") + (e < 10 ? "0" : "") +
+                     std::to_string(e);
+  return text;
+}
+
+namespace {
+
+// Every figure keeps four significant digits: where the fixed form with the
+// format's decimals shows fewer, it takes as many more decimals as that
+// needs, or the exponent form when that is shorter than the fixed form that
+// does not fit its field. Whole-number formats (no decimals) keep their
+// form; a value that is not zero never shows as zero.
+std::string FourDigits(const std::string& flags, int width, int decimals, const std::string& spec, double value) {
+  const std::string fixed = Piece(spec, value);
+  if (value == 0.0 || SignificantDigits(fixed) >= kLeastDigits) return fixed;
+  std::string sign = value < 0.0 ? "" : flags.find('+') != std::string::npos ? "+" : flags.find(' ') != std::string::npos ? " " : "";
+  std::string exponent = Padded(sign + ExponentForm(value, kLeastDigits - 1), flags, width);
+  if (decimals == 0) return SignificantDigits(fixed) > 0 ? fixed : exponent;
+  std::string more = fixed;
+  for (int d = decimals + 1; d <= kMostDecimals && SignificantDigits(more) < kLeastDigits; ++d)
+    more = Piece("%" + flags + (width > 0 ? std::to_string(width) : std::string()) + "." + std::to_string(d) + "f",
+                 value);
+  if (SignificantDigits(more) < kLeastDigits) return exponent;
+  const size_t room = width > 0 ? static_cast<size_t>(width) : fixed.size();
+  if (more.size() <= room) return more;
+  if (exponent.size() <= room) return exponent;
+  return more.size() <= exponent.size() ? more : exponent;
 }
 
 std::string FormatDisplayV(const char* format, va_list args) {
@@ -79,13 +143,20 @@ std::string FormatDisplayV(const char* format, va_list args) {
         spec += *p++;
       }
     }
+    int precision = -1;
     if (*p == '.') {
       spec += *p++;
+      precision = 0;
       if (*p == '*') {
-        spec += std::to_string(va_arg(args, int));
+        precision = va_arg(args, int);
+        spec += std::to_string(precision);
+        if (precision < 0) precision = -1;
         ++p;
       } else {
-        while (*p >= '0' && *p <= '9') spec += *p++;
+        while (*p >= '0' && *p <= '9') {
+          precision = 10 * precision + (*p - '0');
+          spec += *p++;
+        }
       }
     }
     std::string length;
@@ -129,11 +200,13 @@ std::string FormatDisplayV(const char* format, va_list args) {
       case 'A': {
         const double value = length == "L" ? static_cast<double>(va_arg(args, long double)) : va_arg(args, double);
         if (ShownAsInvalid(value))
-          out += Stars(width);
+          // The marker keeps its column: the blank goes inside its field.
+          AppendDisplayField(out, width > 1 && !out.empty() && out.back() != ' ' ? " " + Stars(width - 1)
+                                                                                 : Stars(width));
         else if (conversion == 'f' || conversion == 'F')
-          out += FixedOrExponent(flags, width, spec + conversion, value);
+          AppendDisplayField(out, FourDigits(flags, width, precision < 0 ? 6 : precision, spec + conversion, value));
         else
-          out += Piece(spec + conversion, value);
+          AppendDisplayField(out, Piece(spec + conversion, value));
         break;
       }
       case 'c': out += Piece(spec + 'c', va_arg(args, int)); break;
@@ -151,6 +224,14 @@ std::string FormatDisplayV(const char* format, va_list args) {
 }
 
 }  // namespace
+
+// A number never runs into the text before it: when neither ends in a
+// blank, one goes between them (a field wider than its width, a format
+// that puts a number straight after a unit or another number).
+void AppendDisplayField(std::string& out, const std::string& field) {
+  if (!out.empty() && !field.empty() && out.back() != ' ' && field[0] != ' ') out += ' ';
+  out += field;
+}
 
 std::string FormatDisplay(const char* format, ...) {
   va_list args;

@@ -1,51 +1,49 @@
 #include "UnitTable.h"
 
+#include <array>
+
 #include "CharacterSet.h"
+#include "Units.h"
 
 namespace deck {
 
 namespace {
-const std::vector<UnitName> kLengths = {{"MM", 0.001f}, {"CM", 0.01f}, {"M", 1.0f},
-                                        {"KM", 1000.0f}, {"IN", 0.0254f}, {"FT", 0.3048f}};
-const std::vector<UnitName> kAngles = {{"R", 1.0f}, {"MR", 0.001f}, {"DEG", 0.01745329f}};
-const std::vector<UnitName> kMomentumSpreads = {
-    {"N", 1.0f}, {"PC", 0.01f}, {"PM", 0.001f}, {"P/10", 0.001f}, {"PPM", 0.000001f}};
-const std::vector<UnitName> kFields = {{"G", 0.0001f}, {"KG", 0.1f}, {"T", 1.0f}};
-const std::vector<UnitName> kMasses = {
-    {"KEV", 0.000003335641f}, {"MEV", 0.003335641f}, {"GEV", 3.335641f}, {"MO", 0.001704523f}};
-const std::vector<UnitName> kMomenta = {
-    {"KEV", 0.000003335641f}, {"MEV", 0.003335641f}, {"GEV", 3.335641f}};
+bool KalvionClass(int unitClass) { return unitClass >= 1 && unitClass <= UnitTable::kClasses; }
+
+// The names a class allows with their sizes, taken once from the units module.
+struct Names {
+  std::array<std::vector<std::string>, UnitTable::kClasses + 1> text;
+  std::array<std::vector<UnitName>, UnitTable::kClasses + 1> names;
+  Names() {
+    for (int c = 1; c <= UnitTable::kClasses; ++c) {
+      text[static_cast<size_t>(c)] = units::DeckNames(c);
+      for (const std::string& n : text[static_cast<size_t>(c)])
+        names[static_cast<size_t>(c)].push_back({n.c_str(), static_cast<float>(units::SiPerUnit(c, n))});
+    }
+  }
+};
+
+const Names& AllNames() {
+  static const Names names;
+  return names;
+}
 }  // namespace
 
 std::vector<UnitName> UnitTable::AllowedNames(int unitClass) {
-  switch (unitClass) {
-    case 1: case 3: case 5: case 8: return kLengths;
-    case 2: case 4: case 7: return kAngles;
-    case 6: return kMomentumSpreads;
-    case 9: return kFields;
-    case 10: return kMasses;
-    case 11: return kMomenta;
-    default: return {};
-  }
+  if (!KalvionClass(unitClass)) return {};
+  return AllNames().names[static_cast<size_t>(unitClass)];
 }
 
 float UnitTable::DefaultFactor(int unitClass) {
-  switch (unitClass) {
-    case 1: case 3: case 5: return 0.01f;
-    case 8: return 1.0f;
-    case 2: case 4: return 0.001f;
-    case 7: return 0.0174533f;  // distinct from the DEG entry, as the engine has it
-    case 6: return 0.01f;
-    case 9: return 0.1f;
-    case 10: return 0.001704523f;
-    case 11: return 3.335641f;
-    default: return 0.0f;
-  }
+  if (!KalvionClass(unitClass)) return 0.0f;
+  return static_cast<float>(units::DefaultSi(unitClass));
 }
 
 bool UnitTable::CardFactor(int unitClass, const std::string& name, float* factor) {
-  std::string wanted = TrimRight(name);
-  for (const auto& unit : AllowedNames(unitClass)) {
+  if (!KalvionClass(unitClass)) return false;
+  // The deck's own spelling only: the display names are no card names.
+  const std::string wanted = TrimRight(name);
+  for (const UnitName& unit : AllowedNames(unitClass)) {
     if (wanted == unit.name) {
       *factor = unit.factor / DefaultFactor(unitClass);
       return true;

@@ -1,5 +1,6 @@
-// Unit classes of the units card (15.): the names a Kalvion deck allows per
-// class with their factors to the standard unit, and each class's default.
+// The console tools' view of the units card (15.) of a Kalvion deck: the
+// names each class 1-11 allows with their sizes in standard units and each
+// class's default, as the units module (Units.h) has them.
 #pragma once
 #include <string>
 #include <vector>

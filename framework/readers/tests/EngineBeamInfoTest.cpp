@@ -22,14 +22,14 @@ TEST(EngineBeamInfo, BlockAtTheBeamAndTheFirstDrift) {
   } elements[] = {
       {"BM", {"*SIGMA*", " Center:         0.000 mm    0.000 mrad    0.000 mm    0.000 mrad",
               " horz. Par. :    2.000 mm    1.500 mrad    0.000", " vert. Par. :    2.000 mm    1.500 mrad    0.000",
-              "*TWISS PARAMETERS* (for dp/p = 0.050 % )", "   alfax:     betax:         alfay:     betay:",
+              "*TWISS PARAMETERS* (for dp/p = 0.05000 % )", "   alfax:     betax:         alfay:     betay:",
               "   0.00000    1.33333 m      0.00000    1.33333 m", "*TRANSFORM 1*",
               "    horz:                              vert:",
               "    1.00000    0.00000    0.00000      1.00000    0.00000    0.00000",
               "    0.00000    1.00000    0.00000      0.00000    1.00000    0.00000"}},
       {"D1", {"*SIGMA*", " Center:         0.000 mm    0.000 mrad    0.000 mm    0.000 mrad",
-              " horz. Par. :    3.010 mm    1.500 mrad    0.747", " vert. Par. :    3.010 mm    1.500 mrad    0.747",
-              "*TWISS PARAMETERS* (for dp/p = 0.050 % )", "   alfax:     betax:         alfay:     betay:",
+              " horz. Par. :    3.010 mm    1.500 mrad   0.7474", " vert. Par. :    3.010 mm    1.500 mrad   0.7474",
+              "*TWISS PARAMETERS* (for dp/p = 0.05000 % )", "   alfax:     betax:         alfay:     betay:",
               "  -1.12500    3.02083 m     -1.12500    3.02083 m", "*TRANSFORM 1*",
               "    horz:                              vert:",
               "    1.00000    1.50000    0.00000      1.00000    1.50000    0.00000",
@@ -40,7 +40,7 @@ TEST(EngineBeamInfo, BlockAtTheBeamAndTheFirstDrift) {
     for (int i = 0; i < 11; ++i) EXPECT_STREQ(reader.FormatBeamInfo(i), e.lines[i]) << e.label << " line " << i;
   }
   EXPECT_STREQ(reader.GetBeamInfoLine(0), "x    =      3.010 mm");
-  EXPECT_STREQ(reader.GetBeamInfoLine(6), "dp/p =      0.050 % ");
+  EXPECT_STREQ(reader.GetBeamInfoLine(6), "dp/p =    0.05000 % ");
   EXPECT_STREQ(reader.GetBeamInfoLine(12), "R12  =      1.500 mm/mrad");
   EXPECT_STREQ(reader.GetBeamInfoLine(13), "R16  =      0.000 mm/% ");
 }

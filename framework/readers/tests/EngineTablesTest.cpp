@@ -65,7 +65,7 @@ TEST_F(EngineTables, BeamlineHasARowPerNamedElement) {
   while (reader.Next()) ++named;
   EXPECT_EQ(rows.size(), named);
   EXPECT_EQ(rows.front().substr(0, 15), "*BEAM*     BM  ");
-  EXPECT_NE(rows.front().find("   2.00 mm   2.00 mm"), std::string::npos) << rows.front();
+  EXPECT_NE(rows.front().find("  2.000 mm  2.000 mm"), std::string::npos) << rows.front();
 }
 
 TEST_F(EngineTables, BendTableHasThePoleFacesAroundTheBend) {
@@ -75,7 +75,7 @@ TEST_F(EngineTables, BendTableHasThePoleFacesAroundTheBend) {
   EXPECT_EQ(Words(rows[1])[1], "B1");
   EXPECT_EQ(Words(rows[2])[1], "EX");
   EXPECT_NE(rows[0].find("k1 = 0.450"), std::string::npos) << rows[0];
-  EXPECT_NE(rows[1].find("  25.0 mm"), std::string::npos) << "the gap of 16. 5.: " << rows[1];
+  EXPECT_NE(rows[1].find(" 25.00 mm"), std::string::npos) << "the gap of 16. 5.: " << rows[1];
 }
 
 TEST_F(EngineTables, InitialBeamIsTheDecksBeam) {
@@ -84,7 +84,7 @@ TEST_F(EngineTables, InitialBeamIsTheDecksBeam) {
   EXPECT_EQ(rows[1], " x        2.000 mm");
   EXPECT_EQ(rows[2], " x'       1.500 mrad");
   EXPECT_EQ(rows[11], " p      0.59000 GeV/c");
-  EXPECT_EQ(rows[12], " dp/p     0.050 % ");
+  EXPECT_EQ(rows[12], " dp/p   0.05000 % ");
 }
 
 TEST_F(EngineTables, FitConditionsNameTheVariedQuadrupoles) {
@@ -100,7 +100,7 @@ TEST_F(EngineTables, FitConditionsNameTheVariedQuadrupoles) {
 TEST_F(EngineTables, SlitAndElementTables) {
   const Rows slits = Table(kTableShiftsSlits);
   ASSERT_EQ(slits.size(), 1u);
-  EXPECT_EQ(Words(slits[0]), (std::vector<std::string>{"*SLIT*", "SL1", "7.300", "m", "1", "8.00", "mm", "3", "6.00",
+  EXPECT_EQ(Words(slits[0]), (std::vector<std::string>{"*SLIT*", "SL1", "7.300", "m", "1", "8.000", "mm", "3", "6.000",
                                                       "mm"}));
 
   const Rows elements = Table(kTableElements);
@@ -141,7 +141,7 @@ TEST_F(EngineTables, FloorTableFollowsTheBend) {
   // The last element lies beyond the bend, turned by its angle.
   const Rows bends = Table(kTableBends);
   ASSERT_EQ(bends.size(), 3u);
-  EXPECT_NE(bends[1].find("B.A = 45.4 Deg"), std::string::npos) << bends[1];
+  EXPECT_NE(bends[1].find("B.A = 45.37 Deg"), std::string::npos) << bends[1];
   EXPECT_EQ(Words(rows.back())[8], "-45.370") << rows.back();
 }
 

@@ -71,7 +71,7 @@ const UnitCase kUnitCases[] = {
     {"CM", "DEG", "M", 0.2f, kMradInDeg, "  -0.75000    2.50000 m      0.00000    0.50000 m"},
     {"MM", "MR", "MM", 2.0f, 1.0f, "  -0.75000 2500.00000 mm      0.00000  500.00000 mm"},
     {"CM", "R", "CM", 0.2f, 0.01f, "  -0.75000   25.00000 cm      0.00000    5.00000 cm"},  // 10 mrad
-    {"MM", "R", "KM", 2.0f, 0.001f, "  -0.75000    0.00250 km      0.00000    0.00050 km"},
+    {"MM", "R", "KM", 2.0f, 0.001f, "  -0.75000   0.002500 km      0.00000  0.0005000 km"},
     {"MM", "MR", "FT", 2.0f, 1.0f, "  -0.75000    8.20210 ft      0.00000    1.64042 ft"},
     {"CM", "DEG", "IN", 0.2f, kMradInDeg, "  -0.75000   98.42520 in      0.00000   19.68504 in"},
     // Units given by their factor alone: not converted, and not called m.
@@ -97,10 +97,10 @@ TEST_F(BeamInfoTexts, ElevenLineBlock) {
   Open(kCmMrad, SampleBeam());
   const char* const expected[11] = {
       "*SIGMA*",
-      " Center:         0.100 cm   -0.200 mrad    0.000 cm    1.250 mrad",
-      " horz. Par. :    2.000 cm    3.000 mrad    0.500",
-      " vert. Par. :    0.500 cm    4.000 mrad   -0.250",
-      "*TWISS PARAMETERS* (for dp/p = 0.100 % )",
+      " Center:        0.1000 cm  -0.2000 mrad    0.000 cm    1.250 mrad",
+      " horz. Par. :    2.000 cm    3.000 mrad   0.5000",
+      " vert. Par. :   0.5000 cm    4.000 mrad  -0.2500",
+      "*TWISS PARAMETERS* (for dp/p = 0.1000 % )",
       "   alfax:     betax:         alfay:     betay:",
       "  -0.57735    7.69800 m      0.25820    1.29099 m",
       "*TRANSFORM 1*",
@@ -126,14 +126,14 @@ TEST_F(BeamInfoTexts, ElevenLineBlock) {
 TEST_F(BeamInfoTexts, OneQuantityPerLineWithUnitPairs) {
   Open(kCmMrad, SampleBeam());
   const char* const expected[23] = {
-      "x    =      2.000 cm",        "x'   =      3.000 mrad",      "r12  =      0.500",
-      "y    =      0.500 cm",        "y'   =      4.000 mrad",      "r34  =     -0.250",
-      "dp/p =      0.100 % ",        "x0   =      0.100 cm",        "x0'  =     -0.200 mrad",
+      "x    =      2.000 cm",        "x'   =      3.000 mrad",      "r12  =     0.5000",
+      "y    =     0.5000 cm",        "y'   =      4.000 mrad",      "r34  =    -0.2500",
+      "dp/p =     0.1000 % ",        "x0   =     0.1000 cm",        "x0'  =    -0.2000 mrad",
       "y0   =      0.000 cm",        "y0'  =      1.250 mrad",      "R11  =      1.000",
-      "R12  =      0.500 cm/mrad",   "R16  =      0.125 cm/% ",     "R21  =     -0.750 mrad/cm",
-      "R22  =      1.000",           "R26  =      0.062 mrad/% ",   "R33  =      2.000",
-      "R34  =     -1.500 cm/mrad",   "R36  =      0.000 cm/% ",     "R43  =      0.250 mrad/cm",
-      "R44  =      0.500",           "R46  =     -0.031 mrad/% ",
+      "R12  =     0.5000 cm/mrad",   "R16  =     0.1250 cm/% ",     "R21  =    -0.7500 mrad/cm",
+      "R22  =      1.000",           "R26  =    0.06250 mrad/% ",   "R33  =      2.000",
+      "R34  =     -1.500 cm/mrad",   "R36  =      0.000 cm/% ",     "R43  =     0.2500 mrad/cm",
+      "R44  =     0.5000",           "R46  =   -0.03125 mrad/% ",
   };
   for (int i = 0; i < 23; ++i) EXPECT_STREQ(reader->GetBeamInfoLine(i), expected[i]) << "line " << i;
   for (int i : {23, -1}) EXPECT_STREQ(reader->GetBeamInfoLine(i), " ") << i;
@@ -141,8 +141,8 @@ TEST_F(BeamInfoTexts, OneQuantityPerLineWithUnitPairs) {
 
 TEST_F(BeamInfoTexts, UnitsFollowTheHeader) {
   Open("MM  MR  MM  MR  MM  PM  DEG M   KG  XX  GEV ", SampleBeam());
-  EXPECT_STREQ(reader->GetBeamInfoLine(12), "R12  =      0.500 mm/mrad");
-  EXPECT_STREQ(reader->FormatBeamInfo(2), " horz. Par. :    2.000 mm    3.000 mrad    0.500");
+  EXPECT_STREQ(reader->GetBeamInfoLine(12), "R12  =     0.5000 mm/mrad");
+  EXPECT_STREQ(reader->FormatBeamInfo(2), " horz. Par. :    2.000 mm    3.000 mrad   0.5000");
   EXPECT_EQ(std::string(reader->FormatBeamInfo(4)).substr(0, 36), "*TWISS PARAMETERS* (for dp/p = 0.100");
 }
 
@@ -185,28 +185,28 @@ TEST_F(BeamInfoTexts, ValuesNoBeamLineReachesShowAsInvalid) {
   Open(kCmMrad, words);
   reader->Rewind();
   const std::string heading = reader->Next();
-  EXPECT_NE(heading.find("z =******* m   Q1  "), std::string::npos) << heading;
+  EXPECT_NE(heading.find("z = ****** m   Q1  "), std::string::npos) << heading;
   const char* const block[11] = {
       "*SIGMA*",
-      " Center:     ********* cm********* mrad********* cm********* mrad",
-      " horz. Par. :********* cm********* mrad    0.500",
-      " vert. Par. :********* cm********* mrad   -0.250",
+      " Center:     ********* cm ******** mrad ******** cm ******** mrad",
+      " horz. Par. : ******** cm ******** mrad   0.5000",
+      " vert. Par. : ******** cm ******** mrad  -0.2500",
       nullptr,
       nullptr,
       "********** ********** m   ********** ********** m",
       nullptr,
       nullptr,
-      "*********************************  *********************************",
-      "*********************************  *********************************",
+      "*********** ********** **********  *********** ********** **********",
+      "*********** ********** **********  *********** ********** **********",
   };
   for (int i = 0; i < 11; ++i) {
     if (!block[i]) continue;  // headings
     EXPECT_STREQ(reader->FormatBeamInfo(i), block[i]) << "line " << i;
   }
-  EXPECT_STREQ(reader->GetBeamInfoLine(0), "x    =*********** cm");
-  EXPECT_STREQ(reader->GetBeamInfoLine(3), "y    =*********** cm") << "a negative size";
-  EXPECT_STREQ(reader->GetBeamInfoLine(5), "r34  =     -0.250");
-  EXPECT_STREQ(reader->GetBeamInfoLine(22), "R46  =*********** mrad/% ");
+  EXPECT_STREQ(reader->GetBeamInfoLine(0), "x    = ********** cm");
+  EXPECT_STREQ(reader->GetBeamInfoLine(3), "y    = ********** cm") << "a negative size";
+  EXPECT_STREQ(reader->GetBeamInfoLine(5), "r34  =    -0.2500");
+  EXPECT_STREQ(reader->GetBeamInfoLine(22), "R46  = ********** mrad/% ");
 
   // What is no number, and a correlation beyond 1, are invalid as well.
   words = SampleBeam();
@@ -215,11 +215,11 @@ TEST_F(BeamInfoTexts, ValuesNoBeamLineReachesShowAsInvalid) {
   words[kR34c] = -1.5f;
   words[kR12c] = NAN;
   Open(kCmMrad, words);
-  EXPECT_STREQ(reader->GetBeamInfoLine(0), "x    =*********** cm");
-  EXPECT_STREQ(reader->GetBeamInfoLine(1), "x'   =*********** mrad");
-  EXPECT_STREQ(reader->GetBeamInfoLine(2), "r12  =***********");
-  EXPECT_STREQ(reader->GetBeamInfoLine(5), "r34  =***********");
-  EXPECT_STREQ(reader->FormatBeamInfo(3), " vert. Par. :    0.500 cm    4.000 mrad*********");
+  EXPECT_STREQ(reader->GetBeamInfoLine(0), "x    = ********** cm");
+  EXPECT_STREQ(reader->GetBeamInfoLine(1), "x'   = ********** mrad");
+  EXPECT_STREQ(reader->GetBeamInfoLine(2), "r12  = **********");
+  EXPECT_STREQ(reader->GetBeamInfoLine(5), "r34  = **********");
+  EXPECT_STREQ(reader->FormatBeamInfo(3), " vert. Par. :   0.5000 cm    4.000 mrad ********");
 }
 
 // Each text describes the reader's current element and is rewritten in the

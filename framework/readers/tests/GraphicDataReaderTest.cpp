@@ -321,9 +321,9 @@ TEST_F(GraphicDataNavigation, ElementInfoAtZForEachKind) {
   } cases[] = {
       {0.9f, "*DRIFT*   ", "z =   1.0000 m", "D1  ", "l =   1.0000 m", "", "", 3, "D1"},
       {1.2f, "*E-QUAD*  ", "z =   1.3000 m", "Q1  ", "l =   0.3000 m", "", "", 105, "Q1"},
-      {1.7f, "*QUAD*    ", "z =   1.8000 m", " Q2 ", "l =   0.3000 m", "B =  -5.20000 kG", "a =   5.00 cm", 5, "Q2"},
+      {1.7f, "*QUAD*    ", "z =   1.8000 m", " Q2 ", "l =   0.3000 m", "B =  -5.20000 kG", "a =  5.000 cm", 5, "Q2"},
       {2.0f, "*E-PRISM* ", "z =   2.5000 m", "B1  ", "l =   0.7000 m", "", "", 104, "B1"},
-      {3.0f, "*BEND*    ", "z =   4.1000 m", "B2  ", "l =   1.6000 m", "B =   9.74000 kG", "n =   0.25", 4, "B2"},
+      {3.0f, "*BEND*    ", "z =   4.1000 m", "B2  ", "l =   1.6000 m", "B =   9.74000 kG", "n = 0.2500", 4, "B2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -373,12 +373,32 @@ TEST(GraphicDataReader, ElementInfoTextsOfMagnets) {
   GraphicDataReader::ElementInfo info;
   ASSERT_EQ(reader.ElementInfoAtZ(0.5f, &info), 1);
   EXPECT_EQ(info.field, "B =   1.50000 kG");
-  EXPECT_EQ(info.aperture, "a =   5.00 cm");
+  EXPECT_EQ(info.aperture, "a =  5.000 cm");
   ASSERT_EQ(reader.ElementInfoAtZ(1.5f, &info), 1);
   EXPECT_EQ(info.field, "B =   2.00000 kG");
   EXPECT_EQ(info.aperture, "") << "a solenoid has no aperture text";
   ASSERT_EQ(reader.ElementInfoAtZ(2.5f, &info), 1);
-  EXPECT_EQ(info.aperture, "a =   3.00 cm");
+  EXPECT_EQ(info.aperture, "a =  3.000 cm");
+}
+
+// Value 1 is a length only where the element has one: a beam's is its
+// momentum, a rotation's an angle, a slit's a code.
+TEST(GraphicDataReader, ElementTextsGiveALengthOnlyWhereThereIsOne) {
+  std::vector<Rec> line = {
+      {1, "BM", {{2, 0.59f}, {6, 0.0f}}},
+      {20, "ZR", {{2, 90.0f}, {6, 1.0f}}},
+      {6, "SL", {{2, 1.0f}, {3, 2.5f}, {6, 2.0f}}},
+      {3, "D1", {{2, 1.5f}, {6, 3.5f}}},
+  };
+  TempFile file("gdr_lengths.dat", GraphicFile(kUnits, line));
+  GraphicDataReader reader(file.path(), "", file.path());
+  GraphicDataReader::ElementInfo info;
+  for (float z : {0.0f, 1.0f, 2.0f}) {
+    ASSERT_EQ(reader.ElementInfoAtZ(z, &info), 1);
+    EXPECT_EQ(info.length, "") << info.name;
+  }
+  ASSERT_EQ(reader.ElementInfoAtZ(3.0f, &info), 1);
+  EXPECT_EQ(info.length, "l =   1.5000 m");
 }
 
 TEST(GraphicDataReader, EllipseDataOfTheCurrentElement) {
@@ -416,14 +436,14 @@ TEST(GraphicDataReader, ValuesThatAreNoNumbersShowAsInvalid) {
   GraphicDataReader reader(file.path(), "", file.path());
   const char* s = reader.Next();
   ASSERT_NE(s, nullptr);
-  EXPECT_STREQ(s, "*DRIFT*      z =******* m   D1  ");
+  EXPECT_STREQ(s, "*DRIFT*      z = ****** m   D1  ");
   reader.Rewind();
   // An element at no position is at no click: the click finds the next one.
   GraphicDataReader::ElementInfo info;
   ASSERT_EQ(reader.ElementInfoAtZ(-1.0f, &info), 1);
   EXPECT_EQ(info.label, "D2  ");
   EXPECT_EQ(info.position, "z =   2.0000 m");
-  EXPECT_EQ(info.length, "l =********* m");
+  EXPECT_EQ(info.length, "l = ******** m");
 }
 
 // Values no beam line reaches show as invalid in the element dialog's texts
@@ -434,14 +454,14 @@ TEST(GraphicDataReader, HugeValuesShowAsInvalid) {
   GraphicDataReader reader(file.path(), "", file.path());
   const char* s = reader.Next();
   ASSERT_NE(s, nullptr);
-  EXPECT_STREQ(s, "*QUAD*       z =******* m   Q1  ");
+  EXPECT_STREQ(s, "*QUAD*       z = ****** m   Q1  ");
   reader.Rewind();
   GraphicDataReader::ElementInfo info;
   ASSERT_EQ(reader.ElementInfoAtZ(0.0f, &info), 1);
-  EXPECT_EQ(info.position, "z =********* m");
-  EXPECT_EQ(info.length, "l =********* m");
-  EXPECT_EQ(info.field.substr(0, 13), "B =**********");
-  EXPECT_EQ(info.aperture, "a =******* cm");
+  EXPECT_EQ(info.position, "z = ******** m");
+  EXPECT_EQ(info.length, "l = ******** m");
+  EXPECT_EQ(info.field.substr(0, 13), "B = *********");
+  EXPECT_EQ(info.aperture, "a = ****** cm");
 }
 
 // The table formatters' pass state goes back to its start with Rewind.

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "CalibrationTable.h"
+#include "DisplayFormat.h"
 #include "Fixtures.h"
 #include "GraphicDataReader.h"
 #include "../../../winlib/tests/TestFiles.h"
@@ -94,10 +95,10 @@ TEST(OutputTables, QuadrupolesWithApertureOfSolenoidsAndElectrostaticQuadrupoles
       {18, "X1", {{2, 0.2f}, {3, 1.5f}, {4, 50.0f}}},
   });
   EXPECT_EQ(Lines(run.Rows(kTableQuads)),
-            "*QUAD*     Q1     0.300 m   4.1000 kG   50.00 mm\n"
-            "*SOLO*     S1     0.500 m   2.0000 kG   30.00 mm\n"
-            "*E-QUAD*   Q2     0.400 m  -5.2000 kV/cm   25.00 mm\n"
-            "*E-QUAD*   X1     0.200 m   1.5000 kV/cm   50.00 mm\n");
+            "*QUAD*     Q1    0.3000 m   4.1000 kG   50.00 mm\n"
+            "*SOLO*     S1    0.5000 m   2.0000 kG   30.00 mm\n"
+            "*E-QUAD*   Q2    0.4000 m  -5.2000 kV/cm   25.00 mm\n"
+            "*E-QUAD*   X1    0.2000 m   1.5000 kV/cm   50.00 mm\n");
   run.reader.Rewind();
   EXPECT_EQ(run.Rows(kTableQuads).size(), 4u) << "a rewound reader gives the table again";
 }
@@ -118,10 +119,10 @@ TEST(OutputTables, BeamlineRowsSwapThePlanesWhileTheRotationIsAQuarterTurn) {
       {20, "R2", rotateBack},
   });
   EXPECT_EQ(Lines(run.Rows(kTableBeamline)),
-            "*DRIFT*    D1     1.000 m   2.00 mm   3.00 mm   0.50 mm/%     0.25 mm/% \n"
-            "*Z RO*     R1     1.000 m   3.00 mm   2.00 mm  -0.25 mm/%     0.50 mm/% \n"
-            "*DRIFT*    D2     2.000 m   5.00 mm   4.00 mm  -2.00 mm/%     1.00 mm/% \n"
-            "*Z RO*     R2     2.000 m   4.00 mm   5.00 mm   1.00 mm/%     2.00 mm/% \n");
+            "*DRIFT*    D1     1.000 m  2.000 mm  3.000 mm 0.5000 mm/%   0.2500 mm/% \n"
+            "*Z RO*     R1     1.000 m  3.000 mm  2.000 mm -0.2500 mm/%   0.5000 mm/% \n"
+            "*DRIFT*    D2     2.000 m  5.000 mm  4.000 mm -2.000 mm/%    1.000 mm/% \n"
+            "*Z RO*     R2     2.000 m  4.000 mm  5.000 mm  1.000 mm/%    2.000 mm/% \n");
 
   // Which sums swap: 90, -90 and -270, not 270 or 180.
   struct {
@@ -134,7 +135,7 @@ TEST(OutputTables, BeamlineRowsSwapThePlanesWhileTheRotationIsAQuarterTurn) {
     TableRun one({{20, "R", words}, {3, "D", at(1, 2, 3, 0.5f, 0.25f)}});
     Rows rows = one.Rows(kTableBeamline);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[1].find("   3.00 mm   2.00 mm") != std::string::npos, c.swapped) << c.degrees << ": " << rows[1];
+    EXPECT_EQ(rows[1].find("  3.000 mm  2.000 mm") != std::string::npos, c.swapped) << c.degrees << ": " << rows[1];
   }
 }
 
@@ -157,11 +158,11 @@ TEST(OutputTables, BendTablePoleFacesTakeTheExitCurvatureOnlyRightAfterABend) {
   });
   const Rows rows = run.Rows(kTableBends);
   ASSERT_EQ(rows.size(), 6u) << Lines(rows);
-  EXPECT_EQ(rows[0], "*ROTAT*   EN   11.250 Deg  k1 = 0.450  k2 = 0.000 1/r =  0.100");
-  EXPECT_EQ(rows[1], "*BEND*    B1    1.600 m  20.0 mm    9.740 kG  n = 0.500 B.A = 30.0 Deg");
-  EXPECT_EQ(rows[2], "*ROTAT*   EX   11.250 Deg  k1 = 0.450  k2 = 0.000 1/r =  0.200");
-  EXPECT_EQ(rows[4], "*ROTAT*   E2    5.000 Deg  k1 = 0.450  k2 = 0.000 1/r =  0.100");
-  EXPECT_EQ(rows[5], "*E-PRISM* P1    0.500 m  20.0 mm  D.A = 45.0 Deg  pq = 1.000  E0 = 12.500 kV/cm");
+  EXPECT_EQ(rows[0], "*ROTAT*   EN   11.250 Deg  k1 = 0.4500  k2 = 0.000 1/r = 0.1000");
+  EXPECT_EQ(rows[1], "*BEND*    B1    1.600 m 20.00 mm    9.740 kG  n = 0.5000 B.A = 30.00 Deg");
+  EXPECT_EQ(rows[2], "*ROTAT*   EX   11.250 Deg  k1 = 0.4500  k2 = 0.000 1/r = 0.2000");
+  EXPECT_EQ(rows[4], "*ROTAT*   E2    5.000 Deg  k1 = 0.4500  k2 = 0.000 1/r = 0.1000");
+  EXPECT_EQ(rows[5], "*E-PRISM* P1   0.5000 m 20.00 mm  D.A = 45.00 Deg  pq = 1.000  E0 = 12.500 kV/cm");
 }
 
 // Beta is shown in the unit of z: a beam of 2 mm and 1 mrad (0.2 cm, 1e-3
@@ -175,13 +176,13 @@ TEST(OutputTables, InitialBeamBetaIsInTheUnitOfZForEveryTransverseUnit) {
     float sigma, sigmaP;  // 2 mm and 1 mrad in the x and x' units
     const char *x, *betaX, *betaY;
   } cases[] = {
-      {"CM  MR  CM  MR  CM  PC  DEG M   KG  XX  GEV ", 0.2f, 1.0f, " x        0.200 cm", " betax    2.50000 m",
+      {"CM  MR  CM  MR  CM  PC  DEG M   KG  XX  GEV ", 0.2f, 1.0f, " x       0.2000 cm", " betax    2.50000 m",
        " betay    0.05000 m"},
       {"MM  MR  MM  MR  MM  PC  DEG M   KG  XX  GEV ", 2.0f, 1.0f, " x        2.000 mm", " betax    2.50000 m",
        " betay    0.05000 m"},
       {"MM  R   MM  R   MM  PC  DEG M   KG  XX  GEV ", 2.0f, 0.001f, " x        2.000 mm", " betax    2.50000 m",
        " betay    0.05000 m"},
-      {"CM  DEG CM  DEG CM  PC  DEG M   KG  XX  GEV ", 0.2f, kMradInDeg, " x        0.200 cm", " betax    2.50000 m",
+      {"CM  DEG CM  DEG CM  PC  DEG M   KG  XX  GEV ", 0.2f, kMradInDeg, " x       0.2000 cm", " betax    2.50000 m",
        " betay    0.05000 m"},
       {"MM  R   MM  R   MM  PC  DEG MM  KG  XX  GEV ", 2.0f, 0.001f, " x        2.000 mm", " betax 2500.00000 mm",
        " betay   50.00000 mm"},
@@ -199,6 +200,10 @@ TEST(OutputTables, InitialBeamBetaIsInTheUnitOfZForEveryTransverseUnit) {
     EXPECT_EQ(rows[13], " alphax  -0.75000") << "alpha has no unit";
     EXPECT_EQ(rows[14], c.betaX);
     EXPECT_EQ(rows[16], c.betaY);
+    // The z row names the unit of z.
+    std::string z = std::string(c.units).substr(28, 4);
+    z = z.substr(0, z.find(' '));
+    EXPECT_EQ(rows[0], " z        0.000 " + std::string(z == "M" ? "m" : "mm"));
   }
 }
 
@@ -210,7 +215,7 @@ TEST(OutputTables, InitialBeamHasSeventeenRowsFromTheRecordsAtZZero) {
               " z        0.000 m\n"
               " x        2.000 mm\n x'       1.500 mrad\n r12      0.000\n epsx    3.0000 mmmrad\n"
               " y        2.000 mm\n y'       1.500 mrad\n r34      0.000\n epsy    3.0000 mmmrad\n"
-              " R16      0.000 mm/% \n R26      0.000 mrad/% \n p      0.59000 GeV/c\n dp/p     0.050 % \n"
+              " R16      0.000 mm/% \n R26      0.000 mrad/% \n p      0.59000 GeV/c\n dp/p   0.05000 % \n"
               " alphax   0.00000\n betax    1.33333 m\n alphay   0.00000\n betay    1.33333 m\n");
     EXPECT_EQ(run.Rows(kTableInitialBeam).size(), 17u) << "after its end the table starts over";
   }
@@ -225,9 +230,9 @@ TEST(OutputTables, InitialBeamHasSeventeenRowsFromTheRecordsAtZZero) {
              {1, "BX", later}});  // not at z = 0
     EXPECT_EQ(Lines(run.Rows(kTableInitialBeam)),
               " z        0.000 m\n"
-              " x        2.000 mm\n x'       1.500 mrad\n r12      0.500\n epsx    2.5981 mmmrad\n"
-              " y        2.000 mm\n y'       1.500 mrad\n r34     -0.600\n epsy    2.4000 mmmrad\n"
-              " R16      1.250 mm/% \n R26      0.400 mrad/% \n p      0.59000 GeV/c\n dp/p     0.050 % \n"
+              " x        2.000 mm\n x'       1.500 mrad\n r12     0.5000\n epsx    2.5981 mmmrad\n"
+              " y        2.000 mm\n y'       1.500 mrad\n r34    -0.6000\n epsy    2.4000 mmmrad\n"
+              " R16      1.250 mm/% \n R26     0.4000 mrad/% \n p      0.59000 GeV/c\n dp/p   0.05000 % \n"
               " alphax  -0.57735\n betax    1.53960 m\n alphay   0.75000\n betay    1.66667 m\n");
   }
   {
@@ -239,7 +244,7 @@ TEST(OutputTables, InitialBeamHasSeventeenRowsFromTheRecordsAtZZero) {
     while (run.reader.InitialBeamForInput(&row)) rows.push_back(row);
     ASSERT_EQ(rows.size(), 17u);
     EXPECT_EQ(rows[4], " epsx    0.0000 mmmrad");
-    EXPECT_EQ(rows[13], " alphax**********");
+    EXPECT_EQ(rows[13], " alphax *********");
     EXPECT_EQ(rows[14], " betax ********** m");
     EXPECT_EQ(rows[15], " alphay   0.00000");
   }
@@ -258,8 +263,8 @@ TEST(OutputTables, FitConditionsGiveChiSquareVariedLabelsThenConstraintsInFileOr
             "CHI**2 = 1.23450e-04\n"
             "*VAR* : QT1 , QT2 , QT3 \n"
             "W1       5.000    1    1   2.50000/ 0.05000  (   2.49000 )\n"
-            "W2       6.000    2    1   0.00000/ 0.00100  (   0.00040 )\n"
-            "W3       7.000    4    3   0.00000/ 0.00100  (  -0.00020 )\n"
+            "W2       6.000    2    1   0.00000/ 0.001000  ( 0.0004000 )\n"
+            "W3       7.000    4    3   0.00000/ 0.001000  ( -0.0002000 )\n"
             "CHI**2 = 5.00000e-01      *FAILED*\n"
             "*VAR* : B1  \n"
             "W4       8.000    1    1   1.00000/ 0.01000  (   1.50000 )\n");
@@ -275,17 +280,17 @@ TEST(OutputTables, UpdatesArePassedOverInTheSlitTableAndNamedInTheElementTable) 
   };
   TableRun run(line);
   EXPECT_EQ(Lines(run.Rows(kTableShiftsSlits)),
-            "*SLIT*     SL1    4.500 m    1       8.00 mm    3       6.00 mm\n"
-            "*SLIT*     SL2    5.000 m    5       2.50 mm\n"
-            "*AXIS SHI* SH     5.000 m  0.100 mm  0.200 mrad  0.300 mm  0.400 mrad\n"
-            "*SLIT*     SL3    6.000 m   14       1.00 ?\n");
+            "*SLIT*     SL1    4.500 m    1      8.000 mm    3      6.000 mm\n"
+            "*SLIT*     SL2    5.000 m    5      2.500 mm\n"
+            "*AXIS SHI* SH     5.000 m 0.1000 mm 0.2000 mrad 0.3000 mm 0.4000 mrad\n"
+            "*SLIT*     SL3    6.000 m   14      1.000 ?\n");
   run.reader.Rewind();
   EXPECT_EQ(Lines(run.Rows(kTableElements)),
-            "*SLIT*     SL1      0.0000 m    1       8.00 mm    3       6.00 mm\n"
+            "*SLIT*     SL1      0.0000 m    1      8.000 mm    3      6.000 mm\n"
             "*UPDATE*   UP       R2\n"
-            "*SLIT*     SL2      0.0000 m    5       2.50 mm\n"
+            "*SLIT*     SL2      0.0000 m    5      2.500 mm\n"
             "*AXIS SHI* SH  \n"
-            "*SLIT*     SL3      0.0000 m   14       1.00 ?\n")
+            "*SLIT*     SL3      0.0000 m   14      1.000 ?\n")
       << "no length-carrying element: no *LENGTH* row";
 }
 
@@ -300,14 +305,14 @@ TEST(OutputTables, SlitCodesThatAreNoCodesShowAsInvalid) {
   };
   TableRun run(line);
   EXPECT_EQ(Lines(run.Rows(kTableShiftsSlits)),
-            "*SLIT*     SN     4.500 m ****       8.00 ?    3       6.00 mm\n"
-            "*SLIT*     SH     5.000 m ****       2.50 ?\n"
-            "*SLIT*     SI     6.000 m    1 ********** mm ****       2.00 ?\n");
+            "*SLIT*     SN     4.500 m ****      8.000 ?    3      6.000 mm\n"
+            "*SLIT*     SH     5.000 m ****      2.500 ?\n"
+            "*SLIT*     SI     6.000 m    1 ********** mm ****      2.000 ?\n");
   run.reader.Rewind();
   EXPECT_EQ(Lines(run.Rows(kTableElements)),
-            "*SLIT*     SN       0.0000 m ****       8.00 ?    3       6.00 mm\n"
-            "*SLIT*     SH       0.0000 m ****       2.50 ?\n"
-            "*SLIT*     SI       0.0000 m    1 ********** mm ****       2.00 ?\n"
+            "*SLIT*     SN       0.0000 m ****      8.000 ?    3      6.000 mm\n"
+            "*SLIT*     SH       0.0000 m ****      2.500 ?\n"
+            "*SLIT*     SI       0.0000 m    1 ********** mm ****      2.000 ?\n"
             "*UPDATE*   UP       R***\n");
 }
 
@@ -380,7 +385,9 @@ TEST(OutputTables, InvalidValuesShowAsInvalidAndEveryRowKeepsItsColumns) {
         if (rows.size() != shown.size()) continue;
         bool starred = false;
         for (size_t i = 0; i < rows.size(); ++i) {
-          EXPECT_EQ(rows[i].size(), shown[i].size()) << what << ": " << rows[i];
+          // The marker keeps its field's width; an ordinary figure that
+          // fills a field glued to the text before it has one blank more.
+          EXPECT_LE(shown[i].size() - rows[i].size() + 1, 2u) << what << ": " << rows[i] << "\n" << shown[i];
           EXPECT_EQ(rows[i].find("00000000000"), std::string::npos) << what << ": " << rows[i];
           starred = starred || rows[i].find("****") != std::string::npos;
         }
@@ -431,20 +438,20 @@ TEST(OutputTables, ImpossibleBeamFiguresShowAsInvalid) {
   TableRun run({{1, "BM", words}, {3, "D1", {{2, 1.0f}, {6, 1.0f}, {13, -2.0f}, {15, 2.0f}}}});
   Rows rows = run.Rows(kTableInitialBeam);
   EXPECT_EQ(rows[1], " x   ********** mm");
-  EXPECT_EQ(rows[4], " epsx********** mmmrad");
+  EXPECT_EQ(rows[4], " epsx ********* mmmrad");
   EXPECT_EQ(rows[14], " betax ********** m");
   run.reader.Rewind();
   rows = run.Rows(kTableBeamline);
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[1], "*DRIFT*    D1     1.000 m******* mm   2.00 mm   0.00 mm/%     0.00 mm/% ");
+  EXPECT_EQ(rows[1], "*DRIFT*    D1     1.000 m ****** mm  2.000 mm   0.00 mm/%     0.00 mm/% ");
 
   // A correlation beyond 1 describes no beam.
   TableRun correlated({{1, "BM", beam}, {12, "", {{6, 0.0f}, {19, 1.5f}, {20, -0.5f}}}});
   rows = correlated.Rows(kTableInitialBeam);
   EXPECT_EQ(rows[3], " r12 **********");
-  EXPECT_EQ(rows[4], " epsx********** mmmrad");
+  EXPECT_EQ(rows[4], " epsx ********* mmmrad");
   EXPECT_EQ(rows[14], " betax ********** m");
-  EXPECT_EQ(rows[7], " r34     -0.500");
+  EXPECT_EQ(rows[7], " r34    -0.5000");
 
   // A chi-square of 1e30 (or none) in the fit table.
   for (float chi : {1e30f, NAN, -INFINITY}) {
@@ -488,7 +495,7 @@ TEST(OutputTables, ElementTableRowsAndTheClosingLength) {
             "*BEAM*     BM       0.5900 GeV\n"
             "*DRIFT*    D1       1.5000 m\n"
             "*ROTAT*    EN      11.2500 Deg   0.45000   0.00000   0.10000\n"
-            "*BEND*     B1       1.6000 m    20.00 mm   9.74000 kG 0.5000  30.0 Deg\n"
+            "*BEND*     B1       1.6000 m    20.00 mm   9.74000 kG 0.5000 30.00 Deg\n"
             "*ROTAT*    EX      11.2500 Deg   0.45000   0.00000   0.20000\n"
             "*QUAD*     Q1       0.3000 m    50.00 mm   4.10000 kG\n"
             "*SOLO*     S1       0.5000 m    20.00 mm   2.00000 kG\n"
@@ -496,8 +503,8 @@ TEST(OutputTables, ElementTableRowsAndTheClosingLength) {
             "*Z RO*     ZR      90.0000 Deg\n"
             "*AXIS SHI* SH  \n"
             "*RF CAV*   RF  \n"
-            "*SP CH*    SP       0.1000 m    5.0000 A    100.00 MHz       2.5\n"
-            "*ACC*      AC       2.0000 m     0.05 GeV   0.10000 GeV\n"
+            "*SP CH*    SP       0.1000 m    5.0000 A    100.00 MHz     2.500\n"
+            "*ACC*      AC       2.0000 m  0.05000 GeV   0.10000 GeV\n"
             "*FRINGE*   FR       0.0000 Deg   0.30000   0.40000   0.50000\n"
             "*E-QUAD*   EQ       0.2000 m    30.00 mm  10.00000 kV/cm\n"
             "*E-PRISM*  EP       0.5000 m    20.00 mm    45.000 Deg  1.000  E0 = 12.500 kV/cm\n"
@@ -566,8 +573,8 @@ TEST(OutputTables, FloorTableStartsWithItsHeaderAndEndsAtTheLayoutEnd) {
   const Rows rows = run.Rows(kTableFloor);
   EXPECT_EQ(Lines(rows),
             "                     l         x         y         z          theta       phi\n"
-            "*DRIFT*    D1      1.000 m    0.500     0.000     1.000 m     0.000     0.000 Deg\n"
-            "*BEND*     B1      2.600 m    1.100    -0.200     2.400 m    15.000     0.000 Deg\n");
+            "*DRIFT*    D1      1.000 m   0.5000     0.000     1.000 m     0.000     0.000 Deg\n"
+            "*BEND*     B1      2.600 m    1.100   -0.2000     2.400 m    15.000     0.000 Deg\n");
   EXPECT_EQ(rows[1].size(), 81u) << "rows are longer than 80 characters";
   std::string row;
   EXPECT_EQ(run.reader.FloorRow(&row), 0) << "the table stays ended";
@@ -615,8 +622,7 @@ TEST_F(CalibratedTables, RowsByLabelOrBySizeAndNotAvailableWithoutARecord) {
     return std::string(text);
   };
   auto ampRow = [&](const char* label, float amps) {
-    std::snprintf(text, sizeof text, "%s %7.1f A", label, static_cast<double>(amps));
-    return std::string(text);
+    return FormatDisplay("%s %7.1f A", label, static_cast<double>(amps));
   };
   EXPECT_EQ(run.Rows(kTableQuadDacs), (Rows{dacRow("Q1  ", dac1), dacRow("S1  ", dac2), "X9   not available"}));
   run.reader.Rewind();
@@ -693,10 +699,10 @@ TEST_F(CalibratedTables, BendsMatchAGenericRecordByLengthAndTheApertureOfCode5) 
   std::snprintf(text[0], sizeof text[0], "B2   %7ld", static_cast<long>(dac[0]));
   std::snprintf(text[1], sizeof text[1], "B3   %7ld", static_cast<long>(dac[1]));
   EXPECT_EQ(run.Rows(kTableBendDacs), (Rows{"B1   not available", text[0], text[1], "B4   not available"}));
-  std::snprintf(text[0], sizeof text[0], "B2   %7.1f A", static_cast<double>(amps[0]));
-  std::snprintf(text[1], sizeof text[1], "B3   %7.1f A", static_cast<double>(amps[1]));
   run.reader.Rewind();
-  EXPECT_EQ(run.Rows(kTableBendAmps), (Rows{"B1   not available", text[0], text[1], "B4   not available"}));
+  EXPECT_EQ(run.Rows(kTableBendAmps),
+            (Rows{"B1   not available", FormatDisplay("B2   %7.1f A", static_cast<double>(amps[0])),
+                  FormatDisplay("B3   %7.1f A", static_cast<double>(amps[1])), "B4   not available"}));
   EXPECT_TRUE(gMessages.empty());
 }
 

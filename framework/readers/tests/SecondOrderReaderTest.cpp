@@ -225,7 +225,7 @@ TEST(SecondOrderReader, LargestTermsTiesCountAndLargeValues) {
 
   ASSERT_NE(t = reader.LargestTermsOfRow(2), nullptr);
   EXPECT_EQ(t->names, "    *3 12*    *3 11*");
-  EXPECT_EQ(t->values, "**********1500000000.0000") << "invalid in its column; a real value is never cut";
+  EXPECT_EQ(t->values, "********** 1500000000.0000") << "invalid in its column; a real value is never cut";
 }
 
 TEST(SecondOrderReader, ParseSelection) {

@@ -3,6 +3,7 @@
 // sample_run/, standard run in listing_standard/) and a console that
 // records what it was given.
 #include <deque>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -322,6 +324,94 @@ TEST(TijkViewer, EveryRowWithTermsTheFifthIncluded) {
             "\r\n\r\n    *4 11*\r\n   -0.2500"
             "\r\n\r\n    *5 66*    *5 11*\r\n   -4.0000    2.5000")
       << "rows 2 and 3 hold no term";
+}
+
+// The numbers of a text line, read back with sscanf one after another.
+std::vector<double> ReadBack(const std::string& line) {
+  std::vector<double> values;
+  const char* p = line.c_str();
+  double v = 0;
+  int used = 0;
+  while (std::sscanf(p, "%lf%n", &v, &used) == 1) {
+    values.push_back(v);
+    p += used;
+  }
+  return values;
+}
+
+// The line of the echo file that follows the one holding marker.
+std::string LineAfter(const std::string& file, const std::string& marker) {
+  const size_t at = file.find(marker);
+  if (at == std::string::npos) return std::string();
+  const size_t begin = file.find("\r\n", at) + 2;
+  return file.substr(begin, file.find("\r\n", begin) - begin);
+}
+
+void ExpectReadBack(const std::string& line, const std::vector<double>& written) {
+  // A blank before every field: as many words as numbers.
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  for (std::string w; in >> w;) words.push_back(w);
+  EXPECT_EQ(words.size(), written.size()) << line;
+  const std::vector<double> read = ReadBack(line);
+  ASSERT_EQ(read.size(), written.size()) << line;
+  for (size_t i = 0; i < read.size(); ++i)
+    EXPECT_NEAR(read[i], written[i], 5e-4 * std::fabs(written[i])) << i << " in " << line;
+}
+
+// Once a value takes more room than its field, the fields of TIJK.DAT
+// still read back one number each: every field keeps a blank in front.
+TEST(TijkViewer, EchoedTermsReadBackIntoTheNumbersWritten) {
+  const std::vector<double> terms = {0.0441, -0.0440, 0.0002, 0.0001, 2.4868e-05, -1.178e-05};
+  fixtures::Bytes b(46);
+  b.Text(0, "CM  MR  CM  MR  CM  PC  DEG M   KG  XX  GEV ").Text(44, "\r\n");
+  b.Resize(46 + 438);
+  b.Int32(46, 5).Float(50, 1.0f).Text(54, "Q1  ").Float(58, 0.0f);
+  for (size_t k = 0; k < terms.size(); ++k) b.Float(46 + 16 + 4 * k, static_cast<float>(terms[k]));
+  b.Text(46 + 436, "\r\n");
+  fixtures::TempFile file("viewer_small.dat", b.str());
+  SecondOrderReader reader(file.path(), "", file.path());
+  TijkSource source(reader);
+  RecordingConsole console;
+  std::remove("viewer_small_echo.dat");
+  ListingViewer viewer(console, source, "viewer_small_echo.dat");
+  console.answers = {true, true};
+  viewer.Command(ListingViewer::kFile);
+  viewer.Command(ListingViewer::kNext);
+  viewer.Command(ListingViewer::kClose);
+  const std::string echo = ReadAll("viewer_small_echo.dat");
+  ExpectReadBack(LineAfter(echo, "*1 11*"), terms);
+  std::remove("viewer_small_echo.dat");
+}
+
+// The beam-information block's transfer terms, each in an 11-column field,
+// read back from INFO.DAT when one fills its field.
+TEST(BeamInfoViewerEcho, TransferTermsReadBackIntoTheNumbersWritten) {
+  const std::vector<double> r = {1.0, -16.13293, -6434.08105, 2.0, 1e-7, 123456.7,
+                                 -0.75, 1.0, 0.0625, 0.25, 0.5, -0.03125};
+  fixtures::Bytes b(50);
+  b.Text(0, "MM  MR  MM  MR  MM  PC  DEG M   KG  XX  GEV ").Text(48, "\r\n");
+  b.Resize(50 + 170);
+  b.Int32(50, 3).Text(54, "D1  ").Float(50 + 4 * 2, 1.0f).Float(50 + 4 * 6, 1.0f);
+  b.Float(50 + 4 * 13, 2.0f).Float(50 + 4 * 14, 1.0f).Float(50 + 4 * 15, 2.0f).Float(50 + 4 * 16, 1.0f);
+  for (size_t k = 0; k < r.size(); ++k) b.Float(50 + 4 * (24 + k), static_cast<float>(r[k]));
+  b.Float(50 + 4 * 36, 1.0f).Text(50 + 168, "\r\n");
+  fixtures::TempFile file("viewer_terms.dat", b.str());
+  GraphicDataReader reader(file.path(), "", file.path());
+  ASSERT_EQ(reader.GetRecordCount(), 1);
+  BeamInfoSource source(reader);
+  RecordingConsole console;
+  std::remove("viewer_terms_echo.dat");
+  ListingViewer viewer(console, source, "viewer_terms_echo.dat");
+  console.answers = {true, true};
+  viewer.Command(ListingViewer::kFile);
+  viewer.Command(ListingViewer::kNext);
+  viewer.Command(ListingViewer::kClose);
+  const std::string echo = ReadAll("viewer_terms_echo.dat");
+  const std::string first = LineAfter(echo, "    horz:");
+  ExpectReadBack(first, {r[0], r[1], r[2], r[6], r[7], r[8]});
+  ExpectReadBack(LineAfter(echo, first), {r[3], r[4], r[5], r[9], r[10], r[11]});
+  std::remove("viewer_terms_echo.dat");
 }
 
 }  // namespace
