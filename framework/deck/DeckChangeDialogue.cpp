@@ -6,10 +6,10 @@
 #include "NumberScanner.h"
 #include "ResFormat.h"
 #include "StringTable.h"
+#include "Units.h"
 #include "TextFile.h"
 
 namespace {
-constexpr float kBrhoPerMomentum = 33.356f;
 constexpr int32_t kBusyText = 6385;
 bool gDeckHeld = false;
 }  // namespace
@@ -104,7 +104,13 @@ FieldChange ChangeFieldAndWrite(InputDeck& deck, const InputDeck::ElementChange&
   return deck.WriteDeck(error) ? FieldChange::Written : FieldChange::NotWritten;
 }
 
-float BrhoOfMomentum(float momentum, float momentumFactor) { return kBrhoPerMomentum * momentum * momentumFactor; }
+float BrhoOfMomentum(float momentum, float momentumFactor) {
+  // The rigidity in T m of the momentum in the engine's default unit
+  // (GeV/c), in the dialog's kG m (the default field unit times metres).
+  const double rigidity = static_cast<double>(momentum) * static_cast<double>(momentumFactor) *
+                          units::DefaultSi(units::kMomentum);
+  return static_cast<float>(rigidity / units::DefaultSi(units::kField));
+}
 
 bool MomentumOfBrhoText(const std::string& text, const std::string& shown, float momentum, float momentumFactor,
                         float* newMomentum) {

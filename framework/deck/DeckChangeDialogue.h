@@ -74,7 +74,7 @@ FieldChange ChangeFieldAndWrite(InputDeck& deck, const InputDeck::ElementChange&
                                 const std::function<bool()>& overwrite, std::string* error);
 
 // The B-rho scaling's arithmetic. The B-rho of momentum p (GeV/c times the
-// momentum factor u): 33.356 p u kG m.
+// momentum factor u) in kG m, the rigidity of the units module.
 float BrhoOfMomentum(float momentum, float momentumFactor);
 // The momentum of the B-rho entered as text, to the B-rho shown (the text
 // the dialog offered) as the momentum is to the deck's: what the user saw

@@ -12,12 +12,12 @@ void AppendDeckValue(std::string& line, float value);
 // One blank and the value in format (a format of the string table with one
 // floating conversion), trimmed (DeckValueText).
 void AppendDeckValueFormat(std::string& line, const char* format, float value);
-// The value in format, trimmed, keeping six significant digits of it: where
-// the format's decimals keep fewer (0.245983 in five decimals, 0.000004),
-// the fixed form with as many decimals as eight characters hold
-// ('0.245983'), else an exponent form of six digits ('1.23457E-03'), so
-// that a value carried over moves the beam by nothing a run shows, and no
-// value other than 0 is ever written as 0.
+// The value in format, trimmed, where that text reads back as the very
+// float (the engine reads its cards into floats); else the fewest
+// significant digits that do (up to nine: the float the run computed,
+// 0.2459831 where five decimals keep 0.24598), in the fixed form from
+// 0.001 to below 1e8, else an exponent form ('1.234567E-04'). No value
+// other than 0 is ever written as 0.
 std::string DeckValueText(const char* format, float value);
 // The value in format, trimmed, without a wider form: the text a value the
 // change leaves alone is rebuilt in when it reads back as that value.

@@ -191,7 +191,7 @@ int32_t InputDeck::ChangeElementValue(const ElementChange& change, std::string* 
   const std::string wanted = TrimmedLabel(change.label);
   // The element is the occurrence-th card of its type and label as the
   // engine runs the line; the bend modes are those in force there.
-  bool angles = false, prisms = false, found = false;
+  bool angles = false, prisms = false, equads = false, found = false;
   int32_t seen = 0;
   size_t index = 0;
   for (size_t at : ExpandedBasicLine(cards)) {
@@ -202,6 +202,8 @@ int32_t InputDeck::ChangeElementValue(const ElementChange& change, std::string* 
       if (card.type == 13 && code == 48.0f) angles = true;
       if (card.type == 16 && code == 94.0f) prisms = true;
       if (card.type == 16 && code == 93.0f) prisms = false;
+      if (card.type == 16 && code == 96.0f) equads = true;
+      if (card.type == 16 && code == 95.0f) equads = false;
     }
     if (card.type != type || card.Label() != wanted || seen++ != change.occurrence) continue;
     index = at;
@@ -225,13 +227,25 @@ int32_t InputDeck::ChangeElementValue(const ElementChange& change, std::string* 
   }
   if (type == 4 && angles) {
     // The card holds the angle; for its length and momentum the angle goes
-    // with the field.
+    // with the field (both fields in the run's unit).
     const float ratio = change.newField / change.field;
     if (change.field == 0.0f || !std::isfinite(ratio)) {
       if (why) *why = FormatResText(6384, name.c_str(), wanted.c_str());
       return 0;
     }
     value = card.numbers[1] * ratio;
+  } else {
+    // The field entered is in the run's unit (the record's); the card is
+    // read in the unit in force at it. An electrostatic field is kV/cm in both.
+    units::CardContext context;
+    context.electrostaticQuads = equads;
+    const int unitClass = units::ValueClass(type, 1, {}, context);
+    const double factor = RunToCard(change.runUnits, unitClass, 0, index);
+    if (factor == 0.0) {
+      if (why) *why = UnknownUnitText(change.runUnits, unitClass, 0);
+      return 0;
+    }
+    value = static_cast<float>(static_cast<double>(change.newField) * factor);
   }
   Rebuild rebuild;
   rebuild.formats = {ResText(6090), ResText(6090)};

@@ -21,6 +21,7 @@
 #include "DeckCards.h"
 #include "TextFile.h"
 #include "TextFileBuffer.h"
+#include "Units.h"
 
 class GraphicDataReader;
 struct ProfileMonitorData;
@@ -50,6 +51,11 @@ public:
     std::string label;   // blanks cut
     float value = 0.0f;  // the field, the length or the beam value, in the record file's units
     std::string unit;    // the field's unit as the run names it ("kG", "kV/cm")
+    // The value's unit class (units::Class) in the record file's units, and
+    // for a ratio the class it is per (R16 is x per dp/p); 0 for a value
+    // taken as it stands (an electrostatic field, a correlation).
+    int unitClass = 0;
+    int perClass = 0;
     std::string text;    // the initial-beam table's row, as the console lists it
     // Initial beam: of which card of its type (0 the first of the line as
     // the engine runs it) the record holds the value; -1 none.
@@ -63,8 +69,10 @@ public:
 
   // The reader's tables become the rows of the carry-over.
   void SetOutputSource(GraphicDataReader* reader);
-  // Rows from elsewhere (the carry-over's tests).
+  // Rows from elsewhere (the carry-over's tests), in the units of the
+  // header given, or without one in the units the deck ends with.
   void SetOutputRows(OutputRows rows) { outputRows = std::move(rows); }
+  void SetOutputUnits(const units::HeaderUnits& header);
 
   // Runs the change operation of kind 0-3 once: 1 when it changed or
   // reported one thing (one line in *report), 0 when nothing is left.
@@ -79,10 +87,13 @@ public:
     float fourth = 0.0f;
     float newField = 0.0f;   // the field entered, in the run's units
     std::string label;
+    // The run's units (its record header); null: the units the deck ends with.
+    const units::HeaderUnits* runUnits = nullptr;
   };
   // The card of that element in the line as the engine runs it (the cards
-  // of a repeat block once each pass) gets the new field; a bend that
-  // carries an angle (after '13. 48.') the angle that field gives. 1 when
+  // of a repeat block once each pass) gets the new field, taken from the
+  // run's units to the units in force at the card; a bend that carries an
+  // angle (after '13. 48.') the angle that field gives. 1 when
   // the card was changed; 0 when no card is that element (*why empty) or
   // the card cannot take the field (*why says why: an electrostatic prism
   // holds no field, a card that is not read). The cursor stays on the card.
@@ -105,9 +116,10 @@ public:
   int32_t ScaleFieldsByBrho(std::string* report);
 
   // The momentum on the beam card (a Zembra deck's design momentum '16. 11.'
-  // when it has one), 0 when there is none; a momentum units card before it
-  // sets the momentum factor. The cursor is 0 afterwards. With none, the
-  // message that says why (the string id).
+  // when it has one), 0 when there is none; the momentum unit in force at
+  // that card (a units card by its name, with or without a factor, or by
+  // its factor) gives the momentum factor, GeV/c per unit. The cursor is 0
+  // afterwards. With none, the message that says why (the string id).
   float FindMomentum();
   int32_t NoMomentumText() const { return noMomentumText; }
   float GetMomentumFactor() const { return momentumFactor; }
@@ -115,17 +127,23 @@ public:
 
   // The device commands (InputDeckDacs.cpp). The next card, from the
   // cursor to the end of the beam line, whose device the mask asks for: 1
-  // found (its values out, the cursor past it), 0 none left, -1 a needed
-  // calibration file has no records (*messageId: its message, 6004 or 6005).
+  // found (its values out in the calibration files' units: the length in
+  // metres, the half-aperture in millimetres, the field in kG; the cursor
+  // past it), 0 none left, -1 a needed calibration file has no records
+  // (*messageId: its message, 6004 or 6005). A bend that carries an angle
+  // and an electrostatic quadrupole or prism have no device field.
   int32_t NextDacElement(int32_t mask, int32_t* type, float* length, float* field, float* aperture,
                          std::string* label, int32_t* messageId);
-  // The card NextDacElement found last gets the field of the DAC value: 1,
-  // or 0 when no calibration record belongs to it or the card cannot take
-  // the field (*why then says so with the card); the card is unchanged.
+  // The card NextDacElement found last gets the field of the DAC value (out
+  // in kG, written in the field unit at the card): 1, or 0 when no
+  // calibration record belongs to it or the card cannot take the field
+  // (*why then says so with the card); the card is unchanged.
   int32_t SetElementFromDac(int32_t type, float length, int32_t dac, float aperture, const std::string& label,
                             float* field, std::string* why = nullptr);
   // FOR022.DAT's quadrupole settings and widths into the quadrupole and
-  // profile-monitor cards: 1 when the end of the beam line was reached, 0
+  // profile-monitor cards, each written in the units at its card (the
+  // reports give the kG and millimetres of the data): 1 when the end of the
+  // beam line was reached, 0
   // when the deck ended first or (DAC form, *messageId 6004) QUADS.CAL has
   // no records. Each card taken is listed in the two reports, one that
   // could not take its value on a line of its own with the reason. A card
@@ -171,6 +189,17 @@ private:
     bool keepClosingWord = false;  // a label glued to its ';' stays so
   };
   bool NextRow(OutputTable table, OutputRow* row);
+  // The units in force at card index (a fit sequence's card: at the basic
+  // sequence's card of its type and label), and at the end of the basic
+  // sequence (the units of the run's records).
+  const units::DeckUnits& Units();
+  const units::UnitSet& UnitsOfCard(size_t index);
+  // The factor that takes a value of unitClass (per perClass) in the run's
+  // units (run's header; null: the deck's end units) into the units at
+  // card index; 1 for class 0, 0 when a unit is not known.
+  double RunToCard(const units::HeaderUnits* run, int unitClass, int perClass, size_t index);
+  // Why a value cannot be written for a unit the run names but nobody knows.
+  std::string UnknownUnitText(const units::HeaderUnits* run, int unitClass, int perClass) const;
   // The carry-over's pairing: the next card of the line as the engine runs
   // it (ExpandedBasicLine) that the test takes, from *at on; false when
   // none is left. *first is false for a card met again in a repeat block.
@@ -207,6 +236,8 @@ private:
   bool StartScaling(std::string* report);
 
   std::string path;
+  std::unique_ptr<units::DeckUnits> deckUnits;
+  std::unique_ptr<units::HeaderUnits> outputUnits;  // the rows' units; null: the deck's end units
   std::vector<std::string> lines;
   std::vector<std::string> readLines;  // as the file held them
   std::vector<DeckCard> readCards;     // theirs, read when first asked for
@@ -226,11 +257,14 @@ private:
   int32_t bendAngleMode = 0;
   int32_t electrostaticQuads = 0;
   int32_t electrostaticPrisms = 0;  // after '16. 94.' bends are electrostatic prisms
+  // Get DACs: the half-aperture of '16. 5.' in metres (until one is given,
+  // 10 in the vertical unit at the element).
+  double halfApertureSi = 0.0;
+  bool halfApertureGiven = false;
   std::unique_ptr<CalibrationTable> quadCalibration;
   std::unique_ptr<CalibrationTable> bendCalibration;
   int32_t quadRecordCount = 0;
   int32_t bendRecordCount = 0;
-  float halfAperture = 10.0f;
   float bendFieldIndex = 0.0f;
   float oldMomentum = 0.0f;
   float newMomentum = 0.0f;
@@ -258,8 +292,11 @@ private:
   bool pairingEnded = false;
   std::string pairingStopCard;
   bool lengthReported = false;
-  // Initial beam: each value's card (its place among the cards of its type).
+  // Initial beam: each value's card (its place among the cards of its type)
+  // and unit classes.
   int32_t beamCards[kBeamValues] = {};
+  int beamClass[kBeamValues] = {};
+  int beamPer[kBeamValues] = {};
   bool beamRowsSeen = false;
   // The card NextDacElement found last.
   size_t lastDacCard = 0;

@@ -61,21 +61,27 @@ float InputDeck::FindMomentum() {
     return 0.0f;
   }
   float momentum = 0.0f;
+  size_t at = 0;
   for (; static_cast<size_t>(cursor) < cards.size(); ++cursor) {
     const DeckCard& card = cards[static_cast<size_t>(cursor)];
     if (IsBeamCard(card)) {
       momentum = card.numbers[6];
+      at = static_cast<size_t>(cursor);
       break;
     }
-    // '15. 11. /name/ factor ;': the unit of the momentum.
-    if (card.type == 15 && card.readable && card.ValueCount() == 2 && !card.labels.empty() &&
-        std::trunc(card.numbers[0]) == 11.0f)
-      momentumFactor = card.numbers[1];
   }
   cursor = 0;
   // The magnets of a Zembra deck are set for its design momentum.
   const DeckCard* design = zembra && momentum != 0.0f ? SpecialCard(kDesignMomentum) : nullptr;
-  if (design) momentum = design->numbers[1];
+  if (design) {
+    momentum = design->numbers[1];
+    at = static_cast<size_t>(design - cards.data());
+  }
+  // The unit of the momentum in force at its card, as the engine reads it:
+  // a units card by its name (with or without a factor) or by its factor.
+  if (momentum != 0.0f)
+    momentumFactor =
+        static_cast<float>(UnitsOfCard(at).Si(units::kMomentum) / units::DefaultSi(units::kMomentum));
   return momentum;
 }
 
@@ -241,9 +247,10 @@ int32_t InputDeck::ScaleFieldsByBrho(std::string* report) {
       ++notScaled;
     } else if (ChangeCard(index, {{1, newField, ResText(6091)}}, rebuild, report)) {
       ++changeCount;
-      // A small field keeps a digit in the list, as the card keeps it.
+      // A small field keeps a digit in the list, as the card keeps it; the
+      // unit is the card's.
       *report = FormatDisplayResText(6306, ResText(nameId), label.c_str(), static_cast<double>(oldField),
-                                     static_cast<double>(newField));
+                                     static_cast<double>(newField), UnitsOfCard(index).Display(units::kField).c_str());
     } else {
       ++notScaled;
     }

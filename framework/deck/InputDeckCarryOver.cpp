@@ -6,7 +6,9 @@
 // only into a card of its own type and label. Whatever keeps a row from
 // its card (another type or label, a card or a row too many, a card that
 // cannot take the value) refuses the whole carry-over: half a fit written
-// is a beam line nobody computed.
+// is a beam line nobody computed. The records are in the units in force at
+// the end of the line, each card is read in the units in force at it: a
+// value goes from the one to the other (a unit nobody knows refuses).
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
@@ -112,8 +114,12 @@ int32_t InputDeck::TakeQuadFields(std::string* report) {
   }
   const DeckCard& card = cards[index];
   const std::string label = card.Label();
-  float field = r.value;
+  const double factor = RunToCard(outputUnits.get(), r.unitClass, 0, index);
+  if (factor == 0.0) return StopCarryOver(report, UnknownUnitText(outputUnits.get(), r.unitClass, 0), std::string());
+  float field = static_cast<float>(static_cast<double>(r.value) * factor);
   if (card.HasValue(1) && SameValue(field, card.numbers[1])) field = card.numbers[1];
+  // The unit listed is the card's.
+  const std::string unit = r.unitClass != 0 ? UnitsOfCard(index).Display(r.unitClass) : r.unit;
   Rebuild rebuild;
   rebuild.formats = {ResText(6090), ResText(6090)};
   if (card.type != 19) rebuild.formats.push_back(ResText(6088));
@@ -128,8 +134,8 @@ int32_t InputDeck::TakeQuadFields(std::string* report) {
   double back = 0.0, shown = 0.0;
   const bool fiveDecimals = numbers::ParseNumber(written, &back) && numbers::ParseNumber(fixed, &shown) && back == shown;
   *report = ResText(6092) + label +
-            (fiveDecimals ? FormatResText(kFieldText, static_cast<double>(field), r.unit.c_str())
-                          : FormatResText(kWrittenFieldText, written.c_str(), r.unit.c_str()));
+            (fiveDecimals ? FormatResText(kFieldText, static_cast<double>(field), unit.c_str())
+                          : FormatResText(kWrittenFieldText, written.c_str(), unit.c_str()));
   return 1;
 }
 
@@ -151,6 +157,8 @@ int32_t InputDeck::TakeBeam(std::string* report) {
       beamValues[i] = r.value;
       beamSupplied[i] = r.card >= 0;
       beamCards[i] = r.card;
+      beamClass[i] = r.unitClass;
+      beamPer[i] = r.perClass;
       *report = r.text;
       return 1;
     }
@@ -226,7 +234,10 @@ int32_t InputDeck::TakeBeam(std::string* report) {
     const DeckCard& card = cards[index];
     for (const auto& v : values) {
       if (!beamSupplied[v.second]) continue;
-      float value = beamValues[v.second];
+      const int cls = beamClass[v.second], per = beamPer[v.second];
+      const double factor = RunToCard(outputUnits.get(), cls, per, index);
+      if (factor == 0.0) return StopCarryOver(report, UnknownUnitText(outputUnits.get(), cls, per), std::string());
+      float value = static_cast<float>(static_cast<double>(beamValues[v.second]) * factor);
       if (card.HasValue(v.first) && SameValue(value, card.numbers[v.first])) value = card.numbers[v.first];
       changes.push_back({v.first, value, ResText(6091)});
     }
@@ -273,7 +284,9 @@ int32_t InputDeck::TakeLengths(std::string* report) {
     }
     if (!first) continue;  // a repeat block's card has its length already
     if (!card.HasValue(0)) return StopCarryOver(report, ResText(6340) + TextAsRead(index), std::string());
-    const float length = r.value;
+    const double factor = RunToCard(outputUnits.get(), r.unitClass, 0, index);
+    if (factor == 0.0) return StopCarryOver(report, UnknownUnitText(outputUnits.get(), r.unitClass, 0), std::string());
+    const float length = static_cast<float>(static_cast<double>(r.value) * factor);
     if (SameValue(length, card.numbers[0])) continue;  // no fit changed it: the card keeps its text
     Rebuild rebuild;
     rebuild.formats.assign(card.type == 3 ? 1 : card.type == 19 ? 2 : 3, ResText(6091));

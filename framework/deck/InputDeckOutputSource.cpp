@@ -1,6 +1,7 @@
 // The graphic run as the rows of the carry-over: the values are the floats
 // of its records, read at their offsets, as the tables' rows are made of
-// them; the initial beam's rows keep the table's text for the console.
+// them, each with its unit class (the record header's units give their
+// sizes); the initial beam's rows keep the table's text for the console.
 #include <memory>
 #include <vector>
 
@@ -10,11 +11,11 @@
 #include "InputDeck.h"
 #include "RecordFile.h"
 #include "StringTable.h"
+#include "Units.h"
 
 namespace {
 
 constexpr int32_t kTypeSwitch = 16;
-const char kElectrostaticField[] = "kV/cm";
 
 struct RunRecord {
   int32_t type = 0;
@@ -75,7 +76,8 @@ std::shared_ptr<RunRows> RowsOf(GraphicDataReader& reader) {
       row.name = TypeName(electric ? kTypeElectrostaticQuad : r.type);
       row.label = r.label;
       row.value = r.words[3];
-      row.unit = electric ? kElectrostaticField : fieldUnit;
+      row.unit = electric ? units::kElectrostaticField : fieldUnit;
+      row.unitClass = electric ? 0 : units::kField;
       rows->quads.push_back(row);
     }
     if (r.type == 3 || r.type == 4 || r.type == 5 || r.type == 18 || r.type == 19) {
@@ -86,6 +88,7 @@ std::shared_ptr<RunRows> RowsOf(GraphicDataReader& reader) {
       row.name = TypeName(type);
       row.label = r.label;
       row.value = r.words[2];
+      row.unitClass = units::kLength;
       rows->elements.push_back(row);
     }
     const bool atStart = r.words[6] == 0.0f;
@@ -115,17 +118,20 @@ std::shared_ptr<RunRows> RowsOf(GraphicDataReader& reader) {
     const RunRecord* from = nullptr;
     int32_t card = -1;
     int word = 0;
+    // R16 is x per dp/p, R26 x' per dp/p; the correlations have no unit.
     switch (value) {
-      case X: from = beam, card = beamCard, word = 13; break;
-      case XP: from = beam, card = beamCard, word = 14; break;
-      case Y: from = beam, card = beamCard, word = 15; break;
-      case YP: from = beam, card = beamCard, word = 16; break;
-      case DPP: from = beam, card = beamCard, word = 18; break;
-      case P: from = beam, card = beamCard, word = 2; break;
+      case X: from = beam, card = beamCard, word = 13, row.unitClass = units::kX; break;
+      case XP: from = beam, card = beamCard, word = 14, row.unitClass = units::kXp; break;
+      case Y: from = beam, card = beamCard, word = 15, row.unitClass = units::kY; break;
+      case YP: from = beam, card = beamCard, word = 16, row.unitClass = units::kYp; break;
+      case DPP: from = beam, card = beamCard, word = 18, row.unitClass = units::kDp; break;
+      case P: from = beam, card = beamCard, word = 2, row.unitClass = units::kMomentum; break;
       case R12: from = correlation, card = correlationCard, word = 19; break;
       case R34: from = correlation, card = correlationCard, word = 20; break;
-      case R16: from = matrix, card = matrixCard, word = 26; break;
-      case R26: from = matrix, card = matrixCard, word = 29; break;
+      case R16: from = matrix, card = matrixCard, word = 26, row.unitClass = units::kX, row.perClass = units::kDp; break;
+      case R26:
+        from = matrix, card = matrixCard, word = 29, row.unitClass = units::kXp, row.perClass = units::kDp;
+        break;
       default: break;
     }
     if (from) {
@@ -143,8 +149,10 @@ void InputDeck::SetOutputSource(GraphicDataReader* reader) {
   outputSource = reader;
   if (!reader) {
     outputRows = nullptr;
+    outputUnits.reset();
     return;
   }
+  SetOutputUnits(reader->GetHeaderUnits());
   std::shared_ptr<RunRows> rows = RowsOf(*reader);
   outputRows = [rows](OutputTable table, OutputRow* row) {
     std::vector<OutputRow>& list = table == OutputTable::Quads ? rows->quads

@@ -93,6 +93,7 @@ void ChangeDeckField(const BeamLinePlotWindow::ElementEdit& edit) {
   change.fourth = edit.fourth;
   change.newField = edit.newField;
   change.label = edit.label;
+  change.runUnits = &edit.runUnits;
   std::string error;
   const FieldChange result = ChangeFieldAndWrite(*deck, change, [] {
     MessageDialog question(MessageDialog::kQuestion, GetMainWindow(), ResText(kChangedByOtherQuestion));

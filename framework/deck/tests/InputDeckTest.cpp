@@ -162,15 +162,14 @@ TEST(DeckLineText, TrimsFormattedNumbers) {
     const char* expected;
   } cases[] = {
       {0.0f, "0."},           {-1.5f, "-1.5"},        {100.0f, "100."},
-      {1234.56789f, "1234.567"}, {123.4567891f, "123.4567"}, {12.3456f, "12.3456"},
-      // The cut never eats digits before the point: the value stays.
-      {1.0e9f, "1000000000."}, {-123456.75f, "-123456.7"}, {-12345678.0f, "-12345678."},
-      // Six significant digits are kept: in the fixed form where eight
-      // characters hold them, else in the exponent form.
-      {0.000001f, "0.000001"}, {-0.0001234f, "-1.234E-04"}, {0.0012345f, "1.2345E-03"},
-      {9.9999e-6f, "9.9999E-06"}, {4.4e-6f, "4.4E-06"}, {1.0e-30f, "1.0E-30"}, {1.401298e-45f, "1.4013E-45"},
-      {0.245983f, "0.245983"}, {-0.1234567f, "-0.123457"}, {3.3003408f, "3.30034"}, {0.0123456789f, "1.23457E-02"},
-      // Where the decimals hold it, the fixed form stays.
+      {1234.56789f, "1234.5679"}, {123.4567891f, "123.45679"}, {12.3456f, "12.3456"},
+      {1.0e9f, "1000000000."}, {-123456.75f, "-123456.75"}, {-12345678.0f, "-12345678."},
+      // Where the format's text is not the float, the fewest digits that
+      // are: in the fixed form from 0.001 on, below it in the exponent form.
+      {0.000001f, "1.0E-06"}, {-0.0001234f, "-1.234E-04"}, {0.0012345f, "0.0012345"},
+      {9.9999e-6f, "9.9999E-06"}, {4.4e-6f, "4.4E-06"}, {1.0e-30f, "1.0E-30"}, {1.401298e-45f, "1.4E-45"},
+      {0.245983f, "0.245983"}, {-0.1234567f, "-0.1234567"}, {3.3003408f, "3.300341"}, {0.0123456789f, "0.012345679"},
+      // Where the decimals hold it, the format's text stays.
       {0.00084f, "0.00084"}, {0.012345f, "0.012345"}, {-0.0005f, "-0.0005"}, {0.1f, "0.1"},
   };
   for (const auto& c : cases) {
@@ -182,7 +181,7 @@ TEST(DeckLineText, TrimsFormattedNumbers) {
     deck::Deck read;
     ASSERT_EQ(deck::DeckReadResult::Ok, deck::ReadDeck(lines, deck::DeckReaderLimits(), &read).status) << line;
     ASSERT_EQ(1u, read.elements.size());
-    EXPECT_NEAR(c.value, read.elements[0].card.Field(2), std::fabs(c.value) * 6e-6 + 1e-6 * (c.value == 0.0f)) << line;
+    EXPECT_EQ(c.value, static_cast<float>(read.elements[0].card.Field(2))) << line << ": the very float";
   }
   // A format of three decimals gives way to the wider forms sooner; the
   // plain form alone is what a value the change leaves alone is tried in.
@@ -496,7 +495,7 @@ TEST(InputDeckChangeElement, BendModesAndCardsThatTakeNoField) {
   } cases[] = {
       {"a field", "4. 1.6 9.74 0. /B1/ ;\n", Element(4, 5.0f, "B1", 0, 4.83027f), "4. 1.6 5. 0. /B1/ ;\n", ""},
       {"an angle: 22.5 degrees at 4.83027 kG, 5 kG gives 23.29062", "13. 48. ;\n4. 1.6 22.5 0. /B1/ ;\n",
-       Element(4, 5.0f, "B1", 0, 4.83027f), "13. 48. ;\n4. 1.6 23.29062 0. /B1/ ;\n", ""},
+       Element(4, 5.0f, "B1", 0, 4.83027f), "13. 48. ;\n4. 1.6 23.290625 0. /B1/ ;\n", ""},
       {"a field again after 13. 47.", "13. 48. ;\n13. 47. ;\n4. 1.6 9.74 0. /B1/ ;\n",
        Element(4, 5.0f, "B1", 0, 4.83027f), "13. 48. ;\n13. 47. ;\n4. 1.6 5. 0. /B1/ ;\n", ""},
       {"an angle whose field is 0", "13. 48. ;\n4. 1.6 0. 0. /B1/ ;\n", Element(4, 5.0f, "B1", 0, 0.0f),
@@ -833,8 +832,8 @@ TEST(InputDeckBrho, MomentumAndScaling) {
   EXPECT_FLOAT_EQ(0.5f, deck.FindMomentum());
   EXPECT_EQ(2, deck.GetCursor()) << "back at the first card";
   EXPECT_FLOAT_EQ(1.0f, deck.GetMomentumFactor());
-  EXPECT_EQ("  16.6780", FormatResText(6308, static_cast<double>(33.356f * 0.5f * deck.GetMomentumFactor())));
-  deck.SetNewMomentum(33.356f / (33.356f * deck.GetMomentumFactor()));
+  EXPECT_EQ("  16.6782", FormatResText(6308, static_cast<double>(BrhoOfMomentum(0.5f, deck.GetMomentumFactor()))));
+  deck.SetNewMomentum(1.0f);
   // A magnet before the beam card is scaled too: the beam's momentum is the
   // whole line's. Bends and prisms carrying angles are passed over; an
   // electrostatic quadrupole keeps its field and is listed (its strength
@@ -1010,7 +1009,7 @@ TEST(InputDeckBrho, ASmallNewFieldIsListedWithItsDigits) {
   deck.SetNewMomentum(0.05f);
   const std::vector<std::string> reports = RunAll(deck, 3);
   ASSERT_EQ(2u, reports.size());
-  EXPECT_EQ("Changing field of *QUAD*  /QS  / from   0.0004 to 4.00e-05 kG", reports[1]);
+  EXPECT_EQ("Changing field of *QUAD*  /QS  / from 0.0004000 to 4.000e-05 kG", reports[1]);
   EXPECT_EQ("5. 0.2 0.00004 5. /QS/ ;", deck.GetLine(3));
 }
 
@@ -1190,8 +1189,8 @@ TEST(InputDeckBrho, ASmallMomentumKeepsItsValue) {
   deck.SetNewMomentum(p);
   RunAll(deck, 3);
   EXPECT_FALSE(deck.ChangeRefused());
-  EXPECT_EQ("1. 0. 0. 0. 0. 0. 0. 2.99796E-06 /B/ ;", deck.GetLine(2));
-  EXPECT_EQ("5. 0.2 5.99592E-05 5. /Q1/ ;", deck.GetLine(3));
+  EXPECT_EQ("1. 0. 0. 0. 0. 0. 0. 2.9979615E-06 /B/ ;", deck.GetLine(2));
+  EXPECT_EQ("5. 0.2 5.995923E-05 5. /Q1/ ;", deck.GetLine(3));
   ASSERT_TRUE(deck.WriteDeck());
   std::vector<std::string> lines = textfile::SplitLines(textfile::FromWindowsText(ReadBytes(file.path())));
   deck::Deck read;
@@ -1541,9 +1540,10 @@ TEST(DeckChangeDialogue, ElementFieldChange) {
 }
 
 TEST(DeckChangeDialogue, BrhoArithmetic) {
-  EXPECT_EQ("  16.6780", FormatResText(6308, static_cast<double>(BrhoOfMomentum(0.5f, 1.0f))));
+  // 3.335641 T m per GeV/c, in kG m.
+  EXPECT_EQ("  16.6782", FormatResText(6308, static_cast<double>(BrhoOfMomentum(0.5f, 1.0f))));
   const std::string shown = FormatResText(6308, static_cast<double>(BrhoOfMomentum(0.59f, 1.0f)));
-  EXPECT_EQ("  19.6800", shown);
+  EXPECT_EQ("  19.6803", shown);
   struct Case {
     const char* text;
     float momentum, factor;
@@ -1551,8 +1551,8 @@ TEST(DeckChangeDialogue, BrhoArithmetic) {
   } cases[] = {
       // The text shown changes nothing, whatever its blanks; twice it is
       // twice the momentum exactly, not of the B-rho behind the shown digits.
-      {"  19.6800", 0.59f, 1.0f, 0.59f}, {"19.68", 0.59f, 1.0f, 0.59f}, {"39.36", 0.59f, 1.0f, 1.18f},
-      {" 9.84 ", 0.59f, 1.0f, 0.295f},   {"-19.68", 0.59f, 1.0f, -0.59f},
+      {"  19.6803", 0.59f, 1.0f, 0.59f}, {"19.6803", 0.59f, 1.0f, 0.59f}, {"39.3606", 0.59f, 1.0f, 1.18f},
+      {" 9.84015 ", 0.59f, 1.0f, 0.295f}, {"-19.6803", 0.59f, 1.0f, -0.59f},
   };
   for (const Case& c : cases) {
     float p = 0.0f;
@@ -1562,7 +1562,7 @@ TEST(DeckChangeDialogue, BrhoArithmetic) {
   // A B-rho too small for the dialog's decimals: taken of the true one.
   float p = 0.0f;
   const std::string tiny = FormatResText(6308, static_cast<double>(BrhoOfMomentum(1e-6f, 1.0f)));
-  ASSERT_TRUE(MomentumOfBrhoText("33.356", tiny, 1e-6f, 1.0f, &p));
+  ASSERT_TRUE(MomentumOfBrhoText("33.35641", tiny, 1e-6f, 1.0f, &p));
   EXPECT_FLOAT_EQ(1.0f, p);
   for (const char* text : {"", "abc", "12 kGm", "0", "-0.0", "1e39", "nan", "inf"}) {
     p = 7.0f;

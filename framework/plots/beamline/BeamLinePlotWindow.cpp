@@ -180,6 +180,7 @@ LRESULT BeamLinePlotWindow::OnRButtonDown(POINT* point) {
     // Which of the cards of its label it is: the deck changes that one.
     edit.occurrence = dataSet->GetLastOccurrence();
     edit.newField = newValue;
+    edit.runUnits = dataSet->GetHeaderUnits();
     if (edit.occurrence < 0) edit.type = 0;
     gFieldChange(edit);
   }

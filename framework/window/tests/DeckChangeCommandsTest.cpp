@@ -100,13 +100,13 @@ TEST_F(DeckCommands, BrhoScalingAsksTheNewBrhoAndWritesOnYes) {
   guitest::GuiDriver d(30000);
   d.WaitDialog("Enter new B*Rho")
       .Do("read", [&] { shown = guitest::ItemText(d.Current(), 202); })
-      .SetItemText(202, "33.356")
+      .SetItemText(202, "33.3564")
       .Click(IDOK);
   AnswerConsole(d, "Bero Scaling", "Y", &text)
       .Do("place", [&] { GetWindowRect(Console("Bero Scaling"), &place); })
       .Until("written", [&] { return ReadBytes(deck).find("20.") != std::string::npos; });
   EXPECT_TRUE(Run(CMD_BRHO_SCALING, d)) << d.Report();
-  EXPECT_EQ("  16.6780", shown);
+  EXPECT_EQ("  16.6782", shown);
   EXPECT_NE(text.find("1. 0.1 0.2 0.3 0.4 0.5 0.6 1. /BM/ ;\r\n"
                       "Changing field of *QUAD*  /Q1  / from  10.0000 to  20.0000 kG\r\n"),
             std::string::npos)
@@ -154,7 +154,7 @@ TEST_F(DeckCommands, BrhoScalesEveryMagnetOfTheDeck) {
   WriteBytes(deck, triplet);
   std::string text;
   guitest::GuiDriver d(30000);
-  d.WaitDialog("Enter new B*Rho").SetItemText(202, "39.36008").Click(IDOK);
+  d.WaitDialog("Enter new B*Rho").SetItemText(202, "39.3606").Click(IDOK);
   AnswerConsole(d, "Bero Scaling", "Y", &text).Until("written", [&] { return ReadBytes(deck) != triplet; });
   EXPECT_TRUE(Run(CMD_BRHO_SCALING, d)) << d.Report();
   EXPECT_NE(text.find("1. 2. 1.5 2. 1.5 5. 0.05 1.18 /BM/ ;\r\n"
@@ -294,7 +294,7 @@ TEST_F(DeckCommands, EveryRoadRefusesAReadOnlyDeckAndTheReasonWaitsForAKey) {
     size_t columns = 0;
     bool openAfterAWhile = false;
     guitest::GuiDriver d(40000);
-    if (road.command == CMD_BRHO_SCALING) d.WaitDialog("Enter new B*Rho").SetItemText(202, "33.356").Click(IDOK);
+    if (road.command == CMD_BRHO_SCALING) d.WaitDialog("Enter new B*Rho").SetItemText(202, "33.3564").Click(IDOK);
     const char* title = road.console;
     AnswerConsole(d, title, "Y", &text)
         .Until("the reason", [&] {
@@ -335,7 +335,7 @@ TEST_F(DeckCommands, BrhoListsALongCardWholeWithinTheWindow) {
   std::string text;
   size_t columns = 0;
   guitest::GuiDriver d(30000);
-  d.WaitDialog("Enter new B*Rho").SetItemText(202, "33.356").Click(IDOK);
+  d.WaitDialog("Enter new B*Rho").SetItemText(202, "33.3564").Click(IDOK);
   // The width is read while the console stands: the answer ends it.
   d.WaitFor("Bero Scaling", [] { return Console("Bero Scaling"); })
       .Do("columns", [&] {
@@ -362,7 +362,7 @@ TEST_F(DeckCommands, AnotherProgramsSaveWhileTheQuestionWaitsIsKeptUnlessOverwri
     WriteBytes(deck, kBrhoDeck);
     std::string text, asked;
     guitest::GuiDriver d(40000);
-    d.WaitDialog("Enter new B*Rho").SetItemText(202, "33.356").Click(IDOK);
+    d.WaitDialog("Enter new B*Rho").SetItemText(202, "33.3564").Click(IDOK);
     d.WaitFor("Bero Scaling", [] { return Console("Bero Scaling"); })
         .Until("the question", [&] {
           text = guitest::TextOf(FindWindowExA(Console("Bero Scaling"), nullptr, "Edit", nullptr));
