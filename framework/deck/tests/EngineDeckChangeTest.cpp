@@ -198,6 +198,13 @@ TEST_F(EngineDeckChange, CarriedOverFitsGiveTheFittedBeamLineAgain) {
        "10. 4. 4. 1.3 0.001 /W4/ ;\n10. 1. 2. 0. 0.001 /W5/ ;\nSENTINEL\nSENTINEL\n",
        {0, 1, 2},
        {"3. 0.3 ; (gap)", "3. 1.0 /D2/ ; (d2)"}},
+      {"an initial dispersion of matrix rows, the record's units changed behind the last card",
+       "/disp/\n 0\n1. 0.2 1.5 0.2 1.5 0.5 0.5 0.59 /BM/ ;\n14. 1. 0. 0. 0. 0. 0.5 1. /R1/ ; (eta)\n"
+       "14. 0. 1. 0. 0. 0. 0.2 2. /R2/ ; (eta')\n3. 2.0 ;\n5. 0.3 4.0 5. /Q1/ ;\n3. 1.0 ;\n15. 1. /MM/ ;\n"
+       "15. 2. /R/ ;\n15. 6. /PPM/ ;\nSENTINEL\nSENTINEL\n",
+       {1},
+       {"14. 1. 0. 0. 0. 0. 0.5 1. /R1/ ; (eta)", "14. 0. 1. 0. 0. 0. 0.2 2. /R2/ ; (eta')",
+        "1. 0.2 1.5 0.2 1.5 0.5 0.5 0.59 /BM/ ;"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);

@@ -288,6 +288,47 @@ TEST_F(InputDeckDacsTest, GaussFieldsBeyondTheCalibrationAreNotTaken) {
   EXPECT_EQ(notTaken, "Q2   not taken (-3.4e+35 kG beyond calibration -2.14748e+06 to 2.14748e+06 kG)\r\n");
 }
 
+// The fields of FOR022.DAT and of the calibration are kG; each card is read
+// in the units in force at it (a tesla card gets a tenth, a card before the
+// units card its kG), and the records are matched by the magnet's length
+// and half-aperture in the calibration's millimetres, whatever the deck's
+// units. An electrostatic quadrupole holds an electric field: its entry is
+// taken, its card kept, and the console says so.
+TEST_F(InputDeckDacsTest, FieldsAndWidthsGoIntoEachCardInItsUnits) {
+  // The generic record: 0.3 m, 4 mm; in cm and tesla.
+  Deck("/t/\n 0\n5. 0.3 1. 0.4 ;\n5. 0.5 10. 5. /QA/ ;\n15. 9. /T/ ;\n15. 8. /CM/ ;\n5. 30. 0.1 0.4 /QG/ ;\n"
+       "16. 96. ;\n5. 30. 1. 0.4 /QE/ ;\n16. 95. ;\n10. 1. 1. 0.25 0.1 /M1/ ;\nSENTINEL\n");
+  {
+    InputDeck deck(deckFile.path());
+    Found f{};
+    int32_t id = 0;
+    std::vector<std::string> labels;
+    while (deck.NextDacElement(1, &f.type, &f.length, &f.field, &f.aperture, &f.label, &id) == 1) {
+      labels.push_back(f.label);
+      float field = 0.0f;
+      ASSERT_EQ(1, deck.SetElementFromDac(f.type, f.length, 800, f.aperture, f.label, &field)) << f.label;
+    }
+    EXPECT_EQ((std::vector<std::string>{"    ", "QA", "QG"}), labels) << "no supply for the electrostatic one";
+    EXPECT_EQ("5. 0.3 4. 0.4 /    / ;", deck.GetLine(2)) << "kG, metres and cm before the units cards";
+    EXPECT_EQ("5. 0.5 4.567 5. /QA/ ;", deck.GetLine(3));
+    EXPECT_EQ("5. 30. 0.4 0.4 /QG/ ;", deck.GetLine(6)) << "tesla, the length in cm";
+    EXPECT_EQ("5. 30. 1. 0.4 /QE/ ;", deck.GetLine(8));
+  }
+  ProfileMonitorData data = Data();
+  Put(data.quads, {1000.0, 2000.0, 3000.0, 4000.0});
+  Put(data.horizontal, {3.5});
+  InputDeck deck(deckFile.path());
+  std::string quads, widths, notTaken;
+  ASSERT_EQ(1, deck.InsertGaussFields(data, &quads, &widths, &notTaken));
+  EXPECT_EQ("5. 0.5 1. 5. /QA/ ;", deck.GetLine(3)) << "the first labelled quadrupole";
+  EXPECT_EQ("5. 30. 0.2 0.4 /QG/ ;", deck.GetLine(6));
+  EXPECT_EQ("5. 30. 1. 0.4 /QE/ ;", deck.GetLine(8));
+  EXPECT_EQ("10. 1. 1. 0.35 0.1 /M1/ ;", deck.GetLine(10)) << "3.5 mm in cm";
+  EXPECT_EQ("QA  =  1.0000 kG  QG  =  2.0000 kG  ", quads);
+  EXPECT_EQ("M1  =  3.5 mm  ", widths);
+  EXPECT_EQ("QE   not taken (an electrostatic quadrupole: its card holds kV/cm)\r\n", notTaken);
+}
+
 TEST_F(InputDeckDacsTest, ReportsBreakTheirLines) {
   std::string text = "/t/\n 0\n15. 1. /MM/ ;\n";
   for (int i = 0; i < 32; ++i) text += "5. 0.3 1. 4. /Q" + std::to_string(i % 10) + "/ ;\n";

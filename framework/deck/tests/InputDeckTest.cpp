@@ -584,6 +584,66 @@ TEST(InputDeckCarryOver, QuadFieldsGoIntoTheirOwnCards) {
   EXPECT_TRUE(ReadsLikeBefore(kTripletAndSextupole, ReadBytes(file.path())));
 }
 
+// The records are in the units at the end of the line (the header's), each
+// card is read in the units in force at it: a row's value goes from the one
+// to the other, and the report says the card's unit. A unit the deck gives
+// by its factor alone is the deck's own when the header names it; a unit
+// the header names and nobody knows refuses the whole carry-over.
+TEST(InputDeckCarryOver, ValuesGoFromTheRecordsUnitsToTheUnitsAtEachCard) {
+  const std::string deck =
+      "/u/\n 0\n1. 0.2 1.5 0.2 1.5 0.5 0.05 0.59 /BM/ ;\n5. 0.3 4.0 5. /Q1/ ;\n15. 9. /XX/ 0.5 ;\n"
+      "5. 0.3 4.0 5. /Q2/ ;\n15. 9. /T/ ;\n3. 1.0 /D1/ ;\nSENTINEL\nSENTINEL\n";
+  std::vector<std::string> header = {"MM", "MR", "MM", "MR", "MM", "PC", "DEG", "M", "T", "MO", "GEV"};
+  auto quadRow = [](const char* label, float tesla) {
+    InputDeck::OutputRow row = QuadRow("*QUAD*", label, tesla, "T");
+    row.unitClass = units::kField;
+    return row;
+  };
+  {
+    TempFile file("deck_units_rows.dat", deck);
+    Rows rows;
+    rows.quads = {quadRow("Q1", 0.45f), quadRow("Q2", 0.1f)};
+    InputDeck edited(file.path());
+    edited.SetOutputRows(rows.Source());
+    edited.SetOutputUnits(units::HeaderUnits(header));
+    const std::vector<std::string> expected = {"FOR001.DAT <= Q1 =  4.50000 kG <= FOR002.DAT",
+                                               "FOR001.DAT <= Q2 =  2.00000 XX <= FOR002.DAT"};
+    EXPECT_EQ(expected, RunAll(edited, 0));
+    EXPECT_EQ("5. 0.3 4.5 5. /Q1/ ;", edited.GetLine(3)) << "kG at the card";
+    EXPECT_EQ("5. 0.3 2. 5. /Q2/ ;", edited.GetLine(5)) << "XX: 0.5 kG";
+    EXPECT_FALSE(edited.ChangeRefused());
+  }
+  {
+    // The header's field unit is the deck's own factor unit.
+    TempFile file("deck_units_factor.dat", deck.substr(0, deck.find("15. 9. /T/ ;\n")) + "3. 1.0 /D1/ ;\nSENTINEL\nSENTINEL\n");
+    Rows rows;
+    rows.quads = {quadRow("Q1", 9.0f), quadRow("Q2", 3.0f)};
+    header[8] = "XX";
+    InputDeck edited(file.path());
+    edited.SetOutputRows(rows.Source());
+    edited.SetOutputUnits(units::HeaderUnits(header));
+    RunAll(edited, 0);
+    EXPECT_EQ("5. 0.3 4.5 5. /Q1/ ;", edited.GetLine(3));
+    EXPECT_EQ("5. 0.3 3. 5. /Q2/ ;", edited.GetLine(5));
+    EXPECT_FALSE(edited.ChangeRefused());
+  }
+  {
+    TempFile file("deck_units_unknown.dat", deck);
+    Rows rows;
+    rows.quads = {quadRow("Q1", 9.0f), quadRow("Q2", 3.0f)};
+    header[8] = "YY";
+    InputDeck edited(file.path());
+    edited.SetOutputRows(rows.Source());
+    edited.SetOutputUnits(units::HeaderUnits(header));
+    const std::vector<std::string> reports = RunAll(edited, 0);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ("FOR001.DAT is unchanged: the run's unit YY is not known, its values cannot be taken to the cards' units",
+              reports[0]);
+    EXPECT_TRUE(edited.ChangeRefused());
+    EXPECT_EQ(deck, Joined(edited));
+  }
+}
+
 // The rows follow the line as the engine runs it: a repeat block's cards
 // take the rows of its first pass, two cards of one label each their own.
 // A row that meets a card of another label or type, a row without a card
