@@ -381,7 +381,8 @@ TEST_F(EngineUnitSetsDeck, TheElementDialogsFieldIsTheSameFieldInEveryUnitSet) {
     EXPECT_TRUE(Near(Cards(i)[unitsets::kQG].si[1], kNewField, 1e-6)) << DeckText(i);
     ASSERT_EQ("", Run(i));
     for (const RunElement& e : Elements(i)) {
-      if (e.label == "QG") EXPECT_TRUE(Near(e.value2, kNewField, 1e-6)) << e.value2;
+      if (e.label != "QG") continue;
+      EXPECT_TRUE(Near(e.value2, kNewField, 1e-6)) << e.value2;
     }
   }
 }

@@ -113,8 +113,9 @@ TEST_F(DeckCommands, BrhoScalingAsksTheNewBrhoAndWritesOnYes) {
       << text;
   EXPECT_EQ(
       "/B-rho test/\r\n 0\r\n15. 11. /GEV/ 1. ;\r\n1. 0.1 0.2 0.3 0.4 0.5 0.6 1. /BM/ ;\r\n"
-      "5.01 0.2 20. 5. /Q1/ ;\r\n  3.  1.0 /D1/ ;\r\nSENTINEL\r\nSENTINEL\r\n",
-      ReadBytes(deck));
+      "5.01 0.2 20. 5. /Q1/ ; (focusing)\r\n  3.  1.0 /D1/ ;\r\nSENTINEL\r\nSENTINEL\r\n",
+      ReadBytes(deck))
+      << "what stood behind the card stays";
   const int32_t f = toollaunch::SizeFactor(GetSystemMetrics(SM_CXSCREEN));
   EXPECT_EQ(10 * f / 4, place.left);
   EXPECT_EQ(530 * f / 4, place.right - place.left);
@@ -204,7 +205,7 @@ TEST_F(DeckCommands, BrhoThatGivesNoPositiveMomentumIsRefusedInTheConsole) {
       .Do("a key", [] { PostMessageA(FindWindowExA(Console("Bero Scaling"), nullptr, "Edit", nullptr), WM_CHAR, 'Y', 1); })
       .WaitFor("console gone", [] { return Console("Bero Scaling") ? nullptr : GetDesktopWindow(); });
   EXPECT_TRUE(Run(CMD_BRHO_SCALING, d)) << d.Report();
-  EXPECT_NE(text.find("New momentum not positive as written, no scaling: -0.2998\r\n"
+  EXPECT_NE(text.find("New momentum not positive as written, no scaling: -0.29979256\r\n"
                       "FOR001.DAT is not changed.\r\nPress any key to close this window."),
             std::string::npos)
       << text;
@@ -247,7 +248,8 @@ TEST_F(DeckCommands, QuadFieldsOfTheSampleRunOnlyOnYes) {
     if (answer[0] == 'n') {
       EXPECT_EQ(sampleDeck, onDisk);
     } else {
-      EXPECT_NE(onDisk.find("\r\n5.01 0.3 8.7524 50. /QT1/ ;\r\n3. 0.25 ;\r\n"), std::string::npos) << onDisk;
+      // The record's float, not the table's four decimals.
+      EXPECT_NE(onDisk.find("\r\n5.01 0.3 8.752432 50. /QT1/ ;\r\n3. 0.25 ;\r\n"), std::string::npos) << onDisk;
       EXPECT_NE(written.find("Updating FOR001.DAT [Y/N] ?\r\nY \r\nWriting new FOR001.DAT"), std::string::npos)
           << written;
     }
