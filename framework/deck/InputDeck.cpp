@@ -213,6 +213,15 @@ int32_t InputDeck::ChangeElementValue(const ElementChange& change, std::string* 
   if (!found) return 0;
   cursor = static_cast<int32_t>(index);
   const DeckCard& card = cards[index];
+  // A card whose length is not the run's was changed since the run: it is
+  // not the element clicked any more (a length of 0 asks nothing).
+  if (change.length != 0.0f && card.readable && card.HasValue(0)) {
+    const double factor = RunToCard(change.runUnits, units::kLength, 0, index);
+    const double runLength = static_cast<double>(change.length) * factor;
+    const double cardLength = card.numbers[0];
+    if (factor != 0.0 && std::fabs(runLength - cardLength) > 1e-5 * std::fmax(std::fabs(runLength), std::fabs(cardLength)))
+      return 0;
+  }
   const std::string name = TrimmedLabel(ElementTypeName(type == 4 && prisms ? kTypeElectrostaticPrism : type));
   if (!card.readable || !card.HasValue(1)) {
     if (why) *why = ResText(6340) + TextOfCard(index);

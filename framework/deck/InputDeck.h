@@ -82,7 +82,7 @@ public:
   struct ElementChange {
     int32_t type = 0;        // its card's type: 4, 5, 18, 19 or 21 (0: no element)
     int32_t occurrence = 0;  // its place among the run's elements of this type and label (0 the first)
-    float length = 0.0f;     // the run's values of it, as its record holds them
+    float length = 0.0f;     // the run's values of it, as its record holds them (length 0: not compared)
     float field = 0.0f;
     float fourth = 0.0f;
     float newField = 0.0f;   // the field entered, in the run's units
@@ -91,9 +91,10 @@ public:
     const units::HeaderUnits* runUnits = nullptr;
   };
   // The card of that element in the line as the engine runs it (the cards
-  // of a repeat block once each pass) gets the new field, taken from the
-  // run's units to the units in force at the card; a bend that carries an
-  // angle (after '13. 48.') the angle that field gives. 1 when
+  // of a repeat block once each pass), when its length is still the run's,
+  // gets the new field, taken from the run's units to the units in force at
+  // the card; a bend that carries an angle (after '13. 48.') the angle that
+  // field gives. 1 when
   // the card was changed; 0 when no card is that element (*why empty) or
   // the card cannot take the field (*why says why: an electrostatic prism
   // holds no field, a card that is not read). The cursor stays on the card.

@@ -86,6 +86,11 @@ InputDeck::ElementChange Element(int32_t type, float newField, const char* label
   return change;
 }
 
+InputDeck::ElementChange WithLength(InputDeck::ElementChange change, float length) {
+  change.length = length;
+  return change;
+}
+
 // Whether the keyword editor's reader takes the deck whole (no scan error,
 // no card it would drop).
 bool ReadsInKeywordEditor(const std::string& bytes) {
@@ -460,6 +465,10 @@ TEST(InputDeckChangeElement, ChangesTheCardOfTheElementClicked) {
       // A letter among the vary digits is a vary code like any other.
       {Element(5, 7.0f, "QB"), 7, "5.0A 0.25 7. 3. /QB/ ;"},
       {Element(5, 9.5f, "QA", 2), -1, ""},
+      // The run's length is the card's: it is the element clicked; another
+      // length is a deck changed since the run.
+      {WithLength(Element(5, 9.5f, "QA", 1), 0.25f), 3, "5. 0.25 9.5 3. /QA/ ;"},
+      {WithLength(Element(5, 9.5f, "QA", 1), 0.26f), -1, ""},
       {Element(5, 9.5f, "qa"), -1, ""},
       {Element(18, 9.5f, "QA"), -1, ""},
       {Element(5, 9.5f, "QC"), -1, ""},
