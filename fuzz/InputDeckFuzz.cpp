@@ -6,6 +6,7 @@
 // it reads again in both (WrittenDeckCheck), and a deck that the engine
 // reads must read again with every card as it was, save the values the
 // operation changes on the cards of its types.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -34,6 +35,59 @@ std::vector<std::string> Split(const std::string& text) {
     start = end + 1;
   }
   return rows;
+}
+
+// A fuzzed row as a row of the table: its first word the name, its second
+// the label (the initial beam's: the value), its first number the value, in
+// the unit class the table gives it.
+InputDeck::OutputRow RowOf(InputDeck::OutputTable table, const std::string& text) {
+  InputDeck::OutputRow row;
+  row.text = text;
+  std::vector<std::string> words;
+  for (size_t at = 0; at < text.size();) {
+    const size_t begin = text.find_first_not_of(" \t", at);
+    if (begin == std::string::npos) break;
+    const size_t end = std::min(text.find_first_of(" \t", begin), text.size());
+    words.push_back(text.substr(begin, end - begin));
+    at = end;
+  }
+  if (!words.empty()) row.name = words[0];
+  const bool beam = table == InputDeck::OutputTable::InitialBeam;
+  if (!beam && words.size() > 1) row.label = words[1];
+  for (size_t w = beam ? 1 : 2; w < words.size(); ++w) {
+    char* end = nullptr;
+    const float v = std::strtof(words[w].c_str(), &end);
+    if (end != words[w].c_str()) {
+      row.value = v;
+      break;
+    }
+  }
+  row.card = beam ? 0 : -1;
+  row.unit = "kG";
+  if (table == InputDeck::OutputTable::Quads && row.name != "*E-QUAD*") row.unitClass = units::kField;
+  if (table == InputDeck::OutputTable::Elements) row.unitClass = units::kLength;
+  if (beam) {
+    static const struct {
+      const char* name;
+      int unitClass, perClass;
+    } kBeam[] = {{"x", units::kX, 0},  {"x'", units::kXp, 0}, {"y", units::kY, 0},
+                 {"y'", units::kYp, 0}, {"dp/p", units::kDp, 0}, {"p", units::kMomentum, 0},
+                 {"R16", units::kX, units::kDp}, {"R26", units::kXp, units::kDp}};
+    for (const auto& b : kBeam)
+      if (row.name == b.name) row.unitClass = b.unitClass, row.perClass = b.perClass;
+  }
+  return row;
+}
+
+// The element dialog's field for the first Q1 of the deck.
+InputDeck::ElementChange FieldForQ1(float newField) {
+  InputDeck::ElementChange change;
+  change.type = 5;
+  change.length = 0.2f;
+  change.newField = newField;
+  change.fourth = 5.0f;
+  change.label = "Q1";
+  return change;
 }
 
 const char kProgram[] = "the framework's deck editor";
@@ -130,10 +184,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t count = deck.GetLineCount();
     const int32_t cards = static_cast<int32_t>(deck.GetCards().size());
     std::vector<size_t> next(3, 0);
-    deck.SetOutputRows([&](InputDeck::OutputTable table, std::string* row) {
+    deck.SetOutputRows([&](InputDeck::OutputTable table, InputDeck::OutputRow* row) {
       size_t& at = next[static_cast<size_t>(table)];
       if (at >= rows.size()) return false;
-      *row = rows[at++];
+      *row = RowOf(table, rows[at++]);
       return true;
     });
     if (kind == 3) {
@@ -144,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t calls = 0;
     while (deck.ApplyNextChange(kind, &report) == 1) Check(++calls <= cards + 2 * static_cast<int32_t>(rows.size()) + 3);
     Check(deck.GetLineCount() == count);
-    deck.ChangeElementValue(5, 0.2f, 1.5f, 5.0f, "Q1");
+    deck.ChangeElementValue(FieldForQ1(1.5f));
     Check(deck.WriteDeck());
     InputDeck again(path);
     Check(again.GetLineCount() == count);
@@ -163,7 +217,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InputDeck deck(path);
     if (otherSaves) scratch.Write("FOR001.DAT", input + "\n");
     bool asked = false;
-    const FieldChange change = ChangeFieldAndWrite(deck, 5, 0.2f, 2.5f, 5.0f, "Q1", [&] {
+    const FieldChange change = ChangeFieldAndWrite(deck, FieldForQ1(2.5f), [&] {
       asked = true;
       return false;
     }, nullptr);

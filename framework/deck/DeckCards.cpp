@@ -223,6 +223,33 @@ std::vector<DeckCard> ScanCardLines(const std::vector<std::string>& lines, int32
   return cards;
 }
 
+std::vector<size_t> ExpandedBasicLine(const std::vector<DeckCard>& cards) {
+  constexpr size_t kMaxElements = 200000;
+  std::vector<size_t> flat;
+  std::vector<std::pair<size_t, size_t>> open;  // start in flat, count
+  for (size_t i = 0; i < cards.size() && cards[i].section == 0; ++i) {
+    const DeckCard& c = cards[i];
+    if (c.type == 9 && c.readable && c.HasValue(0)) {
+      const float n = c.numbers[0];
+      if (n >= 1.0f && n == std::floor(n) && n <= static_cast<float>(kMaxElements)) {
+        open.push_back({flat.size(), static_cast<size_t>(n)});
+        continue;
+      }
+      if (n == 0.0f && !open.empty()) {
+        const std::pair<size_t, size_t> block = open.back();
+        open.pop_back();
+        const std::vector<size_t> body(flat.begin() + static_cast<std::ptrdiff_t>(block.first), flat.end());
+        for (size_t k = 1; k < block.second && flat.size() + body.size() <= kMaxElements; ++k)
+          flat.insert(flat.end(), body.begin(), body.end());
+        continue;
+      }
+    }
+    if (c.type == 9) continue;  // a repeat card the engine would refuse makes no element either
+    if (flat.size() < kMaxElements) flat.push_back(i);
+  }
+  return flat;
+}
+
 int32_t BasicSentinelLine(const std::vector<std::string>& lines) {
   const int32_t count = static_cast<int32_t>(lines.size());
   const int32_t from = count > 1 && IsIndicator(lines[1], nullptr) ? 2 : 1;

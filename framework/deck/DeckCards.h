@@ -56,6 +56,14 @@ struct DeckCard {
 // (when given) tells whether the indicator marks a Zembra deck.
 std::vector<DeckCard> ScanDeckCards(const std::vector<std::string>& lines, bool* zembra = nullptr);
 
+// The basic sequence's cards in the order the engine runs them: each repeat
+// block ('9. N ;' ... '9. 0. ;', nested too) N times, the repeat cards
+// themselves left out (they make no element). A block that no '9. 0.'
+// closes, or a count that is no whole number, is taken once (the engine
+// refuses such a deck, so no run belongs to it); the expansion stops at
+// the engine's 200000 elements.
+std::vector<size_t> ExpandedBasicLine(const std::vector<DeckCard>& cards);
+
 // The index of the SENTINEL line that closes the basic sequence, -1 when
 // the deck has none.
 int32_t BasicSentinelLine(const std::vector<std::string>& lines);

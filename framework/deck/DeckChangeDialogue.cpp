@@ -6,11 +6,30 @@
 #include "NumberScanner.h"
 #include "ResFormat.h"
 #include "StringTable.h"
+#include "Units.h"
 #include "TextFile.h"
 
 namespace {
-constexpr float kBrhoPerMomentum = 33.356f;
+constexpr int32_t kBusyText = 6385;
+bool gDeckHeld = false;
+}  // namespace
+
+DeckChangeSession::DeckChangeSession() {
+  if (gDeckHeld) return;
+  gDeckHeld = true;
+  holds = true;
 }
+
+DeckChangeSession::~DeckChangeSession() { Release(); }
+
+void DeckChangeSession::Release() {
+  if (holds) gDeckHeld = false;
+  holds = false;
+}
+
+bool DeckChangeSession::Busy() { return gDeckHeld; }
+
+const char* DeckChangeSession::BusyText() { return ResText(kBusyText); }
 
 bool ListAskAndWrite(InputDeck& deck, int32_t kind, DeckChangeConsole& console, const char* separator) {
   std::string report;
@@ -68,21 +87,44 @@ bool AskAndWrite(InputDeck& deck, DeckChangeConsole& console, const char* separa
   return false;
 }
 
-FieldChange ChangeFieldAndWrite(InputDeck& deck, int32_t type, float length, float field, float fourth,
-                                const std::string& label, const std::function<bool()>& overwrite,
-                                std::string* error) {
-  if (deck.ChangeElementValue(type, length, field, fourth, label) != 1) return FieldChange::NoCard;
+FieldChange ChangeFieldAndWrite(InputDeck& deck, const InputDeck::ElementChange& change,
+                                const std::function<bool()>& overwrite, std::string* error) {
+  DeckChangeSession session;
+  if (!session.Holds()) {
+    if (error) *error = DeckChangeSession::BusyText();
+    return FieldChange::Busy;
+  }
+  std::string why;
+  if (deck.ChangeElementValue(change, &why) != 1) {
+    if (why.empty()) return FieldChange::NoCard;
+    if (error) *error = why;
+    return FieldChange::Refused;
+  }
   if (MustAskBeforeOverwrite(deck) && !(overwrite && overwrite())) return FieldChange::Kept;
   return deck.WriteDeck(error) ? FieldChange::Written : FieldChange::NotWritten;
 }
 
-float BrhoOfMomentum(float momentum, float momentumFactor) { return kBrhoPerMomentum * momentum * momentumFactor; }
+float BrhoOfMomentum(float momentum, float momentumFactor) {
+  // The rigidity in T m of the momentum in the engine's default unit
+  // (GeV/c), in the dialog's kG m (the default field unit times metres).
+  const double rigidity = static_cast<double>(momentum) * static_cast<double>(momentumFactor) *
+                          units::DefaultSi(units::kMomentum);
+  return static_cast<float>(rigidity / units::DefaultSi(units::kField));
+}
 
-bool MomentumOfBrhoText(const std::string& text, float momentumFactor, float* momentum) {
-  double brho = 0.0;
-  if (!numbers::ParseNumber(text, &brho)) return false;
-  float p = static_cast<float>(static_cast<float>(brho) / (kBrhoPerMomentum * momentumFactor));
-  if (brho == 0.0 || !std::isfinite(static_cast<float>(brho)) || !std::isfinite(p) || p == 0.0f) return false;
-  *momentum = p;
+bool MomentumOfBrhoText(const std::string& text, const std::string& shown, float momentum, float momentumFactor,
+                        float* newMomentum) {
+  double brho = 0.0, before = 0.0;
+  if (!numbers::ParseNumber(text, &brho) || brho == 0.0 || !std::isfinite(static_cast<float>(brho))) return false;
+  // A B-rho too small for the dialog's decimals is taken as it is.
+  if (!numbers::ParseNumber(shown, &before) || before == 0.0)
+    before = static_cast<double>(BrhoOfMomentum(momentum, momentumFactor));
+  if (brho == before) {
+    *newMomentum = momentum;
+    return momentum != 0.0f && std::isfinite(momentum);
+  }
+  const float p = static_cast<float>(static_cast<double>(momentum) * (brho / before));
+  if (!std::isfinite(p) || p == 0.0f) return false;
+  *newMomentum = p;
   return true;
 }

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-class InputDeck;
+#include "InputDeck.h"
 
 class DeckChangeConsole {
 public:
@@ -20,6 +20,31 @@ public:
   virtual char WaitForAnswer() = 0;
   // Waits, keeping the program responsive.
   virtual void Pause(int32_t milliseconds) = 0;
+};
+
+// One change of the deck at a time. A command that changes FOR001.DAT holds
+// a session from before it reads the deck until it has written it or let
+// it be; while one waits for its answer (the message loop runs on, so
+// another command can start) no other may begin: each would write its own
+// copy of the deck over the other's.
+class DeckChangeSession {
+public:
+  DeckChangeSession();
+  ~DeckChangeSession();
+  DeckChangeSession(const DeckChangeSession&) = delete;
+  DeckChangeSession& operator=(const DeckChangeSession&) = delete;
+  // False when another session held the deck: this command must not start
+  // (it says so with BusyText).
+  bool Holds() const { return holds; }
+  // Lets the deck go before the session ends (a run that follows the write
+  // opens a plot whose element dialog changes the deck).
+  void Release();
+  static bool Busy();
+  // "A change of FOR001.DAT waits for its answer: answer it first."
+  static const char* BusyText();
+
+private:
+  bool holds = false;
 };
 
 // Runs change kind until it has nothing left, each report a console
@@ -38,19 +63,24 @@ bool ListAskAndWrite(InputDeck& deck, int32_t kind, DeckChangeConsole& console, 
 bool AskAndWrite(InputDeck& deck, DeckChangeConsole& console, const char* separator);
 
 // The plot's element dialog: a new field into the deck at once
-// (InputDeck::ChangeElementValue), written when a card matched. When another
+// (InputDeck::ChangeElementValue), written when the card took it. Not while
+// another change of the deck waits for its answer (Busy). When another
 // program changed FOR001.DAT since the deck was read, overwrite() is asked
-// first (false keeps the other program's deck). A failed write leaves the
-// deck as it was, with the reason in *error.
-enum class FieldChange { NoCard, Written, Kept, NotWritten };
-FieldChange ChangeFieldAndWrite(InputDeck& deck, int32_t type, float length, float field, float fourth,
-                                const std::string& label, const std::function<bool()>& overwrite,
-                                std::string* error);
+// first (false keeps the other program's deck). A card that cannot take the
+// field (Refused) and a failed write (the deck as it was) give the reason
+// in *error.
+enum class FieldChange { NoCard, Written, Kept, NotWritten, Refused, Busy };
+FieldChange ChangeFieldAndWrite(InputDeck& deck, const InputDeck::ElementChange& change,
+                                const std::function<bool()>& overwrite, std::string* error);
 
 // The B-rho scaling's arithmetic. The B-rho of momentum p (GeV/c times the
-// momentum factor u): 33.356 p u kG m.
+// momentum factor u) in kG m, the rigidity of the units module.
 float BrhoOfMomentum(float momentum, float momentumFactor);
-// The momentum of the B-rho entered as text: false for a text that is not
-// one number, for 0, and for a result that is not a finite number other
-// than 0.
-bool MomentumOfBrhoText(const std::string& text, float momentumFactor, float* momentum);
+// The momentum of the B-rho entered as text, to the B-rho shown (the text
+// the dialog offered) as the momentum is to the deck's: what the user saw
+// is what the ratio is taken of, so the text shown, left as it was, changes
+// nothing, and twice it doubles every field exactly. False for a text that
+// is not one number, for 0, and for a result that is not a finite number
+// other than 0.
+bool MomentumOfBrhoText(const std::string& text, const std::string& shown, float momentum, float momentumFactor,
+                        float* newMomentum);

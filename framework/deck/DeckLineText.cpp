@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "NumberScanner.h"
@@ -23,38 +25,74 @@ std::string TrimmedValue(const char* format, float value) {
   return text;
 }
 
-// Four significant digits and a signed exponent of two digits or more,
-// built by hand so both builds write the same text.
-std::string ExponentText(float value) {
-  double magnitude = std::fabs(static_cast<double>(value));
-  int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
-  char mantissa[32];
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    std::snprintf(mantissa, sizeof mantissa, "%.3f", magnitude / std::pow(10.0, exponent));
-    if (mantissa[0] == '1' && mantissa[1] == '0') {
-      ++exponent;  // rounded up to 10.000
-    } else if (mantissa[0] == '0') {
-      --exponent;  // log10 a step too high
-    } else {
-      break;
-    }
+// Whether the text reads back as the very float: the engine reads a card's
+// value into a float, so the card then holds what the run computed.
+bool ReadsBackAs(const std::string& text, float value) {
+  double back = 0.0;
+  return numbers::ParseNumber(text, &back) && static_cast<float>(back) == value;
+}
+
+// The fewest significant digits (1 to 9) whose text reads back as the float.
+int SignificantDigits(float value) {
+  for (int digits = 1; digits < 9; ++digits) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.*e", digits - 1, static_cast<double>(value));
+    if (ReadsBackAs(text, value)) return digits;
   }
-  std::string text = mantissa;
-  while (text.size() > 3 && text.back() == '0') text.pop_back();
+  return 9;
+}
+
+// The decimal exponent of the value's first significant digit as digits
+// significant digits round it.
+int DecimalExponent(float value, int digits) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.*e", digits - 1, static_cast<double>(value));
+  const char* e = std::strchr(text, 'e');
+  return e ? std::atoi(e + 1) : 0;
+}
+
+// The fixed form of that many significant digits, trailing zeros cut, a
+// whole number keeping its point; empty for a value below 0.001 or from
+// 1e8 on, whose fixed form would be mostly zeros.
+std::string FixedText(float value, int digits) {
+  if (!(std::fabs(value) >= 1e-3f && std::fabs(value) < 1e8f)) return std::string();
+  const int exponent = DecimalExponent(value, digits);
+  int decimals = digits - 1 - exponent;
+  if (decimals < 0) decimals = 0;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(value));
+  std::string fixed = text;
+  if (fixed.find('.') == std::string::npos) fixed += '.';
+  while (fixed.size() > 1 && fixed.back() == '0') fixed.pop_back();
+  return fixed;
+}
+
+// That many significant digits (at least two, one decimal kept) and a
+// signed exponent of two digits or more, built by hand so both builds
+// write the same text.
+std::string ExponentText(float value, int digits) {
+  if (digits < 2) digits = 2;
+  char text[40];
+  std::snprintf(text, sizeof text, "%.*e", digits - 1, std::fabs(static_cast<double>(value)));
+  std::string mantissa(text, std::strchr(text, 'e'));
+  const int exponent = std::atoi(std::strchr(text, 'e') + 1);
+  while (mantissa.size() > 3 && mantissa.back() == '0') mantissa.pop_back();
   char power[16];
   std::snprintf(power, sizeof power, "E%c%02d", exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
-  return (value < 0 ? "-" : "") + text + power;
+  return (value < 0 ? "-" : "") + mantissa + power;
 }
 }  // namespace
 
 std::string DeckValueText(const char* format, float value) {
   std::string text = TrimmedValue(format, value);
-  const double v = value;
-  if (v == 0.0 || !std::isfinite(v) || std::fabs(v) >= 0.1) return text;
-  double back = 0.0;
-  if (numbers::ParseNumber(text, &back) && std::fabs(back - v) <= 1e-3 * std::fabs(v)) return text;
-  return ExponentText(value);
+  if (value == 0.0f || !std::isfinite(value) || ReadsBackAs(text, value)) return text;
+  const int digits = SignificantDigits(value);
+  const std::string fixed = FixedText(value, digits);
+  if (!fixed.empty() && ReadsBackAs(fixed, value)) return fixed;
+  return ExponentText(value, digits);
 }
+
+std::string FixedDeckValueText(const char* format, float value) { return TrimmedValue(format, value); }
 
 void TrimNumberText(std::string& text) {
   // The first character is never examined: a lone "0" or "-" stays.

@@ -12,12 +12,16 @@ void AppendDeckValue(std::string& line, float value);
 // One blank and the value in format (a format of the string table with one
 // floating conversion), trimmed (DeckValueText).
 void AppendDeckValueFormat(std::string& line, const char* format, float value);
-// The value in format, trimmed. A small value that the format's decimals
-// would lose (0.000004 in five decimals reads back as 0.) is written in an
-// exponent form of four digits instead ('4.0E-06', '-1.235E-03'), so that
-// no value other than 0 is ever written as 0 or as a rough fraction of
-// itself.
+// The value in format, trimmed, where that text reads back as the very
+// float (the engine reads its cards into floats); else the fewest
+// significant digits that do (up to nine: the float the run computed,
+// 0.2459831 where five decimals keep 0.24598), in the fixed form from
+// 0.001 to below 1e8, else an exponent form ('1.234567E-04'). No value
+// other than 0 is ever written as 0.
 std::string DeckValueText(const char* format, float value);
+// The value in format, trimmed, without a wider form: the text a value the
+// change leaves alone is rebuilt in when it reads back as that value.
+std::string FixedDeckValueText(const char* format, float value);
 // " /label/ ;", or " ;" for the empty label.
 void EndDeckLine(std::string& line, const std::string& label);
 // The same with the label as the card held it, delimiters and all ("'Q1'",

@@ -11,6 +11,7 @@
 #include "ProfileMonitorData.h"
 #include "ResFormat.h"
 #include "StringTable.h"
+#include "Units.h"
 
 namespace {
 
@@ -25,14 +26,30 @@ constexpr int32_t kIndexFormat = 16087;
 constexpr int32_t kQuadReportFormat = 6310;
 constexpr int32_t kWidthReportFormat = 6311;
 constexpr int32_t kNotTakenFormat = 6373;
+constexpr int32_t kFieldNotTakenFormat = 6390;
+constexpr int32_t kElectrostaticNotTaken = 6392;
 constexpr int32_t kMaxQuads = 30;
 const char kLineEnd[] = "\r\n";
+// FOR022.DAT's widths are millimetres (the DAC form's tenths of them),
+// its fields gauss.
+const char kWidthUnit[] = "MM";
+const char kGaussUnit[] = "G";
 
 // The name between a label word's delimiters, as the devices and the
 // calibration records are asked for it.
 std::string LabelName(const std::string& word) {
   if (word.size() < 2) return std::string();
   return word.back() == word[0] ? word.substr(1, word.size() - 2) : word.substr(1);
+}
+
+// A field in the calibration files' kG as the card's unit gives it.
+float CardField(const units::UnitSet& at, float kiloGauss) {
+  return static_cast<float>(static_cast<double>(kiloGauss) / at.FactorTo(units::kField, units::kCalibrationField));
+}
+
+// A width of FOR022.DAT (millimetres) in the unit of its plane at the card.
+float CardWidth(const units::UnitSet& at, int plane, float millimetres) {
+  return static_cast<float>(static_cast<double>(millimetres) / at.FactorTo(plane, kWidthUnit));
 }
 
 // First record of the table that belongs to the element, or -1.
@@ -74,26 +91,41 @@ int32_t InputDeck::NextDacElement(int32_t mask, int32_t* type, float* length, fl
 
   // The beam line is the basic sequence: its SENTINEL ends the search.
   for (; static_cast<size_t>(cursor) < cards.size(); ++cursor) {
-    const DeckCard& card = cards[static_cast<size_t>(cursor)];
+    const size_t index = static_cast<size_t>(cursor);
+    const DeckCard& card = cards[index];
     if (card.section != 0) return 0;
     const int32_t t = card.type;
     *type = t;
     if (!card.readable) continue;
-    if ((t == 5 && (mask & 1)) || (t == 18 && (mask & 2))) {
+    const units::UnitSet& at = UnitsOfCard(index);
+    // The calibration files' units: the half-aperture of '16. 5.' given in
+    // the vertical unit of its card, 10 of the element's without one.
+    const double apertureSi = halfApertureGiven ? halfApertureSi : at.ToSi(units::kY, 10.0);
+    double apertureMetres = 0.0;
+    if ((t == 5 && (mask & 1) && electrostaticQuads == 0) || (t == 18 && (mask & 2))) {
       if (!card.HasValue(2)) continue;
-      *aperture = card.numbers[2];
-    } else if (t == 4 && (mask & 8) && bendAngleMode == 0) {
+      apertureMetres = at.ToSi(units::kX, card.numbers[2]);
+    } else if (t == 4 && (mask & 8) && bendAngleMode == 0 && electrostaticPrisms == 0) {
       if (!card.HasValue(2)) continue;
       bendFieldIndex = card.numbers[2];
-      *aperture = halfAperture;
+      apertureMetres = apertureSi;
     } else if ((t == 19 && (mask & 4)) || (t == 21 && (mask & 16))) {
       if (!card.HasValue(1)) continue;
-      *aperture = halfAperture;
+      apertureMetres = apertureSi;
     } else {
       if ((t == 13 || t == 16) && card.HasValue(0)) {
-        if (t == 13 && card.numbers[0] == 47.0f) bendAngleMode = 0;
-        if (t == 13 && card.numbers[0] == 48.0f) bendAngleMode = 1;
-        if (t == 16 && card.numbers[0] == 5.0f && card.HasValue(1)) halfAperture = card.numbers[1];
+        const float code = card.numbers[0];
+        if (t == 13 && code == 47.0f) bendAngleMode = 0;
+        if (t == 13 && code == 48.0f) bendAngleMode = 1;
+        // Electrostatic quadrupoles and prisms have no magnet's supply.
+        if (t == 16 && code == 96.0f) electrostaticQuads = 1;
+        if (t == 16 && code == 95.0f) electrostaticQuads = 0;
+        if (t == 16 && code == 94.0f) electrostaticPrisms = 1;
+        if (t == 16 && code == 93.0f) electrostaticPrisms = 0;
+        if (t == 16 && code == 5.0f && card.HasValue(1)) {
+          halfApertureSi = at.ToSi(units::kY, card.numbers[1]);
+          halfApertureGiven = true;
+        }
       }
       continue;
     }
@@ -101,9 +133,10 @@ int32_t InputDeck::NextDacElement(int32_t mask, int32_t* type, float* length, fl
     const std::string word = card.LabelWord();
     if (word.size() >= 2 && word[1] == '*') continue;
     *label = word.empty() ? std::string(ResText(kNoLabel)) : LabelName(word);
-    *length = card.numbers[0];
-    *field = card.numbers[1];
-    lastDacCard = static_cast<size_t>(cursor);
+    *length = units::CalibrationLength(at.ToSi(units::kLength, card.numbers[0]));
+    *aperture = units::CalibrationAperture(apertureMetres);
+    *field = static_cast<float>(at.FactorTo(units::kField, units::kCalibrationField) * card.numbers[1]);
+    lastDacCard = index;
     hasDacCard = true;
     ++cursor;
     return 1;
@@ -124,13 +157,15 @@ int32_t InputDeck::SetElementFromDac(int32_t type, float length, int32_t dac, fl
   // Rebuilt whole, the type is written as a whole number (the vary digits
   // go) and an unlabelled card gets the name the devices were asked for.
   const DeckCard& card = cards[lastDacCard];
+  // The calibration's kG in the field unit the card is read in.
+  const float cardField = CardField(UnitsOfCard(lastDacCard), newField);
   Rebuild rebuild;
   rebuild.wholeType = true;
   rebuild.formats = {ResText(6090), ResText(6090)};
   if (type == 5 || type == 18) rebuild.formats.push_back(ResText(kApertureFormat));
   if (type == 4) rebuild.formats.push_back(ResText(kFieldIndexFormat));
   if (card.LabelWord().empty()) rebuild.labelWord = "/" + label + "/";
-  if (!ChangeCard(lastDacCard, {{1, newField, ResText(6090)}}, rebuild, why)) return 0;
+  if (!ChangeCard(lastDacCard, {{1, cardField, ResText(6090)}}, rebuild, why)) return 0;
   *field = newField;
   return 1;
 }
@@ -138,13 +173,13 @@ int32_t InputDeck::SetElementFromDac(int32_t type, float length, int32_t dac, fl
 int32_t InputDeck::InsertProfileData(const ProfileMonitorData& data, bool dacForm, std::string* quadReport,
                                      std::string* widthReport, int32_t* messageId, std::string* notTaken) {
   if (messageId) *messageId = 0;
-  if (dacForm) {
-    quadCalibration = std::make_unique<CalibrationTable>(ResText(kQuadsCalName));
-    quadRecordCount = quadCalibration->RecordCount();
-    if (quadRecordCount == 0) {
-      if (messageId) *messageId = kQuadsMissingText;
-      return 0;
-    }
+  // Both forms: a field is taken only where a supply of its magnet gives
+  // it, the DAC form's settings only through a record.
+  quadCalibration = std::make_unique<CalibrationTable>(ResText(kQuadsCalName));
+  quadRecordCount = quadCalibration->RecordCount();
+  if (dacForm && quadRecordCount == 0) {
+    if (messageId) *messageId = kQuadsMissingText;
+    return 0;
   }
   const int32_t widthLimit = dacForm ? 25 : 30;
   int32_t quads = 0, horizontal = 0, vertical = 0;
@@ -156,13 +191,20 @@ int32_t InputDeck::InsertProfileData(const ProfileMonitorData& data, bool dacFor
     const DeckCard& card = cards[index];
     if (card.section != 0) return 1;
     const int32_t t = card.type;
+    if (t == 16 && card.readable && card.HasValue(0)) {
+      // An electrostatic quadrupole's card holds no magnet's field.
+      if (card.numbers[0] == 96.0f) electrostaticQuads = 1;
+      if (card.numbers[0] == 95.0f) electrostaticQuads = 0;
+    }
     if (!card.readable || card.LabelWord().empty()) continue;
     const std::string label = LabelName(card.LabelWord());
 
+    const units::UnitSet& at = UnitsOfCard(index);
     if (t == 5 && quads < kMaxQuads) {
       if (!card.HasValue(2)) continue;
-      const float length = card.numbers[0];
-      const float aperture = card.numbers[2];
+      // The calibration files' units: length in metres, aperture in mm.
+      const float length = units::CalibrationLength(at.ToSi(units::kLength, card.numbers[0]));
+      const float aperture = units::CalibrationAperture(at.ToSi(units::kX, card.numbers[2]));
       float newField = 0.0f;
       bool convert = false;
       if (dacForm) {
@@ -183,14 +225,36 @@ int32_t InputDeck::InsertProfileData(const ProfileMonitorData& data, bool dacFor
       } else {
         const size_t entry = static_cast<size_t>(quads++);
         convert = data.quads.defined[entry];
-        newField = static_cast<float>(data.quads.value[entry] / 1000.0);
+        newField = static_cast<float>(data.quads.value[entry] * units::Factor(units::kField, kGaussUnit,
+                                                                               units::kCalibrationField));
         convert = convert && std::isfinite(newField);
+        // The reach of the magnet's record (of the default record, which
+        // only turns gauss into kG, where none belongs to it).
+        const int32_t record = MatchingRecord(*quadCalibration, label, length, aperture);
+        const CalibrationTable::Record* matched = record >= 0 ? quadCalibration->GetRecord(record) : nullptr;
+        const deck::CalibrationRecord curve =
+            matched ? static_cast<const deck::CalibrationRecord&>(*matched) : deck::DefaultCalibrationRecord();
+        float lowest = 0.0f, highest = 0.0f;
+        deck::FieldReach(curve, &lowest, &highest);
+        if (convert && !(newField >= lowest && newField <= highest)) {
+          convert = false;
+          if (notTaken) {
+            *notTaken += FormatResText(kFieldNotTakenFormat, label.c_str(), static_cast<double>(newField),
+                                       static_cast<double>(lowest), static_cast<double>(highest));
+            *notTaken += kLineEnd;
+          }
+        }
+      }
+      if (convert && electrostaticQuads != 0) {
+        // Its entry is taken, its card keeps the electric field.
+        convert = false;
+        if (notTaken) *notTaken += FormatResText(kElectrostaticNotTaken, label.c_str()) + kLineEnd;
       }
       if (!convert) continue;  // no value for this card: it stays as it is
       Rebuild rebuild;
       rebuild.formats = {ResText(6090), ResText(6090), ResText(kApertureFormat)};
       std::string why;
-      if (!ChangeCard(index, {{1, newField, ResText(6090)}}, rebuild, &why)) {
+      if (!ChangeCard(index, {{1, CardField(at, newField), ResText(6090)}}, rebuild, &why)) {
         NoteUnchangedCard(quadReport, &quadsListed, why);
         continue;
       }
@@ -225,7 +289,8 @@ int32_t InputDeck::InsertProfileData(const ProfileMonitorData& data, bool dacFor
       if (!std::isfinite(value)) continue;
       Rebuild rebuild;
       rebuild.formats = {ResText(kIndexFormat), ResText(kIndexFormat), ResText(6090), ResText(6090)};
-      std::vector<ValueChange> changes = {{2, value, ResText(6090)}};
+      // The constraint's value is in the unit of its plane at the card.
+      std::vector<ValueChange> changes = {{2, CardWidth(at, i == 1 ? units::kX : units::kY, value), ResText(6090)}};
       if (tolerance != card.numbers[3]) changes.push_back({3, tolerance, ResText(6090)});
       std::string why;
       if (!ChangeCard(index, changes, rebuild, &why)) {
@@ -246,6 +311,6 @@ int32_t InputDeck::InsertFxyDacs(const ProfileMonitorData& data, std::string* qu
 }
 
 int32_t InputDeck::InsertGaussFields(const ProfileMonitorData& data, std::string* quadReport,
-                                     std::string* widthReport) {
-  return InsertProfileData(data, false, quadReport, widthReport, nullptr, nullptr);
+                                     std::string* widthReport, std::string* notTaken) {
+  return InsertProfileData(data, false, quadReport, widthReport, nullptr, notTaken);
 }

@@ -115,11 +115,13 @@ std::vector<DeviceRows> RowsByDevice(const std::vector<std::string>& rows) {
 
 // Ask, write, and after a confirmed update a graphic run; the console and
 // the deck are deleted before the run.
-static void AskWriteAndRun(FrameworkWindow& main, ConsoleWindow* console, InputDeck* deck) {
+static void AskWriteAndRun(FrameworkWindow& main, ConsoleWindow* console, InputDeck* deck,
+                           DeckChangeSession& session) {
   ConsoleDialogue answers(console);
   const bool confirmed = AskAndWrite(*deck, answers, main.separator);
   delete console;
   delete deck;
+  session.Release();
   if (!confirmed) return;
   main.secondOrderFlag = 0;
   main.RunGraphicWithoutListing();
@@ -173,6 +175,11 @@ void FrameworkWindow::GetDacs() {
     mask = dialog.GetMask();
   }
   if (mask == 0) return;
+  DeckChangeSession session;
+  if (!session.Holds()) {
+    ShowResMessage(6385);
+    return;
+  }
   SleepPumping(100);
   DeviceAccess access(*this);
   if (!access.Open(DeviceAccess::Use::Get)) return;
@@ -230,11 +237,16 @@ void FrameworkWindow::GetDacs() {
   }
   if (found == -1 && message != 0) ShowResMessage(message);
   access.Close();
-  AskWriteAndRun(*this, console, deck);
+  AskWriteAndRun(*this, console, deck, session);
 }
 
 // Both FOR022.DAT forms: read, insert, report, ask, write, run.
 static void InsertProfileMonitorData(FrameworkWindow& main, ProfileMonitorData::Form form) {
+  DeckChangeSession session;
+  if (!session.Holds()) {
+    ShowResMessage(6385);
+    return;
+  }
   ProfileMonitorData data;
   const int32_t refusal = data.Read(ResText(kFor022Name), form);
   if (refusal != 0) {
@@ -250,7 +262,7 @@ static void InsertProfileMonitorData(FrameworkWindow& main, ProfileMonitorData::
   std::string quadReport, widthReport, notTaken;
   int32_t message = 0;
   const int32_t reached = dacForm ? deck->InsertFxyDacs(data, &quadReport, &widthReport, &message, &notTaken)
-                                  : deck->InsertGaussFields(data, &quadReport, &widthReport);
+                                  : deck->InsertGaussFields(data, &quadReport, &widthReport, &notTaken);
   if (message != 0) ShowResMessage(message);
   if (reached == 1) {
     console->AppendLine(ResText(kTransferredHead));
@@ -263,7 +275,7 @@ static void InsertProfileMonitorData(FrameworkWindow& main, ProfileMonitorData::
     console->AppendWrapped(notTaken.substr(at, end - at).c_str());
     at = end == std::string::npos ? notTaken.size() : end + 2;
   }
-  AskWriteAndRun(main, console, deck);
+  AskWriteAndRun(main, console, deck, session);
 }
 
 void FrameworkWindow::InsertFxyDac() { InsertProfileMonitorData(*this, ProfileMonitorData::Form::Dac); }

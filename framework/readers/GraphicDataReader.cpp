@@ -254,6 +254,7 @@ int32_t GraphicDataReader::ElementInfoAtZ(float z, ElementInfo* info) {
     lastValues[1] = r.Word(3);
     lastValues[2] = r.Word(4);
     lastLabel = currentLabel;
+    lastRecord = nextRecord - 1;
     const double z0 = Printable(r.Word(6)), v1 = Printable(lastValues[0]), v2 = Printable(lastValues[1]),
                  v3 = Printable(lastValues[2]);
     info->name = FormatResText(kNameFormat, name);
@@ -276,8 +277,27 @@ int32_t GraphicDataReader::ElementInfoAtZ(float z, ElementInfo* info) {
   lastType = 0;
   lastValues[0] = lastValues[1] = lastValues[2] = 0.0f;
   lastLabel = ResText(kBlankLabel);
+  lastRecord = -1;
   Rewind();
   return 0;
+}
+
+int32_t GraphicDataReader::GetLastOccurrence() const {
+  if (lastRecord < 0 || files.empty()) return -1;
+  Record last, r;
+  RecordFile* run = files[0].get();
+  auto at = [](int32_t n) { return kHeaderBytes + static_cast<int64_t>(kRecordStride) * n; };
+  // The file stays where the reader had it.
+  const int64_t position = run->Tell();
+  int32_t before = -1;
+  if (ReadBytesAt(run, at(lastRecord), last.bytes, sizeof last.bytes)) {
+    before = 0;
+    for (int32_t n = 0; n < lastRecord; ++n)
+      if (ReadBytesAt(run, at(n), r.bytes, sizeof r.bytes) && r.Type() == last.Type() && r.Label() == last.Label())
+        ++before;
+  }
+  run->Seek(position);
+  return before;
 }
 
 void GraphicDataReader::GetLastElement(int32_t* type, float* value1, float* value2, float* value3,

@@ -145,6 +145,9 @@ public:
   // That element's whole label, its four characters as the record holds
   // them (a label may hold a blank: "Q T1").
   const std::string& GetLastLabel() const { return lastLabel; }
+  // That element's place among the run's records of its type and label (0
+  // the first): which of several cards of one label it is. -1 past the end.
+  int32_t GetLastOccurrence() const;
 
   const char* GetCurrentName() const { return currentName.c_str(); }
   const std::string& GetCurrentLabel() const { return currentLabel; }
@@ -225,4 +228,5 @@ protected:
   int32_t lastType = 0;
   float lastValues[3] = {0, 0, 0};
   std::string lastLabel;
+  int32_t lastRecord = -1;  // its index in the run's own file
 };

@@ -33,6 +33,11 @@ std::unique_ptr<ConsoleWindow> OpenConsole(int32_t titleId, int32_t x, int32_t y
 
 void FrameworkWindow::CopyOutputToInput(int32_t kind) {
   if (kind < 0 || kind > 2) return;
+  DeckChangeSession session;
+  if (!session.Holds()) {
+    ShowResMessage(6385);
+    return;
+  }
   std::unique_ptr<InputDeck> deck(new InputDeck(for001Path));
   std::unique_ptr<GraphicDataReader> reader(new GraphicDataReader(for002Path, "", for001Path));
   if (reader->GetRecordCount() <= 0) {
@@ -50,6 +55,11 @@ void FrameworkWindow::CopyOutputToInput(int32_t kind) {
 }
 
 void FrameworkWindow::ScaleBrho() {
+  DeckChangeSession session;
+  if (!session.Holds()) {
+    ShowResMessage(6385);
+    return;
+  }
   std::unique_ptr<InputDeck> deck(new InputDeck(for001Path));
   if (!deck->HasText()) {
     ShowResMessage(6006);
@@ -59,18 +69,19 @@ void FrameworkWindow::ScaleBrho() {
   const float momentumFactor = deck->GetMomentumFactor();
   // No ratio can be formed without a momentum to scale from.
   if (momentum == 0.0f || !std::isfinite(momentum)) {
-    ShowResMessage(6343);
+    ShowResMessage(deck->NoMomentumText());
     return;
   }
-  std::string shown = FormatResText(6308, static_cast<double>(BrhoOfMomentum(momentum, momentumFactor)));
+  const std::string shown = FormatResText(6308, static_cast<double>(BrhoOfMomentum(momentum, momentumFactor)));
+  std::string offered = shown;
   float newMomentum = 0.0f;
   while (true) {
-    InputDialog dialog(IDD_BRHO_INPUT, this, shown.c_str(), 40);
+    InputDialog dialog(IDD_BRHO_INPUT, this, offered.c_str(), 40);
     if (!dialog.GetResult()) return;
-    if (MomentumOfBrhoText(dialog.GetText(), momentumFactor, &newMomentum)) break;
+    if (MomentumOfBrhoText(dialog.GetText(), shown, momentum, momentumFactor, &newMomentum)) break;
     // Not a B-rho: asked again with the text as typed.
     ShowResMessage(6323);
-    shown = dialog.GetText();
+    offered = dialog.GetText();
   }
   deck->SetNewMomentum(newMomentum);
   std::unique_ptr<ConsoleWindow> console = OpenConsole(6307, 10, 10, 530, 450);

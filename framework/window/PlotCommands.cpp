@@ -90,22 +90,34 @@ bool Readable(const std::string& path) {
   return true;
 }
 
-// A new field from the plot's element dialog goes into the deck at once.
-void ChangeDeckField(int32_t type, float length, float field, float fourth, const std::string& label) {
+// A new field from the plot's element dialog goes into the deck at once:
+// into the card of the element clicked.
+void ChangeDeckField(const BeamLinePlotWindow::ElementEdit& edit) {
   const std::string path = std::string(ScratchDirectory) + ResText(kDeckName);
   InputDeck* deck = new InputDeck(path);
+  InputDeck::ElementChange change;
+  change.type = edit.type;
+  change.occurrence = edit.occurrence;
+  change.length = edit.length;
+  change.field = edit.field;
+  change.fourth = edit.fourth;
+  change.newField = edit.newField;
+  change.label = edit.label;
+  change.runUnits = &edit.runUnits;
   std::string error;
-  const FieldChange change = ChangeFieldAndWrite(*deck, type, length, field, fourth, label, [] {
+  const FieldChange result = ChangeFieldAndWrite(*deck, change, [] {
     MessageDialog question(MessageDialog::kQuestion, GetMainWindow(), ResText(kChangedByOtherQuestion));
     return question.GetResult() == 1;
   }, &error);
-  // A failed write is reported with its reason, and a field that found no
-  // card too: the deck stays as it was, and a new run runs it so.
-  if (change == FieldChange::NotWritten) ShowInfoText(FormatResText(kNotWrittenText, error.c_str()).c_str());
-  if (change == FieldChange::NoCard) {
-    std::string name = ElementTypeName(type);
+  // A failed write is reported with its reason, a field the card cannot
+  // take and a field that found no card too: the deck stays as it was, and
+  // a new run runs it so.
+  if (result == FieldChange::NotWritten) ShowInfoText(FormatResText(kNotWrittenText, error.c_str()).c_str());
+  if (result == FieldChange::Refused || result == FieldChange::Busy) ShowInfoText(error.c_str());
+  if (result == FieldChange::NoCard) {
+    std::string name = ElementTypeName(edit.type);
     name.erase(name.find_last_not_of(' ') + 1);
-    std::string shown = label;
+    std::string shown = edit.label;
     shown.erase(shown.find_last_not_of(' ') + 1);
     ShowInfoText(FormatResText(kNoCardText, name.empty() ? "-" : name.c_str(), shown.c_str()).c_str());
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -26,9 +27,9 @@ std::string ReadBytes(const std::string& path) { return fixtures::ReadAll(path, 
 
 // Rows of the three output tables, handed out in order.
 struct Rows {
-  std::deque<std::string> quads, beam, elements;
+  std::deque<InputDeck::OutputRow> quads, beam, elements;
   InputDeck::OutputRows Source() {
-    return [this](InputDeck::OutputTable table, std::string* row) {
+    return [this](InputDeck::OutputTable table, InputDeck::OutputRow* row) {
       auto& list = table == InputDeck::OutputTable::Quads         ? quads
                    : table == InputDeck::OutputTable::InitialBeam ? beam
                                                                   : elements;
@@ -40,20 +41,54 @@ struct Rows {
   }
 };
 
-// The type name and the label in their fields of 10 and 4 columns, as the
-// reader's rows hold them.
-std::string Padded(const char* text, size_t width) {
-  std::string padded = text;
-  if (padded.size() < width) padded.resize(width, ' ');
-  return padded;
+InputDeck::OutputRow QuadRow(const char* type, const char* label, float field, const char* unit = "kG") {
+  InputDeck::OutputRow row;
+  row.name = type;
+  row.label = label;
+  row.value = field;
+  row.unit = unit;
+  return row;
 }
 
-std::string QuadRow(const char* type, const char* label, double field, const char* unit = "kG") {
-  return FormatResText(6118, Padded(type, 10).c_str(), Padded(label, 4).c_str(), 0.2, "m", field, unit, 5.0, "cm");
+InputDeck::OutputRow ElementRow(const char* type, const char* label, float length) {
+  InputDeck::OutputRow row;
+  row.name = type;
+  row.label = label;
+  row.value = length;
+  return row;
 }
 
-std::string ElementRow(const char* type, const char* label, double length) {
-  return FormatResText(6141, Padded(type, 10).c_str(), Padded(label, 4).c_str(), length, "m");
+// An initial-beam row: its text (the name, the value, a unit) and the card
+// of its type the value belongs to.
+InputDeck::OutputRow BeamRow(const std::string& text, int32_t card = 0) {
+  InputDeck::OutputRow row;
+  row.text = text;
+  char name[32] = "";
+  float value = 0.0f;
+  if (std::sscanf(text.c_str(), "%31s %f", name, &value) == 2) {
+    row.name = name;
+    row.value = value;
+    row.card = card;
+  }
+  return row;
+}
+
+// A new field entered in the plot's element dialog for the occurrence-th
+// element of type and label (field: the run's field of it).
+InputDeck::ElementChange Element(int32_t type, float newField, const char* label, int32_t occurrence = 0,
+                                 float field = 0.0f) {
+  InputDeck::ElementChange change;
+  change.type = type;
+  change.newField = newField;
+  change.label = label;
+  change.occurrence = occurrence;
+  change.field = field;
+  return change;
+}
+
+InputDeck::ElementChange WithLength(InputDeck::ElementChange change, float length) {
+  change.length = length;
+  return change;
 }
 
 // Whether the keyword editor's reader takes the deck whole (no scan error,
@@ -132,14 +167,15 @@ TEST(DeckLineText, TrimsFormattedNumbers) {
     const char* expected;
   } cases[] = {
       {0.0f, "0."},           {-1.5f, "-1.5"},        {100.0f, "100."},
-      {1234.56789f, "1234.567"}, {123.4567891f, "123.4567"}, {12.3456f, "12.3456"},
-      // The cut never eats digits before the point: the value stays.
-      {1.0e9f, "1000000000."}, {-123456.75f, "-123456.7"}, {-12345678.0f, "-12345678."},
-      // A small value that five decimals would lose keeps four digits.
-      {0.000001f, "1.0E-06"}, {-0.0001234f, "-1.234E-04"}, {0.0012345f, "1.234E-03"},
-      {9.9999e-6f, "0.00001"}, {4.4e-6f, "4.4E-06"}, {1.0e-30f, "1.0E-30"}, {1.401298e-45f, "1.401E-45"},
-      // Where the decimals hold it, the fixed form stays.
-      {0.00084f, "0.00084"}, {0.012345f, "0.01235"}, {-0.0005f, "-0.0005"}, {0.1f, "0.1"},
+      {1234.56789f, "1234.5679"}, {123.4567891f, "123.45679"}, {12.3456f, "12.3456"},
+      {1.0e9f, "1000000000."}, {-123456.75f, "-123456.75"}, {-12345678.0f, "-12345678."},
+      // Where the format's text is not the float, the fewest digits that
+      // are: in the fixed form from 0.001 on, below it in the exponent form.
+      {0.000001f, "1.0E-06"}, {-0.0001234f, "-1.234E-04"}, {0.0012345f, "0.0012345"},
+      {9.9999e-6f, "9.9999E-06"}, {4.4e-6f, "4.4E-06"}, {1.0e-30f, "1.0E-30"}, {1.401298e-45f, "1.4E-45"},
+      {0.245983f, "0.245983"}, {-0.1234567f, "-0.1234567"}, {3.3003408f, "3.300341"}, {0.0123456789f, "0.012345679"},
+      // Where the decimals hold it, the format's text stays.
+      {0.00084f, "0.00084"}, {0.012345f, "0.012345"}, {-0.0005f, "-0.0005"}, {0.1f, "0.1"},
   };
   for (const auto& c : cases) {
     std::string line = "5.";
@@ -150,11 +186,14 @@ TEST(DeckLineText, TrimsFormattedNumbers) {
     deck::Deck read;
     ASSERT_EQ(deck::DeckReadResult::Ok, deck::ReadDeck(lines, deck::DeckReaderLimits(), &read).status) << line;
     ASSERT_EQ(1u, read.elements.size());
-    EXPECT_NEAR(c.value, read.elements[0].card.Field(2), std::fabs(c.value) * 1e-3 + 1e-6 * (c.value == 0.0f)) << line;
+    EXPECT_EQ(c.value, static_cast<float>(read.elements[0].card.Field(2))) << line << ": the very float";
   }
-  // A format of three decimals gives way to the exponent form sooner.
-  EXPECT_EQ("4.56E-02", DeckValueText(ResText(6088), 0.0456f));
-  EXPECT_EQ("0.123", DeckValueText(ResText(6088), 0.1234f));
+  // A format of three decimals gives way to the wider forms sooner; the
+  // plain form alone is what a value the change leaves alone is tried in.
+  EXPECT_EQ("0.0456", DeckValueText(ResText(6088), 0.0456f));
+  EXPECT_EQ("0.1234", DeckValueText(ResText(6088), 0.1234f));
+  EXPECT_EQ("2.5", DeckValueText(ResText(6088), 2.5f));
+  EXPECT_EQ("0.123", FixedDeckValueText(ResText(6088), 0.1234f));
 }
 
 TEST(DeckLineText, TrimWalkAndCard) {
@@ -173,7 +212,7 @@ TEST(DeckLineText, TrimWalkAndCard) {
   AppendDeckValueFormat(line, ResText(16087), 2.0f);
   AppendDeckValueFormat(line, ResText(6089), 0.12345f);
   EndDeckLine(line, "Q1");
-  EXPECT_EQ("5.012 2. 0.1235 /Q1/ ;", line);
+  EXPECT_EQ("5.012 2. 0.12345 /Q1/ ;", line);
   StartDeckLine(line, -10.0f);
   EndDeckLine(line, "");
   EXPECT_EQ("-10. ;", line);
@@ -301,14 +340,15 @@ TEST(InputDeckReading, RebuiltCardsKeepTheirLabels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Rows rows;
-    rows.quads = {QuadRow("*QUAD*", "Q1", 12.5), QuadRow("*QUAD*", "Q 2", -3.0)};
-    rows.beam = {"p 0.75 GeV/c"};
-    rows.elements = {ElementRow("*DRIFT*", "D1", 1.25), ElementRow("*QUAD*", "Q1", 0.25)};
+    rows.quads = {QuadRow("*QUAD*", "Q1", 12.5), QuadRow("*QUAD*", "Q 2", -3.0), QuadRow("*SOLO*", "S1", 2.0)};
+    rows.beam = {BeamRow("p 0.75 GeV/c")};
+    rows.elements = {ElementRow("*DRIFT*", "D1", 1.25), ElementRow("*QUAD*", "Q1", 0.25),
+                     ElementRow("*QUAD*", "Q 2", 0.2), ElementRow("*SOLO*", "S1", 0.3)};
     EXPECT_EQ(c.lines, LinesAfter(deck, c.kind, rows, c.lines.size()));
   }
   TempFile file("deck_labels.dat", deck);
   InputDeck element(file.path());
-  EXPECT_EQ(1, element.ChangeElementValue(5, 0.2f, 7.5f, 5.0f, "Q1"));
+  EXPECT_EQ(1, element.ChangeElementValue(Element(5, 7.5f, "Q1")));
   EXPECT_EQ("5. 0.2 7.5 5. 'Q1' ;", element.GetLine(4));
 }
 
@@ -342,13 +382,14 @@ TEST(InputDeckReading, RebuiltCardsKeepTheValuesTheyDoNotChange) {
     SCOPED_TRACE(c.name);
     Rows rows;
     rows.quads = {QuadRow("*QUAD*", "Q1", 12.5), QuadRow("*SOLO*", "S1", 3.25)};
-    rows.beam = {"p 0.75 GeV/c"};
-    rows.elements = {ElementRow("*QUAD*", "Q1", 0.25), ElementRow("*BEND*", "B1", 1.25)};
+    rows.beam = {BeamRow("p 0.75 GeV/c")};
+    rows.elements = {ElementRow("*QUAD*", "Q1", 0.25), ElementRow("*BEND*", "B1", 1.25),
+                     ElementRow("*SOLO*", "S1", 0.300001f)};
     EXPECT_EQ(c.lines, LinesAfter(deck, c.kind, rows, c.lines.size()));
   }
   TempFile file("deck_kept_values.dat", deck);
   InputDeck element(file.path());
-  EXPECT_EQ(1, element.ChangeElementValue(5, 0.2f, 7.5f, 2.5437f, "Q1"));
+  EXPECT_EQ(1, element.ChangeElementValue(Element(5, 7.5f, "Q1")));
   EXPECT_EQ("5. 0.2 7.5 2.5437 /Q1/ ;", element.GetLine(3));
 }
 
@@ -372,7 +413,7 @@ TEST(InputDeckLines, EmptyAndUnreadableDecks) {
   TempFile empty("deck_empty.dat", "");
   InputDeck deck(empty.path());
   EXPECT_EQ(0, deck.GetLineCount());
-  EXPECT_EQ(0, deck.ChangeElementValue(5, 1, 1, 1, "Q"));
+  EXPECT_EQ(0, deck.ChangeElementValue(Element(5, 1.0f, "Q")));
   EXPECT_TRUE(deck.WriteDeck());
   EXPECT_EQ("", ReadBytes(empty.path()));
 
@@ -388,7 +429,7 @@ TEST(InputDeckLines, EmptyAndUnreadableDecks) {
 TEST(InputDeckLines, FailedWriteKeepsTheDeck) {
   TempFile file("deck_kept.dat", "/t/\n 0\n5. 1 2 3 /Q/ ;\nSENTINEL\nSENTINEL\n");
   InputDeck deck(file.path());
-  ASSERT_EQ(1, deck.ChangeElementValue(5, 1, 9, 3, "Q"));
+  ASSERT_EQ(1, deck.ChangeElementValue(Element(5, 9.0f, "Q")));
   std::remove(file.path().c_str());
   // A folder in place of the file: the replace cannot succeed.
   ASSERT_TRUE(std::filesystem::create_directory(file.path()));
@@ -400,37 +441,90 @@ TEST(InputDeckLines, FailedWriteKeepsTheDeck) {
 
 // --- the plot's element dialog ---------------------------------------------
 
-TEST(InputDeckChangeElement, ChangesTheFirstMatchingCardOnly) {
+// The card changed is the element clicked: of several cards of one label
+// the one at its place in the line as the engine runs it (a repeat
+// block's card at each of its passes).
+TEST(InputDeckChangeElement, ChangesTheCardOfTheElementClicked) {
   TempFile file("deck_element.dat",
                 "/t/\n 0\n  5.01  0.25000  12.3456   3.0 /QA/ ; (comment)\n"
                 "5. 0.25 12.3456 3.0 /QA/ ;\n"
-                "19. 0.5 2.0 /SL/ ;\n"
+                "9. 2. ;\n19. 0.5 2.0 /SL/ ;\n9. 0. ;\n"
                 "5.0A 0.25 12.3456 3.0 /QB/ ;\n"
+                "19. 0.5 2.0 /SL/ ;\n"
                 "SENTINEL\n");
-  InputDeck deck(file.path());
-  EXPECT_EQ(1, deck.ChangeElementValue(5, 0.25f, 9.5f, 3.0f, "QA"));
-  EXPECT_EQ("5.01 0.25 9.5 3. /QA/ ;", deck.GetLine(2));
-  EXPECT_EQ("5. 0.25 12.3456 3.0 /QA/ ;", deck.GetLine(3));
-  EXPECT_EQ(2, deck.GetCursor());
-
-  struct Miss {
-    int32_t type;
-    float length, fourth;
-    const char* label;
-  } misses[] = {{5, 0.25f, 3.0f, "qa"}, {18, 0.25f, 3.0f, "QA"}, {5, 0.2501f, 3.0f, "QA"},
-                {5, 0.25f, 3.1f, "QA"}, {5, 0.25f, 3.0f, "QC"}, {19, 0.4f, 0.0f, "SL"}};
-  for (const auto& m : misses) {
-    InputDeck fresh(file.path());
-    EXPECT_EQ(0, fresh.ChangeElementValue(m.type, m.length, 1.0f, m.fourth, m.label)) << m.label;
-    EXPECT_EQ(fresh.GetLineCount(), fresh.GetCursor());
+  struct Case {
+    InputDeck::ElementChange change;
+    int32_t line;        // the line changed, -1 none
+    std::string changed;
+  } cases[] = {
+      {Element(5, 9.5f, "QA"), 2, "5.01 0.25 9.5 3. /QA/ ; (comment)"},
+      {Element(5, 9.5f, "QA", 1), 3, "5. 0.25 9.5 3. /QA/ ;"},
+      {Element(19, -4.0f, "SL", 0), 5, "19. 0.5 -4. /SL/ ;"},
+      {Element(19, -4.0f, "SL", 1), 5, "19. 0.5 -4. /SL/ ;"},  // the block's second pass
+      {Element(19, -4.0f, "SL", 2), 8, "19. 0.5 -4. /SL/ ;"},
+      // A letter among the vary digits is a vary code like any other.
+      {Element(5, 7.0f, "QB"), 7, "5.0A 0.25 7. 3. /QB/ ;"},
+      {Element(5, 9.5f, "QA", 2), -1, ""},
+      // The run's length is the card's: it is the element clicked; another
+      // length is a deck changed since the run.
+      {WithLength(Element(5, 9.5f, "QA", 1), 0.25f), 3, "5. 0.25 9.5 3. /QA/ ;"},
+      {WithLength(Element(5, 9.5f, "QA", 1), 0.26f), -1, ""},
+      {Element(5, 9.5f, "qa"), -1, ""},
+      {Element(18, 9.5f, "QA"), -1, ""},
+      {Element(5, 9.5f, "QC"), -1, ""},
+      {Element(0, 9.5f, "QA"), -1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change.label + " " + std::to_string(c.change.occurrence));
+    InputDeck deck(file.path());
+    const std::string before = Joined(deck);
+    std::string why = "old";
+    EXPECT_EQ(c.line >= 0 ? 1 : 0, deck.ChangeElementValue(c.change, &why));
+    EXPECT_EQ("", why);
+    if (c.line >= 0) {
+      EXPECT_EQ(c.changed, deck.GetLine(c.line));
+      EXPECT_EQ(c.line, deck.GetCursor());
+    } else {
+      EXPECT_EQ(before, Joined(deck));
+    }
   }
-  InputDeck solenoid(file.path());
-  EXPECT_EQ(1, solenoid.ChangeElementValue(19, 0.5f, -4.0f, 77.0f, "SL"));
-  EXPECT_EQ("19. 0.5 -4. /SL/ ;", solenoid.GetLine(4));
-  // A letter among the vary digits is a vary code like any other.
-  InputDeck lettered(file.path());
-  EXPECT_EQ(1, lettered.ChangeElementValue(5, 0.25f, 7.0f, 3.0f, "QB"));
-  EXPECT_EQ("5.0A 0.25 7. 3. /QB/ ;", lettered.GetLine(5));
+}
+
+// A bend that carries an angle gets the angle the new field gives; an
+// electrostatic prism holds no field, and a card the readers do not take
+// takes none: both are refused with the reason.
+TEST(InputDeckChangeElement, BendModesAndCardsThatTakeNoField) {
+  const std::string head = "/t/\n 0\n1. 2.0 1.5 2.0 1.5 5.0 0.05 0.59 /BM/ ;\n";
+  struct Case {
+    const char* why;
+    std::string body;
+    InputDeck::ElementChange change;
+    std::string changed;  // the body afterwards
+    std::string reason;
+  } cases[] = {
+      {"a field", "4. 1.6 9.74 0. /B1/ ;\n", Element(4, 5.0f, "B1", 0, 4.83027f), "4. 1.6 5. 0. /B1/ ;\n", ""},
+      {"an angle: 22.5 degrees at 4.83027 kG, 5 kG gives 23.29062", "13. 48. ;\n4. 1.6 22.5 0. /B1/ ;\n",
+       Element(4, 5.0f, "B1", 0, 4.83027f), "13. 48. ;\n4. 1.6 23.290625 0. /B1/ ;\n", ""},
+      {"a field again after 13. 47.", "13. 48. ;\n13. 47. ;\n4. 1.6 9.74 0. /B1/ ;\n",
+       Element(4, 5.0f, "B1", 0, 4.83027f), "13. 48. ;\n13. 47. ;\n4. 1.6 5. 0. /B1/ ;\n", ""},
+      {"an angle whose field is 0", "13. 48. ;\n4. 1.6 0. 0. /B1/ ;\n", Element(4, 5.0f, "B1", 0, 0.0f),
+       "13. 48. ;\n4. 1.6 0. 0. /B1/ ;\n",
+       "*BEND* /B1/ has no field to take its new angle from: FOR001.DAT is unchanged."},
+      {"an electrostatic prism", "16. 94. ;\n4. 1.6 22.5 0. /B1/ ;\n", Element(4, 5.0f, "B1", 0, 0.3f),
+       "16. 94. ;\n4. 1.6 22.5 0. /B1/ ;\n", "*E-PRISM* /B1/ holds an angle and no field: FOR001.DAT is unchanged."},
+      {"a card the readers do not take", "5. 0.2 1O.0 5.0 /Q1/ ;\n", Element(5, 5.0f, "Q1"),
+       "5. 0.2 1O.0 5.0 /Q1/ ;\n", "Card not read, not changed: 5. 0.2 1O.0 5.0 /Q1/ ;"},
+      {"a Wien filter", "21. 1.0 0.5 /W1/ ;\n", Element(21, 0.75f, "W1"), "21. 1. 0.75 /W1/ ;\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempFile file("deck_element_modes.dat", head + c.body + "SENTINEL\nSENTINEL\n");
+    InputDeck deck(file.path());
+    std::string why;
+    EXPECT_EQ(c.reason.empty() ? 1 : 0, deck.ChangeElementValue(c.change, &why));
+    EXPECT_EQ(c.reason, why);
+    EXPECT_EQ(head + c.changed + "SENTINEL\nSENTINEL\n", Joined(deck));
+  }
 }
 
 // The element dialog finds its card in every shape the readers take, the
@@ -459,7 +553,7 @@ TEST(InputDeckChangeElement, EveryCardShapeGetsItsNewField) {
     const std::string tail = "\n3. 1.0 /D1/ ;\nSENTINEL\nSENTINEL\n";
     TempFile file("deck_element_shapes.dat", head + c.card + tail);
     InputDeck deck(file.path());
-    EXPECT_EQ(1, deck.ChangeElementValue(c.type, c.length, 9.5f, c.fourth, c.label));
+    EXPECT_EQ(1, deck.ChangeElementValue(Element(c.type, 9.5f, c.label)));
     EXPECT_EQ(head + c.changed + tail, Joined(deck));
     ASSERT_TRUE(deck.WriteDeck());
     EXPECT_TRUE(ReadsLikeBefore(head + c.card + tail, ReadBytes(file.path())));
@@ -479,7 +573,7 @@ TEST(InputDeckCarryOver, QuadFieldsGoIntoTheirOwnCards) {
   TempFile file("deck_quads.dat", kTripletAndSextupole);
   Rows rows;
   rows.quads = {QuadRow("*QUAD*", "QT1", 8.7524), QuadRow("*QUAD*", "QT2", -7.1234), QuadRow("*QUAD*", "QT3", 5.4885),
-                QuadRow("*SOLO*", "S1", 3.21), QuadRow("*SEXT*", "SX1", 1.25), QuadRow("*QUAD*", "Q9", 1.0)};
+                QuadRow("*SOLO*", "S1", 3.21), QuadRow("*SEXT*", "SX1", 1.25)};
   InputDeck deck(file.path());
   deck.SetOutputRows(rows.Source());
   const std::vector<std::string> expected = {
@@ -494,52 +588,145 @@ TEST(InputDeckCarryOver, QuadFieldsGoIntoTheirOwnCards) {
   EXPECT_EQ("19. 0.3 3.21 /S1/ ;", deck.GetLine(8));
   EXPECT_EQ("18. 0.2 1.25 50. /SX1/ ;", deck.GetLine(9));
   EXPECT_EQ("3. 1.5 /D1/ ;", deck.GetLine(3));
-  EXPECT_TRUE(rows.quads.empty()) << "the surplus row was taken and dropped";
+  EXPECT_FALSE(deck.ChangeRefused());
   ASSERT_TRUE(deck.WriteDeck());
   EXPECT_TRUE(ReadsLikeBefore(kTripletAndSextupole, ReadBytes(file.path())));
 }
 
-// A row meets a card of another label or type: that card and every later
-// one keep their fields, and the console says where the pairing stopped.
-TEST(InputDeckCarryOver, QuadFieldsStopAtACardOfAnotherTypeOrLabel) {
+// The records are in the units at the end of the line (the header's), each
+// card is read in the units in force at it: a row's value goes from the one
+// to the other, and the report says the card's unit. A unit the deck gives
+// by its factor alone is the deck's own when the header names it; a unit
+// the header names and nobody knows refuses the whole carry-over.
+TEST(InputDeckCarryOver, ValuesGoFromTheRecordsUnitsToTheUnitsAtEachCard) {
+  const std::string deck =
+      "/u/\n 0\n1. 0.2 1.5 0.2 1.5 0.5 0.05 0.59 /BM/ ;\n5. 0.3 4.0 5. /Q1/ ;\n15. 9. /XX/ 0.5 ;\n"
+      "5. 0.3 4.0 5. /Q2/ ;\n15. 9. /T/ ;\n3. 1.0 /D1/ ;\nSENTINEL\nSENTINEL\n";
+  std::vector<std::string> header = {"MM", "MR", "MM", "MR", "MM", "PC", "DEG", "M", "T", "MO", "GEV"};
+  auto quadRow = [](const char* label, float tesla) {
+    InputDeck::OutputRow row = QuadRow("*QUAD*", label, tesla, "T");
+    row.unitClass = units::kField;
+    return row;
+  };
+  {
+    TempFile file("deck_units_rows.dat", deck);
+    Rows rows;
+    rows.quads = {quadRow("Q1", 0.45f), quadRow("Q2", 0.1f)};
+    InputDeck edited(file.path());
+    edited.SetOutputRows(rows.Source());
+    edited.SetOutputUnits(units::HeaderUnits(header));
+    const std::vector<std::string> expected = {"FOR001.DAT <= Q1 =  4.50000 kG <= FOR002.DAT",
+                                               "FOR001.DAT <= Q2 =  2.00000 XX <= FOR002.DAT"};
+    EXPECT_EQ(expected, RunAll(edited, 0));
+    EXPECT_EQ("5. 0.3 4.5 5. /Q1/ ;", edited.GetLine(3)) << "kG at the card";
+    EXPECT_EQ("5. 0.3 2. 5. /Q2/ ;", edited.GetLine(5)) << "XX: 0.5 kG";
+    EXPECT_FALSE(edited.ChangeRefused());
+  }
+  {
+    // The header's field unit is the deck's own factor unit.
+    TempFile file("deck_units_factor.dat", deck.substr(0, deck.find("15. 9. /T/ ;\n")) + "3. 1.0 /D1/ ;\nSENTINEL\nSENTINEL\n");
+    Rows rows;
+    rows.quads = {quadRow("Q1", 9.0f), quadRow("Q2", 3.0f)};
+    header[8] = "XX";
+    InputDeck edited(file.path());
+    edited.SetOutputRows(rows.Source());
+    edited.SetOutputUnits(units::HeaderUnits(header));
+    RunAll(edited, 0);
+    EXPECT_EQ("5. 0.3 4.5 5. /Q1/ ;", edited.GetLine(3));
+    EXPECT_EQ("5. 0.3 3. 5. /Q2/ ;", edited.GetLine(5));
+    EXPECT_FALSE(edited.ChangeRefused());
+  }
+  {
+    TempFile file("deck_units_unknown.dat", deck);
+    Rows rows;
+    rows.quads = {quadRow("Q1", 9.0f), quadRow("Q2", 3.0f)};
+    header[8] = "YY";
+    InputDeck edited(file.path());
+    edited.SetOutputRows(rows.Source());
+    edited.SetOutputUnits(units::HeaderUnits(header));
+    const std::vector<std::string> reports = RunAll(edited, 0);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ("FOR001.DAT is unchanged: the run's unit YY is not known, its values cannot be taken to the cards' units",
+              reports[0]);
+    EXPECT_TRUE(edited.ChangeRefused());
+    EXPECT_EQ(deck, Joined(edited));
+  }
+}
+
+// The rows follow the line as the engine runs it: a repeat block's cards
+// take the rows of its first pass, two cards of one label each their own.
+// A row that meets a card of another label or type, a row without a card
+// and a card without a row refuse the whole carry-over: the console says
+// where it stopped, and nothing is offered for writing.
+TEST(InputDeckCarryOver, QuadFieldsArePairedWithTheCardsTheRunComputedThemFor) {
+  const std::string stop = "Carry-over stopped at: ";
   struct Case {
     const char* why;
     std::string body;
-    std::vector<std::string> rows;
+    std::vector<InputDeck::OutputRow> rows;
     std::vector<std::string> reports;
     std::vector<std::string> lines;  // the body's lines afterwards
+    bool refused;
   } cases[] = {
       {"a quadrupole missing from the deck: its row meets the sextupole",
        "5.01 0.30 4.10 50.0 /QT1/ ;\n18. 0.2 1.5 50.0 /SX1/ ;\n",
-       {QuadRow("*QUAD*", "QT1", 8.7524), QuadRow("*QUAD*", "QT3", 5.4885), QuadRow("*SEXT*", "SX1", 1.25)},
+       {QuadRow("*QUAD*", "QT1", 8.7524f), QuadRow("*QUAD*", "QT3", 5.4885f), QuadRow("*SEXT*", "SX1", 1.25f)},
        {"FOR001.DAT <= QT1 =  8.75240 kG <= FOR002.DAT", "FOR001.DAT: /SX1/ <--- label mismatch --> /QT3/ :FOR002.DAT",
-        "Carry-over stopped at: 18. 0.2 1.5 50.0 /SX1/ ;"},
-       {"5.01 0.3 8.7524 50. /QT1/ ;", "18. 0.2 1.5 50.0 /SX1/ ;"}},
+        stop + "18. 0.2 1.5 50.0 /SX1/ ;"},
+       {"5.01 0.3 8.7524 50. /QT1/ ;", "18. 0.2 1.5 50.0 /SX1/ ;"}, true},
       {"one label, another type", "18. 0.2 1.5 50.0 /QT3/ ;\n5. 0.2 1. 5. /Q4/ ;\n",
-       {QuadRow("*QUAD*", "QT3", 5.4885), QuadRow("*QUAD*", "Q4", 2.0)},
-       {"FOR001.DAT: *SEXT* /QT3/ <--- type mismatch --> *QUAD* /QT3/ :FOR002.DAT",
-        "Carry-over stopped at: 18. 0.2 1.5 50.0 /QT3/ ;"},
-       {"18. 0.2 1.5 50.0 /QT3/ ;", "5. 0.2 1. 5. /Q4/ ;"}},
-      {"a labelled card and a row without one", "5. 0.2 1. 5. /QX/ ;\n",
-       {QuadRow("*QUAD*", "", 2.0)},
-       {"FOR001.DAT: /QX/ <--- label mismatch --> // :FOR002.DAT", "Carry-over stopped at: 5. 0.2 1. 5. /QX/ ;"},
-       {"5. 0.2 1. 5. /QX/ ;"}},
-      {"a row that holds no field is no row", "5. 0.2 1. 5. /Q1/ ;\n", {"", "*QUAD*     Q1", QuadRow("*QUAD*", "Q1", 2.5)},
-       {"FOR001.DAT <= Q1 =  2.50000 kG <= FOR002.DAT"}, {"5. 0.2 2.5 5. /Q1/ ;"}},
-      {"both without a label", "5. 0.2 1. 5. ;\n", {QuadRow("*QUAD*", "", 2.0)},
-       {"FOR001.DAT <=  =  2.00000 kG <= FOR002.DAT"}, {"5. 0.2 2. 5. ;"}},
+       {QuadRow("*QUAD*", "QT3", 5.4885f), QuadRow("*QUAD*", "Q4", 2.0f)},
+       {"FOR001.DAT: *SEXT* /QT3/ <--- type mismatch --> *QUAD* /QT3/ :FOR002.DAT", stop + "18. 0.2 1.5 50.0 /QT3/ ;"},
+       {"18. 0.2 1.5 50.0 /QT3/ ;", "5. 0.2 1. 5. /Q4/ ;"}, true},
+      {"a labelled card and a row without one", "5. 0.2 1. 5. /QX/ ;\n", {QuadRow("*QUAD*", "", 2.0f)},
+       {"FOR001.DAT: /QX/ <--- label mismatch --> // :FOR002.DAT", stop + "5. 0.2 1. 5. /QX/ ;"},
+       {"5. 0.2 1. 5. /QX/ ;"}, true},
+      {"a row too many", "5. 0.2 1. 5. /Q1/ ;\n", {QuadRow("*QUAD*", "Q1", 2.5f), QuadRow("*QUAD*", "Q9", 1.0f)},
+       {"FOR001.DAT <= Q1 =  2.50000 kG <= FOR002.DAT", "No card of FOR001.DAT for *QUAD* /Q9/ of FOR002.DAT"},
+       {"5. 0.2 2.5 5. /Q1/ ;"}, true},
+      {"a card too many", "5. 0.2 1. 5. /Q1/ ;\n19. 0.3 4.0 /S1/ ;\n", {QuadRow("*QUAD*", "Q1", 2.5f)},
+       {"FOR001.DAT <= Q1 =  2.50000 kG <= FOR002.DAT", "No result in FOR002.DAT for: 19. 0.3 4.0 /S1/ ;"},
+       {"5. 0.2 2.5 5. /Q1/ ;", "19. 0.3 4.0 /S1/ ;"}, true},
+      {"both without a label", "5. 0.2 1. 5. ;\n", {QuadRow("*QUAD*", "", 2.0f)},
+       {"FOR001.DAT <=  =  2.00000 kG <= FOR002.DAT"}, {"5. 0.2 2. 5. ;"}, false},
       {"two cards of one label take their rows in order", "5. 0.2 1. 5. /Q1/ ;\n5. 0.2 -1. 5. /Q1/ ;\n",
-       {QuadRow("*QUAD*", "Q1", 2.5), QuadRow("*QUAD*", "Q1", -2.25)},
+       {QuadRow("*QUAD*", "Q1", 2.5f), QuadRow("*QUAD*", "Q1", -2.25f)},
        {"FOR001.DAT <= Q1 =  2.50000 kG <= FOR002.DAT", "FOR001.DAT <= Q1 = -2.25000 kG <= FOR002.DAT"},
-       {"5. 0.2 2.5 5. /Q1/ ;", "5. 0.2 -2.25 5. /Q1/ ;"}},
+       {"5. 0.2 2.5 5. /Q1/ ;", "5. 0.2 -2.25 5. /Q1/ ;"}, false},
+      {"a repeat block: its cards take the rows of its first pass",
+       "9. 2. ;\n5.01 0.3 4.0 50. /QF/ ;\n3. 0.5 ;\n5. 0.3 -4.0 50. /QD/ ;\n9. 0. ;\n5.01 0.3 3.0 50. /QX/ ;\n",
+       {QuadRow("*QUAD*", "QF", 4.25f), QuadRow("*QUAD*", "QD", -4.0f), QuadRow("*QUAD*", "QF", 4.25f),
+        QuadRow("*QUAD*", "QD", -4.0f), QuadRow("*QUAD*", "QX", 3.3003f)},
+       {"FOR001.DAT <= QF =  4.25000 kG <= FOR002.DAT", "FOR001.DAT <= QD = -4.00000 kG <= FOR002.DAT",
+        "FOR001.DAT <= QX =  3.30030 kG <= FOR002.DAT"},
+       {"9. 2. ;", "5.01 0.3 4.25 50. /QF/ ;", "3. 0.5 ;", "5. 0.3 -4.0 50. /QD/ ;", "9. 0. ;",
+        "5.01 0.3 3.3003 50. /QX/ ;"},
+       false},
+      {"nested repeat blocks", "9. 2. ;\n9. 2. ;\n5. 0.3 4.0 50. /QF/ ;\n9. 0. ;\n5. 0.3 1.0 50. /QM/ ;\n9. 0. ;\n",
+       {QuadRow("*QUAD*", "QF", 4.5f), QuadRow("*QUAD*", "QF", 4.5f), QuadRow("*QUAD*", "QM", 1.5f),
+        QuadRow("*QUAD*", "QF", 4.5f), QuadRow("*QUAD*", "QF", 4.5f), QuadRow("*QUAD*", "QM", 1.5f)},
+       {"FOR001.DAT <= QF =  4.50000 kG <= FOR002.DAT", "FOR001.DAT <= QM =  1.50000 kG <= FOR002.DAT"},
+       {"9. 2. ;", "9. 2. ;", "5. 0.3 4.5 50. /QF/ ;", "9. 0. ;", "5. 0.3 1.5 50. /QM/ ;", "9. 0. ;"}, false},
+      {"a repeat pass that meets another card", "9. 2. ;\n5. 0.3 4.0 50. /QF/ ;\n9. 0. ;\n5. 0.3 1.0 50. /QM/ ;\n",
+       {QuadRow("*QUAD*", "QF", 4.5f), QuadRow("*QUAD*", "QM", 1.5f), QuadRow("*QUAD*", "QM", 1.5f)},
+       {"FOR001.DAT <= QF =  4.50000 kG <= FOR002.DAT", "FOR001.DAT: /QF/ <--- label mismatch --> /QM/ :FOR002.DAT",
+        stop + "5. 0.3 4.0 50. /QF/ ;"},  // the card as the deck holds it
+       {"9. 2. ;", "5. 0.3 4.5 50. /QF/ ;"}, true},
       {"a label holding a blank, an electrostatic quadrupole", "5. 0.2 1. 5. /Q T1/ ;\n16. 96. ;\n5. 0.2 1. 5. /QE/ ;\n",
-       {QuadRow("*QUAD*", "Q T1", 2.5), QuadRow("*E-QUAD*", "QE", 0.75, "kV/cm")},
+       {QuadRow("*QUAD*", "Q T1", 2.5f), QuadRow("*E-QUAD*", "QE", 0.75f, "kV/cm")},
        {"FOR001.DAT <= Q T1 =  2.50000 kG <= FOR002.DAT", "FOR001.DAT <= QE =  0.75000 kV/cm <= FOR002.DAT"},
-       {"5. 0.2 2.5 5. /Q T1/ ;", "16. 96. ;", "5. 0.2 0.75 5. /QE/ ;"}},
-      {"an update card holds no field", "5. 0.2 1. 5. /Q1/ ;\nSENTINEL\n -1\n 5.01 /Q1/ ;\n5. 0.2 1. 5. /Q2/ ;\n",
-       {QuadRow("*QUAD*", "Q1", 2.5), QuadRow("*QUAD*", "Q2", 3.5)},
-       {"FOR001.DAT <= Q1 =  2.50000 kG <= FOR002.DAT", "FOR001.DAT <= Q2 =  3.50000 kG <= FOR002.DAT"},
-       {"5. 0.2 2.5 5. /Q1/ ;", "SENTINEL", " -1", " 5.01 /Q1/ ;", "5. 0.2 3.5 5. /Q2/ ;"}},
+       {"5. 0.2 2.5 5. /Q T1/ ;", "16. 96. ;", "5. 0.2 0.75 5. /QE/ ;"}, false},
+      {"a fit sequence's cards are no cards of the run's line",
+       "5. 0.2 1. 5. /Q1/ ;\nSENTINEL\n -1\n 5.01 /Q1/ ;\n5. 0.2 1. 5. /Q2/ ;\n",
+       {QuadRow("*QUAD*", "Q1", 2.5f)}, {"FOR001.DAT <= Q1 =  2.50000 kG <= FOR002.DAT"},
+       {"5. 0.2 2.5 5. /Q1/ ;", "SENTINEL", " -1", " 5.01 /Q1/ ;", "5. 0.2 1. 5. /Q2/ ;"}, false},
+      {"a field no fit changed: the card keeps its text and its comment",
+       "5.01 0.30 4.10 50.0 /QT1/ ; (QT1 matched at 150 MeV)\n", {QuadRow("*QUAD*", "QT1", 4.1f)},
+       {"FOR001.DAT <= QT1 =  4.10000 kG <= FOR002.DAT"}, {"5.01 0.30 4.10 50.0 /QT1/ ; (QT1 matched at 150 MeV)"},
+       false},
+      {"a field more digits than five decimals keep is written and listed with them",
+       "5.01 0.30 4.10 50.0 /QT1/ ;\n", {QuadRow("*QUAD*", "QT1", 0.245983f, "T")},
+       {"FOR001.DAT <= QT1 = 0.245983 T <= FOR002.DAT"}, {"5.01 0.3 0.245983 50. /QT1/ ;"}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -549,6 +736,7 @@ TEST(InputDeckCarryOver, QuadFieldsStopAtACardOfAnotherTypeOrLabel) {
     InputDeck deck(file.path());
     deck.SetOutputRows(rows.Source());
     EXPECT_EQ(c.reports, RunAll(deck, 0));
+    EXPECT_EQ(c.refused, deck.ChangeRefused());
     for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(c.lines[i], deck.GetLine(static_cast<int32_t>(i + 2)));
   }
 }
@@ -563,8 +751,12 @@ TEST(InputDeckCarryOver, BeamValuesGoIntoTheHeadCards) {
                 "12. .1 .2 .3 .4 .5 .6 .7 .8 .9 .1 .2 .3 .4 .5 .6 ;\n" + longRow +
                 "14. 1 2 3 4 5 6 3. ;\n14. 1 2 3 4 5 6 2.\n /M2/ ;\n14. 1 2 3 4 5 6 2. /M3/\nSENTINEL\nSENTINEL\n");
   Rows rows;
-  rows.beam = {"x      0.150 cm", "emittance  1.0 mm.mrad", "x'    -0.250 mrad", "y 1.000 cm",
-               "r12 0.500", "r34 -0.500", "R16 1.250", "R26 2.5", "p 1.20000 GeV/c", "bad", "dp/p 0.100 %"};
+  // The matrix record the run gives is that of the third matrix card: R16
+  // goes into the first row of its matrix, R26 into the second.
+  rows.beam = {BeamRow("x      0.150 cm"), BeamRow("emittance  1.0 mm.mrad"), BeamRow("x'    -0.250 mrad"),
+               BeamRow("y 1.000 cm"),      BeamRow("r12 0.500"),              BeamRow("r34 -0.500"),
+               BeamRow("R16 1.250", 2),    BeamRow("R26 2.5", 2),             BeamRow("p 1.20000 GeV/c"),
+               BeamRow("bad"),             BeamRow("dp/p 0.100 %")};
   InputDeck deck(file.path());
   deck.SetOutputRows(rows.Source());
   std::vector<std::string> reports = RunAll(deck, 1);
@@ -575,11 +767,10 @@ TEST(InputDeckCarryOver, BeamValuesGoIntoTheHeadCards) {
       "1.1 0.15 -0.25 1. 0.4 7.5 0.1 1.2 /BM/ ;",
       "12. 0.5 0.2 0.3 0.4 0.5 -0.5 0.7 0.8 0.9 0.1 0.2 0.3 0.4 0.5 0.6 ;",
       "14. 0.0 0.0 0.0 0.0 0.0 1.25 1. 0 1 2 3 4 5 6 1 2 3 4 5 1 2 3 4 1 2 3 1 2 1 /LR/ ;",
-      "14. 1 2 3 4 5 2.5 2. /M2/ ;",
-      // Its sequence ends before its ';': the engine would refuse it.
-      std::string(ResText(6340)) + "14. 1 2 3 4 5 6 2. /M3/"};
+      "14. 1 2 3 4 5 2.5 2. /M2/ ;"};
   EXPECT_EQ(expected, reports);
-  EXPECT_EQ(reports[9], deck.GetLine(2));
+  EXPECT_FALSE(deck.ChangeRefused());
+  EXPECT_EQ(reports[9] + " (beam)", deck.GetLine(2)) << "the comment behind it stays";
   EXPECT_EQ("14. 0.0 0.0 0.0 0.0 0.0 1.25 1. 0", deck.GetLine(4)) << "its first line goes on below";
   EXPECT_EQ(" 1 2 3 4 5 6", deck.GetLine(5));
   EXPECT_EQ("14. 1 2 3 4 5 6 3. ;", deck.GetLine(11));
@@ -591,7 +782,7 @@ TEST(InputDeckCarryOver, BeamValuesGoIntoTheHeadCards) {
 TEST(InputDeckCarryOver, BeamCardKeepsItsVaryDigitsAndClosingToken) {
   TempFile file("deck_beamtoken.dat", "/t/\n 0\n1.0123 0 0 0 0 0 0 0.5 /BM/;\n1. 0 0 0 0 0 0 ;\nSENTINEL\n");
   Rows rows;
-  rows.beam = {"p 0.75 GeV/c"};
+  rows.beam = {BeamRow("p 0.75 GeV/c")};
   InputDeck deck(file.path());
   deck.SetOutputRows(rows.Source());
   RunAll(deck, 1);
@@ -599,17 +790,46 @@ TEST(InputDeckCarryOver, BeamCardKeepsItsVaryDigitsAndClosingToken) {
   EXPECT_EQ("1. 0 0 0 0 0 0 ;", deck.GetLine(3));  // too short a card: no made-up values
 }
 
-TEST(InputDeckCarryOver, BeamCardBeyondLineTwentyIsLeftAlone) {
-  std::string content = "/t/\n 0\n";
-  for (int i = 0; i < 22; ++i) content += "3. 1.0 ;\n";
-  content += "1. 0.1 0.2 0.3 0.4 0.5 0.6 0.5 /B/ ;\nSENTINEL\n";
-  TempFile file("deck_beam25.dat", content);
-  Rows rows;
-  rows.beam = {"x 9.0 cm"};
-  InputDeck deck(file.path());
-  deck.SetOutputRows(rows.Source());
-  EXPECT_EQ(std::vector<std::string>{"x 9.0 cm"}, RunAll(deck, 1));
-  EXPECT_EQ("1. 0.1 0.2 0.3 0.4 0.5 0.6 0.5 /B/ ;", deck.GetLine(24));
+// The initial beam goes into the beam card the run computed it from,
+// wherever it stands; a run without a beam has nothing to carry over.
+TEST(InputDeckCarryOver, TheBeamGoesIntoTheRunsBeamCard) {
+  std::string far = "/t/\n 0\n";
+  for (int i = 0; i < 22; ++i) far += "16. 5. 1. ;\n";
+  far += "1. 0.1 0.2 0.3 0.4 0.5 0.6 0.5 /B/ ;\nSENTINEL\n";
+  const std::string two = "/t/\n 0\n1. 0.1 0.2 0.3 0.4 0.5 0.6 0.5 /B0/ ;\n1. 0.1 0.2 0.3 0.4 0.5 0.6 0.5 /B1/ ;\n"
+                          "3. 1. ;\nSENTINEL\n";
+  struct Case {
+    const char* why;
+    std::string deck;
+    std::vector<InputDeck::OutputRow> rows;
+    std::vector<std::string> reports;
+    int32_t line;
+    std::string changed;
+    bool refused;
+  } cases[] = {
+      {"beyond line 20", far, {BeamRow("x 9.0 cm")}, {"x 9.0 cm", "1. 9. 0.2 0.3 0.4 0.5 0.6 0.5 /B/ ;"}, 24,
+       "1. 9. 0.2 0.3 0.4 0.5 0.6 0.5 /B/ ;", false},
+      {"the second of two beam cards", two, {BeamRow("x 9.0 cm", 1)}, {"x 9.0 cm", "1. 9. 0.2 0.3 0.4 0.5 0.6 0.5 /B1/ ;"},
+       3, "1. 9. 0.2 0.3 0.4 0.5 0.6 0.5 /B1/ ;", false},
+      {"a beam card the deck does not have", two, {BeamRow("x 9.0 cm", 2)},
+       {"x 9.0 cm", "No card of FOR001.DAT for *BEAM* of FOR002.DAT"}, 2, "1. 0.1 0.2 0.3 0.4 0.5 0.6 0.5 /B0/ ;", true},
+      {"no beam in the run", two, {}, {"No data of this type found!"}, 2, "1. 0.1 0.2 0.3 0.4 0.5 0.6 0.5 /B0/ ;", true},
+      {"nothing fitted: the card keeps its text", two,
+       {BeamRow("x 0.1 cm"), BeamRow("x' 0.2 mrad"), BeamRow("p 0.5 GeV/c")},
+       {"x 0.1 cm", "x' 0.2 mrad", "p 0.5 GeV/c", "1. 0.1 0.2 0.3 0.4 0.5 0.6 0.5 /B0/ ;"}, 2,
+       "1. 0.1 0.2 0.3 0.4 0.5 0.6 0.5 /B0/ ;", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempFile file("deck_beam_card.dat", c.deck);
+    Rows rows;
+    rows.beam.assign(c.rows.begin(), c.rows.end());
+    InputDeck deck(file.path());
+    deck.SetOutputRows(rows.Source());
+    EXPECT_EQ(c.reports, RunAll(deck, 1));
+    EXPECT_EQ(c.refused, deck.ChangeRefused());
+    EXPECT_EQ(c.changed, deck.GetLine(c.line));
+  }
 }
 
 // --- lengths -----------------------------------------------------------------
@@ -630,6 +850,7 @@ TEST(InputDeckCarryOver, LengthsByLabel) {
                                        "Length modified in line: 19. 0.35 2. /S1/ ;", "BX <== label mismatch ==> B1",
                                        "Carry-over stopped at: 4. 1.0 12.0 0.0 /BX/ ;"};
   EXPECT_EQ(expected, RunAll(deck, 2));
+  EXPECT_TRUE(deck.ChangeRefused());
   EXPECT_EQ("3. 0.5 ;", deck.GetLine(2));
   EXPECT_EQ("5.01 0.2 10 5 /Q1/ ;", deck.GetLine(4));
   EXPECT_EQ("5. 0.35", deck.GetLine(5)) << "over two lines, changed in its place";
@@ -651,6 +872,7 @@ TEST(InputDeckCarryOver, LengthsStopAtACardOfAnotherType) {
                                        "*DRIFT* X1 <== type mismatch ==> *QUAD* X1",
                                        "Carry-over stopped at: 3. 1.0 /X1/ ;"};
   EXPECT_EQ(expected, RunAll(deck, 2));
+  EXPECT_TRUE(deck.ChangeRefused());
   EXPECT_EQ("3. 1.0 /X1/ ;", deck.GetLine(6));
   EXPECT_EQ("3. 1.0 /D2/ ;", deck.GetLine(7));
 }
@@ -658,7 +880,7 @@ TEST(InputDeckCarryOver, LengthsStopAtACardOfAnotherType) {
 TEST(InputDeckCarryOver, NoModifiedLength) {
   TempFile file("deck_samelengths.dat", "/t/\n 0\n3. 1.0 /D1/ ;\n5. 0.2 1 5 /Q1/ ;\nSENTINEL\n");
   Rows rows;
-  rows.elements = {ElementRow("*DRIFT*", "D1", 1.0), ElementRow("*QUAD*", "Q1", 0.2), ElementRow("*DRIFT*", "D9", 4.0)};
+  rows.elements = {ElementRow("*DRIFT*", "D1", 1.0), ElementRow("*QUAD*", "Q1", 0.2f)};
   InputDeck deck(file.path());
   deck.SetOutputRows(rows.Source());
   EXPECT_EQ(std::vector<std::string>{"No modified length found!"}, RunAll(deck, 2));
@@ -679,8 +901,8 @@ TEST(InputDeckBrho, MomentumAndScaling) {
   EXPECT_FLOAT_EQ(0.5f, deck.FindMomentum());
   EXPECT_EQ(2, deck.GetCursor()) << "back at the first card";
   EXPECT_FLOAT_EQ(1.0f, deck.GetMomentumFactor());
-  EXPECT_EQ("  16.6780", FormatResText(6308, static_cast<double>(33.356f * 0.5f * deck.GetMomentumFactor())));
-  deck.SetNewMomentum(33.356f / (33.356f * deck.GetMomentumFactor()));
+  EXPECT_EQ("  16.6782", FormatResText(6308, static_cast<double>(BrhoOfMomentum(0.5f, deck.GetMomentumFactor()))));
+  deck.SetNewMomentum(1.0f);
   // A magnet before the beam card is scaled too: the beam's momentum is the
   // whole line's. Bends and prisms carrying angles are passed over; an
   // electrostatic quadrupole keeps its field and is listed (its strength
@@ -734,7 +956,7 @@ TEST(InputDeckBrho, EveryMagnetOfTheDeckIsScaled) {
   const float momentum = deck.FindMomentum();
   EXPECT_FLOAT_EQ(0.59f, momentum);
   float p = 0.0f;
-  ASSERT_TRUE(MomentumOfBrhoText("39.36008", deck.GetMomentumFactor(), &p));
+  ASSERT_TRUE(MomentumOfBrhoText("39.36", "  19.6800", momentum, deck.GetMomentumFactor(), &p));
   deck.SetNewMomentum(p);
   FakeConsole console;
   EXPECT_TRUE(ListAskAndWrite(deck, 3, console, " "));
@@ -856,7 +1078,7 @@ TEST(InputDeckBrho, ASmallNewFieldIsListedWithItsDigits) {
   deck.SetNewMomentum(0.05f);
   const std::vector<std::string> reports = RunAll(deck, 3);
   ASSERT_EQ(2u, reports.size());
-  EXPECT_EQ("Changing field of *QUAD*  /QS  / from   0.0004 to 4.00e-05 kG", reports[1]);
+  EXPECT_EQ("Changing field of *QUAD*  /QS  / from 0.0004000 to 4.000e-05 kG", reports[1]);
   EXPECT_EQ("5. 0.2 0.00004 5. /QS/ ;", deck.GetLine(3));
 }
 
@@ -954,25 +1176,96 @@ TEST(InputDeckBrho, ADeckWhoseMomentumCannotBeScaledIsRefused) {
   }
 }
 
+// What keeps the ratio of the momenta from being that of the fields: a
+// Zembra deck's magnets are set for its design momentum, which goes with
+// the beam's; a beam card of energies holds no momentum; behind an
+// accelerating element the beam has another momentum, so the magnets there
+// (and a fit sequence's card for one of them) keep their fields, listed; a
+// ratio whose values the list cannot show is refused.
+TEST(InputDeckBrho, MomentumChangesAndDesignMomentum) {
+  struct Case {
+    const char* why;
+    std::string deck;
+    float newMomentum;  // FindMomentum's momentum times 2 when 0
+    float found;        // what FindMomentum finds
+    std::vector<std::string> reports;
+    bool refused;
+  } cases[] = {
+      {"a Zembra deck's design momentum",
+       "/z/\n 100\n16. 11. 0.45 ;\n1. 0 0 0 0 0 0 0.5 /B/ ;\n5. 0.2 4.0 5.0 /Q1/ ;\nSENTINEL\nSENTINEL\n", 0.0f, 0.45f,
+       {"16. 11. 0.9 ;", "1. 0. 0. 0. 0. 0. 0. 1. /B/ ;", "Changing field of *QUAD*  /Q1  / from   4.0000 to   8.0000 kG"},
+       false},
+      {"a Zembra beam card of energies",
+       "/z/\n 100\n16. 10. 1. ;\n16. 11. 0.45 ;\n1. 0 0 0 0 0 0 0.2 /B/ ;\n5. 0.2 4.0 5.0 /Q1/ ;\nSENTINEL\nSENTINEL\n",
+       1.0f, 0.0f, {"The beam card holds energies (16. 10.), no momentum: no scaling."}, true},
+      {"behind an accelerator section and an RF cavity",
+       "/t/\n 0\n1. 0 0 0 0 0 0 0.5 /B/ ;\n5. 0.2 4.0 5.0 /Q1/ ;\n11. 0.5 0.59 /AC/ ;\n5. 0.2 -4.0 5.0 /Q2/ ;\n"
+       "23. 1.0 0. /RF/ ;\n19. 0.5 2.0 /S1/ ;\nSENTINEL\n -1\n5.01 0.2 -4.0 5.0 /Q2/ ;\n5. 0.2 4.0 5.0 /Q1/ ;\n"
+       "SENTINEL\nSENTINEL\n",
+       0.0f, 0.5f,
+       {"1. 0. 0. 0. 0. 0. 0. 1. /B/ ;", "Changing field of *QUAD*  /Q1  / from   4.0000 to   8.0000 kG",
+        "The momentum changes here, the magnets behind keep their fields: 11. 0.5 0.59 /AC/ ;",
+        "Not scaled, behind a change of momentum: 5. 0.2 -4.0 5.0 /Q2/ ;",
+        "Not scaled, behind a change of momentum: 19. 0.5 2.0 /S1/ ;",
+        "Not scaled, behind a change of momentum: 5.01 0.2 -4.0 5.0 /Q2/ ;",
+        "Changing field of *QUAD*  /Q1  / from   4.0000 to   8.0000 kG", "Not scaled: 3 card(s) keep the old B*Rho."},
+       false},
+      {"accelerating elements switched off or without a gain",
+       "/t/\n 0\n1. 0 0 0 0 0 0 0.5 /B/ ;\n-11. 0.5 0.59 /AC/ ;\n11. 0.5 0. /A0/ ;\n23. 0. 0. /RF/ ;\n"
+       "5. 0.2 -4.0 5.0 /Q2/ ;\nSENTINEL\nSENTINEL\n",
+       0.0f, 0.5f, {"1. 0. 0. 0. 0. 0. 0. 1. /B/ ;", "Changing field of *QUAD*  /Q2  / from  -4.0000 to  -8.0000 kG"},
+       false},
+      {"fields the list cannot show", "/t/\n 0\n1. 0 0 0 0 0 0 0.5 /B/ ;\n5. 0.2 4.0 5.0 /Q1/ ;\nSENTINEL\nSENTINEL\n",
+       1.17e29f, 0.5f, {"The ratio 2.34e+29 gives values the list cannot show: no scaling."}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempFile file("deck_brho_momentum.dat", c.deck);
+    InputDeck deck(file.path());
+    const float found = deck.FindMomentum();
+    EXPECT_FLOAT_EQ(c.found, found);
+    if (found == 0.0f) {
+      EXPECT_EQ(6386, deck.NoMomentumText());
+    }
+    deck.SetNewMomentum(c.newMomentum != 0.0f ? c.newMomentum : 2.0f * found);
+    EXPECT_EQ(c.reports, RunAll(deck, 3));
+    EXPECT_EQ(c.refused, deck.ChangeRefused());
+  }
+}
+
+// The B-rho shown, entered again as it was, changes nothing: every card
+// keeps its text.
+TEST(InputDeckBrho, TheShownBrhoChangesNothing) {
+  TempFile file("deck_brho_same.dat", kTripletDeck);
+  InputDeck deck(file.path());
+  const float momentum = deck.FindMomentum();
+  const std::string shown = FormatResText(6308, static_cast<double>(BrhoOfMomentum(momentum, 1.0f)));
+  float p = 0.0f;
+  ASSERT_TRUE(MomentumOfBrhoText(shown, shown, momentum, deck.GetMomentumFactor(), &p));
+  deck.SetNewMomentum(p);
+  RunAll(deck, 3);
+  EXPECT_EQ(std::string(kTripletDeck), Joined(deck));
+}
+
 // A tiny B-rho gives a momentum that five decimals would write as 0.: the
 // card gets it in its exponent form, which the readers take as positive.
 TEST(InputDeckBrho, ASmallMomentumKeepsItsValue) {
   TempFile file("deck_brho_small.dat", "/t/\n 0\n1. 0 0 0 0 0 0 0.5 /B/ ;\n5. 0.2 10.0 5.0 /Q1/ ;\nSENTINEL\nSENTINEL\n");
   InputDeck deck(file.path());
   float p = 0.0f;
-  ASSERT_TRUE(MomentumOfBrhoText("0.0001", deck.GetMomentumFactor(), &p));
-  deck.FindMomentum();
+  const float momentum = deck.FindMomentum();
+  ASSERT_TRUE(MomentumOfBrhoText("0.0001", "  16.6780", momentum, deck.GetMomentumFactor(), &p));
   deck.SetNewMomentum(p);
   RunAll(deck, 3);
   EXPECT_FALSE(deck.ChangeRefused());
-  EXPECT_EQ("1. 0. 0. 0. 0. 0. 0. 2.998E-06 /B/ ;", deck.GetLine(2));
-  EXPECT_EQ("5. 0.2 0.00006 5. /Q1/ ;", deck.GetLine(3));
+  EXPECT_EQ("1. 0. 0. 0. 0. 0. 0. 2.9979615E-06 /B/ ;", deck.GetLine(2));
+  EXPECT_EQ("5. 0.2 5.995923E-05 5. /Q1/ ;", deck.GetLine(3));
   ASSERT_TRUE(deck.WriteDeck());
   std::vector<std::string> lines = textfile::SplitLines(textfile::FromWindowsText(ReadBytes(file.path())));
   deck::Deck read;
   ASSERT_EQ(deck::DeckReadResult::Ok, deck::ReadDeck(lines, deck::DeckReaderLimits(), &read).status);
   EXPECT_GT(read.elements[0].card.Field(8), 0.0f);
-  EXPECT_NEAR(2.998e-6f, read.elements[0].card.Field(8), 1e-9f);
+  EXPECT_NEAR(2.99796e-6f, read.elements[0].card.Field(8), 1e-11f);
 }
 
 // A card whose semicolon stands on the next line keeps it there: closed on
@@ -994,7 +1287,7 @@ TEST(InputDeckChanges, CardsOverTwoLinesAreChangedInTheirPlaces) {
 
   Rows rows;
   rows.quads = {QuadRow("*QUAD*", "Q1", 12.3456)};
-  rows.beam = {"x 0.150 cm", "p 1.5 GeV/c"};
+  rows.beam = {BeamRow("x 0.150 cm"), BeamRow("p 1.5 GeV/c")};
   InputDeck quads(file.path());
   quads.SetOutputRows(rows.Source());
   RunAll(quads, 0);
@@ -1043,17 +1336,17 @@ TEST(InputDeckChanges, LinesHoldingTwoCardsKeepBoth) {
       "14. 0 0 0 0 0 0.5 1. ;14.\n 0 0 0 0 0 0.5 2. ;\n5. 0.2 10.0 5.0 /Q2/ ; (kept) (whole)\nSENTINEL\n";
   Rows rows;
   rows.quads = {QuadRow("*QUAD*", "Q1", 12.5), QuadRow("*QUAD*", "Q2", 7.5)};
-  rows.beam = {"R16 1.250", "R26 2.5"};
+  rows.beam = {BeamRow("R16 1.250"), BeamRow("R26 2.5")};
   struct Case {
     int32_t kind;
     std::string changed;
   } cases[] = {
       {0, "/t/\n 0\n1. .3 .4 .5 .6 .7 .8 0.5 /BM/ ;\n5. 0.2 12.5 5.0 /Q1/ ;3\n 1.5 /D1/ ;\n"
-          "14. 0 0 0 0 0 0.5 1. ;14.\n 0 0 0 0 0 0.5 2. ;\n5. 0.2 7.5 5. /Q2/ ;\nSENTINEL\n"},
-      {1, "/t/\n 0\n1. 0.3 0.4 0.5 0.6 0.7 0.8 0.5 /BM/ ;\n5. 0.2 10.0 5.0 /Q1/ ;3\n 1.5 /D1/ ;\n"
+          "14. 0 0 0 0 0 0.5 1. ;14.\n 0 0 0 0 0 0.5 2. ;\n5. 0.2 7.5 5. /Q2/ ; (kept) (whole)\nSENTINEL\n"},
+      {1, "/t/\n 0\n1. .3 .4 .5 .6 .7 .8 0.5 /BM/ ;\n5. 0.2 10.0 5.0 /Q1/ ;3\n 1.5 /D1/ ;\n"
           "14. 0 0 0 0 0 1.25 1. ;14.\n 0 0 0 0 0 2.5 2. ;\n5. 0.2 10.0 5.0 /Q2/ ; (kept) (whole)\nSENTINEL\n"},
       {3, "/t/\n 0\n1. 0.3 0.4 0.5 0.6 0.7 0.8 1. /BM/ ;\n5. 0.2 20. 5.0 /Q1/ ;3\n 1.5 /D1/ ;\n"
-          "14. 0 0 0 0 0 0.5 1. ;14.\n 0 0 0 0 0 0.5 2. ;\n5. 0.2 20. 5. /Q2/ ;\nSENTINEL\n"},
+          "14. 0 0 0 0 0 0.5 1. ;14.\n 0 0 0 0 0 0.5 2. ;\n5. 0.2 20. 5. /Q2/ ; (kept) (whole)\nSENTINEL\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -1076,7 +1369,7 @@ TEST(InputDeckChanges, UnknownKindAndOverlongCard) {
   ASSERT_LE(card.size(), 132u);
   TempFile file("deck_long.dat", "/t/\n 0\n" + card + "\nSENTINEL\n");
   Rows rows;
-  rows.beam = {"r12 -0.12345"};
+  rows.beam = {BeamRow("r12 -0.12345")};
   InputDeck deck(file.path());
   deck.SetOutputRows(rows.Source());
   std::string report = "old";
@@ -1136,7 +1429,7 @@ TEST(DeckChangeDialogue, WritesOnlyOnYes) {
     EXPECT_EQ(c.written ? 1000 : 0, console.paused);
     std::string onDisk = ReadBytes(file.path());
     if (c.written)
-      EXPECT_EQ("/t/\r\n 0\r\n1. 0. 0. 0. 0. 0. 0. 1. /B/ ;\r\n5. 0.2 20. 5. /Q1/ ;\r\nSENTINEL\r\n", onDisk);
+      EXPECT_EQ("/t/\r\n 0\r\n1. 0. 0. 0. 0. 0. 0. 1. /B/ ;\r\n5. 0.2 20. 5. /Q1/ ; (kept out)\r\nSENTINEL\r\n", onDisk);
     else
       EXPECT_EQ(content, onDisk);
   }
@@ -1282,7 +1575,7 @@ TEST(DeckChangeDialogue, ElementFieldChange) {
     }
     bool asked = false;
     std::string error;
-    const FieldChange result = ChangeFieldAndWrite(deck, 5, 0.25f, 9.5f, 3.0f, "QA", [&] {
+    const FieldChange result = ChangeFieldAndWrite(deck, Element(5, 9.5f, "QA"), [&] {
       asked = true;
       return c.overwrite;
     }, &error);
@@ -1298,23 +1591,54 @@ TEST(DeckChangeDialogue, ElementFieldChange) {
   }
   TempFile file("deck_element_none.dat", deckText);
   InputDeck deck(file.path());
-  EXPECT_EQ(FieldChange::NoCard, ChangeFieldAndWrite(deck, 5, 0.25f, 9.5f, 4.0f, "QA", nullptr, nullptr));
+  EXPECT_EQ(FieldChange::NoCard, ChangeFieldAndWrite(deck, Element(5, 9.5f, "QA", 1), nullptr, nullptr));
   EXPECT_EQ(deckText, ReadBytes(file.path()));
+  // While another change of the deck waits for its answer, none is made.
+  {
+    DeckChangeSession waiting;
+    ASSERT_TRUE(waiting.Holds());
+    DeckChangeSession second;
+    EXPECT_FALSE(second.Holds());
+    std::string error;
+    EXPECT_EQ(FieldChange::Busy, ChangeFieldAndWrite(deck, Element(5, 9.5f, "QA"), nullptr, &error));
+    EXPECT_EQ("A change of FOR001.DAT waits for its answer: answer it first.", error);
+    EXPECT_EQ(deckText, ReadBytes(file.path()));
+  }
+  EXPECT_FALSE(DeckChangeSession::Busy());
+  EXPECT_EQ(FieldChange::Written, ChangeFieldAndWrite(deck, Element(5, 9.5f, "QA"), nullptr, nullptr));
 }
 
 TEST(DeckChangeDialogue, BrhoArithmetic) {
-  EXPECT_EQ("  16.6780", FormatResText(6308, static_cast<double>(BrhoOfMomentum(0.5f, 1.0f))));
+  // 3.335641 T m per GeV/c, in kG m.
+  EXPECT_EQ("  16.6782", FormatResText(6308, static_cast<double>(BrhoOfMomentum(0.5f, 1.0f))));
+  const std::string shown = FormatResText(6308, static_cast<double>(BrhoOfMomentum(0.59f, 1.0f)));
+  EXPECT_EQ("  19.6803", shown);
+  struct Case {
+    const char* text;
+    float momentum, factor;
+    float newMomentum;
+  } cases[] = {
+      // The text shown changes nothing, whatever its blanks; twice it is
+      // twice the momentum exactly, not of the B-rho behind the shown digits.
+      {"  19.6803", 0.59f, 1.0f, 0.59f}, {"19.6803", 0.59f, 1.0f, 0.59f}, {"39.3606", 0.59f, 1.0f, 1.18f},
+      {" 9.84015 ", 0.59f, 1.0f, 0.295f}, {"-19.6803", 0.59f, 1.0f, -0.59f},
+  };
+  for (const Case& c : cases) {
+    float p = 0.0f;
+    ASSERT_TRUE(MomentumOfBrhoText(c.text, shown, c.momentum, c.factor, &p)) << c.text;
+    EXPECT_EQ(c.newMomentum, p) << c.text;
+  }
+  // A B-rho too small for the dialog's decimals: taken of the true one.
   float p = 0.0f;
-  ASSERT_TRUE(MomentumOfBrhoText(" 33.356 ", 1.0f, &p));
+  const std::string tiny = FormatResText(6308, static_cast<double>(BrhoOfMomentum(1e-6f, 1.0f)));
+  ASSERT_TRUE(MomentumOfBrhoText("33.35641", tiny, 1e-6f, 1.0f, &p));
   EXPECT_FLOAT_EQ(1.0f, p);
-  ASSERT_TRUE(MomentumOfBrhoText("33.356", 0.001f, &p));
-  EXPECT_FLOAT_EQ(1000.0f, p);
   for (const char* text : {"", "abc", "12 kGm", "0", "-0.0", "1e39", "nan", "inf"}) {
     p = 7.0f;
-    EXPECT_FALSE(MomentumOfBrhoText(text, 1.0f, &p)) << text;
+    EXPECT_FALSE(MomentumOfBrhoText(text, shown, 0.59f, 1.0f, &p)) << text;
     EXPECT_FLOAT_EQ(7.0f, p);
   }
-  EXPECT_FALSE(MomentumOfBrhoText("10", 0.0f, &p));
+  EXPECT_FALSE(MomentumOfBrhoText("10", shown, 0.0f, 1.0f, &p));
 }
 
 }  // namespace

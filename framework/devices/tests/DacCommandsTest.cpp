@@ -228,7 +228,7 @@ TEST_F(DacCommandsTest, GetDacsDeclinedOrCancelledChangesNothing) {
 
 TEST_F(DacCommandsTest, GetDacsReadsTheTypesChosenInTheDialog) {
   fixture::WriteAll(window->for001Path,
-                    "/bend line/\r\n 0\r\n1. 2.0 1.5 2.0 1.5 5.0 0.05 0.59 /BM/ ;\r\n"
+                    "/bend line/\r\n 0\r\n15. 1. /MM/ ;\r\n1. 2.0 1.5 2.0 1.5 5.0 0.05 0.59 /BM/ ;\r\n"
                     "5.01 0.5 10. 5. /QA/ ;\r\n16. 5. 3.0 ;\r\n4. 2.0 12.0 0.5 /BA/ ;\r\n"
                     "13. 48. ;\r\n4. 2.0 12.0 0.5 /BB/ ;\r\nSENTINEL\r\nSENTINEL\r\n");
   fixture::WriteAll(start + "\\DEVICE.LIS", "QA 800\r\nBA 800\r\nBB 800\r\n");
@@ -262,7 +262,7 @@ TEST_F(DacCommandsTest, GetDacsFromTheServer) {
 
 TEST_F(DacCommandsTest, FxyDacPutsSettingsAndWidthsIntoTheDeck) {
   fixture::WriteAll(window->for001Path,
-                    "/PM line/\r\n 0\r\n1. 2.0 1.5 2.0 1.5 5.0 0.05 0.59 /BM/ ;\r\n3. 1.5 /D1/ ;\r\n"
+                    "/PM line/\r\n 0\r\n15. 1. /MM/ ;\r\n1. 2.0 1.5 2.0 1.5 5.0 0.05 0.59 /BM/ ;\r\n3. 1.5 /D1/ ;\r\n"
                     "5.01 0.5 10. 5. /QA/ ;\r\n3. 1.0 /D2/ ;\r\n-10. 3. 3. 2.0 0.2 /M2/ ;\r\n"
                     "10. 1. 1. 2.5 0.1 /M1/ ;\r\nSENTINEL\r\nSENTINEL\r\n");
   fixture::WriteAll(start + "\\FOR022.DAT",
@@ -384,6 +384,7 @@ using devicetest::Peer;
 const char kHostileDeck[] =
     "/hostile server/\r\n"
     " 0\r\n"
+    "15. 1. /MM/ ;\r\n"
     "1. 2.0 1.5 2.0 1.5 5.0 0.05 0.59 /BM/ ;\r\n"
     "3. 1.0 /D1/ ;\r\n"
     "5. 0.3 2. 4. /QT1/ ;\r\n"
@@ -542,7 +543,7 @@ TEST_F(DacCommandsTest, GetDacsReadsEachDeviceOnceForAllItsCards) {
   for (const auto& road : roads) {
     SCOPED_TRACE(road.what);
     fixture::WriteAll(window->for001Path,
-                      "/split quadrupole/\r\n 0\r\n1. 2.0 1.5 2.0 1.5 5.0 0.05 0.59 /BM/ ;\r\n"
+                      "/split quadrupole/\r\n 0\r\n15. 1. /MM/ ;\r\n1. 2.0 1.5 2.0 1.5 5.0 0.05 0.59 /BM/ ;\r\n"
                       "5.01 0.30 4.10 4.0 /QT1/ ;\r\n3. 1.0 /D1/ ;\r\n5.01 0.30 4.10 4.0 /QT1/ ;\r\n"
                       "5. 0.3 2. 4. ;\r\n5. 0.3 2. 4. /QT2/ ;\r\n5. 0.3 2. 4. /QT1 / ;\r\n"
                       "SENTINEL\r\nSENTINEL\r\n");

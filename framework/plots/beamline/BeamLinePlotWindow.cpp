@@ -170,19 +170,23 @@ LRESULT BeamLinePlotWindow::OnRButtonDown(POINT* point) {
     keyCode = 13;
   }
   if ((resultFlags & ElementInfoDialog::kNewValue) && dataSet && gFieldChange) {
-    int32_t type = 0;
-    float v1 = 0, v2 = 0, v3 = 0;
-    std::string label;
-    dataSet->GetLastElement(&type, &v1, &v2, &v3, &label);
+    ElementEdit edit;
+    std::string firstWord;
+    dataSet->GetLastElement(&edit.type, &edit.length, &edit.field, &edit.fourth, &firstWord);
     // The whole label, a blank inside too, as the deck's card holds it; the
     // record's trailing blanks are no part of it.
-    label = dataSet->GetLastLabel();
-    label.erase(label.find_last_not_of(' ') + 1);
-    if (label.size() > 10) label.resize(10);
+    edit.label = dataSet->GetLastLabel();
+    edit.label.erase(edit.label.find_last_not_of(' ') + 1);
+    if (edit.label.size() > 10) edit.label.resize(10);
     // An electrostatic quadrupole or prism is a card 5 or 4 of the deck.
-    if (type == kTypeElectrostaticQuad) type = 5;
-    if (type == kTypeElectrostaticPrism) type = 4;
-    gFieldChange(type, v1, newValue, v3, label);
+    if (edit.type == kTypeElectrostaticQuad) edit.type = 5;
+    if (edit.type == kTypeElectrostaticPrism) edit.type = 4;
+    // Which of the cards of its label it is: the deck changes that one.
+    edit.occurrence = dataSet->GetLastOccurrence();
+    edit.newField = newValue;
+    edit.runUnits = dataSet->GetHeaderUnits();
+    if (edit.occurrence < 0) edit.type = 0;
+    gFieldChange(edit);
   }
   return 0;
 }

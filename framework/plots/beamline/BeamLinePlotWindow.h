@@ -14,6 +14,7 @@
 #include "EnvelopeDataSet.h"
 #include "Font.h"
 #include "Pen.h"
+#include "Units.h"
 #include "Window.h"
 
 class SecondOrderReader;
@@ -49,10 +50,17 @@ public:
   void PrintToFile();
   void CopyToClipboard();
 
-  // What a new field entered in an element dialog changes (the deck); the
-  // framework sets it. Arguments: type, length, new field, fourth value,
-  // label.
-  using FieldChange = void (*)(int32_t type, float length, float field, float fourth, const std::string& label);
+  // A new field entered in an element dialog, for the element clicked.
+  struct ElementEdit {
+    int32_t type = 0;        // its card's type (an electrostatic quadrupole or prism is a 5 or a 4); 0 none
+    int32_t occurrence = 0;  // its place among the run's elements of its type and label
+    float length = 0.0f, field = 0.0f, fourth = 0.0f;  // its values 1-3 in the run
+    float newField = 0.0f;   // in the run's unit, as the dialog shows the field
+    std::string label;       // the record's whole label, trailing blanks cut
+    ::units::HeaderUnits runUnits;  // the run's units (its record header)
+  };
+  // What such a field changes (the deck); the framework sets it.
+  using FieldChange = void (*)(const ElementEdit& edit);
   static void SetFieldChange(FieldChange change);
 
   // The whole plot on the output device.

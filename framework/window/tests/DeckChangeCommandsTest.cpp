@@ -100,21 +100,22 @@ TEST_F(DeckCommands, BrhoScalingAsksTheNewBrhoAndWritesOnYes) {
   guitest::GuiDriver d(30000);
   d.WaitDialog("Enter new B*Rho")
       .Do("read", [&] { shown = guitest::ItemText(d.Current(), 202); })
-      .SetItemText(202, "33.356")
+      .SetItemText(202, "33.3564")
       .Click(IDOK);
   AnswerConsole(d, "Bero Scaling", "Y", &text)
       .Do("place", [&] { GetWindowRect(Console("Bero Scaling"), &place); })
       .Until("written", [&] { return ReadBytes(deck).find("20.") != std::string::npos; });
   EXPECT_TRUE(Run(CMD_BRHO_SCALING, d)) << d.Report();
-  EXPECT_EQ("  16.6780", shown);
+  EXPECT_EQ("  16.6782", shown);
   EXPECT_NE(text.find("1. 0.1 0.2 0.3 0.4 0.5 0.6 1. /BM/ ;\r\n"
                       "Changing field of *QUAD*  /Q1  / from  10.0000 to  20.0000 kG\r\n"),
             std::string::npos)
       << text;
   EXPECT_EQ(
       "/B-rho test/\r\n 0\r\n15. 11. /GEV/ 1. ;\r\n1. 0.1 0.2 0.3 0.4 0.5 0.6 1. /BM/ ;\r\n"
-      "5.01 0.2 20. 5. /Q1/ ;\r\n  3.  1.0 /D1/ ;\r\nSENTINEL\r\nSENTINEL\r\n",
-      ReadBytes(deck));
+      "5.01 0.2 20. 5. /Q1/ ; (focusing)\r\n  3.  1.0 /D1/ ;\r\nSENTINEL\r\nSENTINEL\r\n",
+      ReadBytes(deck))
+      << "what stood behind the card stays";
   const int32_t f = toollaunch::SizeFactor(GetSystemMetrics(SM_CXSCREEN));
   EXPECT_EQ(10 * f / 4, place.left);
   EXPECT_EQ(530 * f / 4, place.right - place.left);
@@ -154,7 +155,7 @@ TEST_F(DeckCommands, BrhoScalesEveryMagnetOfTheDeck) {
   WriteBytes(deck, triplet);
   std::string text;
   guitest::GuiDriver d(30000);
-  d.WaitDialog("Enter new B*Rho").SetItemText(202, "39.36008").Click(IDOK);
+  d.WaitDialog("Enter new B*Rho").SetItemText(202, "39.3606").Click(IDOK);
   AnswerConsole(d, "Bero Scaling", "Y", &text).Until("written", [&] { return ReadBytes(deck) != triplet; });
   EXPECT_TRUE(Run(CMD_BRHO_SCALING, d)) << d.Report();
   EXPECT_NE(text.find("1. 2. 1.5 2. 1.5 5. 0.05 1.18 /BM/ ;\r\n"
@@ -204,7 +205,7 @@ TEST_F(DeckCommands, BrhoThatGivesNoPositiveMomentumIsRefusedInTheConsole) {
       .Do("a key", [] { PostMessageA(FindWindowExA(Console("Bero Scaling"), nullptr, "Edit", nullptr), WM_CHAR, 'Y', 1); })
       .WaitFor("console gone", [] { return Console("Bero Scaling") ? nullptr : GetDesktopWindow(); });
   EXPECT_TRUE(Run(CMD_BRHO_SCALING, d)) << d.Report();
-  EXPECT_NE(text.find("New momentum not positive as written, no scaling: -0.2998\r\n"
+  EXPECT_NE(text.find("New momentum not positive as written, no scaling: -0.29979256\r\n"
                       "FOR001.DAT is not changed.\r\nPress any key to close this window."),
             std::string::npos)
       << text;
@@ -247,7 +248,8 @@ TEST_F(DeckCommands, QuadFieldsOfTheSampleRunOnlyOnYes) {
     if (answer[0] == 'n') {
       EXPECT_EQ(sampleDeck, onDisk);
     } else {
-      EXPECT_NE(onDisk.find("\r\n5.01 0.3 8.7524 50. /QT1/ ;\r\n3. 0.25 ;\r\n"), std::string::npos) << onDisk;
+      // The record's float, not the table's four decimals.
+      EXPECT_NE(onDisk.find("\r\n5.01 0.3 8.752432 50. /QT1/ ;\r\n3. 0.25 ;\r\n"), std::string::npos) << onDisk;
       EXPECT_NE(written.find("Updating FOR001.DAT [Y/N] ?\r\nY \r\nWriting new FOR001.DAT"), std::string::npos)
           << written;
     }
@@ -294,7 +296,7 @@ TEST_F(DeckCommands, EveryRoadRefusesAReadOnlyDeckAndTheReasonWaitsForAKey) {
     size_t columns = 0;
     bool openAfterAWhile = false;
     guitest::GuiDriver d(40000);
-    if (road.command == CMD_BRHO_SCALING) d.WaitDialog("Enter new B*Rho").SetItemText(202, "33.356").Click(IDOK);
+    if (road.command == CMD_BRHO_SCALING) d.WaitDialog("Enter new B*Rho").SetItemText(202, "33.3564").Click(IDOK);
     const char* title = road.console;
     AnswerConsole(d, title, "Y", &text)
         .Until("the reason", [&] {
@@ -335,7 +337,7 @@ TEST_F(DeckCommands, BrhoListsALongCardWholeWithinTheWindow) {
   std::string text;
   size_t columns = 0;
   guitest::GuiDriver d(30000);
-  d.WaitDialog("Enter new B*Rho").SetItemText(202, "33.356").Click(IDOK);
+  d.WaitDialog("Enter new B*Rho").SetItemText(202, "33.3564").Click(IDOK);
   // The width is read while the console stands: the answer ends it.
   d.WaitFor("Bero Scaling", [] { return Console("Bero Scaling"); })
       .Do("columns", [&] {
@@ -362,7 +364,7 @@ TEST_F(DeckCommands, AnotherProgramsSaveWhileTheQuestionWaitsIsKeptUnlessOverwri
     WriteBytes(deck, kBrhoDeck);
     std::string text, asked;
     guitest::GuiDriver d(40000);
-    d.WaitDialog("Enter new B*Rho").SetItemText(202, "33.356").Click(IDOK);
+    d.WaitDialog("Enter new B*Rho").SetItemText(202, "33.3564").Click(IDOK);
     d.WaitFor("Bero Scaling", [] { return Console("Bero Scaling"); })
         .Until("the question", [&] {
           text = guitest::TextOf(FindWindowExA(Console("Bero Scaling"), nullptr, "Edit", nullptr));

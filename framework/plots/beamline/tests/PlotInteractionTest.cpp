@@ -272,18 +272,19 @@ TEST(PlotOutput, ACopyThatIsNotMadeIsSaid) {
 // ---- the element dialog ------------------------------------------------------
 
 struct Change {
-  int32_t calls = 0, type = 0;
+  int32_t calls = 0, type = 0, occurrence = -1;
   float length = 0, field = 0, fourth = 0;
   std::string label;
 };
 Change gChange;
-void RecordChange(int32_t type, float length, float field, float fourth, const std::string& label) {
+void RecordChange(const BeamLinePlotWindow::ElementEdit& edit) {
   ++gChange.calls;
-  gChange.type = type;
-  gChange.length = length;
-  gChange.field = field;
-  gChange.fourth = fourth;
-  gChange.label = label;
+  gChange.type = edit.type;
+  gChange.occurrence = edit.occurrence;
+  gChange.length = edit.length;
+  gChange.field = edit.newField;
+  gChange.fourth = edit.fourth;
+  gChange.label = edit.label;
 }
 
 class ElementDialog : public ::testing::Test {
