@@ -160,10 +160,14 @@ void FrameworkWindow::CheckScratchDirectory() {
   std::string folder = ScratchDirectory;
   if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
   const DWORD attributes = GetFileAttributesA(folder.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES)
-    ReportError(this, "%s", FormatResText(IDS_SCRATCH_MISSING, ScratchDirectory).c_str());
-  else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
-    ReportError(this, "%s", FormatResText(IDS_SCRATCH_NOT_FOLDER, ScratchDirectory).c_str());
+  int32_t message = 0;
+  if (attributes == INVALID_FILE_ATTRIBUTES) message = IDS_SCRATCH_MISSING;
+  else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) message = IDS_SCRATCH_NOT_FOLDER;
+  if (!message) return;
+  // Said to the user in the "Info" box, as the commands say what they find:
+  // the library's report box would be captioned by the window's kind.
+  const std::string text = FormatResText(message, ScratchDirectory);
+  MessageDialog info(MessageDialog::kInformation, this, text.c_str());
 }
 
 void FrameworkWindow::CreateToolbar() {
