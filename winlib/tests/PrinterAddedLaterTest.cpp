@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <winspool.h>
 
 #include <cstdlib>
 #include <string>
@@ -82,6 +83,138 @@ TEST(PrinterAddedLater, IsTheDefaultPrinterOfTheNextProgram) {
   EXPECT_EQ(ProfileText("windows", "Device"), saved) << "the spooler wrote another entry";
   // The session's own entry in any case.
   WriteProfileStringA("windows", "Device", saved.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+const char kFirstPrintDone[] = "kv_printer_test_first_print";
+const char kPrinterAdded[] = "kv_printer_test_added";
+
+// Run only in the process the test below starts, while the test holds the
+// spooler (so this process's spooler does not look for printers itself):
+// a print before the printer exists, and one after it was added.
+TEST(RunningProgram, DISABLED_PrintsOnAPrinterAddedMeanwhile) {
+  HANDLE first = OpenEventA(EVENT_MODIFY_STATE, FALSE, kFirstPrintDone);
+  HANDLE added = OpenEventA(SYNCHRONIZE, FALSE, kPrinterAdded);
+  ASSERT_TRUE(first && added);
+  SetErrorSink(Capture);
+  {
+    Printer none;
+    EXPECT_EQ(none.GetHDC(), nullptr);
+  }
+  EXPECT_EQ(gReports, std::vector<std::string>{"printer: Unable to read printer info in WIN.INI"});
+  gReports.clear();
+  SetEvent(first);
+  ASSERT_EQ(WaitForSingleObject(added, 60000), WAIT_OBJECT_0);
+  {
+    Printer printer;
+    EXPECT_STREQ(printer.deviceName, std::getenv("KV_EXPECTED_PRINTER"));
+    EXPECT_NE(printer.GetHDC(), nullptr);
+  }
+  SetErrorSink(nullptr);
+  for (const std::string& r : gReports) ADD_FAILURE() << r;
+  CloseHandle(first);
+  CloseHandle(added);
+}
+
+// The session's printer as the spooler keeps it, to be added again.
+struct PrinterRecord {
+  std::string name, share, port, driver, comment, location, separator, processor, datatype, parameters;
+  DWORD attributes = 0, priority = 0, defaultPriority = 0, start = 0, until = 0;
+
+  static std::string Text(const char* s) { return s ? s : ""; }
+  static char* Field(std::string& s) { return s.empty() ? nullptr : &s[0]; }
+  bool Read(const std::string& printerName) {
+    HANDLE h = nullptr;
+    if (!OpenPrinterA(const_cast<char*>(printerName.c_str()), &h, nullptr)) return false;
+    DWORD needed = 0;
+    GetPrinterA(h, 2, nullptr, 0, &needed);
+    std::vector<BYTE> bytes(needed ? needed : 1);
+    const bool ok = needed && GetPrinterA(h, 2, bytes.data(), needed, &needed);
+    ClosePrinter(h);
+    if (!ok) return false;
+    const auto* p = reinterpret_cast<const PRINTER_INFO_2A*>(bytes.data());
+    name = Text(p->pPrinterName), share = Text(p->pShareName), port = Text(p->pPortName);
+    driver = Text(p->pDriverName), comment = Text(p->pComment), location = Text(p->pLocation);
+    separator = Text(p->pSepFile), processor = Text(p->pPrintProcessor), datatype = Text(p->pDatatype);
+    parameters = Text(p->pParameters);
+    attributes = p->Attributes, priority = p->Priority, defaultPriority = p->DefaultPriority;
+    start = p->StartTime, until = p->UntilTime;
+    return true;
+  }
+  bool Add() {
+    PRINTER_INFO_2A p{};
+    p.pPrinterName = Field(name), p.pShareName = Field(share), p.pPortName = Field(port);
+    p.pDriverName = Field(driver), p.pComment = Field(comment), p.pLocation = Field(location);
+    p.pSepFile = Field(separator), p.pPrintProcessor = Field(processor), p.pDatatype = Field(datatype);
+    p.pParameters = Field(parameters);
+    p.Attributes = attributes & ~static_cast<DWORD>(PRINTER_ATTRIBUTE_DEFAULT), p.Priority = priority;
+    p.DefaultPriority = defaultPriority, p.StartTime = start, p.UntilTime = until;
+    HANDLE h = AddPrinterA(nullptr, 2, reinterpret_cast<BYTE*>(&p));
+    if (!h) return false;
+    ClosePrinter(h);
+    return true;
+  }
+};
+
+bool PrinterKnown(const std::string& name) {
+  HANDLE h = nullptr;
+  if (!OpenPrinterA(const_cast<char*>(name.c_str()), &h, nullptr)) return false;
+  ClosePrinter(h);
+  return true;
+}
+
+// A printer added while a program runs, after the program found none: its
+// next print finds it through the spooler, though WIN.INI names no printer.
+TEST(PrinterAddedLater, WhileAProgramRunsIsFoundAtItsNextPrint) {
+  const std::string saved = ProfileText("windows", "Device");
+  const std::string name = saved.substr(0, saved.find(','));
+  if (name.empty()) GTEST_SKIP() << "no printer in the Wine session";
+  PrinterRecord record;
+  ASSERT_TRUE(record.Read(name));
+  // Put back whatever happens below.
+  struct Restore {
+    PrinterRecord& record;
+    std::string entry;
+    ~Restore() {
+      if (!PrinterKnown(record.name)) record.Add();
+      WriteProfileStringA("windows", "Device", entry.c_str());
+    }
+  } restore{record, saved};
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSA rights{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterA(const_cast<char*>(name.c_str()), &h, &rights));
+  ASSERT_TRUE(DeletePrinter(h));
+  ClosePrinter(h);
+  WriteProfileStringA("windows", "Device", nullptr);
+  ASSERT_FALSE(PrinterKnown(name));
+
+  HANDLE first = CreateEventA(nullptr, TRUE, FALSE, kFirstPrintDone);
+  HANDLE added = CreateEventA(nullptr, TRUE, FALSE, kPrinterAdded);
+  char self[MAX_PATH] = "";
+  GetModuleFileNameA(nullptr, self, sizeof self);
+  std::string line = std::string("\"") + self +
+                     "\" --gtest_also_run_disabled_tests --gtest_filter=RunningProgram.DISABLED_PrintsOnAPrinterAddedMeanwhile";
+  SetEnvironmentVariableA("KV_EXPECTED_PRINTER", name.c_str());
+  STARTUPINFOA start{};
+  start.cb = sizeof start;
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(CreateProcessA(self, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &process));
+  const bool printed = WaitForSingleObject(first, 60000) == WAIT_OBJECT_0;
+  EXPECT_TRUE(printed) << "the first print did not come";
+  EXPECT_TRUE(record.Add()) << GetLastError();
+  WriteProfileStringA("windows", "Device", nullptr);  // the entry names no printer still
+  SetEvent(added);
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 120000), WAIT_OBJECT_0);
+  DWORD code = 1;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  CloseHandle(first);
+  CloseHandle(added);
+  EXPECT_EQ(code, 0u) << "the printer added was not found (the output above)";
 }
 
 }  // namespace
