@@ -15,6 +15,7 @@
 
 #include "GuiObject.h"
 #include "Printer.h"
+#include "SpoolerPrinter.h"
 
 namespace {
 
@@ -119,77 +120,26 @@ TEST(RunningProgram, DISABLED_PrintsOnAPrinterAddedMeanwhile) {
   CloseHandle(added);
 }
 
-// The session's printer as the spooler keeps it, to be added again.
-struct PrinterRecord {
-  std::string name, share, port, driver, comment, location, separator, processor, datatype, parameters;
-  DWORD attributes = 0, priority = 0, defaultPriority = 0, start = 0, until = 0;
-
-  static std::string Text(const char* s) { return s ? s : ""; }
-  static char* Field(std::string& s) { return s.empty() ? nullptr : &s[0]; }
-  bool Read(const std::string& printerName) {
-    HANDLE h = nullptr;
-    if (!OpenPrinterA(const_cast<char*>(printerName.c_str()), &h, nullptr)) return false;
-    DWORD needed = 0;
-    GetPrinterA(h, 2, nullptr, 0, &needed);
-    std::vector<BYTE> bytes(needed ? needed : 1);
-    const bool ok = needed && GetPrinterA(h, 2, bytes.data(), needed, &needed);
-    ClosePrinter(h);
-    if (!ok) return false;
-    const auto* p = reinterpret_cast<const PRINTER_INFO_2A*>(bytes.data());
-    name = Text(p->pPrinterName), share = Text(p->pShareName), port = Text(p->pPortName);
-    driver = Text(p->pDriverName), comment = Text(p->pComment), location = Text(p->pLocation);
-    separator = Text(p->pSepFile), processor = Text(p->pPrintProcessor), datatype = Text(p->pDatatype);
-    parameters = Text(p->pParameters);
-    attributes = p->Attributes, priority = p->Priority, defaultPriority = p->DefaultPriority;
-    start = p->StartTime, until = p->UntilTime;
-    return true;
-  }
-  bool Add() {
-    PRINTER_INFO_2A p{};
-    p.pPrinterName = Field(name), p.pShareName = Field(share), p.pPortName = Field(port);
-    p.pDriverName = Field(driver), p.pComment = Field(comment), p.pLocation = Field(location);
-    p.pSepFile = Field(separator), p.pPrintProcessor = Field(processor), p.pDatatype = Field(datatype);
-    p.pParameters = Field(parameters);
-    p.Attributes = attributes & ~static_cast<DWORD>(PRINTER_ATTRIBUTE_DEFAULT), p.Priority = priority;
-    p.DefaultPriority = defaultPriority, p.StartTime = start, p.UntilTime = until;
-    HANDLE h = AddPrinterA(nullptr, 2, reinterpret_cast<BYTE*>(&p));
-    if (!h) return false;
-    ClosePrinter(h);
-    return true;
-  }
-};
-
-bool PrinterKnown(const std::string& name) {
-  HANDLE h = nullptr;
-  if (!OpenPrinterA(const_cast<char*>(name.c_str()), &h, nullptr)) return false;
-  ClosePrinter(h);
-  return true;
-}
-
 // A printer added while a program runs, after the program found none: its
 // next print finds it through the spooler, though WIN.INI names no printer.
 TEST(PrinterAddedLater, WhileAProgramRunsIsFoundAtItsNextPrint) {
   const std::string saved = ProfileText("windows", "Device");
   const std::string name = saved.substr(0, saved.find(','));
   if (name.empty()) GTEST_SKIP() << "no printer in the Wine session";
-  PrinterRecord record;
+  spoolertest::PrinterRecord record;
   ASSERT_TRUE(record.Read(name));
   // Put back whatever happens below.
   struct Restore {
-    PrinterRecord& record;
+    spoolertest::PrinterRecord& record;
     std::string entry;
     ~Restore() {
-      if (!PrinterKnown(record.name)) record.Add();
+      if (!spoolertest::PrinterKnown(record.name)) record.Add();
       WriteProfileStringA("windows", "Device", entry.c_str());
     }
   } restore{record, saved};
-  HANDLE h = nullptr;
-  PRINTER_DEFAULTSA rights{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  ASSERT_TRUE(OpenPrinterA(const_cast<char*>(name.c_str()), &h, &rights));
-  ASSERT_TRUE(DeletePrinter(h));
-  ClosePrinter(h);
+  ASSERT_TRUE(spoolertest::DeletePrinterNamed(name));
   WriteProfileStringA("windows", "Device", nullptr);
-  ASSERT_FALSE(PrinterKnown(name));
+  ASSERT_FALSE(spoolertest::PrinterKnown(name));
 
   HANDLE first = CreateEventA(nullptr, TRUE, FALSE, kFirstPrintDone);
   HANDLE added = CreateEventA(nullptr, TRUE, FALSE, kPrinterAdded);
