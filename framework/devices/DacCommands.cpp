@@ -153,6 +153,9 @@ void FrameworkWindow::SetDacsFromTable(const std::vector<std::string>& rows, int
   // One supply per label: its cards' settings are sent once, and only when
   // they agree.
   for (const DeviceRows& device : RowsByDevice(rows)) {
+    // After a quit no supply is set: the console that would list it goes
+    // with the program.
+    if (QuitRequested()) break;
     const char* name = device.name.c_str();
     if (device.values.size() < device.rows) {
       // A lone row without a calibration record ("not available") is passed
@@ -203,7 +206,8 @@ void FrameworkWindow::GetDacs() {
   int32_t type = 0, message = 0, found = 0;
   float length = 0.0f, field = 0.0f, aperture = 0.0f;
   std::string label;
-  while ((found = deck->NextDacElement(mask, &type, &length, &field, &aperture, &label, &message)) == 1) {
+  while (!QuitRequested() &&
+         (found = deck->NextDacElement(mask, &type, &length, &field, &aperture, &label, &message)) == 1) {
     if (label.find_first_not_of(' ') == std::string::npos) {
       console->AppendWrapped(ResText(kNoLabel));
       continue;

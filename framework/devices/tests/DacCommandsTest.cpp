@@ -5,11 +5,13 @@
 #include "DeviceTestSupport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "ConsoleWindow.h"
+#include "MessagePump.h"
 #include "GraphicDataReader.h"
 #include "OutputTables.h"
 #include "res/FrameworkIds.h"
@@ -687,6 +689,42 @@ TEST_F(DacCommandsTest, DacTableValuesAreSetAsTheServersReplySays) {
     const std::string text = SendTableValues(window, c.lines.size());
     EXPECT_EQ(devicetest::Lines(text), c.lines) << text;
   }
+}
+
+// A quit asked for while S waits for a supply's reply: Yes ends the command
+// with no further supply set (its console, which would list them, goes with
+// the program).
+TEST_F(DacCommandsTest, AQuitDuringSSetsNoFurtherSupply) {
+  std::vector<fixture::InfoBox> run = fixture::RunAnsweringInfo(window, CMD_GRAPHIC_RUN);
+  ASSERT_EQ(EngineErrorFlag, 0) << "the engine refused the deck";
+  const devicetest::DeviceValues supplies = {{"QA", 0}, {"Q7", 0}, {"*Q9", 0}};
+  std::atomic<bool> asked{false};
+  std::vector<std::string> requests;
+  auto server = std::make_unique<Peer>(Serving(supplies, [&](SOCKET s, const std::string& r) {
+    requests.push_back(r);
+    if (r != "WDAC QA 1752") return false;
+    asked = true;
+    Sleep(1500);
+    Peer::Reply(s, "QA=1752");
+    return true;
+  }));
+  std::strcpy(DevicePort, ("127.0.0.1$" + std::to_string(server->Port())).c_str());
+  GraphicDataReader reader(window->for002Path, "", window->for001Path);
+  ConsoleWindow* console = new ConsoleWindow(SW_SHOWNORMAL, "Quad DACs", 10, 10, 400, 300);
+  guitest::GuiDriver driver(30000);
+  driver.Until("QA's reply awaited", [&] { return asked.load(); });
+  driver.Do("the quit", [&] { PostMessageA(window->GetHwnd(), WM_CLOSE, 0, 0); });
+  driver.WaitFor("the question", [] { return guitest::FindDialogWithText("Static", "Do You really want to quit ?"); })
+      .Click(IDYES);
+  driver.Start();
+  window->SetDacsFromTable(GatherTableRows(reader, kTableQuadDacs), kTableQuadDacs, console);
+  EXPECT_TRUE(driver.Finish()) << driver.Report();
+  delete console;
+  server.reset();  // its requests are all in
+  MSG msg;
+  EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the program would not end";
+  ForgetQuitRequest();
+  EXPECT_EQ(requests, (std::vector<std::string>{"test TCP", "WDAC QA 1752"}));
 }
 
 // A key typed while S waits for a reply is not written into the console,
