@@ -2,8 +2,11 @@
 // into pieces (each piece's length is its first byte), gathered as the
 // client gathers them, and a complete reply is taken as the client takes a
 // read, a set and a test reply: for the device it names and for another
-// one. A reply is taken for a device only when it names that device and
-// holds a value (a set: the value sent; another value is reported as such). The same bytes go to the DAC
+// one. A read is taken for a device only when the reply names that device
+// and holds a value. A set is refused only by the exact "*WDAC* error"; a
+// reply naming the device with a value says what was set (-77777: a device
+// not in the list), one naming another device sets nothing, and any other
+// reply is a set without a value. The same bytes go to the DAC
 // table's row reading, to the server stand-in's request cutting and
 // replies, and, up to its first NUL, to the server-address rule of DevicePort.
 #include <cstddef>
@@ -76,12 +79,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (set.outcome == dacwire::Outcome::Done &&
             (!SameDevice(named, asked) || read.outcome != dacwire::Outcome::Done || read.value != sent))
           __builtin_trap();  // a set nobody acknowledged
-        if (set.outcome == dacwire::Outcome::Refused && text != dacwire::kWriteError) __builtin_trap();
-        if (set.outcome == dacwire::Outcome::OtherValue && (!SameDevice(named, asked) || set.value == sent))
+        if ((set.outcome == dacwire::Outcome::Refused) != (text == dacwire::kWriteError)) __builtin_trap();
+        if (set.outcome == dacwire::Outcome::OtherValue &&
+            (!SameDevice(named, asked) || set.value == sent || set.value == dacwire::kNotInList))
           __builtin_trap();  // another value reported for another device, or the value sent
+        if (set.outcome == dacwire::Outcome::NotListed &&
+            (read.outcome != dacwire::Outcome::Done || read.value != dacwire::kNotInList))
+          __builtin_trap();
+        if ((set.outcome == dacwire::Outcome::OtherDevice) != (read.outcome == dacwire::Outcome::OtherDevice))
+          __builtin_trap();  // a set by a reply for another device, or none by one for this device
+        if (set.outcome == dacwire::Outcome::SetWithoutValue &&
+            (read.outcome != dacwire::Outcome::NoValue || set.value != sent))
+          __builtin_trap();  // a value named by the reply taken as none
+        if (dacwire::IsSet(set) == (set.outcome == dacwire::Outcome::Refused ||
+                                    set.outcome == dacwire::Outcome::OtherDevice ||
+                                    set.outcome == dacwire::Outcome::NotListed))
+          __builtin_trap();
         if (dacwire::NamesOtherDevice(text, asked) != (read.outcome == dacwire::Outcome::OtherDevice))
           __builtin_trap();
-        if (dacwire::NotDoneReason(read, false).size() > 40) __builtin_trap();
+        if (dacwire::NotDoneReason(read).size() > 40 || dacwire::NotDoneReason(set).size() > 40) __builtin_trap();
       }
       dacwire::IsDenyReply(text);
 

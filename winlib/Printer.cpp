@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "DeviceEntry.h"
 #include "DriverEntry.h"
@@ -114,13 +115,74 @@ void EnableJobWindow(Window* window) {
 }
 }  // namespace
 
+namespace {
+
+// The spooler's printers (level 2); empty when it knows none.
+std::vector<char> EnumeratedPrinters(DWORD* count) {
+  *count = 0;
+  DWORD needed = 0;
+  const DWORD flags = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
+  EnumPrintersA(flags, nullptr, 2, nullptr, 0, &needed, count);
+  if (needed == 0) return {};
+  std::vector<char> bytes(needed);
+  if (!EnumPrintersA(flags, nullptr, 2, reinterpret_cast<BYTE*>(bytes.data()), needed, &needed, count)) {
+    *count = 0;
+    return {};
+  }
+  return bytes;
+}
+
+// The name of the spooler's default printer: the one it calls so, else the
+// one flagged default, else its only printer. Empty when there is no telling
+// which of several it would be.
+std::string SpoolerDefaultName() {
+  char name[256] = "";
+  DWORD size = sizeof name;
+  if (GetDefaultPrinterA(name, &size) && name[0]) return name;
+  DWORD count = 0;
+  const std::vector<char> bytes = EnumeratedPrinters(&count);
+  const auto* printers = reinterpret_cast<const PRINTER_INFO_2A*>(bytes.data());
+  for (DWORD i = 0; i < count; ++i)
+    if ((printers[i].Attributes & PRINTER_ATTRIBUTE_DEFAULT) && printers[i].pPrinterName)
+      return printers[i].pPrinterName;
+  return count == 1 && printers[0].pPrinterName ? printers[0].pPrinterName : std::string();
+}
+
+// A printer of the spooler as WIN.INI's Device entry names one: "device,
+// driver,port", the driver and port as its [Devices] entry gives them, else
+// the spooler's own driver module and the printer's port.
+std::string SpoolerEntry(const std::string& name) {
+  char devices[kEntryBuffer] = "";
+  const DWORD n = GetProfileStringA("Devices", name.c_str(), "", devices, sizeof devices);
+  if (n > 0 && n < sizeof devices - 1 && std::strchr(devices, ',')) return name + "," + devices;
+  HANDLE printer = nullptr;
+  if (!OpenPrinterA(const_cast<char*>(name.c_str()), &printer, nullptr)) return std::string();
+  std::string entry;
+  DWORD needed = 0;
+  GetPrinterA(printer, 2, nullptr, 0, &needed);
+  std::vector<char> bytes(needed ? needed : 1);
+  if (needed && GetPrinterA(printer, 2, reinterpret_cast<BYTE*>(bytes.data()), needed, &needed)) {
+    const auto* info = reinterpret_cast<const PRINTER_INFO_2A*>(bytes.data());
+    entry = name + ",winspool," + (info->pPortName ? info->pPortName : "");
+  }
+  ClosePrinter(printer);
+  return entry;
+}
+
+}  // namespace
+
 std::string ReadDefaultPrinterEntry(DWORD size) {
   if (size < 2) return std::string();
   LoadSpooler();
   std::string entry(size, '\0');
   const DWORD length = GetProfileStringA("windows", "Device", "", &entry[0], size);
   entry.resize(length < size ? length : 0);
-  return entry;
+  if (!entry.empty()) return entry;
+  // A printer added since the entry was written (the spooler writes it when
+  // it loads, and for a default chosen later) is known to the spooler.
+  const std::string name = SpoolerDefaultName();
+  entry = name.empty() ? std::string() : SpoolerEntry(name);
+  return entry.size() < size ? entry : std::string();
 }
 
 Printer* GetCurrentPrinter() { return gCurrentPrinter; }

@@ -63,7 +63,9 @@ private:
 };
 
 // WIN.INI's windows/Device entry of the default printer (device, driver,
-// port), up to size - 1 characters; the empty text when there is none.
+// port), up to size - 1 characters; when there is none, the spooler's
+// default printer in the same form (a printer added while the program
+// runs); the empty text when neither names one.
 // Read only once the spooler is loaded: Wine's spooler writes the entry for
 // the printers it finds when it loads, and the programs load it only at
 // its first use, so a printer added after the prefix was made is otherwise

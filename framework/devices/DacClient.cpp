@@ -227,10 +227,18 @@ private:
 }  // namespace
 
 int32_t DacExchange(uintptr_t* socket, const char* request, char (&reply)[dacwire::kReplySize],
-                    const char* device) {
+                    const char* device, dacwire::Failure* failure) {
+  dacwire::Failure ignored;
+  dacwire::Failure& why = failure ? *failure : ignored;
+  why = dacwire::Failure::None;
   reply[0] = '\0';
-  if (!request || !*request) return 0;
+  if (!request || !*request) {
+    why = dacwire::Failure::NotSent;
+    return 0;
+  }
   const SOCKET s = static_cast<SOCKET>(*socket);
+  // What follows is lost to the connection unless a reply comes.
+  why = dacwire::Failure::ConnectionLost;
   if (*socket == kNoDacSocket) return FailAndClose(socket, "Error while selecting socket.", MB_ICONINFORMATION);
 
   DropUnread(s);
@@ -240,8 +248,9 @@ int32_t DacExchange(uintptr_t* socket, const char* request, char (&reply)[dacwir
 
   dacwire::ReplyBuffer buffer;
   std::string otherDevice;  // the last reply that named another device
-  const auto take = [&reply](const std::string& text) {
+  const auto take = [&reply, &why](const std::string& text) {
     std::memcpy(reply, text.c_str(), text.size() + 1);
+    why = dacwire::Failure::None;
     return 1;
   };
   for (;;) {
@@ -253,6 +262,7 @@ int32_t DacExchange(uintptr_t* socket, const char* request, char (&reply)[dacwir
     if (waited == Wait::Failed) return FailAndClose(socket, "Error while selecting socket.", MB_ICONINFORMATION);
     if (waited == Wait::Timeout) {
       if (!otherDevice.empty()) return take(otherDevice);
+      why = dacwire::Failure::NoReply;
       return FailAndClose(socket, "Timeout Error while receiving data.", MB_ICONEXCLAMATION);
     }
     PumpMessages();
@@ -270,6 +280,7 @@ int32_t DacExchange(uintptr_t* socket, const char* request, char (&reply)[dacwir
       }
       case dacwire::ReplyBuffer::State::Overflow:
         // Nothing of a reply that does not end where it must is taken.
+        why = dacwire::Failure::ReplyTooLong;
         return FailAndClose(socket, "Reply of the DAC server longer than 2048 bytes.", MB_ICONEXCLAMATION);
       case dacwire::ReplyBuffer::State::Waiting:
         break;
@@ -285,7 +296,7 @@ int32_t DacClose(uintptr_t* socket) {
 int32_t DacServerRead(uintptr_t* socket, const char* name, dacwire::DeviceResult* result) {
   char reply[dacwire::kReplySize];
   *result = dacwire::DeviceResult();
-  if (DacExchange(socket, dacwire::ReadRequest(name).c_str(), reply, name) != 1) return 0;
+  if (DacExchange(socket, dacwire::ReadRequest(name).c_str(), reply, name, &result->failure) != 1) return 0;
   *result = dacwire::ReadReplyResult(reply, name);
   return result->outcome == dacwire::Outcome::Done ? result->value : 0;
 }
@@ -293,8 +304,8 @@ int32_t DacServerRead(uintptr_t* socket, const char* name, dacwire::DeviceResult
 int32_t DacServerWrite(uintptr_t* socket, const char* name, int32_t value, dacwire::DeviceResult* result) {
   char reply[dacwire::kReplySize];
   dacwire::DeviceResult said;
-  if (DacExchange(socket, dacwire::WriteRequest(name, value).c_str(), reply, name) == 1)
+  if (DacExchange(socket, dacwire::WriteRequest(name, value).c_str(), reply, name, &said.failure) == 1)
     said = dacwire::WriteReplyResult(reply, name, value);
   if (result) *result = said;
-  return said.outcome == dacwire::Outcome::Done ? 1 : 0;
+  return dacwire::IsSet(said) ? 1 : 0;
 }

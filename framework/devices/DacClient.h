@@ -28,16 +28,19 @@ int32_t DacConnect(uintptr_t* socket, const char* host, int32_t port);
 // another device (an earlier request's, come late or twice) is passed over
 // and the device's own awaited until that deadline; when only such replies
 // came, the last of them is the reply (no box: the server is talking).
+// *failure (when given) says why no reply came.
 int32_t DacExchange(uintptr_t* socket, const char* request, char (&reply)[dacwire::kReplySize],
-                    const char* device = nullptr);
+                    const char* device = nullptr, dacwire::Failure* failure = nullptr);
 // Closes the connection and ends its Windows Sockets use (a socket already
 // closed after a failure ended it then).
 int32_t DacClose(uintptr_t* socket);
-// The device's value when result->outcome is Done; 0 and NoReply when no
-// reply came, OtherDevice or NoValue when the reply was no reading of it.
+// The device's value when result->outcome is Done; 0 and NoReply (with its
+// failure) when no reply came, OtherDevice or NoValue when the reply was no
+// reading of it.
 int32_t DacServerRead(uintptr_t* socket, const char* name, dacwire::DeviceResult* result);
-// 1 set (acknowledged by the device's name and the value), 0 not set
-// (OtherValue in *result when acknowledged with another value).
+// 1 set: any reply but exactly "*WDAC* error" (*result says whether it gave
+// the value sent, another value, or none); 0 not set: refused, a reply for
+// another device, -77777 (not in the list), or no reply.
 int32_t DacServerWrite(uintptr_t* socket, const char* name, int32_t value, dacwire::DeviceResult* result = nullptr);
 // DEVIO.WAV (current directory) played asynchronously, else the default beep.
 void PlayDeviceAlert();

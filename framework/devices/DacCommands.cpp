@@ -4,9 +4,9 @@
 // run; and the values of a DAC table sent to the power supplies.
 #include <windows.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,12 +50,31 @@ constexpr int32_t kCardWithoutSetting = 6363;
 constexpr int32_t kNoLabel = 6364;
 constexpr int32_t kFieldWithoutSetting = 17318;
 // A device whose value was not read keeps its card, as an unknown one does.
-const char kNotRead[] = "%-4s not read";
+constexpr int32_t kNotRead = 6374;
+constexpr int32_t kSetWithoutValue = 6375;
 
-std::string Format(const char* format, const std::string& label) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, label.c_str());
-  return text;
+// A key typed into the console while it is written (and messages are
+// served meanwhile) stays out of its lines.
+class HeldTyping {
+public:
+  explicit HeldTyping(ConsoleWindow* console) : console(console) { console->HoldTyping(true); }
+  ~HeldTyping() { console->HoldTyping(false); }
+  HeldTyping(const HeldTyping&) = delete;
+  HeldTyping& operator=(const HeldTyping&) = delete;
+
+private:
+  ConsoleWindow* console;
+};
+
+// The console's line for one value sent to a supply.
+std::string SetLine(const char* name, int32_t value, const dacwire::DeviceResult& result) {
+  switch (result.outcome) {
+    case dacwire::Outcome::Done: return FormatResText(kValueSet, name, static_cast<long>(value));
+    case dacwire::Outcome::OtherValue:
+      return FormatResText(kSetToOther, name, static_cast<long>(result.value), static_cast<long>(value));
+    case dacwire::Outcome::SetWithoutValue: return FormatResText(kSetWithoutValue, name, static_cast<long>(value));
+    default: return FormatResText(kValueNotSet, name) + dacwire::NotDoneReason(result);
+  }
 }
 
 // What was read of one device: once per command, for every card of its label.
@@ -131,10 +150,14 @@ void FrameworkWindow::SetDacsFromTable(const std::vector<std::string>& rows, int
   if (kind != kTableQuadDacs && kind != kTableBendDacs) return;
   console->Focus();
   DeviceAccess access(*this);
+  std::unique_ptr<HeldTyping> held = std::make_unique<HeldTyping>(console);
   if (!access.Open(DeviceAccess::Use::Set, console)) return;
   // One supply per label: its cards' settings are sent once, and only when
   // they agree.
   for (const DeviceRows& device : RowsByDevice(rows)) {
+    // After a quit no supply is set: the console that would list it goes
+    // with the program.
+    if (QuitRequested()) break;
     const char* name = device.name.c_str();
     if (device.values.size() < device.rows) {
       // A lone row without a calibration record ("not available") is passed
@@ -154,16 +177,10 @@ void FrameworkWindow::SetDacsFromTable(const std::vector<std::string>& rows, int
     }
     if (!agree) continue;
     dacwire::DeviceResult result;
-    if (access.Set(name, value, &result) != 0) {
-      console->AppendWrapped(FormatResText(kValueSet, name, static_cast<long>(value)).c_str());
-    } else if (result.outcome == dacwire::Outcome::OtherValue) {
-      console->AppendWrapped(
-          FormatResText(kSetToOther, name, static_cast<long>(result.value), static_cast<long>(value)).c_str());
-    } else {
-      const std::string line = FormatResText(kValueNotSet, name) + dacwire::NotDoneReason(result, true);
-      console->AppendWrapped(line.c_str());
-    }
+    access.Set(name, value, &result);
+    console->AppendWrapped(SetLine(name, value, result).c_str());
   }
+  held.reset();  // the key that ends the command
   console->WaitForAnswer();
   access.Close();
 }
@@ -187,6 +204,7 @@ void FrameworkWindow::GetDacs() {
   const std::string title = LoadResText(kGetDacsTitle, 0);
   ConsoleWindow* console = new ConsoleWindow(SW_SHOWNORMAL, title.c_str(), 100, 5, 300, 440);
   console->DisableClose();
+  std::unique_ptr<HeldTyping> held = std::make_unique<HeldTyping>(console);
   InputDeck* deck = new InputDeck(for001Path);
   // The records the deck converts with, for the range each covers.
   const CalibrationTable quads(ResText(kQuadsFile)), bends(ResText(kBendsFile));
@@ -195,7 +213,8 @@ void FrameworkWindow::GetDacs() {
   int32_t type = 0, message = 0, found = 0;
   float length = 0.0f, field = 0.0f, aperture = 0.0f;
   std::string label;
-  while ((found = deck->NextDacElement(mask, &type, &length, &field, &aperture, &label, &message)) == 1) {
+  while (!QuitRequested() &&
+         (found = deck->NextDacElement(mask, &type, &length, &field, &aperture, &label, &message)) == 1) {
     if (label.find_first_not_of(' ') == std::string::npos) {
       console->AppendWrapped(ResText(kNoLabel));
       continue;
@@ -213,7 +232,7 @@ void FrameworkWindow::GetDacs() {
     const CalibrationTable& table = type == 4 || type == 21 ? bends : quads;
     const int32_t record = RecordFor(table, label, length, aperture);
     if (!reading.read) {
-      console->AppendWrapped((Format(kNotRead, label) + dacwire::NotDoneReason(reading.why, false)).c_str());
+      console->AppendWrapped((FormatResText(kNotRead, label.c_str()) + dacwire::NotDoneReason(reading.why)).c_str());
     } else if (value == dacwire::kNotInList) {
       console->AppendWrapped(FormatResText(kNotInDeviceList, label.c_str()).c_str());
     } else if (record >= 0 && std::llabs(static_cast<long long>(value)) > table.LargestDac(record)) {
@@ -237,6 +256,7 @@ void FrameworkWindow::GetDacs() {
   }
   if (found == -1 && message != 0) ShowResMessage(message);
   access.Close();
+  held.reset();  // the question's answer is typed
   AskWriteAndRun(*this, console, deck, session);
 }
 

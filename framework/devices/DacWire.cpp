@@ -16,12 +16,15 @@ namespace {
 // Why a device was not read or set, as the console says it.
 constexpr int32_t kReplyForOther = 6365;
 constexpr int32_t kNoValue = 6366;
-constexpr int32_t kNotAcknowledged = 6367;
 constexpr int32_t kRefusedBy = 6368;
 constexpr int32_t kNotInListText = 6369;
-constexpr int32_t kBeyondLimits = 6370;
+constexpr int32_t kRefusedReads = 6370;
 constexpr int32_t kByCrateLibrary = 6371;
 constexpr int32_t kByServer = 6372;
+constexpr int32_t kNoReplyText = 6376;
+constexpr int32_t kConnectionLost = 6377;
+constexpr int32_t kReplyTooLong = 6378;
+constexpr int32_t kNameTooLong = 6379;
 
 // Leading blanks, an optional sign, digits; *digits says whether any came.
 // False when the number leaves 32 bits.
@@ -141,26 +144,51 @@ DeviceResult WriteReplyResult(const std::string& reply, const std::string& asked
   DeviceResult result;
   if (reply == kWriteError) {
     result.outcome = Outcome::Refused;
+    result.value = sent;
     return result;
   }
   result = ReadReplyResult(reply, asked);
-  if (result.outcome == Outcome::Done && result.value != sent) {
-    result.outcome = Outcome::OtherValue;  // what the server says it set
-    return result;
+  switch (result.outcome) {
+    case Outcome::OtherDevice: return result;
+    case Outcome::Done:
+      // What the server says it set; -77777 is its word for a device it
+      // does not have.
+      if (result.value == kNotInList) result.outcome = Outcome::NotListed;
+      else if (result.value != sent) result.outcome = Outcome::OtherValue;
+      else result.value = 0;
+      return result;
+    default:
+      result.outcome = Outcome::SetWithoutValue;
+      result.value = sent;
+      return result;
   }
-  result.value = 0;
-  return result;
 }
 
-std::string NotDoneReason(const DeviceResult& result, bool set) {
+bool IsSet(const DeviceResult& result) {
+  return result.outcome == Outcome::Done || result.outcome == Outcome::OtherValue ||
+         result.outcome == Outcome::SetWithoutValue;
+}
+
+std::string NotDoneReason(const DeviceResult& result) {
   switch (result.outcome) {
     case Outcome::OtherDevice: return FormatResText(kReplyForOther, result.otherName.c_str());
-    case Outcome::NoValue: return ResText(set ? kNotAcknowledged : kNoValue);
+    case Outcome::NoValue: return ResText(kNoValue);
+    case Outcome::NotListed: return ResText(kNotInListText);
     case Outcome::Refused: {
-      if (result.listed == Listed::No) return ResText(kNotInListText);
-      if (result.listed == Listed::Yes) return FormatResText(kBeyondLimits, static_cast<long>(result.value));
-      return FormatResText(kRefusedBy, ResText(result.crate ? kByCrateLibrary : kByServer));
+      const std::string by = ResText(result.crate ? kByCrateLibrary : kByServer);
+      if (!result.readAfter) return FormatResText(kRefusedBy, by.c_str());
+      if (result.readValue == kNotInList) return ResText(kNotInListText);
+      return FormatResText(kRefusedReads, by.c_str(), static_cast<long>(result.readValue));
     }
+    case Outcome::NoReply:
+      switch (result.failure) {
+        case Failure::NotSent: return ResText(kNameTooLong);
+        case Failure::NoReply: return ResText(kNoReplyText);
+        case Failure::ConnectionLost: return ResText(kConnectionLost);
+        case Failure::ReplyTooLong: return ResText(kReplyTooLong);
+        case Failure::None: return std::string();
+      }
+      return std::string();
     default: return std::string();
   }
 }

@@ -44,25 +44,36 @@ std::string WriteRequest(const std::string& name, int32_t value);
 // its first '=' (trailing blanks do not count), and only a reply naming the
 // device asked is taken for it.
 enum class Outcome {
-  Done,         // read (the value), or set and acknowledged
-  NoReply,      // the exchange failed: its box was shown
-  OtherDevice,  // the reply named another device (otherName)
-  NoValue,      // the reply held no value, or did not acknowledge the set
-  Refused,      // "*WDAC* error", or the crate library's 0
-  OtherValue,   // a set acknowledged with another value than was sent (value)
+  Done,            // read (the value), or set and acknowledged with the value sent
+  NoReply,         // the exchange failed (failure says how; a box said so)
+  OtherDevice,     // the reply named another device (otherName)
+  NoValue,         // a read reply held no value
+  Refused,         // "*WDAC* error", or the crate library's 0
+  OtherValue,      // a set acknowledged with another value than was sent (value)
+  SetWithoutValue, // a set acknowledged by a reply that names no value
+  NotListed,       // a set acknowledged with -77777: the device is not in the list
 };
 
-// Whether a device that refused a set is in the device list, as a read of
-// it after the refusal said (-77777: not in it).
-enum class Listed { Unknown, No, Yes };
+// Why an exchange gave no reply.
+enum class Failure {
+  None,
+  NotSent,         // no request can name the device (too long a name)
+  NoReply,         // none within the time (the time-out box)
+  ConnectionLost,  // sending or receiving failed, or the connection was closed
+  ReplyTooLong,    // the reply did not end within 2048 bytes
+};
 
 struct DeviceResult {
   Outcome outcome = Outcome::NoReply;
   int32_t value = 0;      // Done of a read; OtherValue: the value the server reported;
-                          // Refused: the value sent
+                          // Refused, SetWithoutValue: the value sent
   std::string otherName;  // OtherDevice: the name as it may be shown
   bool crate = false;     // from the crate library rather than the server
-  Listed listed = Listed::Unknown;  // Refused
+  Failure failure = Failure::None;  // NoReply
+  // Refused: what one read of the device after the refusal gave, when it
+  // gave a value (-77777: the device is not in the list).
+  bool readAfter = false;
+  int32_t readValue = 0;
 };
 
 // A read reply "name=value": the value is the text after the first '=' up
@@ -70,15 +81,21 @@ struct DeviceResult {
 // digits, the rest ignored). No '=', no digits or a number beyond 32 bits
 // is no value.
 DeviceResult ReadReplyResult(const std::string& reply, const std::string& asked);
-// A set is acknowledged by a reply naming the device with the value sent;
-// one naming it with another value is OtherValue, with that value.
+// Any reply to a set but exactly "*WDAC* error" (an empty one included)
+// means set. Where it names the device with a value, the value says what
+// was set (OtherValue when it is not the one sent, NotListed for -77777);
+// where it names no value, the set stands without one (SetWithoutValue);
+// a reply naming another device is no reply to this set.
 DeviceResult WriteReplyResult(const std::string& reply, const std::string& asked, int32_t sent);
-// What follows "not read" (set false) or "not set" in the console: why the
-// reply was not taken (" (reply for Q2)", " (refused by the server)"), or
-// nothing when a box has said it. A refusal by a device of the list is of
-// a value beyond its limits (the supplies refuse nothing else that is a
-// number); one not in the list is said to be that.
-std::string NotDoneReason(const DeviceResult& result, bool set);
+// A set the supply took: acknowledged with the value sent, another value or
+// none.
+bool IsSet(const DeviceResult& result);
+// What follows "not read" or "not set" in the console: why the
+// reply was not taken (" (reply for Q2)", " (no reply)"), or what is known
+// of a refusal (" (refused by the server; it reads -900)", " (not in
+// DEVICE.LIS)"). The supplies' limits are not known to the framework, so a
+// refusal is never said to be of a value beyond them.
+std::string NotDoneReason(const DeviceResult& result);
 bool IsDenyReply(const std::string& reply);
 // A reply that names another device than the one asked ("QT1=1200" when
 // QT2 was asked): an earlier request's, which the device's own may follow.

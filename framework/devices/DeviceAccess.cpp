@@ -128,22 +128,25 @@ int32_t DeviceAccess::Set(const char* name, int32_t value, dacwire::DeviceResult
   if (open && crate) {
     result.outcome = setDac(name, value) != 0 ? dacwire::Outcome::Done : dacwire::Outcome::Refused;
     result.crate = true;
+    result.value = result.outcome == dacwire::Outcome::Refused ? value : 0;
   } else if (open) {
     uintptr_t socket = window.dacSocket;
     DacServerWrite(&socket, name, value, &result);
     window.dacSocket = socket;
   }
   if (result.outcome == dacwire::Outcome::Refused) {
-    // A refusal does not say why: a device missing from the list, or a
-    // value beyond the device's limits. One read tells them apart.
-    result.value = value;
+    // A refusal does not say why. One read says what is known: a device
+    // missing from the list, or the value it holds now (its limits are the
+    // supply's own, not known here). A crate library without GetDac only
+    // says that it refused.
     int32_t now = 0;
-    if (!crate || getDac) {
-      if (Get(name, &now)) result.listed = now == dacwire::kNotInList ? dacwire::Listed::No : dacwire::Listed::Yes;
+    if ((!crate || getDac) && Get(name, &now)) {
+      result.readAfter = true;
+      result.readValue = now;
     }
   }
   if (why) *why = result;
-  return result.outcome == dacwire::Outcome::Done ? 1 : 0;
+  return dacwire::IsSet(result) ? 1 : 0;
 }
 
 bool DeviceAccess::Get(const char* name, int32_t* value, dacwire::DeviceResult* why) {

@@ -255,12 +255,50 @@ void ConsoleWindow::Focus() {
   if (edit) edit->SetFocus();
 }
 
+// ---- keys ---------------------------------------------------------------------
+
+namespace {
+
+// Keys that change the text without writing a character of their own.
+bool WritesNoCharacter(int32_t code) { return code == VK_ESCAPE || code == '\r' || code == '\b'; }
+
+}  // namespace
+
+LRESULT ConsoleWindow::OnKeyDown(int32_t key) {
+  if (!TextWindow::OnKeyDown(key)) return 0;
+  // Delete, and Shift+Insert's paste, change the text at a key-down.
+  if (typingHeld && (key == VK_DELETE || key == VK_INSERT)) return 0;
+  return 1;
+}
+
+LRESULT ConsoleWindow::OnChar(int32_t code) {
+  if (!TextWindow::OnChar(code)) return 0;
+  if (typingHeld) return 0;
+  // Backspace on the empty answer line would join it to the line above,
+  // whose first letter would then be taken for the answer (a table's 'S'
+  // sends its values); Escape and Enter would answer nothing at all.
+  if (waiting && WritesNoCharacter(code)) {
+    keyAnswer = static_cast<char>(code);
+    return 0;
+  }
+  return 1;
+}
+
 #if !KV_CONSOLE_EDITOR
 char ConsoleWindow::WaitForAnswer() {
   char line[kAnswerLine];
+  struct Waiting {
+    ConsoleWindow& console;
+    explicit Waiting(ConsoleWindow& c) : console(c) {
+      console.waiting = true;
+      console.keyAnswer = 0;
+    }
+    ~Waiting() { console.waiting = false; }
+  } scope(*this);
   // Ends on a user close (WM_CLOSE included), when the window went with its
   // owner, and when the program quits: no input would come.
   while (!closeRequest && !released && hwnd && !QuitRequested()) {
+    if (keyAnswer) return keyAnswer;
     line[0] = '\0';
     int32_t length = edit->GetLine(edit->GetLineCount() - 1, line, sizeof line);
     // A message (the typed answer) ends the step at once, and the line is
@@ -269,6 +307,7 @@ char ConsoleWindow::WaitForAnswer() {
       line[0] = '\0';
       length = edit->GetLine(edit->GetLineCount() - 1, line, sizeof line);
     }
+    if (keyAnswer) return keyAnswer;
     if (length != 0) return line[0];
   }
   return 0;

@@ -53,6 +53,11 @@ public:
   LRESULT OnDestroy() override;                           // 3
   LRESULT OnClose() override;                             // 4: the user's close
   LRESULT OnSize(int32_t width, int32_t height) override;  // 20
+  // While the console waits for an answer, a key that writes no character
+  // (Escape, Enter, Backspace) is the answer itself; while typing is held,
+  // nothing typed reaches the text.
+  LRESULT OnKeyDown(int32_t key) override;                // 9
+  LRESULT OnChar(int32_t code) override;                  // 11
 
   // Inserts the text and CR LF at the caret, replacing the selection.
   void AppendLine(const char* text);
@@ -73,9 +78,15 @@ public:
   void Clear();
   void DisableClose();  // greys Close; Ctrl+Y still closes
   // Waits, pumping messages, until the last line holds a character and
-  // returns that character as typed; 0 when the console was closed (or the
-  // program is quitting) before one came.
+  // returns that character as typed, or until a key that writes none is
+  // typed into the console (Escape 27, Enter 13, Backspace 8, returned as
+  // such and not written); 0 when the console was closed (or the program
+  // is quitting) before one came.
   char WaitForAnswer();
+  // While a command writes what it is doing and serves messages meanwhile
+  // (a device exchange), a key typed into the console would land in the
+  // middle of its lines: held, typing changes nothing of the text.
+  void HoldTyping(bool held) { typingHeld = held; }
 #endif
   int32_t IsDestroyed() const { return released; }
 
@@ -106,6 +117,9 @@ private:
 
   int32_t closeRequest = 0;
   int32_t released = 0;
+  bool waiting = false;   // WaitForAnswer runs
+  char keyAnswer = 0;     // a key that writes no character, typed while waiting
+  bool typingHeld = false;
   StringEdit* edit = nullptr;
 #if !KV_CONSOLE_EDITOR
   HMENU systemMenu = nullptr;

@@ -24,6 +24,9 @@ const char kKeyCharacters[] = "ABCDEFGILOPQRST13";
 
 LRESULT FrameworkWindow::OnCommand(int32_t id) {
   if (!started) return 0;
+  // Disabled, the window has a dialog, box or print job over it: a command
+  // posted meanwhile would run nested inside that modal state.
+  if (!IsWindowEnabled(hwnd)) return 0;
   if (id == CMD_TYPED) {
     TypedCommand('\0');
   } else if (id >= CMD_KEY_A && id <= CMD_KEY_3) {

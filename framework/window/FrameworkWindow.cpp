@@ -160,10 +160,14 @@ void FrameworkWindow::CheckScratchDirectory() {
   std::string folder = ScratchDirectory;
   if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
   const DWORD attributes = GetFileAttributesA(folder.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES)
-    ReportError(this, "%s", FormatResText(IDS_SCRATCH_MISSING, ScratchDirectory).c_str());
-  else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
-    ReportError(this, "%s", FormatResText(IDS_SCRATCH_NOT_FOLDER, ScratchDirectory).c_str());
+  int32_t message = 0;
+  if (attributes == INVALID_FILE_ATTRIBUTES) message = IDS_SCRATCH_MISSING;
+  else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) message = IDS_SCRATCH_NOT_FOLDER;
+  if (!message) return;
+  // Said to the user in the "Info" box, as the commands say what they find:
+  // the library's report box would be captioned by the window's kind.
+  const std::string text = FormatResText(message, ScratchDirectory);
+  MessageDialog info(MessageDialog::kInformation, this, text.c_str());
 }
 
 void FrameworkWindow::CreateToolbar() {
@@ -198,7 +202,50 @@ void FrameworkWindow::TileBackground(Device* device, HDC dc) {
   DeleteObject(bitmap);
 }
 
+namespace {
+
+struct ModalSearch {
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK FindModal(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<ModalSearch*>(data);
+  if (!IsWindowVisible(window)) return TRUE;  // a bar's hidden owner: the bar leaves the program usable
+  if (!IsWindowEnabled(window)) {
+    // Disabled by what runs over it: a dialog, a box, a file dialog, a print job.
+    HWND popup = GetLastActivePopup(window);
+    search->found = popup && popup != window && IsWindowVisible(popup) ? popup : window;
+    return FALSE;
+  }
+  char name[16] = "";
+  GetClassNameA(window, name, sizeof name);
+  if (std::strcmp(name, "#32770") == 0 && !GetWindow(window, GW_OWNER) && IsWindowEnabled(window)) {
+    search->found = window;  // a box of no owner (the device boxes, the library's reports)
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+HWND FrameworkWindow::ModalWindowOpen() const {
+  ModalSearch search;
+  EnumThreadWindows(GetCurrentThreadId(), FindModal, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 LRESULT FrameworkWindow::OnClose() {
+  // A dialog, box or print job of the program ends before the program
+  // does: ended from under it by the quit, its command would go on in a
+  // loop that is already ending (a file dialog on the stack then crashes).
+  // The quit is refused meanwhile, as a disabled window refuses its input,
+  // and the window in the way comes forward.
+  if (HWND modal = ModalWindowOpen()) {
+    SetForegroundWindow(modal);
+    FlashWindow(modal, TRUE);
+    MessageBeep(MB_OK);
+    return 0;
+  }
   MessageDialog question(MessageDialog::kQuestion, this, "Do You really want to quit ?");
   if (question.GetResult() == 1) OnDestroy();
   return 0;
@@ -217,7 +264,7 @@ LRESULT FrameworkWindow::OnDestroy() {
 LRESULT FrameworkWindow::OnSysCommand(int32_t) {
   // The whole wParam: the low four bits of system commands are Windows' own.
   if (lastWParam == CMD_ABOUT) {
-    if (started) AboutSequence();
+    if (started && IsWindowEnabled(hwnd)) AboutSequence();
     return 1;
   }
   return DefaultProcessing();

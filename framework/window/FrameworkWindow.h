@@ -41,6 +41,10 @@ public:
   void DispatchCommand(int32_t id, const char* text);
   void AboutSequence();
   void UpdateEngineModeMenu();
+  // A window of the program in a modal state that a quit must not cut
+  // short (a dialog, box, file dialog or print job, or the window it
+  // disabled); null when there is none.
+  HWND ModalWindowOpen() const;
 
   // Engine runs: mode 0 graphic, 1 standard (2, as a process only: the
   // standard run after a failed graphic run). In-process returns the

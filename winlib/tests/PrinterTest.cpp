@@ -131,7 +131,6 @@ TEST_F(PrinterTest, UnreadableEntriesAreReportedAndNoJobStarts) {
     const char* what;
     const char* value;  // null: no entry at all
   } cases[] = {
-      {"no entry", nullptr},
       {"device only", "KvPrinter"},
       {"no driver", "KvPrinter,,CUPS:KvPrinter"},
       {"device name too long", nullptr},
@@ -139,8 +138,8 @@ TEST_F(PrinterTest, UnreadableEntriesAreReportedAndNoJobStarts) {
   };
   std::string tooLongDevice = longName + ",wineps.drv,CUPS:KvPrinter";
   std::string tooLongPort = "KvPrinter,wineps.drv,CUPS:" + longName;
-  cases[3].value = tooLongDevice.c_str();
-  cases[4].value = tooLongPort.c_str();
+  cases[2].value = tooLongDevice.c_str();
+  cases[3].value = tooLongPort.c_str();
   JobWindow window;
   for (const Case& c : cases) {
     gReports.clear();
@@ -156,6 +155,22 @@ TEST_F(PrinterTest, UnreadableEntriesAreReportedAndNoJobStarts) {
     EXPECT_EQ(printer.EndJob(&window), 0) << c.what;
     EXPECT_EQ(gReports.size(), 1u) << c.what;
   }
+}
+
+// Without an entry, the spooler's own default printer: a printer added
+// since the entry was written, or one the entry lost.
+TEST_F(PrinterTest, WithoutAnEntryTheSpoolersPrinterIsTaken) {
+  ASSERT_FALSE(PrinterFile().empty()) << "KV_PRINTER_FILE is not set: no CUPS printer in the Wine session";
+  ReadDefaultPrinterEntry(256);
+  ProfileEntry entry;
+  entry.Set(nullptr);
+  EXPECT_EQ(ReadDefaultPrinterEntry(256), "KvPrinter,wineps.drv,CUPS:KvPrinter");
+  EXPECT_EQ(ReadDefaultPrinterEntry(20), "") << "an entry that does not fit is none";
+  Printer printer;
+  EXPECT_STREQ(printer.deviceName, "KvPrinter");
+  EXPECT_STREQ(printer.driverName, "wineps.drv");
+  EXPECT_NE(printer.GetHDC(), nullptr);
+  EXPECT_TRUE(gReports.empty());
 }
 
 TEST_F(PrinterTest, StubsOfWinesSpoolerAreNotEntries) {

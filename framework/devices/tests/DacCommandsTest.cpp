@@ -5,11 +5,13 @@
 #include "DeviceTestSupport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "ConsoleWindow.h"
+#include "MessagePump.h"
 #include "GraphicDataReader.h"
 #include "OutputTables.h"
 #include "res/FrameworkIds.h"
@@ -480,7 +482,7 @@ TEST_F(DacCommandsTest, GetDacsTakesOnlyWhatTheServerSaidOfEachDevice) {
        {"QT3  not read (no value)"}, {}},
       {"a trickling server", Serving(kSupplies, devicetest::Trickle("RDAC QT1", "QT1=1999" + std::string(12, ' '))),
        {false, false, false},
-       {"QT1  not read", "QT2  not read", "QT3  not read"},
+       {"QT1  not read (no reply)", "QT2  not read (connection lost)", "QT3  not read (connection lost)"},
        {"Timeout Error while receiving data.", "Error while selecting socket.", "Error while selecting socket."}},
       {"a server that closes mid-reply",
        Serving(kSupplies,
@@ -490,10 +492,10 @@ TEST_F(DacCommandsTest, GetDacsTakesOnlyWhatTheServerSaidOfEachDevice) {
                  shutdown(s, SD_SEND);
                  return true;
                }),
-       {true, false, false}, {"QT2  not read", "QT3  not read"},
+       {true, false, false}, {"QT2  not read (connection lost)", "QT3  not read (connection lost)"},
        {"Disconnected from server, shall I try to reconnect ?"}},
       {"an oversized reply", Serving(kSupplies, devicetest::Answer("RDAC QT2", "QT2=" + std::string(3000, '7'))),
-       {true, false, false}, {"QT2  not read", "QT3  not read"},
+       {true, false, false}, {"QT2  not read (reply too long)", "QT3  not read (connection lost)"},
        {"Reply of the DAC server longer than 2048 bytes.", "Error while selecting socket."}},
       // The records cover -2000 to 2000: a value beyond is none of these supplies'.
       {"values far outside the calibration",
@@ -529,6 +531,31 @@ TEST_F(DacCommandsTest, GetDacsTakesOnlyWhatTheServerSaidOfEachDevice) {
     EXPECT_EQ(Deck(), deck) << "a card changes only where its value was read";
     EXPECT_EQ(DacBoxes(seen.boxes), c.boxes);
   }
+}
+
+// A label no request can carry is not read, and the line says why however
+// long the label is.
+TEST_F(DacCommandsTest, GetDacsSaysWhyALongLabelIsNotRead) {
+  const std::string label = "QT2" + std::string(107, 'L');
+  std::string deck = kHostileDeck;
+  deck.replace(deck.find("/QT2/"), 5, "/" + label + "/");
+  fixture::WriteAll(window->for001Path, deck);
+  std::vector<std::string> requests;
+  auto server = std::make_unique<Peer>(Serving(kSupplies, [&requests](SOCKET, const std::string& r) {
+    requests.push_back(r);
+    return false;
+  }));
+  std::strcpy(DevicePort, ("127.0.0.1$" + std::to_string(server->Port())).c_str());
+  Seen seen = RunCommand(window, CMD_GET_DACS, "Insert DACs into FOR001.DAT", 'n');
+  server.reset();  // its requests are all in
+  // The console breaks the long word to fit its width: compared without blanks.
+  std::string shown;
+  for (char c : seen.console)
+    if (c != ' ') shown += c;
+  EXPECT_NE(shown.find(label + "notread(nametoolongfortheserver)"), std::string::npos) << seen.console;
+  EXPECT_NE(seen.console.find("QT3 :    500"), std::string::npos) << "the next device is read";
+  EXPECT_EQ(Deck(), deck);
+  EXPECT_EQ(requests, (std::vector<std::string>{"test TCP", "RDAC QT1", "RDAC QT3"}));
 }
 
 // Two cards of one label are one supply (split halves, magnets in series):
@@ -585,48 +612,79 @@ TEST_F(DacCommandsTest, GetDacsReadsEachDeviceOnceForAllItsCards) {
 
 namespace {
 
-TEST_F(DacCommandsTest, DacTableValuesAreSetOnlyWhereTheServerAcknowledgedThem) {
+// A fault that answers every set with this text: a server written to the
+// wire format, which counts any reply but "*WDAC* error" as set.
+devicetest::Fault AnswerEverySet(const std::string& text) {
+  return [text](SOCKET s, const std::string& r) {
+    if (r.compare(0, 5, "WDAC ") != 0) return false;
+    Peer::Reply(s, text);
+    return true;
+  };
+}
+
+TEST_F(DacCommandsTest, DacTableValuesAreSetAsTheServersReplySays) {
   std::vector<fixture::InfoBox> run = fixture::RunAnsweringInfo(window, CMD_GRAPHIC_RUN);
   ASSERT_EQ(EngineErrorFlag, 0) << "the engine refused the deck";
-  const devicetest::DeviceValues supplies = {{"QA", 0}, {"Q7", 0}, {"*Q9", 0}};
+  const devicetest::DeviceValues supplies = {{"QA", -900}, {"Q7", 0}, {"*Q9", 0}};
   const std::string nul(1, '\0');
   const std::string qa = "WDAC QA 1752";
+  const std::string setQ7 = "Q7   set to    400", setQ9 = "*Q9  set to    400";
   const struct {
     const char* what;
     devicetest::Fault fault;
     std::vector<std::string> lines;  // QA, Q7, *Q9
   } cases[] = {
-      {"an honest server", nullptr, {"QA   set to   1752", "Q7   set to    400", "*Q9  set to    400"}},
-      // A refusal is followed by one read: the device is in the list, so
-      // the value was beyond its limits.
+      {"an honest server", nullptr, {"QA   set to   1752", setQ7, setQ9}},
+      // A server that acknowledges every set with an empty text, or *OK*:
+      // each was set, and the reply says to what no more.
+      {"a server answering every set with an empty text", AnswerEverySet(""),
+       {"QA   set to   1752 (the server's reply gives no value)",
+        "Q7   set to    400 (the server's reply gives no value)",
+        "*Q9  set to    400 (the server's reply gives no value)"}},
+      {"a server answering every set with *OK*", AnswerEverySet("*OK*"),
+       {"QA   set to   1752 (the server's reply gives no value)",
+        "Q7   set to    400 (the server's reply gives no value)",
+        "*Q9  set to    400 (the server's reply gives no value)"}},
+      {"a reply naming the device but no value", devicetest::Answer(qa, "QA=" + nul),
+       {"QA   set to   1752 (the server's reply gives no value)", setQ7, setQ9}},
+      {"a reply without a name", devicetest::Answer(qa, "garbage" + nul),
+       {"QA   set to   1752 (the server's reply gives no value)", setQ7, setQ9}},
+      {"another value acknowledged", devicetest::Answer(qa, "QA=1753" + nul),
+       {"QA   set to   1753, not 1752 as sent", setQ7, setQ9}},
+      {"an acknowledgement of a device not in the list", devicetest::Answer(qa, "QA=-77777" + nul),
+       {"QA   not set (not in DEVICE.LIS)", setQ7, setQ9}},
+      // A refusal is followed by one read, which says what the supply holds.
       {"a refusal", devicetest::Answer(qa, "*WDAC* error" + nul),
-       {"QA   not set (1752 beyond its limits)", "Q7   set to    400", "*Q9  set to    400"}},
+       {"QA   not set (refused by the server; it reads -900)", setQ7, setQ9}},
       {"a refusal of a device the list does not hold",
        [qa](SOCKET s, const std::string& r) {
          if (r != qa && r != "RDAC QA") return false;
          Peer::Reply(s, r == qa ? "*WDAC* error" : "QA=-77777");
          return true;
        },
-       {"QA   not set (not in DEVICE.LIS)", "Q7   set to    400", "*Q9  set to    400"}},
+       {"QA   not set (not in DEVICE.LIS)", setQ7, setQ9}},
       {"a refusal, and no value read after it",
        [qa](SOCKET s, const std::string& r) {
          if (r != qa && r != "RDAC QA") return false;
          Peer::Reply(s, r == qa ? "*WDAC* error" : "QA=");
          return true;
        },
-       {"QA   not set (refused by the server)", "Q7   set to    400", "*Q9  set to    400"}},
-      {"an empty reply", devicetest::Answer(qa, nul),
-       {"QA   not set (not acknowledged)", "Q7   set to    400", "*Q9  set to    400"}},
-      {"a reply without the value", devicetest::Answer(qa, "garbage" + nul),
-       {"QA   not set (not acknowledged)", "Q7   set to    400", "*Q9  set to    400"}},
-      {"another value acknowledged", devicetest::Answer(qa, "QA=1753" + nul),
-       {"QA   set to   1753, not 1752 as sent", "Q7   set to    400", "*Q9  set to    400"}},
+       {"QA   not set (refused by the server)", setQ7, setQ9}},
       {"a reply naming another device", devicetest::Answer(qa, "Q7=1752" + nul),
-       {"QA   not set (reply for Q7)", "Q7   set to    400", "*Q9  set to    400"}},
-      {"a stale extra acknowledgement", AnswerTwice(supplies, qa),
-       {"QA   set to   1752", "Q7   set to    400", "*Q9  set to    400"}},
+       {"QA   not set (reply for Q7)", setQ7, setQ9}},
+      {"a stale extra acknowledgement", AnswerTwice(supplies, qa), {"QA   set to   1752", setQ7, setQ9}},
       {"every acknowledgement sent twice, the copy later and changed", EchoLater(supplies),
-       {"QA   set to   1752", "Q7   set to    400", "*Q9  set to    400"}},
+       {"QA   set to   1752", setQ7, setQ9}},
+      // After a box, the line says what the box said.
+      {"no reply", [qa](SOCKET, const std::string& r) { return r == qa; },
+       {"QA   not set (no reply)", "Q7   not set (connection lost)", "*Q9  not set (connection lost)"}},
+      {"a server that closes",
+       [qa](SOCKET s, const std::string& r) {
+         if (r != qa) return false;
+         shutdown(s, SD_SEND);
+         return true;
+       },
+       {"QA   not set (connection lost)", "Q7   not set (connection lost)", "*Q9  not set (connection lost)"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -635,6 +693,85 @@ TEST_F(DacCommandsTest, DacTableValuesAreSetOnlyWhereTheServerAcknowledgedThem) 
     const std::string text = SendTableValues(window, c.lines.size());
     EXPECT_EQ(devicetest::Lines(text), c.lines) << text;
   }
+}
+
+// A quit asked for while S waits for a supply's reply: Yes ends the command
+// with no further supply set (its console, which would list them, goes with
+// the program).
+TEST_F(DacCommandsTest, AQuitDuringSSetsNoFurtherSupply) {
+  std::vector<fixture::InfoBox> run = fixture::RunAnsweringInfo(window, CMD_GRAPHIC_RUN);
+  ASSERT_EQ(EngineErrorFlag, 0) << "the engine refused the deck";
+  const devicetest::DeviceValues supplies = {{"QA", 0}, {"Q7", 0}, {"*Q9", 0}};
+  std::atomic<bool> asked{false};
+  std::vector<std::string> requests;
+  auto server = std::make_unique<Peer>(Serving(supplies, [&](SOCKET s, const std::string& r) {
+    requests.push_back(r);
+    if (r != "WDAC QA 1752") return false;
+    asked = true;
+    Sleep(1500);
+    Peer::Reply(s, "QA=1752");
+    return true;
+  }));
+  std::strcpy(DevicePort, ("127.0.0.1$" + std::to_string(server->Port())).c_str());
+  GraphicDataReader reader(window->for002Path, "", window->for001Path);
+  ConsoleWindow* console = new ConsoleWindow(SW_SHOWNORMAL, "Quad DACs", 10, 10, 400, 300);
+  guitest::GuiDriver driver(30000);
+  driver.Until("QA's reply awaited", [&] { return asked.load(); });
+  driver.Do("the quit", [&] { PostMessageA(window->GetHwnd(), WM_CLOSE, 0, 0); });
+  driver.WaitFor("the question", [] { return guitest::FindDialogWithText("Static", "Do You really want to quit ?"); })
+      .Click(IDYES);
+  driver.Start();
+  window->SetDacsFromTable(GatherTableRows(reader, kTableQuadDacs), kTableQuadDacs, console);
+  EXPECT_TRUE(driver.Finish()) << driver.Report();
+  delete console;
+  server.reset();  // its requests are all in
+  MSG msg;
+  EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the program would not end";
+  ForgetQuitRequest();
+  EXPECT_EQ(requests, (std::vector<std::string>{"test TCP", "WDAC QA 1752"}));
+}
+
+// A key typed while S waits for a reply is not written into the console,
+// nor does it end the command: the key after the list does.
+TEST_F(DacCommandsTest, AKeyTypedWhileSWaitsIsNotWritten) {
+  std::vector<fixture::InfoBox> run = fixture::RunAnsweringInfo(window, CMD_GRAPHIC_RUN);
+  ASSERT_EQ(EngineErrorFlag, 0) << "the engine refused the deck";
+  const devicetest::DeviceValues supplies = {{"QA", 0}, {"Q7", 0}, {"*Q9", 0}};
+  bool typed = false;
+  Peer server(Serving(supplies, [&typed](SOCKET s, const std::string& r) {
+    if (r != "WDAC Q7 400") return false;
+    for (int i = 0; i < 100 && !typed; ++i) Sleep(20);
+    Sleep(200);
+    Peer::Reply(s, "Q7=400");
+    return true;
+  }));
+  std::strcpy(DevicePort, ("127.0.0.1$" + std::to_string(server.Port())).c_str());
+  GraphicDataReader reader(window->for002Path, "", window->for001Path);
+  ConsoleWindow* console = new ConsoleWindow(SW_SHOWNORMAL, "Quad DACs", 10, 10, 400, 300);
+  HWND edit = console->GetEditHwnd();
+  std::string listed, atEnd;
+  guitest::GuiDriver driver(30000);
+  driver.Until("QA set", [&] { return guitest::TextOf(edit).find("QA ") != std::string::npos; });
+  driver.Do("keys typed while Q7's reply is awaited", [&] {
+    SetFocus(edit);
+    for (char c : std::string("xy\b\r")) PostMessageA(edit, WM_CHAR, static_cast<WPARAM>(c), 1);
+    PostMessageA(edit, WM_KEYDOWN, VK_DELETE, 1);
+  });
+  driver.Pause(100).Do("", [&] { typed = true; });
+  driver.Until("every value listed", [&] {
+    listed = guitest::TextOf(edit);
+    return listed.find("*Q9") != std::string::npos;
+  });
+  driver.Pause(300).Do("the key after the list", [&] {
+    atEnd = guitest::TextOf(edit);
+    PostMessageA(edit, WM_CHAR, 'z', 1);
+  });
+  driver.Start();
+  window->SetDacsFromTable(GatherTableRows(reader, kTableQuadDacs), kTableQuadDacs, console);
+  EXPECT_TRUE(driver.Finish()) << driver.Report();
+  EXPECT_EQ(atEnd, "QA   set to   1752\r\nQ7   set to    400\r\n*Q9  set to    400\r\n")
+      << "the command ended on a key typed during the exchange, or the key was written";
+  delete console;
 }
 
 }  // namespace
@@ -690,7 +827,7 @@ TEST_F(DacCommandsTest, STheCardsOfOneLabelSendOneSettingOrNone) {
   std::strcpy(DevicePort, "COM1:");
   fixture::WriteAll(start + "\\DEVICE.LIS", "QT1 0 -2000 2000\r\nQT2 0 -400 400\r\nQT3 0\r\nQT4 0\r\n");
   EXPECT_EQ(devicetest::Lines(SendRows(window, rows, lines.size())),
-            (std::vector<std::string>{"QT1  set to   1200", "QT2  not set (500 beyond its limits)",
+            (std::vector<std::string>{"QT1  set to   1200", "QT2  not set (refused by the crate library; it reads 0)",
                                       "QT3  not set (its cards need 100 and 200)",
                                       "QT4  not set (a card of it has no setting)",
                                       "QT6  not set (no setting gives its field)"}));

@@ -121,28 +121,36 @@ TEST(DacWireTest, AReadReplyIsTakenOnlyForTheDeviceAskedAndOnlyWithAValue) {
   EXPECT_FALSE(dacwire::IsDenyReply(" *DENY*"));
 }
 
-TEST(DacWireTest, ASetIsDoneOnlyWhenTheSupplyAcknowledgesIt) {
+// Any reply but exactly "*WDAC* error" means set; the value it names, if
+// any, says what was set.
+TEST(DacWireTest, ASetIsAnyReplyButTheRefusal) {
   const struct {
     const char* reply;
     Outcome outcome;
-    int32_t value;  // what the server said it set
+    int32_t value;  // what the server said it set, or the value sent
+    bool set;
   } cases[] = {
-      {"QA=1752", Outcome::Done, 0},
-      {"QA  =1752", Outcome::Done, 0},
-      {"*WDAC* error", Outcome::Refused, 0},
-      {"*WDAC* error ", Outcome::NoValue, 0},
-      {"", Outcome::NoValue, 0},
-      {"garbage", Outcome::NoValue, 0},
-      {"QA=", Outcome::NoValue, 0},
-      {"QA=1753", Outcome::OtherValue, 1753},  // set, but not to the value sent
-      {"QA=-2147483648", Outcome::OtherValue, INT32_MIN},
-      {"QB=1752", Outcome::OtherDevice, 0},
+      {"QA=1752", Outcome::Done, 0, true},
+      {"QA  =1752", Outcome::Done, 0, true},
+      {"QA=1753", Outcome::OtherValue, 1753, true},  // set, but not to the value sent
+      {"QA=-2147483648", Outcome::OtherValue, INT32_MIN, true},
+      {"", Outcome::SetWithoutValue, 1752, true},
+      {"*OK*", Outcome::SetWithoutValue, 1752, true},
+      {"garbage", Outcome::SetWithoutValue, 1752, true},
+      {"QA=", Outcome::SetWithoutValue, 1752, true},
+      {"QA=x5", Outcome::SetWithoutValue, 1752, true},
+      {"*WDAC* error ", Outcome::SetWithoutValue, 1752, true},  // not exactly the refusal
+      {"*WDAC* error", Outcome::Refused, 1752, false},
+      {"QA=-77777", Outcome::NotListed, -77777, false},  // the wire's word for no such device
+      {"QB=1752", Outcome::OtherDevice, 0, false},
   };
   for (const auto& c : cases) {
     const dacwire::DeviceResult r = dacwire::WriteReplyResult(c.reply, "QA", 1752);
     EXPECT_EQ(r.outcome, c.outcome) << c.reply;
     EXPECT_EQ(r.value, c.value) << c.reply;
+    EXPECT_EQ(dacwire::IsSet(r), c.set) << c.reply;
   }
+  EXPECT_FALSE(dacwire::IsSet(dacwire::DeviceResult())) << "no reply";
 }
 
 TEST(DacWireTest, AReplyNamingAnotherDeviceIsAnEarlierRequests) {
@@ -161,27 +169,47 @@ TEST(DacWireTest, AReplyNamingAnotherDeviceIsAnEarlierRequests) {
 }
 
 TEST(DacWireTest, TheConsoleSaysWhyAReplyWasNotTaken) {
-  dacwire::DeviceResult r;
-  EXPECT_EQ(dacwire::NotDoneReason(r, false), "") << "no reply: its box said so";
-  r.outcome = Outcome::OtherDevice;
-  r.otherName = "QT1";
-  EXPECT_EQ(dacwire::NotDoneReason(r, false), " (reply for QT1)");
-  EXPECT_EQ(dacwire::NotDoneReason(r, true), " (reply for QT1)");
-  r.outcome = Outcome::NoValue;
-  EXPECT_EQ(dacwire::NotDoneReason(r, false), " (no value)");
-  EXPECT_EQ(dacwire::NotDoneReason(r, true), " (not acknowledged)");
-  r.outcome = Outcome::Refused;
-  r.value = 2059;
-  EXPECT_EQ(dacwire::NotDoneReason(r, true), " (refused by the server)");
-  r.crate = true;
-  EXPECT_EQ(dacwire::NotDoneReason(r, true), " (refused by the crate library)");
-  // What a read after the refusal told of the device.
-  r.listed = dacwire::Listed::No;
-  EXPECT_EQ(dacwire::NotDoneReason(r, true), " (not in DEVICE.LIS)");
-  r.listed = dacwire::Listed::Yes;
-  EXPECT_EQ(dacwire::NotDoneReason(r, true), " (2059 beyond its limits)");
-  r.crate = false;
-  EXPECT_EQ(dacwire::NotDoneReason(r, true), " (2059 beyond its limits)");
+  using dacwire::Failure;
+  const auto result = [](Outcome outcome) {
+    dacwire::DeviceResult r;
+    r.outcome = outcome;
+    return r;
+  };
+  dacwire::DeviceResult other = result(Outcome::OtherDevice);
+  other.otherName = "QT1";
+  dacwire::DeviceResult crate = result(Outcome::Refused), read = result(Outcome::Refused);
+  crate.crate = true;
+  read.readAfter = true;
+  read.readValue = -900;
+  dacwire::DeviceResult crateRead = read, absent = read;
+  crateRead.crate = true;
+  absent.readValue = -77777;
+  const auto failed = [&](Failure failure) {
+    dacwire::DeviceResult r = result(Outcome::NoReply);
+    r.failure = failure;
+    return r;
+  };
+  const struct {
+    dacwire::DeviceResult result;
+    const char* reason;
+  } cases[] = {
+      {other, " (reply for QT1)"},
+      {result(Outcome::NoValue), " (no value)"},
+      {result(Outcome::NotListed), " (not in DEVICE.LIS)"},
+      // A refusal says what is known: who refused, and what a read after it gave.
+      {result(Outcome::Refused), " (refused by the server)"},
+      {crate, " (refused by the crate library)"},
+      {read, " (refused by the server; it reads -900)"},
+      {crateRead, " (refused by the crate library; it reads -900)"},
+      {absent, " (not in DEVICE.LIS)"},
+      // No reply: what the box said, on the line too.
+      {failed(Failure::NoReply), " (no reply)"},
+      {failed(Failure::ConnectionLost), " (connection lost)"},
+      {failed(Failure::ReplyTooLong), " (reply too long)"},
+      {failed(Failure::NotSent), " (name too long for the server)"},
+      {result(Outcome::Done), ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dacwire::NotDoneReason(c.result), c.reason);
 }
 
 TEST(DacWireTest, ATableRowNamesItsLabelAndItsSetting) {

@@ -138,8 +138,8 @@ TEST_F(DeviceAccessTest, ServerReadsAndSetsValues) {
   EXPECT_EQ(refused, 0);
   EXPECT_EQ(unknown, 0);
   // The server's refusal says no reason: the read after it does.
-  EXPECT_EQ(dacwire::NotDoneReason(beyond, true), " (777 beyond its limits)");
-  EXPECT_EQ(dacwire::NotDoneReason(absent, true), " (not in DEVICE.LIS)");
+  EXPECT_EQ(dacwire::NotDoneReason(beyond), " (refused by the server; it reads 77)");
+  EXPECT_EQ(dacwire::NotDoneReason(absent), " (not in DEVICE.LIS)");
   EXPECT_EQ(q1, 1234);
   EXPECT_EQ(missing, -77777);
   EXPECT_EQ(q2, 77);

@@ -262,7 +262,8 @@ inline std::string Unwrapped(const std::string& text) {
     }
     joined += "\r\n";
   }
-  if (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0) joined.resize(joined.size() - 2);
+  if (joined.size() >= 2 && (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0))
+    joined.resize(joined.size() - 2);
   return joined;
 }
 

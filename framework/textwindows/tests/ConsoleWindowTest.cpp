@@ -270,6 +270,71 @@ TEST_F(ConsoleWindowTest, TypedAnswerEndsTheWaitAndStays) {
   EXPECT_EQ(console->IsDestroyed(), 0);
 }
 
+// A key that writes no character answers by itself: Escape closes a table
+// ("another key closes it"), and Backspace cannot join the empty answer
+// line to the line above, whose first letter would then be the answer.
+TEST_F(ConsoleWindowTest, AKeyThatWritesNoCharacterIsTheAnswer) {
+  const struct {
+    UINT key;
+    char answer;
+  } cases[] = {{VK_ESCAPE, 27}, {VK_RETURN, '\r'}, {VK_BACK, '\b'}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    auto console = Make("Keys");
+    console->AppendLine("S1       1200");
+    console->GoEnd();
+    bool returned = false;
+    GuiDriver driver;
+    driver.Pause(200).Key(c.key).Pause(1000).Do("end a wait the key did not end", [&] {
+      if (!returned) SendMessageA(console->GetHwnd(), WM_CLOSE, 0, 0);
+    });
+    driver.Start();
+    EXPECT_EQ(console->WaitForAnswer(), c.answer);
+    returned = true;
+    EXPECT_TRUE(driver.Finish()) << driver.Report();
+    if (console->IsDestroyed()) continue;
+    EXPECT_EQ(EditText(*console), "S1       1200\r\n") << "the key changed the text";
+  }
+  // Outside a wait the same keys edit the text as ever.
+  auto console = Make("Keys");
+  console->AppendLine("line");
+  console->GoEnd();
+  GuiDriver driver;
+  driver.Key(VK_BACK).Pause(100);
+  driver.Start();
+  EXPECT_TRUE(driver.Finish()) << driver.Report();
+  EXPECT_EQ(EditText(*console), "line");
+}
+
+// Held, typing changes nothing of the text: characters, Backspace, Delete,
+// a paste by Ctrl+V or Shift+Insert; the console's own Ctrl keys still act.
+TEST_F(ConsoleWindowTest, HeldTypingLeavesTheTextAlone) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, 7);
+  std::memcpy(GlobalLock(text), "pasted", 7);
+  GlobalUnlock(text);
+  SetClipboardData(CF_TEXT, text);
+  CloseClipboard();
+  auto console = Make("Held");
+  console->AppendLine("QA   set to   1752");
+  console->GoEnd();
+  console->HoldTyping(true);
+  GuiDriver driver;
+  driver.Type("xy").Key(VK_BACK).Key(VK_RETURN).Key(VK_DELETE).Key('V', true).Key(VK_INSERT, false, true);
+  driver.Key(VK_HOME).Key('E', true).Pause(150);
+  driver.Start();
+  EXPECT_TRUE(driver.Finish()) << driver.Report();
+  EXPECT_EQ(EditText(*console), "QA   set to   1752\r\n");
+  EXPECT_EQ(Caret(*console), static_cast<DWORD>(EditText(*console).size())) << "Ctrl+E went to the end";
+  console->HoldTyping(false);
+  GuiDriver after;
+  after.Pause(100).Type("z");
+  after.Start();
+  EXPECT_EQ(console->WaitForAnswer(), 'z');
+  EXPECT_TRUE(after.Finish()) << after.Report();
+}
+
 TEST_F(ConsoleWindowTest, CtrlYDuringAWaitClosesAndReturnsZero) {
   auto* console = new ConsoleWindow(SW_SHOWNORMAL, "Wait", 40, 40, 400, 300);
   console->AppendLine("Updating FOR001.DAT [Y/N] ?");

@@ -260,18 +260,37 @@ TEST_F(Framework, AScratchDirectoryThatIsNoFolderIsSaidAtStartUp) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.directory);
     gErrors.clear();
+    // Said in the framework's "Info" box, owned by the main window.
+    std::vector<std::string> infos;
+    HWND owner = nullptr;
+    HWND answered = nullptr;
+    bool opened = false;
+    guitest::GuiDriver d;
+    d.Until("every Info box answered", [&] {
+      HWND box = guitest::FindDialog("Info");
+      if (box && box != answered) {
+        answered = box;
+        infos.push_back(guitest::ItemText(box, 201));
+        owner = GetWindow(box, GW_OWNER);
+        PostMessageA(box, WM_COMMAND, 999, 0);
+      }
+      return opened;
+    });
+    d.Start();
     Open(c.directory + "+COM1:+C+nC");
+    opened = true;
+    EXPECT_TRUE(d.Finish()) << d.Report();
     EXPECT_FALSE(window->StartupRefused());
     EXPECT_TRUE(window->toolbar) << "the start-up goes on";
     std::string upper = c.directory + (c.directory.back() == '\\' ? "" : "\\");
     CharUpperBuffA(&upper[0], static_cast<DWORD>(upper.size()));
     EXPECT_EQ(std::string(ScratchDirectory), upper);
+    EXPECT_TRUE(gErrors.empty()) << "a box captioned by the window's kind: " << gErrors[0].first;
     if (c.message) {
-      ASSERT_EQ(gErrors.size(), 1u);
-      EXPECT_EQ(gErrors[0].first, FormatResText(c.message, upper.c_str()));
-      EXPECT_EQ(gErrors[0].second, "window");
+      EXPECT_EQ(infos, std::vector<std::string>{FormatResText(c.message, upper.c_str())});
+      EXPECT_EQ(owner, window->GetHwnd());
     } else {
-      EXPECT_TRUE(gErrors.empty()) << gErrors[0].first;
+      EXPECT_TRUE(infos.empty());
     }
     SetMainWindow(nullptr);
     delete window;

@@ -338,3 +338,56 @@ TEST_F(Running, ARelativeDeleteAfterAFileDialogActsInTheStartDirectory) {
 }
 
 }  // namespace
+
+namespace {
+
+// A quit asked for while a command's file dialog is open is refused: the
+// dialog stays, the main window stays disabled under it, and a command
+// posted meanwhile does not run nested inside the dialog. Once the dialog
+// has ended, the quit is asked and ends the program cleanly.
+TEST_F(Running, AQuitWhileAFileDialogIsOpenIsRefusedAndTheDialogKept) {
+  PostMessageA(main, WM_COMMAND, CMD_PRINT_FILE, 0);
+  HWND print = kv->Dialog("File to print");
+  ASSERT_TRUE(print);
+  EXPECT_FALSE(IsWindowEnabled(main));
+  HWND copy = nullptr;
+  for (int round = 0; round < 2; ++round) {
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    HWND question = kv->Dialog("Kalvion", 1500);
+    if (question) {
+      ADD_FAILURE() << "the quit was asked with a file dialog open";
+      gui::Click(question, round == 0 ? 7 : 6);
+      gui::WaitGone(question);
+    }
+    gui::Pump(300);
+    EXPECT_TRUE(kv->Running());
+    EXPECT_TRUE(IsWindow(print)) << "the file dialog went";
+    EXPECT_FALSE(IsWindowEnabled(main)) << "the main window was enabled under the file dialog";
+    if (round == 0) {
+      PostMessageA(main, WM_COMMAND, CMD_COPY_FILE, 0);
+      copy = kv->Dialog("Source File", 1500);
+      EXPECT_FALSE(copy) << "a command ran nested inside the file dialog";
+    }
+  }
+  if (!kv->Running()) {
+    DWORD code = 99;
+    EXPECT_TRUE(kv->Ended(&code));
+    ADD_FAILURE() << "the program ended with the code " << std::hex << code;
+    return;
+  }
+  if (copy) gui::Click(copy, IDCANCEL);
+  gui::Click(print, IDCANCEL);
+  ASSERT_TRUE(gui::WaitGone(print));
+  for (int i = 0; i < 100 && !IsWindowEnabled(main); ++i) gui::Pump(20);
+  EXPECT_TRUE(IsWindowEnabled(main));
+  PostMessageA(main, WM_CLOSE, 0, 0);
+  HWND question = kv->Dialog("Kalvion");
+  ASSERT_TRUE(question);
+  EXPECT_EQ(gui::ItemText(question, 201), "Do You really want to quit ?");
+  gui::Click(question, 6);
+  DWORD code = 99;
+  ASSERT_TRUE(kv->Ended(&code));
+  EXPECT_EQ(code, 0u);
+}
+
+}  // namespace

@@ -158,6 +158,29 @@ TEST_F(TableCommandsTest, ClosingTheTableEndsTheCommandWithoutAnAnswer) {
   EXPECT_FALSE(fixture::Exists(output));
 }
 
+// "Another key closes it": also Escape, Enter and Backspace, which write no
+// character into the text. Backspace does not join the answer line to the
+// last row, whose first letter would then be taken for the answer.
+TEST_F(TableCommandsTest, EscapeEnterOrBackspaceCloseTheTable) {
+  Run(kQuads);
+  for (UINT key : {VK_ESCAPE, VK_RETURN, VK_BACK}) {
+    SCOPED_TRACE(key);
+    GuiDriver d(10000);
+    d.WaitWindow("My Window", kQuadTitle)
+        .Until("the rows", [&d] {
+          HWND edit = guitest::FindChild(d.Current(), "Edit");
+          return edit && !guitest::TextOf(edit).empty();
+        })
+        .Do("focus", [&d] { SetFocus(guitest::FindChild(d.Current(), "Edit")); })
+        .Key(key)
+        .WaitGone();
+    d.Start();
+    window->DispatchCommand(CMD_TABLE_QUADS, "");
+    ASSERT_TRUE(d.Finish()) << d.Report();
+    EXPECT_FALSE(fixture::Exists(output));
+  }
+}
+
 TEST_F(TableCommandsTest, WithoutAGraphicRunTheTablesAskForOne) {
   for (bool listing : {false, true}) {
     if (listing)
