@@ -40,6 +40,8 @@ struct Card {
   // (a rotation around a bend).
   int state = -1;
   bool built = false;
+  // The deck line the card began on (1-based), 0 for a card the inversion built.
+  int line = 0;
 
   Card() = default;
   explicit Card(std::string t) : text(std::move(t)) {}

@@ -1,5 +1,7 @@
 #include "CardFields.h"
 
+#include "NumberScanner.h"
+
 namespace flipl {
 
 bool FindLabel(const Card& card, LabelPart* part) {
@@ -41,6 +43,12 @@ void NegateField(Card& card, int n) {
   // The label and the ';' are no values, nor is what follows them.
   size_t end = plain.find_first_of(";/'\"");
   if (end != std::string::npos && i >= end) return;
+  // A zero has no sign to change: '0.0' stays as it is, not '-0.0'.
+  size_t wordEnd = plain.find_first_of(kBlanks, i);
+  double value = 1;
+  if (numbers::ParseNumber(plain.substr(i, wordEnd == std::string::npos ? std::string::npos : wordEnd - i), &value) &&
+      value == 0)
+    return;
   if (t[i] == '-')
     t.erase(i, 1);
   else if (t[i] == '+')

@@ -46,9 +46,14 @@ int InversionMain(const std::string& deckPath, std::istream& in, std::ostream& o
     return kDeckNotWritten;
   }
 
+  std::string why = line.Unreversible(f);
   line.BlankAndNegate(f);
   line.RotateBends(f);
-  line.CollectStates(f);
+  if (why.empty()) line.CollectStates(f, &why);
+  if (!why.empty()) {
+    out << ShownMessage(why + " FOR001.DAT not modified.");
+    return kDeckNotWritten;
+  }
   line.Compact();
   line.Reverse(f);
   line.MoveDriftLabels(f);

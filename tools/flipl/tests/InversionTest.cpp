@@ -34,6 +34,8 @@ TEST(NegateField, ChangesTheSignOfOneValue) {
       {" 7.\t0.1\t-0.2 ;", 2, " 7.\t0.1\t0.2 ;"},  // a tab is a blank
       {" 7. 1 2 3/ F1/ ;", 4, " 7. 1 2 3/ F1/ ;"},      // a label holding a blank is no value
       {" 7. 1 2/S/ ;", 2, " 7. 1 -2/S/ ;"},
+      {" 7. 0.1 0.0 ;", 2, " 7. 0.1 0.0 ;"},  // a zero keeps its text
+      {" 7. 0.1 -0. ;", 2, " 7. 0.1 -0. ;"},
   };
   for (const auto& c : cases) {
     Card card(c.card);
@@ -146,7 +148,7 @@ TEST(CardLines, CardsAreTakenAsTheReadersTakeThem) {
        {" 5. 0.3 1.0 4.0 /Q1/ ;", " 5<. 03.-1 .0 4.0 /Q2/ ;", " 3 1.0", " /D1/ ;"}},
       {{"3. 1.0 ;", "(keep)8. 1 2", "<too> 3 ;", "5. 0.3 1.0 4.0 /Q1/ ;"},
        {" 5. 0.3 1.0 4.0 /Q1/ ;", " (keep)", " 3. 1.0 ;"}},
-      {{"3. 1.0 ;", "(k) 7. 0.1 -0.2", "(c) 0.3 0.4 ;"}, {" (k) 7. 0.1 0.2", " (c) 0.3 -0.4 ;", " 3. 1.0 ;"}},
+      {{"3. 1.0 ;", "(k) 7. 0.1 -0.2", "(c) 0.3 0.4 ;"}, {" (k) 7. 0.1 0.2", " (c) -0.3 0.4 ;", " 3. 1.0 ;"}},
       // A label handed on to a drift over several lines goes in front of its
       // ';': its lines still begin with the fields they began with.
       {{"3. 2.0 /1 11/ ;", "3. 2.0 /DD1/", ";", "3. 1.0 ;"},
