@@ -113,7 +113,7 @@ std::vector<std::string> WriteDeckLines(const Deck& deck) {
   }
   lines.push_back("SENTINEL");
   for (const auto& line : deck.trailingLines) {
-    std::string text = TrimRight(line.substr(0, kLineWidth));
+    std::string text = TrimRight(line);
     lines.push_back(text.empty() ? " " : text);
   }
   return lines;

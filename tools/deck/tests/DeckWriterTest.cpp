@@ -121,15 +121,17 @@ TEST(DeckWriter, WrittenDeckIsAFixedPoint) {
 // A card flushed in the middle of a line is written back in its column: the
 // reader sees only the first 135 columns, and text beyond them (here ".X",
 // no number) must not move into view when the saved deck is read again.
+// The tail from a flushed card on is written as it stood, a long line whole.
 TEST(DeckWriter, FlushedTailKeepsItsColumns) {
   std::string line = "3. 1.0 ; 26. 1.0";
   line.resize(140, ' ');
-  line += ".X ;";
+  line += "2.5 ;";
   deck::Deck once = ReadOk({"/T/", " 0", line, "SENTINEL", "SENTINEL"});
   ASSERT_TRUE(once.flushed);
   std::vector<std::string> first = deck::WriteDeckLines(once);
   deck::Deck twice = ReadOk(first);
   EXPECT_TRUE(twice.flushed);
+  EXPECT_EQ(once.flushedTail[0], line.substr(9));
   EXPECT_EQ(twice.flushedTail, once.flushedTail);
   EXPECT_EQ(deck::WriteDeckLines(twice), first);
 }
