@@ -12,6 +12,15 @@ namespace {
 const size_t kOneLineBelow = 100;
 const size_t kLineWidth = 132;
 
+// A title or comment line within the 132 columns a line holds for every
+// reader of the deck: when the closing delimiter alone would pass them, it
+// is left out (each reader ends the text with the line). A text of 132
+// characters passes them whatever is done.
+std::string WithinLine(std::string line) {
+  if (line.size() == kLineWidth + 1) line.pop_back();
+  return line;
+}
+
 std::string IndicatorLine(int32_t count) {
   char text[24];
   if (count < 10) std::snprintf(text, sizeof text, "%2d", static_cast<int>(count));
@@ -92,13 +101,13 @@ std::vector<std::string> WriteElementLine(const Card& card, size_t fieldCount) {
 }
 
 std::string CommentLine(const std::string& text) {
-  if (text.find(')') != std::string::npos) return "<" + text + ">";
-  return "(" + text + ")";
+  if (text.find(')') != std::string::npos) return WithinLine("<" + text + ">");
+  return WithinLine("(" + text + ")");
 }
 
 std::vector<std::string> WriteDeckLines(const Deck& deck) {
   std::vector<std::string> lines;
-  lines.push_back(Delimited(TrimRight(deck.title)));
+  lines.push_back(WithinLine(Delimited(TrimRight(deck.title))));
   lines.push_back(IndicatorLine(deck.rayCount));
   for (const auto& text : deck.leadingComments) lines.push_back(CommentLine(text));
   for (const auto& element : deck.elements) {

@@ -150,3 +150,28 @@ TEST(DeckWriter, LabelOfAUnitsCardWithoutNameStaysALabel) {
   EXPECT_FALSE(twice.elements[0].card.hasUnitName);
   EXPECT_EQ(deck::WriteDeckLines(twice), first);
 }
+
+// A title or comment read from a line of up to 132 columns is written on
+// one of up to 132 columns, which every reader holds whole: where the
+// closing delimiter alone would pass them, it is left out, and the text
+// reads back the same.
+TEST(DeckWriter, TitleAndCommentStayWithinTheColumnsTheyHeld) {
+  const std::string title(131, 'T');
+  const std::string comment(131, 'c');
+  for (const std::string& closing : {std::string(), std::string("/")}) {
+    SCOPED_TRACE(closing.empty() ? "without a closing delimiter" : "with one");
+    std::vector<std::string> lines = {"/" + title.substr(0, closing.empty() ? 131 : 130) + closing, " 0",
+                                      "3. 1 ;", "(" + comment, "SENTINEL", "SENTINEL"};
+    deck::Deck once = ReadOk(lines);
+    std::vector<std::string> first = deck::WriteDeckLines(once);
+    for (const std::string& line : first) EXPECT_LE(line.size(), 132u) << line;
+    deck::Deck twice = ReadOk(first);
+    EXPECT_EQ(twice.title, once.title);
+    ASSERT_EQ(twice.elements.size(), 1u);
+    EXPECT_EQ(twice.elements[0].comments, once.elements[0].comments);
+    EXPECT_EQ(deck::WriteDeckLines(twice), first);
+  }
+  // A title of 132 characters passes them whatever is done: both delimiters.
+  deck::Deck full = ReadOk({"/" + std::string(132, 'T') + "/", " 0", "3. 1 ;", "SENTINEL", "SENTINEL"});
+  EXPECT_EQ(deck::WriteDeckLines(full)[0], "/" + std::string(132, 'T') + "/");
+}
