@@ -10,6 +10,8 @@ namespace flipl {
 
 namespace {
 
+constexpr size_t kLineColumns = 132;
+
 std::string Trim(const std::string& text) {
   size_t first = text.find_first_not_of(kBlanks);
   if (first == std::string::npos) return std::string();
@@ -76,6 +78,67 @@ bool ClosesCard(const std::string& text) {
 }
 
 
+struct Row {
+  std::string text;
+  int line;  // the deck line, 1-based
+};
+
+// The cards of a line, each up to its ';': a line that holds several
+// ("3. 0.5 ; 5. 0.3 4.0 5.0 /Q1/ ;") gives one text per card, so that each
+// card takes its place in the reversed line and gets the state it runs
+// with. What follows a line's last card (a comment, a card that goes on
+// over the next line) stays with the text that holds it.
+std::vector<std::string> CardsOfLine(const std::string& text) {
+  std::vector<std::string> cards;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (OpensComment(text[i]) || OpensLabel(text[i])) {
+      i = SpanEnd(text, i, text.size()) - 1;
+      continue;
+    }
+    if (text[i] != ';') continue;
+    std::string rest = text.substr(i + 1);
+    size_t lead = LeadingComments(rest);
+    if (lead < rest.size() && StartsWithTypeField(rest.substr(lead)) &&
+        StartsWithTypeField(text.substr(start + LeadingComments(text.substr(start))))) {
+      cards.push_back(Trim(text.substr(start, i + 1 - start)));
+      start = i + 1;
+    }
+  }
+  cards.push_back(Trim(text.substr(start)));
+  return cards;
+}
+
+// The card with its type field written with its point ("16 95. ;" ->
+// "16. 95. ;", "05. 0.3" -> "5. 0.3"): the rules know a card by the text
+// of its type field, which every reader takes the same with or without it.
+std::string PointedTypeField(const std::string& text) {
+  size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+  size_t digits = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  if (i == digits) return text;
+  std::string code = text.substr(digits, i - digits);
+  size_t nonzero = code.find_first_not_of('0');
+  // A code 0 is no card the rules know (passed over as it stands).
+  if (nonzero == std::string::npos) return text;
+  code = code.substr(nonzero);
+  bool point = i < text.size() && text[i] == '.';
+  std::string pointed = text.substr(0, digits) + code + (point ? "" : ".") + text.substr(i);
+  if (pointed.size() > text.size() && pointed.size() > kLineColumns) {
+    // Not past the columns the line held: a blank of a run between fields
+    // makes room for the point.
+    for (size_t k = 1; k < pointed.size(); ++k) {
+      if (OpensComment(pointed[k]) || OpensLabel(pointed[k])) {
+        k = SpanEnd(pointed, k, pointed.size()) - 1;
+      } else if (pointed[k] == ' ' && pointed[k - 1] == ' ') {
+        pointed.erase(k, 1);
+        break;
+      }
+    }
+  }
+  return pointed;
+}
+
 // The card named in a message: its line, and its label when it has one.
 std::string Named(const Card& card) {
   std::string name = "Line " + std::to_string(card.line);
@@ -94,33 +157,42 @@ BeamLine::ReadResult BeamLine::Read(const std::vector<std::string>& lines) {
   cards_.clear();
   zembra_ = false;
   bool slits = false;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    std::string text = Trim(lines[i]);
-    Card card(" " + text);
+  // The first two lines are the title and the indicator, as the readers
+  // take them: kept as they stand, whatever they hold, blank too.
+  for (size_t i = 0; i < 2 && i < lines.size(); ++i) {
+    Card card(" " + Trim(lines[i]));
     card.line = static_cast<int>(i) + 1;
-    // The first two lines are the title and the indicator, as the readers
-    // take them: kept as they stand, whatever they hold, blank too.
-    if (i < 2) {
-      if (i == 1) {
-        // A ray count makes it a Zembra deck, whose special parameters
-        // mean other things.
-        std::vector<std::string> words = WordsOf(card);
-        double count = 0;
-        zembra_ = !words.empty() && numbers::ParseNumber(words[0], &count) && count != 0;
-      }
-      cards_.push_back(card);
-      continue;
+    if (i == 1) {
+      // A ray count makes it a Zembra deck, whose special parameters
+      // mean other things.
+      std::vector<std::string> words = WordsOf(card);
+      double count = 0;
+      zembra_ = !words.empty() && numbers::ParseNumber(words[0], &count) && count != 0;
     }
+    cards_.push_back(card);
+  }
+  // Then the cards, one to a row: a line that holds several is taken apart.
+  std::vector<Row> rows;
+  for (size_t i = 2; i < lines.size(); ++i) {
+    for (const std::string& text : CardsOfLine(Trim(lines[i]))) rows.push_back({text, static_cast<int>(i) + 1});
+  }
+  for (size_t i = 0; i < rows.size(); ++i) {
+    std::string text = rows[i].text;
+    Card card(" " + text);
+    card.line = rows[i].line;
     if (text.empty()) continue;
     if (card.BeginsWith("SENTINEL")) return cards_.size() > kMaxCards ? ReadResult::kTooManyCards : ReadResult::kOk;
     // A card may begin behind comments ("(between the quads)3."): they are
     // its lead, so that its type field stands where the rules look for it.
     size_t lead = LeadingComments(text);
     if (lead > 0 && lead < text.size() && StartsWithTypeField(text.substr(lead))) {
-      card = Card(" " + text.substr(lead));
-      card.line = static_cast<int>(i) + 1;
+      card = Card(" " + PointedTypeField(text.substr(lead)));
+      card.line = rows[i].line;
       card.lead = text.substr(0, lead);
-      text = text.substr(lead);
+      text = card.text.substr(1);
+    } else if (StartsWithTypeField(text)) {
+      text = PointedTypeField(text);
+      card.text = " " + text;
     }
     if (StartsWithTypeField(text) && !ClosesCard(text)) {
       // The card runs on over the next lines up to its ';'; comment lines
@@ -131,8 +203,8 @@ BeamLine::ReadResult BeamLine::Read(const std::vector<std::string>& lines) {
       int field = FieldCount(text);
       size_t j = i + 1;
       bool closed = false;
-      for (; j < lines.size(); ++j) {
-        std::string more = Trim(lines[j]);
+      for (; j < rows.size(); ++j) {
+        const std::string& more = rows[j].text;
         if (more.empty()) continue;
         if (Card(" " + more).BeginsWith("SENTINEL")) break;
         if (LeadingComments(more) == more.size()) {
@@ -161,6 +233,7 @@ BeamLine::ReadResult BeamLine::Read(const std::vector<std::string>& lines) {
       for (const Card::Comment& comment : card.comments) cards_.emplace_back(" " + comment.text);
       continue;
     }
+    card.serial = static_cast<int>(cards_.size()) + 1;
     cards_.push_back(card);
   }
   return ReadResult::kNoSentinel;
@@ -195,6 +268,8 @@ std::string BeamLine::Unreversible(int f) const {
     switch (TypeCodeOf(card)) {
       case 14:
         return Named(card) + " holds a matrix (14.), whose reversal is its inverse: FLIPL32 cannot work it out.";
+      case 12:
+        return Named(card) + " sets the beam's correlations (12.) inside the line: the reversed beam is another one there.";
       case 11:
         if (value(words, 2) == 0) break;
         return Named(card) + " changes the beam's energy (11.): the reversed beam would enter with another energy.";
@@ -360,9 +435,12 @@ bool BeamLine::WalkStates(size_t from, size_t to, const std::vector<size_t>& mat
     LineState earlier = states_[static_cast<size_t>(card.state)];
     std::vector<Card> differs = StateCards(state, NeedsOf(card, NextElement(k)), &earlier);
     if (differs.empty()) continue;
+    // Against its first pass; in the first pass of its own block it is a
+    // later pass of a block around it.
+    std::string when = pass > 1 ? "in pass " + std::to_string(pass) + " but not in pass 1"
+                                : "in a later pass of the block around it but not in the first";
     *why = Named(card) + " in the repeat block of line " + std::to_string(block) + " runs with '" +
-           Trim(differs[0].text) + "' in pass " + std::to_string(pass) + " but not in pass " +
-           std::to_string(pass - 1) + ": a reversed block would run every pass alike.";
+           Trim(differs[0].text) + "' " + when + ": a reversed block would run every pass alike.";
     return false;
   }
   return true;
@@ -375,8 +453,17 @@ bool BeamLine::CollectStates(int f, std::string* why) {
   LineState running;
   running.zembra = zembra_;
   size_t first = static_cast<size_t>(f) - 1;
-  for (size_t k = 0; k < first && k < cards_.size(); ++k) running.Take(cards_[k]);
-  headState_ = running;
+  // The set-up keeps its place: in the reversed line it puts in force what
+  // its cards say, while the line's cards ran with it taken backwards.
+  LineState setUp;
+  setUp.zembra = zembra_;
+  setUp.exchangeFaces = false;
+  for (size_t k = 0; k < first && k < cards_.size(); ++k) {
+    running.Take(cards_[k]);
+    setUp.Take(cards_[k]);
+  }
+  headState_ = setUp;
+  headState_.exchangeFaces = true;
   if (!WalkStates(first, cards_.size(), MatchRepeats(first, false), 0, 1, &running, why)) {
     for (Card& card : cards_) card.state = -1;
     states_.clear();
@@ -518,6 +605,84 @@ bool BeamLine::ReorderRepeats(int f) {
   for (size_t k = first; k < cards_.size(); ++k)
     if (match[k] != std::string::npos) std::swap(cards_[k], cards_[match[k]]);
   return true;
+}
+
+void BeamLine::KeepLineStart(int f) {
+  const int first = FirstLineCard();
+  const size_t end = first == 0 ? cards_.size() : static_cast<size_t>(first) - 1;
+  for (size_t k = static_cast<size_t>(f) - 1; k < end; ++k) {
+    const Card& card = cards_[k];
+    // State cards, the slits switch and comments before the first element
+    // are set-up in either line.
+    if (card.IsBlank() || TypeCodeOf(card) <= 0 || IsStateCard(card, zembra_) || IsSlitsCard(card)) continue;
+    Card drift(" 3. 0.0 ;");
+    drift.built = true;
+    cards_.insert(cards_.begin() + static_cast<long>(k), drift);
+    return;
+  }
+}
+
+namespace {
+// Cards a pole face looks past for its bend, as the engine does.
+bool PassedByFace(const Card& card) {
+  std::vector<std::string> words = WordsOf(card);
+  if (words.empty()) return true;
+  if (words[0][0] == '-') return true;  // switched off
+  switch (TypeCodeOf(card)) {
+    case 0: case 8: case 9: case 10: case 13: case 15: case 16: case 17: case 50:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsActiveBend(const Card& card) {
+  std::vector<std::string> words = WordsOf(card);
+  return !words.empty() && words[0][0] != '-' && TypeCodeOf(card) == 4;
+}
+}  // namespace
+
+int BeamLine::PartnerBend(size_t k) const {
+  for (size_t j = k; j-- > 2;) {
+    if (PassedByFace(cards_[j])) continue;
+    if (IsActiveBend(cards_[j])) return cards_[j].serial;
+    break;
+  }
+  for (size_t j = k + 1; j < cards_.size(); ++j) {
+    if (PassedByFace(cards_[j])) continue;
+    if (IsActiveBend(cards_[j])) return cards_[j].serial;
+    break;
+  }
+  return 0;
+}
+
+std::map<int, int> BeamLine::FaceBends(int f) const {
+  std::map<int, int> faces;
+  for (size_t k = static_cast<size_t>(f) - 1; k < cards_.size(); ++k) {
+    const Card& card = cards_[k];
+    if (card.serial == 0 || TypeCodeOf(card) != 2 || PassedByFace(card)) continue;
+    faces[card.serial] = PartnerBend(k);
+  }
+  return faces;
+}
+
+std::string BeamLine::KeepFacesWithBends(int f, const std::map<int, int>& faces) {
+  for (size_t k = static_cast<size_t>(f) - 1; k < cards_.size(); ++k) {
+    auto own = faces.find(cards_[k].serial);
+    if (cards_[k].serial == 0 || own == faces.end() || PartnerBend(k) == own->second) continue;
+    // Behind another bend: a drift of length 0 parts them.
+    Card drift(" 3. 0.0 ;");
+    drift.built = true;
+    cards_.insert(cards_.begin() + static_cast<long>(k), drift);
+    ++k;
+    if (PartnerBend(k) == own->second) continue;
+    std::string bend = "no bend";
+    for (const Card& card : cards_)
+      if (own->second != 0 && card.serial == own->second) bend = "the bend of line " + std::to_string(card.line);
+    return Named(cards_[k]) + " is a pole face of " + bend +
+           ": in the reversed line it would stand next to another one, and FLIPL32 cannot keep it with its own.";
+  }
+  return std::string();
 }
 
 void BeamLine::MarkTitle() {

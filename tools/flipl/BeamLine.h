@@ -2,6 +2,7 @@
 // turn it into the reversed beam line. Card numbers are counted from 1; F is
 // the first card of the beam line proper.
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ class BeamLine {
   // Step 1: the first card of the line proper, 0 when there is none.
   int FirstLineCard() const;
   // Why the line from card F on cannot be reversed by these rules (a
-  // matrix, an energy change), empty when it can.
+  // matrix, an energy change, the beam's correlations set), empty when it can.
   std::string Unreversible(int f) const;
   // Step 2: I/O code and beam cards inside the line go, shifts change sign
   // as the frame of the beam retracing its path has it.
@@ -59,6 +60,23 @@ class BeamLine {
   // every pass of a repeat block), '16. 14.' and the run-wide codes at the
   // front, and at the end the units the line ended with.
   void PlaceStates(int f);
+  // After the states: the reversed line begins with a card that the first
+  // card rule takes for the line's first (so that the line reversed again is
+  // the original): a card it passes over as the beam's set-up (a shift, a
+  // correlation) that would now stand first gets a drift of length 0 in
+  // front of it.
+  void KeepLineStart(int f);
+  // Each pole face from card F on (by its serial) with the bend it belongs
+  // to as the engine pairs them (the serial of the bend, 0 for none): the
+  // bend it follows, else the bend it precedes, with cards that set a state
+  // or a structure (8, 9, 10, 13, 15, 16, 17, 50), cards switched off and
+  // comments between them.
+  std::map<int, int> FaceBends(int f) const;
+  // After the states: a pole face that the reversal put behind another bend
+  // than its own (a face between two bends) gets a drift of length 0 in
+  // front of it, so that it belongs to its own bend again; the reason
+  // (naming the face) when it still would not.
+  std::string KeepFacesWithBends(int f, const std::map<int, int>& faces);
   // Step 9: "*PLOT*" into a title delimited by '/'.
   void MarkTitle();
 
@@ -77,6 +95,8 @@ class BeamLine {
   void PlaceRange(size_t from, size_t to, const std::vector<size_t>& match, LineState* now,
                   std::vector<Card>* out) const;
   const Card* NextElement(size_t k) const;
+  // The serial of the bend the pole face at index k belongs to, 0 for none.
+  int PartnerBend(size_t k) const;
 
   std::vector<Card> cards_;
   bool zembra_ = false;  // the indicator is a ray count

@@ -42,6 +42,9 @@ struct Card {
   bool built = false;
   // The deck line the card began on (1-based), 0 for a card the inversion built.
   int line = 0;
+  // The card's number in the order read (from 1), 0 for a card the
+  // inversion built: a card known again after the reversal.
+  int serial = 0;
 
   Card() = default;
   explicit Card(std::string t) : text(std::move(t)) {}

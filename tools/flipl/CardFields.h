@@ -6,7 +6,7 @@
 
 namespace flipl {
 
-// The label part of a card: from `column` (its opening '/') over `length`
+// The label part of a card: from `column` (its opening delimiter) over `length`
 // columns, followed by the card's last ';'. A card without a label has an
 // empty label part at the ';'.
 struct LabelPart {

@@ -47,6 +47,7 @@ int InversionMain(const std::string& deckPath, std::istream& in, std::ostream& o
   }
 
   std::string why = line.Unreversible(f);
+  const std::map<int, int> faces = line.FaceBends(f);
   line.BlankAndNegate(f);
   line.RotateBends(f);
   if (why.empty()) line.CollectStates(f, &why);
@@ -62,6 +63,12 @@ int InversionMain(const std::string& deckPath, std::istream& in, std::ostream& o
     return kDeckNotWritten;
   }
   line.PlaceStates(f);
+  line.KeepLineStart(f);
+  why = line.KeepFacesWithBends(f, faces);
+  if (!why.empty()) {
+    out << ShownMessage(why + " FOR001.DAT not modified.");
+    return kDeckNotWritten;
+  }
   if (line.Count() > BeamLine::kMaxCards) {
     say(" Beamline too long after inversion (more than 1000 cards), FOR001.DAT not modified.");
     return kDeckNotWritten;

@@ -130,13 +130,18 @@ std::string NumberKey(const std::string& word) {
 }
 
 // A setting or switch as the engine takes it: its code, and its values up
-// to the label or ';' (a missing value is 0).
-std::string SettingKey(const std::vector<std::string>& words) {
-  std::string key = NumberKey(words[1]);
+// to the label or ';' (a missing value is 0, so trailing zeros are left
+// out). *zero: every value is 0, whatever unit it was read in.
+std::string SettingKey(const std::vector<std::string>& words, bool* zero) {
+  std::vector<std::string> values;
   for (size_t i = 2; i < words.size() && i < 4; ++i) {
     if (!numbers::ParseNumber(words[i], nullptr)) break;
-    key += " " + NumberKey(words[i]);
+    values.push_back(NumberKey(words[i]));
   }
+  while (!values.empty() && (values.back() == "0" || values.back() == "-0")) values.pop_back();
+  *zero = values.empty();
+  std::string key = NumberKey(words[1]);
+  for (const std::string& value : values) key += " " + value;
   return key;
 }
 
@@ -152,7 +157,9 @@ StateEntry UnitsFor(int unitClass, const StateEntry& source) {
 StateEntry DefaultUnits(int unitClass) {
   const char* name = kDefaultUnits[unitClass - 1];
   if (!*name) return StateEntry();
-  std::string rest = std::string("/") + name + "/ ;";
+  // With its factor (the default's own, 1): a units card that ends with its
+  // name is read as a labelled card by the graphical editor.
+  std::string rest = std::string("/") + name + "/ 1.0 ;";
   return StateEntry{rest, " 15. " + std::to_string(unitClass) + ". " + rest};
 }
 
@@ -196,6 +203,21 @@ std::vector<std::string> WordsOf(const Card& card) {
   return words;
 }
 
+namespace {
+// The code word (the second word of the card) made to say the other code:
+// its digits changed where the form allows it (" 12." -> " 13.",
+// "0.42E2" -> "0.43E2"), else the other code written plainly.
+void ExchangeCode(std::string* word, int code, int other) {
+  std::string changed = *word;
+  size_t at = changed.find(std::to_string(code));
+  double value = 0;
+  if (at != std::string::npos) changed.replace(at, std::to_string(code).size(), std::to_string(other));
+  if (at == std::string::npos || !numbers::ParseNumber(changed, &value) || value != other)
+    changed = std::to_string(other) + ".";
+  *word = changed;
+}
+}  // namespace
+
 bool LineState::Take(const Card& card) {
   std::vector<std::string> words = WordsOf(card);
   int index = 0;
@@ -204,13 +226,16 @@ bool LineState::Take(const Card& card) {
       return false;
     case Part::kSetting: {
       int code = kSettingCodes[index].code;
-      if (code == 12 || code == 13) {
+      if (exchangeFaces && (code == 12 || code == 13)) {
         // Entrance and exit faces change places in the reversed line.
         int other = code == 12 ? 13 : 12;
-        words[1].replace(words[1].find(std::to_string(code)), 2, std::to_string(other));
+        ExchangeCode(&words[1], code, other);
         index = SettingIndex(other, zembra);
       }
-      settings[index] = StateEntry{SettingKey(words) + UnitKey(units, kSettingCodes[index].unitClass),
+      bool zero = false;
+      std::string key = SettingKey(words, &zero);
+      // A zero is the same in every unit.
+      settings[index] = StateEntry{key + (zero ? std::string() : UnitKey(units, kSettingCodes[index].unitClass)),
                                    " " + Joined(words)};
       settingUnits[index] = units;
       return true;
@@ -224,10 +249,10 @@ bool LineState::Take(const Card& card) {
     case Part::kMode: {
       int code = 0;
       WholeNumber(words, &code);
-      if (code == 42 || code == 43) {
+      if (exchangeFaces && (code == 42 || code == 43)) {
         // Each face of the bend is the other one in the reversed line.
         int other = code == 42 ? 43 : 42;
-        words[1].replace(words[1].find(std::to_string(code)), 2, std::to_string(other));
+        ExchangeCode(&words[1], code, other);
         code = other;
       }
       modes[index] = StateEntry{std::to_string(code), " " + Joined(words)};

@@ -39,6 +39,10 @@ struct LineState {
   // Where the words of a code mean other things (a Zembra deck, whose
   // indicator is its ray count), the run-wide codes are none.
   bool zembra = false;
+  // Whether Take exchanges the entrance and exit faces (below): the state
+  // the cards of the line had, as the reversed line needs it; without, the
+  // state that cards which keep their place (the beam's set-up) put in force.
+  bool exchangeFaces = true;
   std::array<StateEntry, kSettings> settings;
   // The units in force where each setting's card stood: its value was read in them.
   std::array<UnitEntries, kSettings> settingUnits;
@@ -49,7 +53,7 @@ struct LineState {
   // Takes in a card that sets a part of the state; false (and the state
   // unchanged) for any other card. The settings of codes 12 and 13 (the
   // bend's entrance and exit faces) and the automatic faces 13. 42 and 43
-  // are taken in exchanged, as the reversed line needs them.
+  // are taken in exchanged, as the reversed line needs them (exchangeFaces).
   bool Take(const Card& card);
 
   // Marks every part that differs in `other` as unknown; true when a part

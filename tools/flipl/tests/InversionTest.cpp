@@ -61,6 +61,11 @@ TEST(FindLabel, LabelPartBeforeTheLastSemicolon) {
       {" 3. 1.0 (x/y/) ;", true, ";"},
       {" 3. 1.0 (no end;", false, ""},
       {" 3. 1.0 /D(1/ ;", true, "/D(1/ ;"},  // a '(' in a label opens no comment
+      // Blanks before the ';' (a card padded to its columns), the other delimiters.
+      {" 3. 1.0 /D1/        ;", true, "/D1/        ;"},
+      {" 3. 1.0 'D1' ;", true, "'D1' ;"},
+      {" 3. 1.0 \"D1\";", true, "\"D1\";"},
+      {" 3. 1.0 'D/1' ;", true, "'D/1' ;"},
   };
   for (const auto& c : cases) {
     Card card(c.card);
@@ -137,7 +142,7 @@ TEST(CardLines, CardsAreTakenAsTheReadersTakeThem) {
     std::vector<std::string> cards;  // between the beam card and the SENTINELs
     std::vector<std::string> want;   // written behind the beam card
   } cases[] = {
-      {{"5(x) 0.3 1.0", " 4.0 /Q2/ ;", "3. 1.0 ;"}, {" 3. 1.0 ;", " 5(x) 0.3 1.0", " 4.0 /Q2/ ;"}},
+      {{"5(x) 0.3 1.0", " 4.0 /Q2/ ;", "3. 1.0 ;"}, {" 3. 1.0 ;", " 5.(x) 0.3 1.0", " 4.0 /Q2/ ;"}},
       {{"5.\t0.3 1.0", "\t4.0 /Q2/ ;", "3. 1.0 ;"}, {" 3. 1.0 ;", " 5.\t0.3 1.0", " 4.0 /Q2/ ;"}},
       // A '<' inside a label opens no comment: the ';' behind it ends the card.
       {{"3. 2.0 /D</ ;", "14. 0 3. 23E+06 0.20045", "/Q1/ ;", "3. 1.0 /D1/ ;"},
@@ -145,7 +150,7 @@ TEST(CardLines, CardsAreTakenAsTheReadersTakeThem) {
       {{"(c)3.", " 0.25 /D1/ ;", "5. 0.3 1.0 4.0 /Q1/ ;"}, {" 5. 0.3 1.0 4.0 /Q1/ ;", " (c)3.", " 0.25 /D1/ ;"}},
       {{"5. 0.3", "(c) 1.0 4.0 /Q1/ ;", "3. 0.25 ;"}, {" 3. 0.25 ;", " 5. 0.3", " (c) 1.0 4.0 /Q1/ ;"}},
       {{"5<. 03.-1 .0 4.0 /Q2/ ;", "3 1.0", "/D1/ ;", "5. 0.3 1.0 4.0 /Q1/ ;"},
-       {" 5. 0.3 1.0 4.0 /Q1/ ;", " 5<. 03.-1 .0 4.0 /Q2/ ;", " 3 1.0", " /D1/ ;"}},
+       {" 5. 0.3 1.0 4.0 /Q1/ ;", " 5.<. 03.-1 .0 4.0 /Q2/ ;", " 3 1.0", " /D1/ ;"}},
       {{"3. 1.0 ;", "(keep)8. 1 2", "<too> 3 ;", "5. 0.3 1.0 4.0 /Q1/ ;"},
        {" 5. 0.3 1.0 4.0 /Q1/ ;", " (keep)", " 3. 1.0 ;"}},
       {{"3. 1.0 ;", "(k) 7. 0.1 -0.2", "(c) 0.3 0.4 ;"}, {" (k) 7. 0.1 0.2", " (c) -0.3 0.4 ;", " 3. 1.0 ;"}},
