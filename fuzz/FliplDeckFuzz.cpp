@@ -1,11 +1,13 @@
 // FLIPL32 on a fuzzed FOR001.DAT: it reads the deck, is told yes, reverses
 // the beam line and writes it; the written deck is reversed once more.
 //
-// The property, for each run on a deck with one card to a line (or a card
-// over several lines: the form the rules are made for): a deck that both
-// readers (the deck library's, the engine's) read alike is written so that
-// it reads again in both (WrittenDeckCheck), or is refused and left as it
-// was; and, read by the engine, the cards that the inversion's rules keep
+// The property, for each run: where the engine read the deck as the other
+// readers of the system that read it did (KEYED32, SEQED32, ostrel32's line
+// model), each of them reads the written one, and all of them alike
+// (DeckReadings); a deck that both the deck library's and the engine's
+// readers read alike is written so that it reads again in both
+// (WrittenDeckCheck), or is refused and left as it was; and, read by the
+// engine, the cards that the inversion's rules keep
 // are all still there with their values and labels, whatever their new
 // order: every card but the beam and I/O cards, the updates and
 // tolerances, the state cards that move to the cards that need them
@@ -16,6 +18,7 @@
 // line is the original taken backwards in the frame of a beam retracing
 // its path: its transfer matrix, the centroid its shifts give and (with a
 // 17. card) its second-order terms (tools/flipl/tests/ReversedOptics.h).
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +31,7 @@
 #include "FuzzScratch.h"
 #include "InversionMain.h"
 #include "../tools/flipl/tests/ReversedOptics.h"
+#include "DeckReadings.h"
 #include "ScriptedConsole.h"
 #include "TextFile.h"
 #include "WrittenDeckCheck.h"
@@ -45,6 +49,20 @@ void RunOnce(const std::string& path) {
 bool ReadByEngine(const std::string& bytes, kalv::Deck* deck) {
   kalv::DeckError error;
   return kalv::EngineDeckReader::Parse(textfile::SplitLines(textfile::FromWindowsText(bytes)), *deck, error);
+}
+
+// A type field as the inversion writes it: its code with a point, without
+// leading zeros ("3" and "03" are "3.").
+std::string PointedType(const std::string& field) {
+  size_t i = !field.empty() && field[0] == '-' ? 1 : 0;
+  size_t digits = i;
+  while (i < field.size() && field[i] >= '0' && field[i] <= '9') ++i;
+  if (i == digits) return field;
+  std::string code = field.substr(digits, i - digits);
+  size_t nonzero = code.find_first_not_of('0');
+  if (nonzero == std::string::npos) return field;
+  bool point = i < field.size() && field[i] == '.';
+  return field.substr(0, digits) + code.substr(nonzero) + (point ? "" : ".") + field.substr(i);
 }
 
 // The cards of the basic sequence that the rules keep, each as a text key.
@@ -66,7 +84,10 @@ std::map<std::string, int> KeptCards(const kalv::Deck& deck) {
     if (card.type == 1 || card.type == 6 || card.type == 8 || card.type == 13 || card.type == 15 || setting ||
         rotation)
       continue;
-    std::string key = card.typeField;
+    // A zero drift is what the inversion puts where a card must not be
+    // taken for the line's set-up, or a pole face for another bend's.
+    if (card.type == 3 && !card.switchedOff && first == 0) continue;
+    std::string key = PointedType(card.typeField);
     for (size_t i = 0; i < card.values.size(); ++i) {
       double v = card.values[i];
       if (card.type == 7 && (i == 1 || i == 2 || i == 5)) v = std::fabs(v);
@@ -79,32 +100,6 @@ std::map<std::string, int> KeptCards(const kalv::Deck& deck) {
     ++kept[key];
   }
   return kept;
-}
-
-// One card to a line (or one card over several), the form the inversion
-// works on: no card begins behind a ';' on its line.
-bool OneCardPerLine(const std::string& bytes) {
-  for (const std::string& line : textfile::SplitLines(textfile::FromWindowsText(bytes))) {
-    // The SENTINEL line, as the readers take it: its first word.
-    size_t first = line.find_first_not_of(" \t");
-    if (first != std::string::npos && line.compare(first, 8, "SENTINEL") == 0 &&
-        (first + 8 == line.size() || line[first + 8] == ' ' || line[first + 8] == '\t'))
-      break;
-    char closing = 0;
-    bool ended = false;
-    for (char c : line) {
-      if (closing) {
-        if (c == closing) closing = 0;
-      } else if (c == '(' || c == '<') {
-        closing = c == '(' ? ')' : '>';
-      } else if (c == ';') {
-        ended = true;
-      } else if (ended && c != ' ' && c != '\t') {
-        return false;
-      }
-    }
-  }
-  return true;
 }
 
 // Lines whose reversal the rules know: besides the state cards, only
@@ -220,16 +215,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string original(reinterpret_cast<const char*>(data), size);
   scratch.Write("FOR001.DAT", original);
   std::string before = original;
+  const std::string readPath = scratch.PathOf("READ.DAT");
   for (int run = 0; run < 2; ++run) {
+    const std::vector<fuzz::Reader> agreeing = fuzz::AgreeingReaders(fuzz::ReadAll(before, readPath));
     RunOnce(scratch.PathOf("FOR001.DAT"));
     std::string written = scratch.Read("FOR001.DAT");
     if (written == before) break;
-    // Its rules take a line for a card (or a card over several lines):
-    // cards that share a line are outside them.
-    if (OneCardPerLine(before)) {
-      fuzz::RequireReadsBack("FLIPL32", before, written);
-      CheckKept(before, written);
+    // Where the engine read the given deck as the other readers that read
+    // it did (a deck it refuses runs no line to keep), every one of them
+    // reads the reversed deck, and all of them alike.
+    if (std::find(agreeing.begin(), agreeing.end(), fuzz::Reader::Engine) != agreeing.end()) {
+      std::string unlike = fuzz::ReadAlike(agreeing, fuzz::ReadAll(written, readPath));
+      if (!unlike.empty())
+        fuzz::PropertyFails("FLIPL32", "the readers read the reversed deck unlike: " + unlike, before, written);
     }
+    fuzz::RequireReadsBack("FLIPL32", before, written);
+    CheckKept(before, written);
     before = written;
   }
   return 0;

@@ -32,7 +32,12 @@ std::string IndicatorLine(int32_t count) {
 size_t WrittenFieldCount(const Card& card) {
   int32_t code = card.TypeCode();
   size_t count = card.FieldCount();
-  if ((code == 6 || code == 16) && count >= 4 && card.values[3] == 0.0f) return 3;
+  if ((code == 6 || code == 16) && count >= 4 && card.values[3] == 0.0f) {
+    // Not where a field behind it holds a value: the engine reads that too.
+    bool later = false;
+    for (size_t f = 5; f <= count; ++f) later = later || card.Field(f) != 0.0f;
+    if (!later) return 3;
+  }
   if (code == 13 && count >= 2 && card.values[1] == 0.0f) return 1;
   return count;
 }

@@ -86,8 +86,10 @@ struct Row {
 // The cards of a line, each up to its ';': a line that holds several
 // ("3. 0.5 ; 5. 0.3 4.0 5.0 /Q1/ ;") gives one text per card, so that each
 // card takes its place in the reversed line and gets the state it runs
-// with. What follows a line's last card (a comment, a card that goes on
-// over the next line) stays with the text that holds it.
+// with; the end of a card that began on a line before is a text of its
+// own, which the card it ends takes up. What follows a line's last ';' (a
+// comment, a card that goes on over the next line) stays with the text that
+// holds it.
 std::vector<std::string> CardsOfLine(const std::string& text) {
   std::vector<std::string> cards;
   size_t start = 0;
@@ -99,8 +101,7 @@ std::vector<std::string> CardsOfLine(const std::string& text) {
     if (text[i] != ';') continue;
     std::string rest = text.substr(i + 1);
     size_t lead = LeadingComments(rest);
-    if (lead < rest.size() && StartsWithTypeField(rest.substr(lead)) &&
-        StartsWithTypeField(text.substr(start + LeadingComments(text.substr(start))))) {
+    if (lead < rest.size() && StartsWithTypeField(rest.substr(lead))) {
       cards.push_back(Trim(text.substr(start, i + 1 - start)));
       start = i + 1;
     }
@@ -262,6 +263,13 @@ std::string BeamLine::Unreversible(int f) const {
     double v = 0;
     return i < words.size() && numbers::ParseNumber(words[i], &v) ? v : 0.0;
   };
+  // A line that begins with an S but is no SENTINEL card: the deck
+  // library's reader ends the sequence there, the other readers do not.
+  for (size_t k = 2; k < cards_.size(); ++k) {
+    if (cards_[k].At(2) == 'S' || cards_[k].At(2) == 's')
+      return "Line " + std::to_string(cards_[k].line) +
+             " begins with an S but is no SENTINEL card: where the beam line ends is not clear.";
+  }
   for (size_t k = static_cast<size_t>(f) - 1; k < cards_.size(); ++k) {
     const Card& card = cards_[k];
     std::vector<std::string> words = WordsOf(card);

@@ -161,6 +161,10 @@ TEST(CardLines, CardsAreTakenAsTheReadersTakeThem) {
       {{"3. 2.0 /AB/ ;", "3. 2.0", "(c)", "/DD1/ ;", "3. 1.0 ;"},
        {" 3. 1.0 /DD1/ ;", " 3. 2.0 /AB/", " (c)", " ;", " 3. 2.0 ;"}},
       {{"3. 2.0 /A B/", "(c)", "; (d)", "3. 1.0 /D/ ;"}, {" 3. 1.0 /A B/ ;", " 3. 2.0", " (c)", " ;       (d)"}},
+      // A card that begins behind the ';' ending one from the line before
+      // goes on over the next line: both cards move whole.
+      {{"3. 2.0", " ;5. 0.3 1.0", "4.0 /Q1/ ;", "3. 1.0 ;"},
+       {" 3. 1.0 ;", " 5. 0.3 1.0", " 4.0 /Q1/ ;", " 3. 2.0", " ;"}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> deck{"/T/", "0", "1. 1 2 3 4 5 6 7 ;"};

@@ -56,8 +56,9 @@ TEST(SavedDeckReadings, EveryReaderReadsTheSavedDeckAsTheDeckItWasGiven) {
     const std::vector<fuzz::Reader> agreeing = fuzz::AgreeingReaders(before);
     SCOPED_TRACE("given:\n" + fuzz::Describe(before));
     // Its own reading is the engine's wherever both read the deck.
-    if (before.Of(fuzz::Reader::Engine).read && before.Of(fuzz::Reader::Keyed).read)
+    if (before.Of(fuzz::Reader::Engine).read && before.Of(fuzz::Reader::Keyed).read) {
       EXPECT_EQ(fuzz::Difference(before.Of(fuzz::Reader::Engine), before.Of(fuzz::Reader::Keyed)), "");
+    }
     const fuzz::DeckReading& keyed = before.Of(fuzz::Reader::Keyed);
     SCOPED_TRACE("KEYED32's reading: " + (keyed.read ? std::string("read") : keyed.why));
     Save save = SaveUnedited(bytes);

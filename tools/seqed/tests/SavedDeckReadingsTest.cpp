@@ -61,8 +61,9 @@ TEST(SavedDeckReadings, EveryReaderReadsTheSavedDeckAsTheDeckItWasGiven) {
     const std::vector<fuzz::Reader> agreeing = fuzz::AgreeingReaders(before);
     SCOPED_TRACE("given:\n" + fuzz::Describe(before));
     // Its own reading is the engine's wherever both read the deck.
-    if (before.Of(fuzz::Reader::Engine).read && before.Of(fuzz::Reader::Seqed).read)
+    if (before.Of(fuzz::Reader::Engine).read && before.Of(fuzz::Reader::Seqed).read) {
       EXPECT_EQ(fuzz::Difference(before.Of(fuzz::Reader::Engine), before.Of(fuzz::Reader::Seqed)), "");
+    }
     Save save = SaveUnedited(bytes);
     if (save.code != toolconsole::kDone) {
       // Refused: the reason on the console, the deck as it was.
