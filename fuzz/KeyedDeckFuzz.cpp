@@ -11,7 +11,9 @@
 // and every element, comment, title, ray count and trailing line that no
 // answer changed is written as it was read (its canonical card the same,
 // each of its values read back as itself within the value form's four
-// digits).
+// digits). And saved with nothing edited, it is read by every reader of the
+// system alike (CheckUneditedSave).
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdint>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "CharacterSet.h"
+#include "DeckReadings.h"
 #include "DeckReader.h"
 #include "DeckWriter.h"
 #include "FuzzScratch.h"
@@ -164,6 +167,41 @@ void CheckKept(const keyed::KeywordEditor::Edits& edits, const std::string& befo
   }
 }
 
+// The deck as KEYED32 saves it with nothing edited (the deck given when it
+// does not save).
+std::string SaveUnedited(const fuzz::FuzzScratch& scratch, const std::string& bytes) {
+  scratch.Write("FOR001.DAT", bytes);
+  fuzz::ScriptedConsole console([](const std::string& shown) -> std::optional<std::string> { return Closing(shown); },
+                                8);
+  keyed::KeywordEditor editor(console.in(), console.out());
+  editor.Run("");
+  return scratch.Read("FOR001.DAT");
+}
+
+// Saved with nothing edited: where the engine read the given deck as the
+// other readers of the system that read it did, each of them reads the
+// saved deck, all of them alike, and KEYED32 as the deck given (each value
+// within the written form's four digits); saved again, the deck is the same
+// byte for byte.
+void CheckUneditedSave(const fuzz::FuzzScratch& scratch, const std::string& bytes) {
+  const std::string readPath = scratch.PathOf("READ.DAT");
+  const fuzz::Readings given = fuzz::ReadAll(bytes, readPath);
+  const std::vector<fuzz::Reader> agreeing = fuzz::AgreeingReaders(given);
+  std::string saved = SaveUnedited(scratch, bytes);
+  if (saved == bytes) return;
+  if (std::find(agreeing.begin(), agreeing.end(), fuzz::Reader::Engine) != agreeing.end()) {
+    const fuzz::Readings after = fuzz::ReadAll(saved, readPath);
+    std::string unlike = fuzz::ReadAlike(agreeing, after);
+    if (!unlike.empty()) fuzz::PropertyFails("KEYED32", "the readers read the saved deck unlike: " + unlike, bytes, saved);
+    std::string changed = fuzz::Difference(given.Of(fuzz::Reader::Keyed), after.Of(fuzz::Reader::Keyed),
+                                           fuzz::Values::WithinValueForm);
+    if (!changed.empty()) fuzz::PropertyFails("KEYED32", "a save with nothing edited changed the deck: " + changed,
+                                              bytes, saved);
+  }
+  std::string again = SaveUnedited(scratch, saved);
+  if (again != saved) fuzz::PropertyFails("KEYED32", "a save of the saved deck differs", saved, again);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -174,11 +212,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool scripted = input.find("\n=ANSWERS=\n") != std::string::npos;
   fuzz::SplitInput(files, "\n=QUADS.CAL=\n", &deckBytes, &calibration);
   fuzz::SplitInput(calibration, "\n=BENDS.CAL=\n", &quads, &bends);
-  scratch.Write("FOR001.DAT", deckBytes);
-  scratch.Remove("QUADS.CAL");
-  scratch.Remove("BENDS.CAL");
-  if (!quads.empty()) scratch.Write("QUADS.CAL", quads);
-  if (!bends.empty()) scratch.Write("BENDS.CAL", bends);
+  auto setUp = [&] {
+    scratch.Write("FOR001.DAT", deckBytes);
+    scratch.Remove("QUADS.CAL");
+    scratch.Remove("BENDS.CAL");
+    if (!quads.empty()) scratch.Write("QUADS.CAL", quads);
+    if (!bends.empty()) scratch.Write("BENDS.CAL", bends);
+  };
+  setUp();
+  CheckUneditedSave(scratch, deckBytes);
+  setUp();
   std::vector<std::string> answers = textfile::SplitLines(answerText);
 
   size_t step = 0, next = 0, given = 0;

@@ -10,14 +10,19 @@
 // names, is written as it was read (its title but for the *PLOT* mark); and
 // every line of the fit sequences is a line that was read (an indicator
 // maybe switched, the mark moved), one the plan typed, an update card of a
-// label it gave, or one of the lines that frame a new sequence.
+// label it gave, or one of the lines that frame a new sequence. And saved
+// with nothing edited, it is read by every reader of the system as the
+// deck given (CheckUneditedSave).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "DeckReadings.h"
 #include "FuzzScratch.h"
 #include "MakeUpdateCard.h"
 #include "PromptPlan.h"
@@ -108,6 +113,41 @@ void CheckKept(const std::string& before, const std::string& after, const std::v
   }
 }
 
+// The deck as SEQED32 saves it with nothing edited (Enter alone; the deck
+// given when it does not save).
+std::string SaveUnedited(const fuzz::FuzzScratch& scratch, const std::string& bytes) {
+  scratch.Write("FOR001.DAT", bytes);
+  fuzz::ScriptedConsole console([](const std::string&) -> std::optional<std::string> { return std::string(); }, 8);
+  seqed::SequenceEditor editor(console.in(), console.out(),
+                               [](const std::string& path, const std::vector<std::string>& lines,
+                                  std::string* error) {
+                                 return textfile::WriteLines(path, lines, error, textfile::Durability::Volatile);
+                               });
+  editor.Run(scratch.PathOf("FOR001.DAT"));
+  return scratch.Read("FOR001.DAT");
+}
+
+// Saved with nothing edited: where the engine read the given deck as the
+// other readers of the system that read it did, each of them reads the
+// saved deck as the deck given, and all of them alike.
+void CheckUneditedSave(const fuzz::FuzzScratch& scratch, const std::string& bytes) {
+  const std::string readPath = scratch.PathOf("READ.DAT");
+  const fuzz::Readings given = fuzz::ReadAll(bytes, readPath);
+  const std::vector<fuzz::Reader> agreeing = fuzz::AgreeingReaders(given);
+  std::string saved = SaveUnedited(scratch, bytes);
+  if (saved == bytes) return;
+  if (std::find(agreeing.begin(), agreeing.end(), fuzz::Reader::Engine) == agreeing.end()) return;
+  const fuzz::Readings after = fuzz::ReadAll(saved, readPath);
+  std::string unlike = fuzz::ReadAlike(agreeing, after);
+  if (!unlike.empty()) fuzz::PropertyFails("SEQED32", "the readers read the saved deck unlike: " + unlike, bytes, saved);
+  for (fuzz::Reader reader : agreeing) {
+    std::string changed = fuzz::Difference(given.Of(reader), after.Of(reader));
+    if (!changed.empty())
+      fuzz::PropertyFails("SEQED32", std::string(fuzz::ReaderName(reader)) + " reads the saved deck otherwise: " + changed,
+                          bytes, saved);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -121,6 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> labels = textfile::SplitLines(labelText);
   if (!ownLabels) labels = {"F1", "F2", "Q1", "Q2"};
   size_t nextLabel = 0;
+  CheckUneditedSave(scratch, deckBytes);
   scratch.Write("FOR001.DAT", deckBytes);
 
   auto answer = [&](const std::string& shown) -> std::optional<std::string> {

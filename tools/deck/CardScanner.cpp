@@ -24,13 +24,16 @@ void CardScanner::LoadLine() {
     throw stop;
   }
   line_ = nextLine_++;
-  buffer_ = PadRight(lines_[line_], kColumns);
+  // The whole line, however long: a card cut at a column would run on into
+  // the next line's card (the engine and the other tools take whole lines).
+  const std::string& text = lines_[line_];
+  buffer_ = text.size() < kColumns ? PadRight(text, kColumns) : text;
   column_ = 1;
 }
 
 void CardScanner::Advance() {
   ++column_;
-  if (column_ > kColumns) LoadLine();
+  if (column_ > buffer_.size()) LoadLine();
 }
 
 void CardScanner::SkipBlanks() {
@@ -59,10 +62,10 @@ std::string CardScanner::ReadDelimited() {
   char delimiter = Current();
   size_t start = column_ + 1;
   size_t end = start;
-  while (end <= kColumns && buffer_[end - 1] != delimiter) ++end;
-  if (end > kColumns) {
+  while (end <= buffer_.size() && buffer_[end - 1] != delimiter) ++end;
+  if (end > buffer_.size()) {
     // No closing delimiter on the line: the text ends with the line.
-    column_ = kColumns;
+    column_ = buffer_.size();
     return TrimRight(buffer_.substr(start - 1));
   }
   column_ = end;
@@ -74,11 +77,11 @@ void CardScanner::ReadComments(const std::function<void(const std::string&)>& fi
     char closing = Current() == '(' ? ')' : '>';
     size_t start = column_ + 1;
     size_t end = start;
-    while (end <= kColumns && buffer_[end - 1] != closing) ++end;
+    while (end <= buffer_.size() && buffer_[end - 1] != closing) ++end;
     std::string text;
-    if (end > kColumns) {
+    if (end > buffer_.size()) {
       text = TrimRight(buffer_.substr(start - 1));
-      column_ = kColumns;
+      column_ = buffer_.size();
     } else {
       text = buffer_.substr(start - 1, end - start);
       column_ = end;
@@ -147,10 +150,15 @@ float CardScanner::ParseReal() {
     while (IsDigit(CharAt(i))) text += CharAt(i++);
   }
   double v = numbers::NumberValue(text.data(), text.size());
-  // A value beyond single precision cannot be held: it is no number of the deck.
-  if (!(std::fabs(v) <= FLT_MAX)) Fail(first);
+  // A value beyond single precision cannot be held: it is no number of the
+  // deck. One that rounds to the largest float is held as it (3.4028235E38,
+  // as the engine reads it); a value other than 0 that rounds to 0 is lost.
+  const double beyond = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);  // rounds to infinity
+  if (!(std::fabs(v) < beyond)) Fail(first);
+  float held = std::fabs(v) > FLT_MAX ? (v < 0 ? -FLT_MAX : FLT_MAX) : static_cast<float>(v);
+  if (held == 0.0f && v != 0.0) Fail(first);
   column_ = i;
-  return static_cast<float>(v);
+  return held;
 }
 
 void CardScanner::ReadVaryDigits(Card* card) {

@@ -1,6 +1,7 @@
-// The free-format card scanner: reads a deck's lines as a 135-column line
-// buffer, where several cards may share a line and one card may run over
-// several lines. Numbers, labels and comments never continue on the next line.
+// The free-format card scanner: reads a deck's lines as a line buffer of at
+// least 135 columns (a longer line whole), where several cards may share a
+// line and one card may run over several lines. Numbers, labels and
+// comments never continue on the next line.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -17,7 +18,7 @@ struct ScanStop {
   enum Kind { EndOfFile, ScanError } kind = EndOfFile;
   size_t line = 0;        // 0-based line index of the offending character
   size_t column = 0;      // 1-based column in the line buffer
-  std::string lineText;   // the line buffer (135 columns)
+  std::string lineText;   // the line buffer (135 columns, or the whole longer line)
 };
 
 // A card as scanned, before the checks of a particular reader. card.vary
@@ -31,7 +32,7 @@ struct ScannedCard {
 
 class CardScanner {
  public:
-  static constexpr size_t kColumns = 135;
+  static constexpr size_t kColumns = 135;  // a shorter line is padded to them
   static constexpr size_t kMaxFields = 30;
   static constexpr size_t kMaxText = 132;  // titles and comments
 
@@ -81,7 +82,7 @@ class CardScanner {
 
  private:
   char CharAt(size_t column) const {
-    return column >= 1 && column <= kColumns ? buffer_[column - 1] : ' ';
+    return column >= 1 && column <= buffer_.size() ? buffer_[column - 1] : ' ';
   }
   void LoadLine();
   void SkipBlanks();

@@ -50,7 +50,7 @@ struct Deck {
   // Comments read while no card was stored yet; they move to the first card
   // once it is stored, so only a deck without cards keeps any here.
   std::vector<std::string> leadingComments;
-  // Every line after the first SENTINEL line, each cut to 132 characters.
+  // Every line after the first SENTINEL line, whole.
   std::vector<std::string> trailingLines;
   // Set when the basic sequence holds a '16. 14.' card.
   bool slitFlag = false;

@@ -42,7 +42,9 @@ class Reader {
     }
     // The rest of the SENTINEL line is not part of the deck.
     for (size_t i = scanner_.NextUnreadLine(); i < lines_.size(); ++i) {
-      deck_.trailingLines.push_back(lines_[i].substr(0, 132));
+      // Whole: a fit sequence's card cut at a column would run on into the
+      // next line for every reader.
+      deck_.trailingLines.push_back(lines_[i]);
     }
   }
 
@@ -60,12 +62,7 @@ class Reader {
     deck_.flushedTail.clear();
     const std::string& line = lines_[card.line];
     size_t from = card.column - 1 < line.size() ? card.column - 1 : line.size();
-    // The scanner reads only the first columns of a line: on a longer line
-    // the card keeps its column, so that text past them stays unread when
-    // the written tail is read again (else a deck that read without error
-    // could be written into one that does not).
-    std::string indent(line.size() > CardScanner::kColumns ? from : 0, ' ');
-    deck_.flushedTail.push_back(indent + line.substr(from));
+    deck_.flushedTail.push_back(line.substr(from));
     for (size_t i = card.line + 1; i < lines_.size(); ++i) deck_.flushedTail.push_back(lines_[i]);
   }
 

@@ -12,6 +12,15 @@ namespace {
 const size_t kOneLineBelow = 100;
 const size_t kLineWidth = 132;
 
+// A title or comment line within the 132 columns a line holds for every
+// reader of the deck: when the closing delimiter alone would pass them, it
+// is left out (each reader ends the text with the line). A text of 132
+// characters passes them whatever is done.
+std::string WithinLine(std::string line) {
+  if (line.size() == kLineWidth + 1) line.pop_back();
+  return line;
+}
+
 std::string IndicatorLine(int32_t count) {
   char text[24];
   if (count < 10) std::snprintf(text, sizeof text, "%2d", static_cast<int>(count));
@@ -23,7 +32,12 @@ std::string IndicatorLine(int32_t count) {
 size_t WrittenFieldCount(const Card& card) {
   int32_t code = card.TypeCode();
   size_t count = card.FieldCount();
-  if ((code == 6 || code == 16) && count >= 4 && card.values[3] == 0.0f) return 3;
+  if ((code == 6 || code == 16) && count >= 4 && card.values[3] == 0.0f) {
+    // Not where a field behind it holds a value: the engine reads that too.
+    bool later = false;
+    for (size_t f = 5; f <= count; ++f) later = later || card.Field(f) != 0.0f;
+    if (!later) return 3;
+  }
   if (code == 13 && count >= 2 && card.values[1] == 0.0f) return 1;
   return count;
 }
@@ -92,13 +106,13 @@ std::vector<std::string> WriteElementLine(const Card& card, size_t fieldCount) {
 }
 
 std::string CommentLine(const std::string& text) {
-  if (text.find(')') != std::string::npos) return "<" + text + ">";
-  return "(" + text + ")";
+  if (text.find(')') != std::string::npos) return WithinLine("<" + text + ">");
+  return WithinLine("(" + text + ")");
 }
 
 std::vector<std::string> WriteDeckLines(const Deck& deck) {
   std::vector<std::string> lines;
-  lines.push_back(Delimited(TrimRight(deck.title)));
+  lines.push_back(WithinLine(Delimited(TrimRight(deck.title))));
   lines.push_back(IndicatorLine(deck.rayCount));
   for (const auto& text : deck.leadingComments) lines.push_back(CommentLine(text));
   for (const auto& element : deck.elements) {
@@ -113,7 +127,7 @@ std::vector<std::string> WriteDeckLines(const Deck& deck) {
   }
   lines.push_back("SENTINEL");
   for (const auto& line : deck.trailingLines) {
-    std::string text = TrimRight(line.substr(0, kLineWidth));
+    std::string text = TrimRight(line);
     lines.push_back(text.empty() ? " " : text);
   }
   return lines;

@@ -10,7 +10,8 @@
 namespace deck {
 
 // Fields a stored card is written with: its own count, except that a 6. or
-// 16. card whose fourth field is 0 gets 3 and a 13. card of code 0 gets 1.
+// 16. card whose fourth field is 0 (and no field behind it a value) gets 3
+// and a 13. card of code 0 gets 1.
 size_t WrittenFieldCount(const Card& card);
 
 // The lines of one card with the given number of fields: type code, ".",

@@ -94,12 +94,9 @@ std::string ExponentForm(float value) {
   return text;
 }
 
-}  // namespace
-
-std::string FormatReal(float value) {
-  if (!std::isfinite(value)) return "*";
-  float magnitude = std::fabs(value);
-  if (magnitude >= 100000.0f) return ExponentForm(value);
+// The fixed form of a magnitude below 100000: 5 decimals, up to four
+// trailing zeros removed, cut to 7 characters.
+std::string FixedForm(float magnitude) {
   std::string digits;
   int exponent = 0;
   ShortestDecimal(magnitude, &digits, &exponent);
@@ -107,12 +104,37 @@ std::string FormatReal(float value) {
   if (scaled.size() < 6) scaled.insert(0, 6 - scaled.size(), '0');
   std::string text = scaled.substr(0, scaled.size() - 5) + "." + scaled.substr(scaled.size() - 5);
   for (int i = 0; i < 4 && text.back() == '0'; ++i) text.pop_back();
-  if (text.size() > 7) text.resize(7);
+  if (text.size() > 7) {
+    // Cut, the text may end in zeros again ('3435.80' of 3435.8049): they
+    // go too, so that the value read back is written the same.
+    text.resize(7);
+    while (text.back() == '0' && text[text.size() - 2] != '.') text.pop_back();
+  }
+  return text;
+}
+
+double TextValue(const std::string& text) { return numbers::NumberValue(text.data(), text.size()); }
+
+}  // namespace
+
+std::string FormatReal(float value) {
+  if (!std::isfinite(value)) return "*";
+  float magnitude = std::fabs(value);
+  if (magnitude >= 100000.0f) return ExponentForm(value);
+  std::string text = FixedForm(magnitude);
   // Five decimals hold too few digits of a small value (0.000004 would be
   // 0.0, 0.0000051 0.00001): it takes the exponent form, whose 4 digits
   // every reader takes, unless the decimals already say it as well.
-  if (magnitude != 0.0f && !WithinValueForm(magnitude, numbers::NumberValue(text.data(), text.size()))) {
-    return ExponentForm(value);
+  if (magnitude != 0.0f && !WithinValueForm(magnitude, TextValue(text))) {
+    std::string exponentText = ExponentForm(value);
+    // Rounded, the 4 digits may say a number that the decimals say exactly
+    // (0.00099995 is ' 0.1000E-02', which is 0.001): it is written in the
+    // fixed form, as the next save would write it, so that a save of a
+    // saved deck is the same text.
+    double said = TextValue(exponentText.substr(1));
+    std::string fixed = FixedForm(static_cast<float>(said));
+    if (TextValue(fixed) != said) return exponentText;
+    text = fixed;
   }
   // A negative zero keeps its sign so that the text reads back the same.
   if (std::signbit(value)) text.insert(0, "-");

@@ -8,7 +8,8 @@ namespace deck {
 
 // Value form of a 32-bit real: below 100000 in magnitude, 5 decimals
 // (rounded half away from zero), leading blanks and up to four trailing
-// zeros removed, cut (not rounded) to 7 characters, "-" in front of a
+// zeros removed, cut (not rounded) to 7 characters and the zeros the cut
+// leaves at its end removed (one decimal kept), "-" in front of a
 // negative value ('0.0', '1.5', '-0.25', '123.456'); from 100000 on, and for
 // a small value whose decimals would say it less well than 4 digits do
 // (0.000004, 0.0000051, 0.0012345), the 11-column exponent form with its
@@ -16,7 +17,9 @@ namespace deck {
 // rounded except where rounding up would leave the single-precision range
 // (the largest float is written ' 0.3402E+39', so every finite value reads
 // back as a finite float). So no value but 0 is written as 0, and none
-// moves by more than half a unit in its fourth digit. The digits are those
+// moves by more than half a unit in its fourth digit; an exponent form
+// whose rounded digits five decimals say exactly is written fixed
+// (0.00099995 as '0.001'), as the value read back is. The digits are those
 // of the shortest decimal text that reads back as the same float, so a
 // value that was read as '1234.57' is written '1234.57' again, save after
 // save. "*" for a value that is not finite.

@@ -40,6 +40,11 @@ struct Card {
   // (a rotation around a bend).
   int state = -1;
   bool built = false;
+  // The deck line the card began on (1-based), 0 for a card the inversion built.
+  int line = 0;
+  // The card's number in the order read (from 1), 0 for a card the
+  // inversion built: a card known again after the reversal.
+  int serial = 0;
 
   Card() = default;
   explicit Card(std::string t) : text(std::move(t)) {}

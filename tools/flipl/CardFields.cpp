@@ -1,5 +1,7 @@
 #include "CardFields.h"
 
+#include "NumberScanner.h"
+
 namespace flipl {
 
 bool FindLabel(const Card& card, LabelPart* part) {
@@ -8,20 +10,21 @@ bool FindLabel(const Card& card, LabelPart* part) {
   size_t semicolon = plain.text.rfind(';');
   if (semicolon == std::string::npos) return false;
   int l = static_cast<int>(semicolon) + 1;
-  // The usual form is '/D1/ ;'; a label closed directly before the ';'
-  // ('/D1/;') is a label as well, so that it is neither kept twice nor lost.
-  int close = plain.At(l - 2) == '/' ? l - 2 : plain.At(l - 1) == '/' ? l - 1 : 0;
-  if (close == 0) {
+  // The label closes before the ';', behind blanks or none ('/D1/ ;',
+  // '/D1/;', a card padded to its columns '/D1/        ;'), between any of
+  // the delimiters the readers take ('D1', "D1"): a label left unseen would
+  // be kept beside the one handed on.
+  size_t close = semicolon == 0 ? std::string::npos : plain.text.find_last_not_of(kBlanks, semicolon - 1);
+  if (close == std::string::npos || close == 0 || !OpensLabel(plain.text[close])) {
     *part = LabelPart{l, 0};
     return true;
   }
-  int column = close - 1;
-  for (int c = close - 5; c <= close - 2; ++c) {
-    if (c >= 2 && plain.At(c) == '/') {
-      column = c;
-      break;
-    }
+  size_t open = plain.text.rfind(plain.text[close], close - 1);
+  if (open == std::string::npos || open == 0) {
+    *part = LabelPart{l, 0};
+    return true;
   }
+  int column = static_cast<int>(open) + 1;
   *part = LabelPart{column, l - column};
   return true;
 }
@@ -41,6 +44,12 @@ void NegateField(Card& card, int n) {
   // The label and the ';' are no values, nor is what follows them.
   size_t end = plain.find_first_of(";/'\"");
   if (end != std::string::npos && i >= end) return;
+  // A zero has no sign to change: '0.0' stays as it is, not '-0.0'.
+  size_t wordEnd = plain.find_first_of(kBlanks, i);
+  double value = 1;
+  if (numbers::ParseNumber(plain.substr(i, wordEnd == std::string::npos ? std::string::npos : wordEnd - i), &value) &&
+      value == 0)
+    return;
   if (t[i] == '-')
     t.erase(i, 1);
   else if (t[i] == '+')

@@ -6,7 +6,7 @@
 
 namespace flipl {
 
-// The label part of a card: from `column` (its opening '/') over `length`
+// The label part of a card: from `column` (its opening delimiter) over `length`
 // columns, followed by the card's last ';'. A card without a label has an
 // empty label part at the ';'.
 struct LabelPart {
@@ -18,7 +18,8 @@ struct LabelPart {
 bool FindLabel(const Card& card, LabelPart* part);
 
 // Changes the sign of value n (1 is the first value behind the type field);
-// runs of blanks separate fields. A card with fewer values is left alone.
+// runs of blanks separate fields. A card with fewer values, or a value of
+// 0, is left alone.
 void NegateField(Card& card, int n);
 
 }  // namespace flipl

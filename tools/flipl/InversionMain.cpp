@@ -46,9 +46,15 @@ int InversionMain(const std::string& deckPath, std::istream& in, std::ostream& o
     return kDeckNotWritten;
   }
 
+  std::string why = line.Unreversible(f);
+  const std::map<int, int> faces = line.FaceBends(f);
   line.BlankAndNegate(f);
   line.RotateBends(f);
-  line.CollectStates(f);
+  if (why.empty()) line.CollectStates(f, &why);
+  if (!why.empty()) {
+    out << ShownMessage(why + " FOR001.DAT not modified.");
+    return kDeckNotWritten;
+  }
   line.Compact();
   line.Reverse(f);
   line.MoveDriftLabels(f);
@@ -57,6 +63,12 @@ int InversionMain(const std::string& deckPath, std::istream& in, std::ostream& o
     return kDeckNotWritten;
   }
   line.PlaceStates(f);
+  line.KeepLineStart(f);
+  why = line.KeepFacesWithBends(f, faces);
+  if (!why.empty()) {
+    out << ShownMessage(why + " FOR001.DAT not modified.");
+    return kDeckNotWritten;
+  }
   if (line.Count() > BeamLine::kMaxCards) {
     say(" Beamline too long after inversion (more than 1000 cards), FOR001.DAT not modified.");
     return kDeckNotWritten;

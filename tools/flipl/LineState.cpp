@@ -1,6 +1,7 @@
 #include "LineState.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "NumberScanner.h"
 
@@ -8,27 +9,39 @@ namespace flipl {
 
 namespace {
 
-const int kSettingCodes[kSettings] = {5, 7, 8, 12, 13, 1, 4};
-const int kSwitchOff[kSwitches] = {93, 95, 97};
+// Which cards need a setting, switch or mode.
+enum class Group { kBend, kQuad, kParticle, kOnce };
+
+struct SettingCode {
+  int code;
+  Group group;
+  // The unit class its value is read in: 0 none, -1 every class (a value
+  // whose dimension the engine's reading leaves open).
+  int unitClass;
+  const char* defaultValue;
+};
+
+const SettingCode kSettingCodes[kSettings] = {
+    {5, Group::kBend, 3, "0.0"},      {7, Group::kBend, 0, "0.0"},      {8, Group::kBend, 0, "0.0"},
+    {12, Group::kBend, -1, "0.0"},    {13, Group::kBend, -1, "0.0"},    {1, Group::kBend, 0, "0.0"},
+    {4, Group::kBend, 1, "0.0"},      {25, Group::kQuad, 0, "0.0"},     {26, Group::kQuad, 0, "0.0"},
+    {27, Group::kQuad, 0, "0.0"},     {28, Group::kQuad, 0, "0.0"},     {3, Group::kParticle, 10, "0.0"},
+    {29, Group::kParticle, 0, "1.0"}, {21, Group::kOnce, 0, "0.0"},    {22, Group::kOnce, 0, "200.0"},
+};
+
+// Switch pairs: the code that switches off (the default) and the group.
+struct SwitchCode {
+  int off;
+  Group group;
+};
+const SwitchCode kSwitchCodes[kSwitches] = {
+    {93, Group::kBend}, {95, Group::kQuad}, {97, Group::kQuad}, {32, Group::kOnce}};
+
 // The default unit of each class (15. cards of a Kalvion deck); class 12
 // (a Zembra deck's energy) has none.
 const char* const kDefaultUnits[kUnitClasses] = {"CM", "MR", "CM", "MR", "CM", "PC", "DEG", "M", "KG", "MO", "GEV", ""};
 
-// The card's words as the readers take them: blank-separated, comments
-// left out, a label whole with the blanks inside it.
-std::vector<std::string> Words(const Card& card) {
-  const std::string text = card.Uncommented();
-  std::vector<std::string> words;
-  size_t i = 0;
-  while ((i = text.find_first_not_of(kBlanks, i)) != std::string::npos) {
-    size_t start = i;
-    while (i < text.size() && !IsBlankChar(text[i])) {
-      i = OpensLabel(text[i]) ? SpanEnd(text, i, text.size()) : i + 1;
-    }
-    words.push_back(text.substr(start, i - start));
-  }
-  return words;
-}
+const char kUnknownValue[] = "\x01unknown";
 
 std::string Joined(const std::vector<std::string>& words, size_t from = 0) {
   std::string text;
@@ -57,15 +70,20 @@ int TypeCodeOfWord(const std::string& word) {
   return digits == 1 ? -1 : static_cast<int>(code);
 }
 
-int SettingIndex(int code) {
+int SettingIndex(int code, bool zembra) {
   for (int i = 0; i < kSettings; ++i)
-    if (kSettingCodes[i] == code) return i;
+    // A Zembra deck's 21 and 22 are beam distributions, no limits of a fit.
+    if (kSettingCodes[i].code == code && !(zembra && kSettingCodes[i].group == Group::kOnce)) return i;
   return -1;
 }
 
-int SwitchIndex(int code) {
-  for (int i = 0; i < kSwitches; ++i)
-    if (code == kSwitchOff[i] || code == kSwitchOff[i] + 1) return i;
+int SwitchIndex(int code, bool zembra) {
+  for (int i = 0; i < kSwitches; ++i) {
+    const SwitchCode& s = kSwitchCodes[i];
+    bool pair = s.off == 32 ? code == 31 || code == 32 : code == s.off || code == s.off + 1;
+    // A Zembra deck's 31 is its random generator, no switch of a fit.
+    if (pair && !(s.group == Group::kOnce && zembra)) return i;
+  }
   return -1;
 }
 
@@ -84,16 +102,15 @@ bool UnitClassOf(const std::vector<std::string>& words, int* unitClass) {
   return true;
 }
 
-// What kind of state card: 0 none, else the part and its index.
 enum class Part { kNone, kSetting, kSwitch, kMode, kUnits };
 
-Part PartOf(const std::vector<std::string>& words, int* index) {
+Part PartOf(const std::vector<std::string>& words, bool zembra, int* index) {
   if (words.empty()) return Part::kNone;
   int type = TypeCodeOfWord(words[0]);
   int code = 0;
   if (type == 16 && WholeNumber(words, &code)) {
-    if ((*index = SettingIndex(code)) >= 0) return Part::kSetting;
-    if ((*index = SwitchIndex(code)) >= 0) return Part::kSwitch;
+    if ((*index = SettingIndex(code, zembra)) >= 0) return Part::kSetting;
+    if ((*index = SwitchIndex(code, zembra)) >= 0) return Part::kSwitch;
   } else if (type == 13 && WholeNumber(words, &code)) {
     if ((*index = ModeIndex(code)) >= 0) return Part::kMode;
   } else if (type == 15 && UnitClassOf(words, &code)) {
@@ -103,14 +120,36 @@ Part PartOf(const std::vector<std::string>& words, int* index) {
   return Part::kNone;
 }
 
-StateEntry EntryOf(const std::vector<std::string>& words, size_t valueFrom = 0) {
-  return StateEntry{Joined(words, valueFrom), " " + Joined(words)};
+// A value word as the number it is, so that '2.0' and '2.' are one value.
+std::string NumberKey(const std::string& word) {
+  double v = 0;
+  if (!numbers::ParseNumber(word, &v)) return word;
+  char text[40];
+  std::snprintf(text, sizeof text, "%.9g", v);
+  return text;
+}
+
+// A setting or switch as the engine takes it: its code, and its values up
+// to the label or ';' (a missing value is 0, so trailing zeros are left
+// out). *zero: every value is 0, whatever unit it was read in.
+std::string SettingKey(const std::vector<std::string>& words, bool* zero) {
+  std::vector<std::string> values;
+  for (size_t i = 2; i < words.size() && i < 4; ++i) {
+    if (!numbers::ParseNumber(words[i], nullptr)) break;
+    values.push_back(NumberKey(words[i]));
+  }
+  while (!values.empty() && (values.back() == "0" || values.back() == "-0")) values.pop_back();
+  *zero = values.empty();
+  std::string key = NumberKey(words[1]);
+  for (const std::string& value : values) key += " " + value;
+  return key;
 }
 
 // A units card of one class written for another (class 1's for class 3).
 StateEntry UnitsFor(int unitClass, const StateEntry& source) {
+  if (source.IsUnknown()) return source;
   Card card(source.text);
-  std::vector<std::string> words = Words(card);
+  std::vector<std::string> words = WordsOf(card);
   words[1] = std::to_string(unitClass) + ".";
   return StateEntry{source.value, " " + Joined(words)};
 }
@@ -118,43 +157,121 @@ StateEntry UnitsFor(int unitClass, const StateEntry& source) {
 StateEntry DefaultUnits(int unitClass) {
   const char* name = kDefaultUnits[unitClass - 1];
   if (!*name) return StateEntry();
-  std::string rest = std::string("/") + name + "/ ;";
+  // With its factor (the default's own, 1): a units card that ends with its
+  // name is read as a labelled card by the graphical editor.
+  std::string rest = std::string("/") + name + "/ 1.0 ;";
   return StateEntry{rest, " 15. " + std::to_string(unitClass) + ". " + rest};
 }
 
-std::string DefaultSetting(int i) { return " 16. " + std::to_string(kSettingCodes[i]) + ". 0.0 ;"; }
+std::string DefaultSetting(int i) {
+  return " 16. " + std::to_string(kSettingCodes[i].code) + ". " + kSettingCodes[i].defaultValue + " ;";
+}
+
+// What a setting's value means depends on the unit it was read in.
+std::string UnitKey(const UnitEntries& units, int unitClass) {
+  if (unitClass == 0) return std::string();
+  UnitEntries effective = EffectiveUnits(units);
+  if (unitClass > 0) return " @" + effective[unitClass - 1].value;
+  std::string key;
+  for (const StateEntry& entry : effective) key += " @" + entry.value;
+  return key;
+}
+
+bool ForgetEntry(StateEntry* entry, const StateEntry& other) {
+  if (*entry == other || entry->IsUnknown()) return false;
+  *entry = StateEntry::Unknown();
+  return true;
+}
 
 }  // namespace
 
+StateEntry StateEntry::Unknown() { return StateEntry{kUnknownValue, std::string()}; }
+
+bool StateEntry::IsUnknown() const { return value == kUnknownValue; }
+
+std::vector<std::string> WordsOf(const Card& card) {
+  const std::string text = card.Uncommented();
+  std::vector<std::string> words;
+  size_t i = 0;
+  while ((i = text.find_first_not_of(kBlanks, i)) != std::string::npos) {
+    size_t start = i;
+    while (i < text.size() && !IsBlankChar(text[i])) {
+      i = OpensLabel(text[i]) ? SpanEnd(text, i, text.size()) : i + 1;
+    }
+    words.push_back(text.substr(start, i - start));
+  }
+  return words;
+}
+
+namespace {
+// The code word (the second word of the card) made to say the other code:
+// its digits changed where the form allows it (" 12." -> " 13.",
+// "0.42E2" -> "0.43E2"), else the other code written plainly.
+void ExchangeCode(std::string* word, int code, int other) {
+  std::string changed = *word;
+  size_t at = changed.find(std::to_string(code));
+  double value = 0;
+  if (at != std::string::npos) changed.replace(at, std::to_string(code).size(), std::to_string(other));
+  if (at == std::string::npos || !numbers::ParseNumber(changed, &value) || value != other)
+    changed = std::to_string(other) + ".";
+  *word = changed;
+}
+}  // namespace
+
 bool LineState::Take(const Card& card) {
-  std::vector<std::string> words = Words(card);
+  std::vector<std::string> words = WordsOf(card);
   int index = 0;
-  switch (PartOf(words, &index)) {
+  switch (PartOf(words, zembra, &index)) {
     case Part::kNone:
       return false;
     case Part::kSetting: {
-      int code = kSettingCodes[index];
-      if (code == 12 || code == 13) {
+      int code = kSettingCodes[index].code;
+      if (exchangeFaces && (code == 12 || code == 13)) {
         // Entrance and exit faces change places in the reversed line.
         int other = code == 12 ? 13 : 12;
-        words[1].replace(words[1].find(std::to_string(code)), 2, std::to_string(other));
-        index = SettingIndex(other);
+        ExchangeCode(&words[1], code, other);
+        index = SettingIndex(other, zembra);
       }
-      settings[index] = EntryOf(words);
+      bool zero = false;
+      std::string key = SettingKey(words, &zero);
+      // A zero is the same in every unit.
+      settings[index] = StateEntry{key + (zero ? std::string() : UnitKey(units, kSettingCodes[index].unitClass)),
+                                   " " + Joined(words)};
       settingUnits[index] = units;
       return true;
     }
-    case Part::kSwitch:
-      switches[index] = EntryOf(words);
+    case Part::kSwitch: {
+      int code = 0;
+      WholeNumber(words, &code);
+      switches[index] = StateEntry{std::to_string(code), " " + Joined(words)};
       return true;
-    case Part::kMode:
-      modes[index] = EntryOf(words);
+    }
+    case Part::kMode: {
+      int code = 0;
+      WholeNumber(words, &code);
+      if (exchangeFaces && (code == 42 || code == 43)) {
+        // Each face of the bend is the other one in the reversed line.
+        int other = code == 42 ? 43 : 42;
+        ExchangeCode(&words[1], code, other);
+        code = other;
+      }
+      modes[index] = StateEntry{std::to_string(code), " " + Joined(words)};
       return true;
+    }
     case Part::kUnits:
-      units[index] = EntryOf(words, 2);
+      units[index] = StateEntry{Joined(words, 2), " " + Joined(words)};
       return true;
   }
   return false;
+}
+
+bool LineState::Forget(const LineState& other) {
+  bool forgot = false;
+  for (int i = 0; i < kSettings; ++i) forgot = ForgetEntry(&settings[i], other.settings[i]) || forgot;
+  for (int i = 0; i < kSwitches; ++i) forgot = ForgetEntry(&switches[i], other.switches[i]) || forgot;
+  for (int i = 0; i < kModes; ++i) forgot = ForgetEntry(&modes[i], other.modes[i]) || forgot;
+  for (int i = 0; i < kUnitClasses; ++i) forgot = ForgetEntry(&units[i], other.units[i]) || forgot;
+  return forgot;
 }
 
 UnitEntries EffectiveUnits(const UnitEntries& own) {
@@ -173,19 +290,20 @@ UnitEntries EffectiveUnits(const UnitEntries& own) {
   return effective;
 }
 
-bool IsStateCard(const Card& card) {
+bool IsStateCard(const Card& card, bool zembra) {
   int index = 0;
-  return PartOf(Words(card), &index) != Part::kNone;
+  Part part = PartOf(WordsOf(card), zembra, &index);
+  return part != Part::kNone;
 }
 
 bool IsSlitsCard(const Card& card) {
-  std::vector<std::string> words = Words(card);
+  std::vector<std::string> words = WordsOf(card);
   int code = 0;
   return !words.empty() && TypeCodeOfWord(words[0]) == 16 && WholeNumber(words, &code) && code == 14;
 }
 
 int TypeCodeOf(const Card& card) {
-  std::vector<std::string> words = Words(card);
+  std::vector<std::string> words = WordsOf(card);
   return words.empty() ? 0 : TypeCodeOfWord(words[0]);
 }
 
@@ -197,6 +315,17 @@ StateNeeds NeedsOf(const Card& card, const Card* next) {
   int nextType = next ? TypeCodeOf(*next) : 0;
   needs.bend = type == 2 || type == 4 || (type == 20 && (nextType == 2 || nextType == 4));
   needs.quad = type == 5;
+  // Elements whose optics the beam's rigidity (the charge) or the particle's
+  // mass enter: magnets, the electric elements, energy changes (and the
+  // rotation in front of a bend, so that the cards go before it).
+  needs.particle = needs.bend;
+  switch (type) {
+    case 2: case 4: case 5: case 11: case 18: case 19: case 21: case 23:
+      needs.particle = true;
+      break;
+    default:
+      break;
+  }
   return needs;
 }
 
@@ -217,24 +346,31 @@ std::vector<Card> StateCards(const LineState& wanted, const StateNeeds& needs, L
     *have = want;
     return true;
   };
-  if (needs.bend) {
-    for (int i = 0; i < kSettings; ++i) {
-      if (now->settings[i] == wanted.settings[i]) continue;
-      // A setting's value is read in the units in force at its card; the
-      // fringe integrals (7, 8) and the field's second derivative (1) have none.
-      int code = kSettingCodes[i];
-      bool unitless = code == 1 || code == 7 || code == 8;
-      if (!wanted.settings[i].value.empty() && !unitless) bringUnits(wanted.settingUnits[i]);
-      bring(wanted.settings[i], &now->settings[i], DefaultSetting(i));
-      now->settingUnits[i] = wanted.settingUnits[i];
+  auto wants = [&needs](Group group) {
+    switch (group) {
+      case Group::kBend: return needs.bend;
+      case Group::kQuad: return needs.quad;
+      case Group::kParticle: return needs.particle;
+      case Group::kOnce: return needs.once;
     }
-    bring(wanted.switches[0], &now->switches[0], " 16. 93. 0.0 ;");
+    return false;
+  };
+  for (int i = 0; i < kSettings; ++i) {
+    const SettingCode& setting = kSettingCodes[i];
+    if (!wants(setting.group) || now->settings[i] == wanted.settings[i]) continue;
+    // A setting's value is read in the units in force at its card.
+    if (!wanted.settings[i].value.empty() && setting.unitClass != 0) bringUnits(wanted.settingUnits[i]);
+    bring(wanted.settings[i], &now->settings[i], DefaultSetting(i));
+    now->settingUnits[i] = wanted.settingUnits[i];
+  }
+  for (int i = 0; i < kSwitches; ++i) {
+    const SwitchCode& s = kSwitchCodes[i];
+    if (!wants(s.group)) continue;
+    bring(wanted.switches[i], &now->switches[i], " 16. " + std::to_string(s.off) + ". 0.0 ;");
+  }
+  if (needs.bend) {
     bring(wanted.modes[0], &now->modes[0], " 13. 47. ;");
     bring(wanted.modes[1], &now->modes[1], " 13. 40. ;");
-  }
-  if (needs.quad) {
-    bring(wanted.switches[1], &now->switches[1], " 16. 95. 0.0 ;");
-    bring(wanted.switches[2], &now->switches[2], " 16. 97. 0.0 ;");
   }
   if (needs.units) bringUnits(wanted.units);
   return cards;

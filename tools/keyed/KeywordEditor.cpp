@@ -219,7 +219,7 @@ size_t KeywordEditor::ListType(int32_t type, const std::string& answer,
     const deck::Card& card = deck_.elements[e].card;
     if (card.TypeCode() != type) continue;
     size_t fields = static_cast<size_t>(deck::ElementTypeTable::FieldCount(type));
-    if ((type == 6 || type == 16) && card.Field(4) == 0.0f) fields = 3;
+    if ((type == 6 || type == 16) && card.Field(4) == 0.0f && deck::WrittenFieldCount(card) == 3) fields = 3;
     if (type == 1 && card.FieldCount() >= 9 && card.Field(9) == 0.0f) fields = 9;
     if (card.FieldCount() < fields) fields = card.FieldCount();
     lastShown = fields ? fields - 1 : 0;

@@ -457,9 +457,17 @@ int SequenceEditor::HeadLength(int section) const {
 }
 
 int SequenceEditor::IndicatorLine(int section) const {
-  int first = table_.First(section);
-  if (HoldsTitleDelimiter(table_.Line(first)) && first < table_.Last(section)) return first + 1;
-  return first;
+  // Where the engine finds it: past blank lines, a title line and the
+  // blank lines after it.
+  int line = table_.First(section);
+  const int last = table_.Last(section);
+  auto blank = [this](int n) { return TrimRight(table_.Line(n)).empty(); };
+  while (line < last && blank(line)) ++line;
+  if (HoldsTitleDelimiter(table_.Line(line)) && line < last) {
+    ++line;
+    while (line < last && blank(line)) ++line;
+  }
+  return line;
 }
 
 bool SequenceEditor::DeactivatedForSummary(int section) const {

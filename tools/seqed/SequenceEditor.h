@@ -49,8 +49,9 @@ class SequenceEditor {
   void SequenceNotAllowed(int number);
   void LineNotAllowed(int number);
 
-  // The line the summary and activation look at: the section's first line,
-  // or its second when the first holds a title delimiter.
+  // The line the summary and activation look at, the indicator where the
+  // engine reads it: the section's first line that is not blank, or, when
+  // that holds a title delimiter, the next one that is not blank.
   int IndicatorLine(int section) const;
   // Lines in front of the section's cards that stay there: the basic
   // sequence's title and indicator, a fit sequence's title (if any) and

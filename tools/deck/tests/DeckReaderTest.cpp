@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <limits>
+
 #include "DeckReader.h"
 #include "DeckWriter.h"
 #include "TextFile.h"
@@ -68,6 +71,50 @@ TEST(DeckReader, NumbersAndVaryDigits) {
   EXPECT_EQ(deck::WriteElementLine(r.deck.elements[2].card, 4)[0], "5.0-1 1.0 2.0 3.0 ;");
 }
 
+// Every value that single precision holds reads, also one written with
+// more digits than it holds, as the engine reads it.
+TEST(DeckReader, ValuesAtTheEdgesOfSinglePrecisionRead) {
+  struct Case { const char* text; float value; } cases[] = {
+      {"3.4028235E38", FLT_MAX},     {"3.40282347E+38", FLT_MAX},  {"-3.4028235E38", -FLT_MAX},
+      {"3.40282356E38", FLT_MAX},  // just below the point from which it rounds to infinity
+      {"1.4E-45", std::numeric_limits<float>::denorm_min()}, {"0.0E-50", 0.0f},
+  };
+  for (const auto& c : cases) {
+    Read r = ReadLines({"/T/", " 0", std::string("3. ") + c.text + " ;", "SENTINEL", "SENTINEL"});
+    ASSERT_EQ(r.result.status, DeckReadResult::Ok) << c.text;
+    EXPECT_EQ(r.deck.elements[0].card.Field(2), c.value) << c.text;
+  }
+}
+
+// A line longer than the line buffer's 135 columns is read whole: its card
+// is not cut there and run on into the next line's card.
+TEST(DeckReader, LongLineIsReadWhole) {
+  std::string corr = "12.";
+  for (int i = 1; i <= 15; ++i) corr += " 0.00" + std::to_string(i) + "1234";
+  corr += " ;";
+  ASSERT_GT(corr.size(), 135u);
+  std::string title = "/" + std::string(131, 'T') + "/";
+  std::string comment = std::string(140, ' ') + "(far out)";
+  Read r = ReadLines({title, " 0", corr, comment, "10. 2. 1. 0. 0.000004 /W1/ ;", "SENTINEL",
+                      "-1", std::string(136, ' ') + "5.01 /Q1/ ;", "SENTINEL", "SENTINEL"});
+  ASSERT_EQ(r.result.status, DeckReadResult::Ok) << r.result.messages.back();
+  EXPECT_TRUE(r.result.messages.empty()) << r.result.messages[0];
+  ASSERT_EQ(r.deck.elements.size(), 2u);
+  EXPECT_EQ(r.deck.title, std::string(131, 'T'));
+  EXPECT_EQ(r.deck.elements[0].card.FieldCount(), 16u);
+  EXPECT_FLOAT_EQ(r.deck.elements[0].card.Field(16), 0.00151234f);
+  EXPECT_EQ(r.deck.elements[0].comments, std::vector<std::string>{"far out"});
+  EXPECT_EQ(r.deck.elements[1].card.label, "W1  ");
+  // The fit sequence's line behind column 135 is kept whole too.
+  ASSERT_EQ(r.deck.trailingLines.size(), 4u);
+  EXPECT_EQ(r.deck.trailingLines[1], std::string(136, ' ') + "5.01 /Q1/ ;");
+  std::vector<std::string> written = Written(r.deck);
+  EXPECT_EQ(written[written.size() - 3], std::string(136, ' ') + "5.01 /Q1/ ;");
+  Read again = ReadLines(written);
+  ASSERT_EQ(again.result.status, DeckReadResult::Ok);
+  EXPECT_EQ(Written(again.deck), written);
+}
+
 TEST(DeckReader, ShortCardsArePaddedOnlyInKalvionDecks) {
   Read k = ReadLines({"/T/", " 0", "4. 1.0 2.0 ;", "5.01 ;", "SENTINEL", "SENTINEL"});
   ASSERT_EQ(k.result.status, DeckReadResult::Ok);
@@ -90,6 +137,8 @@ TEST(DeckReader, ScanErrorsPutTheCaretUnderTheOffendingCharacter) {
       {"3. 1 ; ;", 8},       // a card without fields
       {"3. 1.5 x ;", 8},
       {"3. 1.5 1E99 ;", 8},  // beyond single precision
+      {"3. 1.5 3.4028236E38 ;", 8},  // rounds past the largest float
+      {"3. 1.5 -1E-46 ;", 8},        // a value other than 0 that would be held as 0
       {"sentinel", 1},
   };
   for (const auto& c : cases) {

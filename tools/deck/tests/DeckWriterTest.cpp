@@ -28,7 +28,9 @@ TEST(DeckWriter, CanonicalCardLines) {
       {"5.001 0.5 4 5 ;", "5. 0.5 4.0 5.0 ;"},   // a quadrupole writes 2 vary digits
       {"5.01 0.5 -4.2567891 5 /QF1/ ;", "5.01 0.5 -4.25679 5.0 /QF1/ ;"},
       {"16. 5. 2.5 0. ;", "16. 5.0 2.5 ;"},
-      {"6. 1 2 0 5 ;", "6. 1.0 2.0 ;"},
+      {"6. 1 2 0 0 ;", "6. 1.0 2.0 ;"},
+      // A value behind the zero is read by the engine: it stays.
+      {"6. 1 2 0 5 ;", "6. 1.0 2.0 0.0 5.0 ;"},
       {"13. 0 ;", "13. ;"},
       {"17. ;", "17. ;"},
       {"-10.1 0 0 1 0 /F1/ ;", "-10.1 0.0 0.0 1.0 0.0 /F1/ ;"},
@@ -121,15 +123,17 @@ TEST(DeckWriter, WrittenDeckIsAFixedPoint) {
 // A card flushed in the middle of a line is written back in its column: the
 // reader sees only the first 135 columns, and text beyond them (here ".X",
 // no number) must not move into view when the saved deck is read again.
+// The tail from a flushed card on is written as it stood, a long line whole.
 TEST(DeckWriter, FlushedTailKeepsItsColumns) {
   std::string line = "3. 1.0 ; 26. 1.0";
   line.resize(140, ' ');
-  line += ".X ;";
+  line += "2.5 ;";
   deck::Deck once = ReadOk({"/T/", " 0", line, "SENTINEL", "SENTINEL"});
   ASSERT_TRUE(once.flushed);
   std::vector<std::string> first = deck::WriteDeckLines(once);
   deck::Deck twice = ReadOk(first);
   EXPECT_TRUE(twice.flushed);
+  EXPECT_EQ(once.flushedTail[0], line.substr(9));
   EXPECT_EQ(twice.flushedTail, once.flushedTail);
   EXPECT_EQ(deck::WriteDeckLines(twice), first);
 }
@@ -147,4 +151,29 @@ TEST(DeckWriter, LabelOfAUnitsCardWithoutNameStaysALabel) {
   EXPECT_EQ(twice.elements[0].card.label, "L1  ");
   EXPECT_FALSE(twice.elements[0].card.hasUnitName);
   EXPECT_EQ(deck::WriteDeckLines(twice), first);
+}
+
+// A title or comment read from a line of up to 132 columns is written on
+// one of up to 132 columns, which every reader holds whole: where the
+// closing delimiter alone would pass them, it is left out, and the text
+// reads back the same.
+TEST(DeckWriter, TitleAndCommentStayWithinTheColumnsTheyHeld) {
+  const std::string title(131, 'T');
+  const std::string comment(131, 'c');
+  for (const std::string& closing : {std::string(), std::string("/")}) {
+    SCOPED_TRACE(closing.empty() ? "without a closing delimiter" : "with one");
+    std::vector<std::string> lines = {"/" + title.substr(0, closing.empty() ? 131 : 130) + closing, " 0",
+                                      "3. 1 ;", "(" + comment, "SENTINEL", "SENTINEL"};
+    deck::Deck once = ReadOk(lines);
+    std::vector<std::string> first = deck::WriteDeckLines(once);
+    for (const std::string& line : first) EXPECT_LE(line.size(), 132u) << line;
+    deck::Deck twice = ReadOk(first);
+    EXPECT_EQ(twice.title, once.title);
+    ASSERT_EQ(twice.elements.size(), 1u);
+    EXPECT_EQ(twice.elements[0].comments, once.elements[0].comments);
+    EXPECT_EQ(deck::WriteDeckLines(twice), first);
+  }
+  // A title of 132 characters passes them whatever is done: both delimiters.
+  deck::Deck full = ReadOk({"/" + std::string(132, 'T') + "/", " 0", "3. 1 ;", "SENTINEL", "SENTINEL"});
+  EXPECT_EQ(deck::WriteDeckLines(full)[0], "/" + std::string(132, 'T') + "/");
 }

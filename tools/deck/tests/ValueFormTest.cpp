@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -88,6 +91,40 @@ TEST(ValueForm, WrittenValuesAreAFixedPoint) {
         EXPECT_EQ(deck::FormatReal(static_cast<float>(back)), once) << v;
       }
     }
+  }
+}
+
+// At the edge of four digits the exponent form's rounding may say a number
+// that five decimals say exactly (0.00099995 is 0.1000E-02, which is 0.001):
+// it is written fixed at once, so that the next save writes the same text.
+// Checked over every decade and over floats spread through the whole range.
+TEST(ValueForm, SaveOfASavedValueIsTheSameText) {
+  struct Case { float value; const char* text; } cases[] = {
+      {0.00099995f, "0.001"}, {0.0099996f, "0.01"}, {0.0000099996f, "0.00001"}, {-0.00099995f, "-0.001"},
+      {0.00012345f, " 0.1235E-03"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(deck::FormatReal(c.value), c.text) << c.value;
+  auto once = [](float v, std::string* text) {
+    *text = deck::FormatReal(v);
+    double back = 0;
+    return numbers::ParseNumber(*text, &back) ? deck::FormatReal(static_cast<float>(back)) : std::string("?");
+  };
+  std::string text;
+  for (int e = -45; e <= 38; ++e) {
+    for (double m : {0.99995, 0.999949, 0.999951, 0.99994999, 0.12345, 0.5, 0.99999}) {
+      float v = static_cast<float>(m * std::pow(10.0, e));
+      if (!std::isfinite(v) || v == 0.0f) continue;
+      EXPECT_EQ(once(v, &text), text) << v;
+      EXPECT_EQ(once(-v, &text), text) << -v;
+    }
+  }
+  uint32_t bits = 12345;
+  for (int i = 0; i < 200000; ++i) {
+    bits = bits * 1664525u + 1013904223u;
+    float v;
+    uint32_t b = bits & 0x7f7fffffu;  // finite
+    std::memcpy(&v, &b, sizeof v);
+    ASSERT_EQ(once(v, &text), text) << v;
   }
 }
 

@@ -34,6 +34,8 @@ TEST(NegateField, ChangesTheSignOfOneValue) {
       {" 7.\t0.1\t-0.2 ;", 2, " 7.\t0.1\t0.2 ;"},  // a tab is a blank
       {" 7. 1 2 3/ F1/ ;", 4, " 7. 1 2 3/ F1/ ;"},      // a label holding a blank is no value
       {" 7. 1 2/S/ ;", 2, " 7. 1 -2/S/ ;"},
+      {" 7. 0.1 0.0 ;", 2, " 7. 0.1 0.0 ;"},  // a zero keeps its text
+      {" 7. 0.1 -0. ;", 2, " 7. 0.1 -0. ;"},
   };
   for (const auto& c : cases) {
     Card card(c.card);
@@ -59,6 +61,11 @@ TEST(FindLabel, LabelPartBeforeTheLastSemicolon) {
       {" 3. 1.0 (x/y/) ;", true, ";"},
       {" 3. 1.0 (no end;", false, ""},
       {" 3. 1.0 /D(1/ ;", true, "/D(1/ ;"},  // a '(' in a label opens no comment
+      // Blanks before the ';' (a card padded to its columns), the other delimiters.
+      {" 3. 1.0 /D1/        ;", true, "/D1/        ;"},
+      {" 3. 1.0 'D1' ;", true, "'D1' ;"},
+      {" 3. 1.0 \"D1\";", true, "\"D1\";"},
+      {" 3. 1.0 'D/1' ;", true, "'D/1' ;"},
   };
   for (const auto& c : cases) {
     Card card(c.card);
@@ -135,7 +142,7 @@ TEST(CardLines, CardsAreTakenAsTheReadersTakeThem) {
     std::vector<std::string> cards;  // between the beam card and the SENTINELs
     std::vector<std::string> want;   // written behind the beam card
   } cases[] = {
-      {{"5(x) 0.3 1.0", " 4.0 /Q2/ ;", "3. 1.0 ;"}, {" 3. 1.0 ;", " 5(x) 0.3 1.0", " 4.0 /Q2/ ;"}},
+      {{"5(x) 0.3 1.0", " 4.0 /Q2/ ;", "3. 1.0 ;"}, {" 3. 1.0 ;", " 5.(x) 0.3 1.0", " 4.0 /Q2/ ;"}},
       {{"5.\t0.3 1.0", "\t4.0 /Q2/ ;", "3. 1.0 ;"}, {" 3. 1.0 ;", " 5.\t0.3 1.0", " 4.0 /Q2/ ;"}},
       // A '<' inside a label opens no comment: the ';' behind it ends the card.
       {{"3. 2.0 /D</ ;", "14. 0 3. 23E+06 0.20045", "/Q1/ ;", "3. 1.0 /D1/ ;"},
@@ -143,10 +150,10 @@ TEST(CardLines, CardsAreTakenAsTheReadersTakeThem) {
       {{"(c)3.", " 0.25 /D1/ ;", "5. 0.3 1.0 4.0 /Q1/ ;"}, {" 5. 0.3 1.0 4.0 /Q1/ ;", " (c)3.", " 0.25 /D1/ ;"}},
       {{"5. 0.3", "(c) 1.0 4.0 /Q1/ ;", "3. 0.25 ;"}, {" 3. 0.25 ;", " 5. 0.3", " (c) 1.0 4.0 /Q1/ ;"}},
       {{"5<. 03.-1 .0 4.0 /Q2/ ;", "3 1.0", "/D1/ ;", "5. 0.3 1.0 4.0 /Q1/ ;"},
-       {" 5. 0.3 1.0 4.0 /Q1/ ;", " 5<. 03.-1 .0 4.0 /Q2/ ;", " 3 1.0", " /D1/ ;"}},
+       {" 5. 0.3 1.0 4.0 /Q1/ ;", " 5.<. 03.-1 .0 4.0 /Q2/ ;", " 3 1.0", " /D1/ ;"}},
       {{"3. 1.0 ;", "(keep)8. 1 2", "<too> 3 ;", "5. 0.3 1.0 4.0 /Q1/ ;"},
        {" 5. 0.3 1.0 4.0 /Q1/ ;", " (keep)", " 3. 1.0 ;"}},
-      {{"3. 1.0 ;", "(k) 7. 0.1 -0.2", "(c) 0.3 0.4 ;"}, {" (k) 7. 0.1 0.2", " (c) 0.3 -0.4 ;", " 3. 1.0 ;"}},
+      {{"3. 1.0 ;", "(k) 7. 0.1 -0.2", "(c) 0.3 0.4 ;"}, {" (k) 7. 0.1 0.2", " (c) -0.3 0.4 ;", " 3. 1.0 ;"}},
       // A label handed on to a drift over several lines goes in front of its
       // ';': its lines still begin with the fields they began with.
       {{"3. 2.0 /1 11/ ;", "3. 2.0 /DD1/", ";", "3. 1.0 ;"},
@@ -154,6 +161,10 @@ TEST(CardLines, CardsAreTakenAsTheReadersTakeThem) {
       {{"3. 2.0 /AB/ ;", "3. 2.0", "(c)", "/DD1/ ;", "3. 1.0 ;"},
        {" 3. 1.0 /DD1/ ;", " 3. 2.0 /AB/", " (c)", " ;", " 3. 2.0 ;"}},
       {{"3. 2.0 /A B/", "(c)", "; (d)", "3. 1.0 /D/ ;"}, {" 3. 1.0 /A B/ ;", " 3. 2.0", " (c)", " ;       (d)"}},
+      // A card that begins behind the ';' ending one from the line before
+      // goes on over the next line: both cards move whole.
+      {{"3. 2.0", " ;5. 0.3 1.0", "4.0 /Q1/ ;", "3. 1.0 ;"},
+       {" 3. 1.0 ;", " 5. 0.3 1.0", " 4.0 /Q1/ ;", " 3. 2.0", " ;"}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> deck{"/T/", "0", "1. 1 2 3 4 5 6 7 ;"};
