@@ -1,6 +1,6 @@
 // The real KVDESK32.exe on the sample deck, started as an installation
-// starts it with the DAC server 127.0.0.1$47011, against a server of the
-// test's own on that loopback port: a graphic run, the Quad DACs table and
+// starts it with a DAC server on 127.0.0.1, against a server of the test's
+// own on a free loopback port: a graphic run, the Quad DACs table and
 // its S key, Get DACs, the quit under a file dialog and a printer added
 // while it runs; driven from outside as a user would.
 #include <gtest/gtest.h>
@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int kServerPort = 47011;
 const char kDacCaption[] = "Kalvion DACs via TCP/IP";
 const char kQuadDacsTitle[] = "Quad DACs";
 
@@ -71,8 +70,9 @@ struct Answer {
 };
 using Script = std::function<Answer(const std::string& request)>;
 
-// The test's own DAC server on 127.0.0.1:47011: one connection after
-// another (one per command), each request answered by the script.
+// The test's own DAC server on a free port of 127.0.0.1 (a fixed port may
+// be another program's): one connection after another (one per command),
+// each request answered by the script.
 class ScriptedServer {
 public:
   explicit ScriptedServer(Script script) : script(std::move(script)) {
@@ -82,11 +82,11 @@ public:
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = inet_addr("127.0.0.1");
-    a.sin_port = htons(kServerPort);
-    for (int i = 0; i < 50 && !listening; ++i) {
-      listening = bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(listener, 4) == 0;
-      if (!listening) Sleep(200);  // another test's server may still hold the port
-    }
+    a.sin_port = 0;
+    listening = bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(listener, 4) == 0;
+    int size = sizeof a;
+    if (listening && getsockname(listener, reinterpret_cast<sockaddr*>(&a), &size) == 0) port = ntohs(a.sin_port);
+    listening = listening && port != 0;
     if (listening) thread = std::thread([this] { Serve(); });
   }
   ~ScriptedServer() {
@@ -98,6 +98,7 @@ public:
   ScriptedServer(const ScriptedServer&) = delete;
   ScriptedServer& operator=(const ScriptedServer&) = delete;
   bool Listening() const { return listening; }
+  int Port() const { return port; }
   std::vector<std::string> Requests() {
     std::lock_guard<std::mutex> lock(mutex);
     return requests;
@@ -132,6 +133,7 @@ private:
   Script script;
   SOCKET listener = INVALID_SOCKET;
   bool listening = false;
+  int port = 0;
   std::atomic<bool> stopping{false};
   std::thread thread;
   std::mutex mutex;
@@ -215,8 +217,8 @@ protected:
     RemoveDirectoryA(scratch.c_str());
   }
 
-  void Start() {
-    kv = new Program(scratch + "\\ 127.0.0.1$" + std::to_string(kServerPort) + " C nC", scratch);
+  void Start(int port) {
+    kv = new Program(scratch + "\\ 127.0.0.1$" + std::to_string(port) + " C nC", scratch);
     ASSERT_TRUE(kv->started);
     main = kv->Window("My Window", "Kalvion Framework");
     ASSERT_TRUE(main);
@@ -302,8 +304,8 @@ TEST_F(DacProgram, STakesTheServersRepliesAsTheWireFormatHasThem) {
     if (r.compare(0, 9, "WDAC SX1 ") == 0) return {true, "", 0};
     return Usual(r);
   });
-  ASSERT_TRUE(server.Listening()) << "port " << kServerPort << " is taken";
-  Start();
+  ASSERT_TRUE(server.Listening()) << "no loopback port to listen on";
+  Start(server.Port());
   GraphicRun();
   std::vector<std::string> boxes;
   const std::vector<std::string> sent = SendQuadDacs(&boxes, "xy\b\r");
@@ -332,8 +334,8 @@ TEST_F(DacProgram, SSaysOnEachLineWhatTheBoxSaid) {
     if (r.compare(0, 9, "WDAC QT3 ") == 0) return {false, "", 0};
     return Usual(r);
   });
-  ASSERT_TRUE(server.Listening()) << "port " << kServerPort << " is taken";
-  Start();
+  ASSERT_TRUE(server.Listening()) << "no loopback port to listen on";
+  Start(server.Port());
   GraphicRun();
   std::vector<std::string> boxes;
   const std::vector<std::string> sent = SendQuadDacs(&boxes);
@@ -351,8 +353,8 @@ TEST_F(DacProgram, GetDacsSaysWhyALongLabelIsNotRead) {
   deck.replace(deck.find("/QT2/"), 5, "/" + label + "/");
   WriteAll(scratch + "\\FOR001.DAT", deck);
   ScriptedServer server(Usual);
-  ASSERT_TRUE(server.Listening()) << "port " << kServerPort << " is taken";
-  Start();
+  ASSERT_TRUE(server.Listening()) << "no loopback port to listen on";
+  Start(server.Port());
   PostMessageA(main, WM_COMMAND, CMD_GET_DACS, 0);
   HWND types = kv->Dialog("Kalvion");
   ASSERT_TRUE(types && GetDlgItem(types, 7401));
@@ -381,7 +383,7 @@ TEST_F(DacProgram, GetDacsSaysWhyALongLabelIsNotRead) {
 // ended, the quit ends the program cleanly.
 TEST_F(DacProgram, TheQuitUnderAFileDialogIsRefused) {
   ScriptedServer server(Usual);
-  Start();
+  Start(server.Port());
   PostMessageA(main, WM_COMMAND, CMD_PRINT_FILE, 0);
   HWND print = kv->Dialog("File to print");
   ASSERT_TRUE(print);
@@ -444,7 +446,7 @@ TEST_F(DacProgram, APrinterAddedWhileItRunsIsFoundAtTheNextPrint) {
   WriteAll(scratch + "\\PRINT.TXT", "a line to print\r\n");
 
   ScriptedServer server(Usual);
-  Start();
+  Start(server.Port());
   Typed(*kv, main, "PRINT PRINT.TXT");
   HWND box = kv->Dialog("printer");
   ASSERT_TRUE(box) << "a print without a printer said nothing";
