@@ -28,6 +28,22 @@ double InOutput(const DeckCard& c, size_t i, const LineContext& ctx, const UnitS
   return out.ToUnit(q, ctx.units.FromUnit(q, c.Value(i)));
 }
 
+const char kNotModelled[] = "not modelled by the stand-in engine: ";
+
+// What a special parameter that the engine reads but does not act on
+// stands for; null for the ones it models.
+const char* UnmodelledParameter(int code) {
+  switch (code) {
+    case 9: case 10: case 11: return "periodic solution";
+    case 12: return "entrance pole-face curvature";
+    case 13: return "exit pole-face curvature";
+    case 21: return "fit limit on 1/R";
+    case 25: case 26: case 27: return "quadrupole fringe integrals";
+    case 31: return "random optimizer";
+    default: return nullptr;
+  }
+}
+
 // Elements that carry a beam block; the others are control cards.
 bool IsBlockType(int type) {
   switch (type) {
@@ -203,8 +219,15 @@ std::string ListingReport::Parameters(const DeckCard& c, const LineContext& ctx,
              F(c.Value(3), 10, 5) + F(c.Value(4), 10, 5) + F(c.Value(5), 10, 5);
     case 15:
       return "class" + F(c.Value(0), 3, 0) + "  unit " + c.unitName;
-    case 16:
-      return "code" + F(c.Value(0), 4, 0) + "  value" + F(c.Value(1), 12, 5);
+    case 8:
+      return kNotModelled + std::string("misalignments and tolerances");
+    case 16: {
+      const char* what = UnmodelledParameter(static_cast<int>(c.Value(0)));
+      return "code" + F(c.Value(0), 4, 0) + "  value" + F(c.Value(1), 12, 5) +
+             (what ? "   " + std::string(kNotModelled) + what : std::string());
+    }
+    case 24: case 25:
+      return kNotModelled + std::string("registers");
     case 18:
       return L + "   " + B + "   a =" + F(s.words[2], 8, 3) + " " + u.Name(Quantity::X);
     case 19: case 21:
