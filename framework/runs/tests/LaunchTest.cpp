@@ -27,6 +27,10 @@
 
 namespace {
 
+const char kEnded[] =
+    "The engine was ended before its run was done (its console closed, or the process ended): nothing of this "
+    "run is shown.";
+
 using fixture::Record;
 using guitest::GuiDriver;
 
@@ -504,12 +508,12 @@ TEST_F(LaunchTest, TheConsoleEnginesExitCodeJudgesTheRun) {
       // and no word: ended from outside. Code 1 with new records and no
       // marker: ended from outside once it had written them, and no listing
       // run follows.
-      {CMD_GRAPHIC_RUN, "1", "", "",
-       {"The engine ended abnormally (exit code 1, 0x00000001): nothing of this run is shown."}, 1},
-      {CMD_GRAPHIC_RUN, "1", "graphic", "",
-       {"The engine ended abnormally (exit code 1, 0x00000001): nothing of this run is shown."}, 1},
-      {CMD_STANDARD_RUN, "0", "", "",
-       {"The engine ended abnormally (exit code 0, 0x00000000): nothing of this run is shown."}, 1},
+      // Said without a code, which is none of the engine's.
+      {CMD_GRAPHIC_RUN, "1", "", "", {kEnded}, 1},
+      {CMD_GRAPHIC_RUN, "1", "graphic", "", {kEnded}, 1},
+      {CMD_STANDARD_RUN, "0", "", "", {kEnded}, 1},
+      // Its console closed on Windows.
+      {CMD_GRAPHIC_RUN, "0xC000013A", "", "", {kEnded}, 1},
       // Code 0 and no results, with its reason.
       {CMD_GRAPHIC_RUN, "0", "", "FOR002.DAT is held by another program",
        {"The results of this run could not be written. The engine said:\nFOR002.DAT is held by another program"}, 1},
@@ -555,11 +559,11 @@ TEST_F(LaunchTest, WhatAFailedRunLeftIsNoRunForTheResultCommands) {
 }
 
 // An engine ended from outside while it runs (here its process terminated,
-// as a task manager does, with the code 1) ended abnormally: it is said as
-// that, never as results that could not be written. Under Wine a process
-// killed or whose console is closed ends with the code 0, no results and
-// not a word: a case of the exit-code table above.
-TEST_F(LaunchTest, AnEngineEndedMidRunIsSaidToHaveEndedAbnormally) {
+// as a task manager does, with the code 1) is said to have been ended,
+// never as results that could not be written, and with no exit code. Under
+// Wine a process killed or whose console is closed ends with the code 0,
+// no results and not a word: a case of the exit-code table above.
+TEST_F(LaunchTest, AnEngineEndedMidRunIsSaidToHaveBeenEnded) {
   Open();
   SetEnvironmentVariableA("KV_PROBE_SLEEP", "20000");
   ProbeWrites(window, start + "\\run.dat", GraphicRunBytes());
@@ -604,8 +608,7 @@ TEST_F(LaunchTest, AnEngineEndedMidRunIsSaidToHaveEndedAbnormally) {
     EXPECT_TRUE(driver.Finish()) << driver.Report();
     EXPECT_LT(GetTickCount() - started, 15000u) << "the run was not ended";
     ASSERT_EQ(infos.size(), 1u);
-    EXPECT_EQ(infos[0].rfind("The engine ended abnormally (exit code ", 0), 0u) << infos[0];
-    EXPECT_EQ(infos[0].find("could not be written"), std::string::npos) << infos[0];
+    EXPECT_EQ(infos[0], kEnded);
   }
 }
 
