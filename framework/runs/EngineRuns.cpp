@@ -116,6 +116,12 @@ struct ResultStamps {
 void NoteResults(FrameworkWindow& main, int32_t mode, runverdict::Outcome outcome, const ResultStamps& before) {
   using runverdict::Outcome;
   if (outcome == Outcome::NotStarted) return;  // it changed nothing
+  if (outcome == Outcome::DeckError && Changed(main.for002Path, before.for002) && !IsGraphicRecordFile(main.for002Path)) {
+    // Its listing is this run's, which shows the error: shown as such.
+    ForgetFailedRun(main.for002Path);
+    if (mode == 0) MarkLeftByFailedRun(main.for000Path);
+    return;
+  }
   if (outcome != Outcome::Done) {
     MarkLeftByFailedRun(main.for002Path);
     if (mode == 0) MarkLeftByFailedRun(main.for000Path);

@@ -558,6 +558,37 @@ TEST_F(LaunchTest, WhatAFailedRunLeftIsNoRunForTheResultCommands) {
   EXPECT_EQ(boxes[0].text, kEnvelopeFollowUp) << "a run that ended well is shown";
 }
 
+// The listings too: after a failed run (here one ended from outside, and
+// one that could not write), the listing and the sigma viewer refuse the
+// earlier run's listing as the tables refuse its records, until a run
+// ends well; a run whose listing shows its deck error is shown.
+TEST_F(LaunchTest, WhatAFailedRunLeftIsNoListingEither) {
+  Open();
+  for (const char* exit : {"1", "4"}) {
+    SCOPED_TRACE(exit);
+    fixture::WriteAll(window->for002Path, kListing);  // a good earlier run's
+    ForgetFailedRuns();
+    SetEnvironmentVariableA("KV_PROBE_EXIT", exit);
+    SetEnvironmentVariableA("KV_PROBE_WRITE", nullptr);
+    ASSERT_EQ(fixture::RunAnsweringInfo(window, CMD_STANDARD_RUN).size(), 1u);
+    for (int32_t command : {CMD_LISTING, CMD_SIGMA}) {
+      SCOPED_TRACE(command);
+      std::vector<fixture::InfoBox> boxes = fixture::RunAnsweringInfo(window, command);
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].text, "Run Standard Kalvion first.");
+    }
+  }
+  // An error in the deck: its listing is the run's own.
+  SetEnvironmentVariableA("KV_PROBE_EXIT", "1");
+  ProbeWrites(window, start + "\run.dat", kListing);
+  std::vector<fixture::InfoBox> boxes = fixture::RunAnsweringInfo(window, CMD_STANDARD_RUN);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, fixture::kListingShown);
+  boxes = fixture::RunAnsweringInfo(window, CMD_LISTING);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, fixture::kListingShown);
+}
+
 // An engine ended from outside while it runs (here its process terminated,
 // as a task manager does, with the code 1) is said to have been ended,
 // never as results that could not be written, and with no exit code. Under
