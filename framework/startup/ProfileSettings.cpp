@@ -33,6 +33,19 @@ int32_t LineWidthFromProfile(const std::string& value) {
 
 int32_t FontSizeFromProfile(const std::string& value) { return LineWidthFromProfile(value); }
 
+bool FontSizeFromText(const std::string& text, int32_t* size) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return false;
+  const size_t last = text.find_last_not_of(" \t");
+  size_t i = first;
+  if (text[i] == '+' || text[i] == '-') ++i;
+  if (i > last) return false;
+  for (size_t k = i; k <= last; ++k)
+    if (text[k] < '0' || text[k] > '9') return false;
+  if (size) *size = LineWidthFromProfile(text);
+  return true;
+}
+
 bool ListingShowsFontSize(int32_t size) {
   return size == 0 || (size >= kSmallestListingFont && size <= kLargestListingFont);
 }

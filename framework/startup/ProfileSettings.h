@@ -29,6 +29,11 @@ int32_t LineWidthFromProfile(const std::string& value);
 // The listing window's font height: the same leading decimal number.
 int32_t FontSizeFromProfile(const std::string& value);
 
+// A font size as typed or stored: a whole number alone (blanks around it
+// and a sign allowed). False for any other text ("abc", "12pt", "1.5"),
+// which is no size, though FontSizeFromProfile would read it as one.
+bool FontSizeFromText(const std::string& text, int32_t* size);
+
 // The font heights the listing shows: 0 (the face's own height) and 4 to 72.
 // A larger one leaves every line taller than the window (a blank page), a
 // smaller or negative one no readable line.

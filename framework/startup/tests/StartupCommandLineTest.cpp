@@ -166,10 +166,15 @@ TEST(Profile, FontSizesTheListingShows) {
   struct {
     const char* value;
     bool shown;
-  } cases[] = {{"6", true},  {"4", true},   {"72", true},  {"0", true},  {"abc", true},  // the face's own
+  } cases[] = {{"6", true},  {"4", true},   {"72", true},  {"0", true},  {" 12 ", true}, {"+9", true},
                {"612", false}, {"73", false}, {"3", false}, {"1", false}, {"-12", false},
-               {"99999999999", false}};
-  for (const auto& c : cases) EXPECT_EQ(ListingShowsFontSize(FontSizeFromProfile(c.value)), c.shown) << c.value;
+               {"99999999999", false},
+               // No number: no size, though its leading digits (none) read as 0.
+               {"abc", false}, {"", false}, {"12pt", false}, {"1.5", false}, {"-", false}, {"1 2", false}};
+  for (const auto& c : cases) {
+    int32_t size = -1;
+    EXPECT_EQ(FontSizeFromText(c.value, &size) && ListingShowsFontSize(size), c.shown) << c.value;
+  }
 }
 
 }  // namespace
