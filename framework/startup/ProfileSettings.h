@@ -41,5 +41,14 @@ constexpr int32_t kSmallestListingFont = 4, kLargestListingFont = 72;
 constexpr int32_t kDefaultListingFont = 6;  // kFontSizeDefault
 bool ListingShowsFontSize(int32_t size);
 
+// Whether a settings file's bytes after a write of section/key=value (a null
+// value removes the key, a null key the section) hold what the file held before with that one change
+// (names in any case, blanks around names and values, blank lines and the
+// order of lines as the profile writers keep them). False when the file
+// lost or changed anything else: a write the disk took only in part. A file
+// in UTF-16 is not read and taken as written.
+bool ProfileHoldsWrite(const std::string& before, const std::string& after, const char* section, const char* key,
+                       const char* value);
+
 // What the commands 111 and 112 write.
 const char* GuiProfileValue(bool guiEditor);
