@@ -66,7 +66,9 @@ TEST_F(EngineRunsTest, ConsoleEngineBadDeckShowsTheListingFromItsEnd) {
   Deck(kBadDeck);
   ListingFromTop = 1;
   std::vector<InfoBox> boxes = fixture::RunAnsweringInfo(window, CMD_GRAPHIC_RUN);
-  ASSERT_EQ(boxes.size(), 1u) << "a failed run reports through its listing only";
+  std::string said;
+  for (const InfoBox& b : boxes) said += "[" + b.text + "]";
+  ASSERT_EQ(boxes.size(), 1u) << "a failed run reports through its listing only: " << said;
   EXPECT_EQ(boxes[0].text, fixture::kListingShown);
   EXPECT_EQ(boxes[0].listingFromTop, 0);
   EXPECT_EQ(EngineErrorFlag, 1);

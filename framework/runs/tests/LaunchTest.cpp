@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "BeamLinePlotWindow.h"
 #include "ConsoleWindow.h"
+#include "DisplayParameters.h"
 #include "EngineEntry.h"
 #include "FrameworkFixture.h"
 #include "PostScriptViewer.h"
@@ -694,6 +696,83 @@ TEST_F(LaunchTest, QuitDuringAFailedGraphicRunStartsNothingMore) {
   std::vector<Record> records = Records();
   ASSERT_EQ(records.size(), 1u) << "the listing run was started after the quit";
   EXPECT_EQ(records[0]["cmdline"].substr(0, 10), "KalvNT 00 ");
+}
+
+// The envelope plot this thread shows, if any.
+HWND ShownPlot() {
+  HWND found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND h, LPARAM p) -> BOOL {
+        if (!IsWindowVisible(h) || !dynamic_cast<BeamLinePlotWindow*>(Window::FromHandle(h))) return TRUE;
+        *reinterpret_cast<HWND*>(p) = h;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// Two console runs at once (a second one started while the first engine
+// works, each of its own deck): each plot carries the title of the run it
+// draws, whichever run ends first. The first run's plot draws what the
+// results file holds when it opens: its own run when it ended last, else
+// the second run's, under that run's title.
+TEST_F(LaunchTest, TwoRunsAtOnceEachPlotCarriesTheTitleOfTheRunItDraws) {
+  Open();
+  ASSERT_EQ(window->engineMode, FrameworkWindow::kEngineProcess);
+  struct NoDisplay {  // later tests expect none, whatever fails here
+    const char* path;
+    ~NoDisplay() { DeleteFileA(path); }
+  } noDisplay{window->for004Path};
+  DisplayParameters display(window->for004Path);
+  display.Set(0.0f, DisplayParameters::ZMIN);
+  display.Set(3.0f, DisplayParameters::ZMAX);
+  ASSERT_TRUE(display.Save(window->for004Path));
+  const std::string firstRun = start + "\\first.dat", secondRun = start + "\\second.dat";
+  fixture::WriteAll(firstRun, GraphicRunBytes());
+  fixture::WriteAll(secondRun, runfixture::File({runfixture::Beam(1, 0.0f, 10.0f, 10.0f),
+                                                 runfixture::Beam(3, 1.0f, 10.0f, 10.0f),
+                                                 runfixture::Beam(3, 2.5f, 5.0f, 5.0f)}));
+  const struct {
+    const char* what;
+    const char* firstSleep;
+    const char* secondSleep;
+    const char* secondPlot;  // the caption of the plot after the second run
+    const char* firstPlot;   // and of the plot after the first
+  } cases[] = {
+      {"the first run ends last", "3000", "0", "Run B", "Run A"},
+      {"the first run ends first", "1500", "2500", "Run B", "Run B"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture::WriteAll(window->for001Path, "/Run A/ ;\r\n");
+    SetEnvironmentVariableA("KV_PROBE_SLEEP", c.firstSleep);
+    ProbeWrites(window, firstRun, fixture::ReadAll(firstRun));
+    std::vector<std::string> captions;
+    GuiDriver driver(60000);
+    driver.Pause(500)
+        .Do("the second run, of another deck",
+            [&] {
+              fixture::WriteAll(window->for001Path, "/Run B/ ;\r\n");
+              SetEnvironmentVariableA("KV_PROBE_SLEEP", c.secondSleep);
+              SetEnvironmentVariableA("KV_PROBE_WRITE_FROM", secondRun.c_str());
+              PostMessageA(window->GetHwnd(), WM_COMMAND, CMD_GRAPHIC_RUN, 0);
+            })
+        .WaitFor("the second run's plot", ShownPlot)
+        .Do("read its title", [&] { captions.push_back(guitest::TextOf(driver.Current())); })
+        .Post(WM_KEYDOWN, VK_RETURN, 0)
+        .WaitGone()
+        .WaitFor("the first run's plot", ShownPlot)
+        .Do("read its title", [&] { captions.push_back(guitest::TextOf(driver.Current())); })
+        .Post(WM_KEYDOWN, VK_RETURN, 0)
+        .WaitGone();
+    driver.Start();
+    window->DispatchCommand(CMD_GRAPHIC_RUN, "G");
+    EXPECT_TRUE(driver.Finish()) << driver.Report();
+    EXPECT_EQ(captions, std::vector<std::string>({c.secondPlot, c.firstPlot}));
+    EXPECT_EQ(Records().size(), 2u) << "two runs";
+    DeleteFileA(log.c_str());
+  }
 }
 
 TEST_F(LaunchTest, GraphicRunFromTheSecondOrderDisplayReopensIt) {
