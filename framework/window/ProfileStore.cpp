@@ -29,21 +29,28 @@ bool DiskIsFull(const std::string& path) {
   return GetDiskFreeSpaceExA(folder.c_str(), &available, nullptr, nullptr) && available.QuadPart < 4096;
 }
 
-// The file's bytes put back after a write that cut it, in place (a full disk
-// has no room for a second file, but the file's own blocks take them again);
-// a file that was not there before is removed.
-void PutBack(const std::string& path, bool existed, const std::string& bytes) {
+// The file's bytes put back after a write that cut it, and why the write
+// did not hold. A file that was not there before is removed. The bytes go
+// to a temporary file first (through a link to where it leads); on a full
+// disk, which has no room for that, in place: the file's own blocks take
+// them again.
+std::string PutBack(const std::string& path, bool existed, const std::string& bytes) {
+  const std::string full = "the disk is full";
   if (!existed) {
     DeleteFileA(path.c_str());
-    return;
+    return DiskIsFull(path) ? full : "it did not read back as written";
   }
-  if (textfile::WriteReplacing(path, bytes)) return;
+  std::string error;
+  if (textfile::WriteReplacing(path, bytes, &error))
+    return DiskIsFull(path) ? full : "it did not read back as written";
   HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  DWORD written = 0;
-  if (bytes.empty() || WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
-    SetEndOfFile(file);
-  CloseHandle(file);
+  if (file != INVALID_HANDLE_VALUE) {
+    DWORD written = 0;
+    if (bytes.empty() || WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
+      SetEndOfFile(file);
+    CloseHandle(file);
+  }
+  return error.find(full) != std::string::npos || DiskIsFull(path) ? full : "it did not read back as written";
 }
 }  // namespace
 
@@ -72,8 +79,7 @@ bool StoreProfileValueAt(const std::string& path, const char* section, const cha
     std::string after;
     if (textfile::ReadBytes(path, after) && ProfileHoldsWrite(existed ? before : std::string(), after, section, key, value))
       return true;
-    reason = DiskIsFull(path) ? "the disk is full" : "it did not read back as written";
-    PutBack(path, existed, before);
+    reason = PutBack(path, existed, before);
   }
   if (message) *message = FormatResText(kNotStoredText, key, value ? value : "", path.c_str(), reason.c_str());
   return false;

@@ -21,12 +21,12 @@ std::string Read(const std::string& path, const char* section, const char* key) 
   return value;
 }
 
-// The folder framework/window/tests/profile-fixtures made (KV_PROFILE_FIXTURES
-// names it), in this build's path form; empty when it was not set up.
-std::string FullProfileFolder() {
+// A folder framework/window/tests/profile-fixtures made (KV_PROFILE_FIXTURES
+// names their parent), in this build's path form; empty when it was not set up.
+std::string FixtureFolder(const char* name) {
   const char* dir = std::getenv("KV_PROFILE_FIXTURES");
   if (!dir || !*dir) return std::string();
-  std::string folder = std::string("Z:") + dir + "/fullprofile/";
+  std::string folder = std::string("Z:") + dir + "/" + name + "/";
   for (char& c : folder)
     if (c == '/') c = '\\';
   return folder;
@@ -34,29 +34,33 @@ std::string FullProfileFolder() {
 
 // A Kalvinit.ini of one full block on a full disk: a longer line width would
 // cut the file's end (font_size=12 read as 1) without a word. The write is
-// read back, refused with the disk's reason, and the file is as it was.
+// read back, refused with the disk's reason, and the file is as it was;
+// also when the file is reached through a link from a disk with room.
 TEST(ProfileStore, AWriteTheFullDiskCutsIsRefusedAndTheFileKeptWhole) {
-  const std::string folder = FullProfileFolder();
+  const std::string folder = FixtureFolder("fullprofile");
   if (folder.empty()) GTEST_SKIP() << "no profile fixtures set up";
-  const std::string path = folder + "Kalvinit.ini";
-  const std::string before = ReadAll(path);
+  const std::string file = folder + "Kalvinit.ini";
+  const std::string before = ReadAll(file);
   if (before.size() != 4096) GTEST_SKIP() << folder << " is no full file system (mounting needs root)";
 
-  std::string message;
-  EXPECT_FALSE(StoreProfileValueAt(path, "Printing", "line_width", "100000", &message));
-  EXPECT_EQ(message, "The setting line_width=100000 could not be stored in " + path +
-                         ": the disk is full.\nIt holds until the program ends.");
-  EXPECT_EQ(ReadAll(path), before);
-  EXPECT_EQ(Read(path, "Printing", "line_width"), "1");
-  EXPECT_EQ(Read(path, "Vilde", "font_size"), "12");
-  EXPECT_EQ(Read(path, "Editor", "Gui"), "NO");
+  for (const std::string& path : {file, FixtureFolder("profilelink") + "Kalvinit.ini"}) {
+    SCOPED_TRACE(path);
+    std::string message;
+    EXPECT_FALSE(StoreProfileValueAt(path, "Printing", "line_width", "100000", &message));
+    EXPECT_EQ(message, "The setting line_width=100000 could not be stored in " + path +
+                           ": the disk is full.\nIt holds until the program ends.");
+    EXPECT_EQ(ReadAll(file), before);
+    EXPECT_EQ(Read(path, "Printing", "line_width"), "1");
+    EXPECT_EQ(Read(path, "Vilde", "font_size"), "12");
+    EXPECT_EQ(Read(path, "Editor", "Gui"), "NO");
 
-  // A value that takes no more room is stored, full disk or not.
-  message.clear();
-  EXPECT_TRUE(StoreProfileValueAt(path, "Printing", "line_width", "7", &message)) << message;
-  EXPECT_EQ(Read(path, "Printing", "line_width"), "7");
-  EXPECT_EQ(Read(path, "Vilde", "font_size"), "12");
-  EXPECT_TRUE(StoreProfileValueAt(path, "Printing", "line_width", "1", &message)) << message;
+    // A value that takes no more room is stored, full disk or not.
+    message.clear();
+    EXPECT_TRUE(StoreProfileValueAt(path, "Printing", "line_width", "7", &message)) << message;
+    EXPECT_EQ(Read(path, "Printing", "line_width"), "7");
+    EXPECT_EQ(Read(path, "Vilde", "font_size"), "12");
+    EXPECT_TRUE(StoreProfileValueAt(path, "Printing", "line_width", "1", &message)) << message;
+  }
 }
 
 // On a disk with room, every kind of write is stored and read back as
