@@ -281,7 +281,7 @@ std::string ListingReport::Parameters(const DeckCard& c, const LineContext& ctx,
       return kNotModelled + std::string("misalignments and tolerances");
     case 16: {
       const char* what = UnmodelledParameter(static_cast<int>(c.Value(0)));
-      return "code" + F(c.Value(0), 4, 0) + "  value" + F(c.Value(1), 12, 5) +
+      return "code" + F(c.Value(0), 4, 0) + "  value" + FitFigure(c.Value(1)) +
              (what ? "   " + std::string(kNotModelled) + what : std::string());
     }
     case 24: case 25:
@@ -486,15 +486,36 @@ void ListingReport::SecondOrderSummary(const BeamLine& line, const std::vector<E
   out_.Blank();
 }
 
+// A message longer than a listing line, on as many lines as it takes (broken
+// at blanks, the later ones indented): the listing cuts a line at its width.
+void ListingReport::AddWrapped(const std::string& text) {
+  const size_t width = Listing::kWidth - 2;  // the line's leading blank, a margin
+  std::string rest = text;
+  bool first = true;
+  while (!rest.empty()) {
+    const std::string indent = first ? "" : "       ";
+    const size_t room = width - indent.size();
+    if (indent.size() + rest.size() <= width) {
+      out_.Add(indent + rest);
+      break;
+    }
+    size_t cut = rest.rfind(' ', room);
+    if (cut == std::string::npos || cut == 0) cut = room;
+    out_.Add(indent + rest.substr(0, cut));
+    rest = rest.substr(rest[cut] == ' ' ? cut + 1 : cut);
+    first = false;
+  }
+}
+
 void ListingReport::Error(const DeckError& error, const std::vector<std::string>& lines) {
   out_.Blank();
   out_.Add("   *** ERROR IN FOR001.DAT ***");
   if (error.line > 0) {
-    out_.Add("   line " + std::to_string(error.line) + ": " + error.message);
+    AddWrapped("   line " + std::to_string(error.line) + ": " + error.message);
     if (static_cast<size_t>(error.line) <= lines.size())
       out_.Add("   " + std::to_string(error.line) + ":  " + lines[static_cast<size_t>(error.line) - 1]);
   } else {
-    out_.Add("   " + error.message);
+    AddWrapped("   " + error.message);
   }
   out_.Add("   The run stopped here.");
 }
