@@ -47,10 +47,11 @@ bool HasLength(int32_t type) {
 
 GraphicDataReader::GraphicDataReader(const std::string& dataPath, const std::string& savedRunPattern,
                                      const std::string& deckPath)
-    : OutputFileReader(deckPath) {
+    : OutputFileReader(deckPath, dataPath) {
   outputLine.reserve(kUsualOutputLength);
   // What a failed run left is no run, and no saved runs go with it.
   std::unique_ptr<RecordFile> opened = LeftByFailedRun(dataPath) ? nullptr : RecordFile::Open(dataPath);
+  TookRun();
   if (!opened) return;
   RecordFile* run = opened.get();
   files.push_back(std::move(opened));

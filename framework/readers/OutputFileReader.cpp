@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "FieldScanner.h"
+#include "RunIdentity.h"
 #include "StringTable.h"
 
 namespace {
@@ -26,9 +27,27 @@ bool ReadFirstLine(const std::string& path, std::string* line) {
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 }  // namespace
 
-OutputFileReader::OutputFileReader(const std::string& deckPath) : GuiObject(kKind) {
+OutputFileReader::OutputFileReader(const std::string& deckPath, const std::string& runPath)
+    : GuiObject(kKind), deckPath(deckPath), runPath(runPath) {
+  if (!runPath.empty()) runStamp = textfile::StampOf(runPath);
+  if (runPath.empty() || !runidentity::RunTitleOf(runPath, runStamp, &title)) title = TitleOfDeck(deckPath);
+}
+
+void OutputFileReader::TookRun() {
+  if (runPath.empty()) return;
+  const textfile::FileStamp now = textfile::StampOf(runPath);
+  if (now == runStamp) return;
+  runStamp = now;
+  if (!runidentity::RunTitleOf(runPath, runStamp, &title)) title = TitleOfDeck(deckPath);
+}
+
+bool OutputFileReader::ShowsAnEarlierRun() const {
+  return !runPath.empty() && textfile::StampOf(runPath) != runStamp;
+}
+
+std::string OutputFileReader::TitleOfDeck(const std::string& deckPath) {
   std::string line;
-  if (ReadFirstLine(deckPath, &line)) title = TitleOfLine(line);
+  return ReadFirstLine(deckPath, &line) ? TitleOfLine(line) : std::string();
 }
 
 OutputFileReader::~OutputFileReader() = default;

@@ -31,7 +31,7 @@ std::string Bounded(const std::string& text, size_t from, size_t limit) {
 }  // namespace
 
 PlotSectionReader::PlotSectionReader(const std::string& listingPath, const std::string& deckPath)
-    : OutputFileReader(deckPath) {
+    : OutputFileReader(deckPath, listingPath) {
   std::FILE* f = std::fopen(listingPath.c_str(), "rb");
   if (f) {
     char buffer[65536];
@@ -43,6 +43,7 @@ PlotSectionReader::PlotSectionReader(const std::string& listingPath, const std::
     if (end != std::string::npos) listing.resize(end);
     if (!open) listing.clear();
   }
+  TookRun();
   // Three characters at every fourth position; "*Z " keeps its blank.
   std::string list = ResText(kPrefixList);
   for (int i = 0; i < kPrefixCount; ++i) prefixes[i] = Bounded(list, 4 * static_cast<size_t>(i), 3);

@@ -29,7 +29,7 @@ void SecondOrderReader::Record::ClearTerm(int row, int column) {
 
 SecondOrderReader::SecondOrderReader(const std::string& dataPath, const std::string& keptRunPattern,
                                      const std::string& deckPath)
-    : OutputFileReader(deckPath) {
+    : OutputFileReader(deckPath, dataPath) {
   // Two characters at every third position.
   std::string names = ResText(kJkNames);
   for (int i = 0; i < kTerms; ++i)
@@ -37,6 +37,7 @@ SecondOrderReader::SecondOrderReader(const std::string& dataPath, const std::str
 
   // What a failed run left is no second-order run, and no kept runs go with it.
   std::unique_ptr<RecordFile> opened = LeftByFailedRun(dataPath) ? nullptr : RecordFile::Open(dataPath);
+  TookRun();
   if (!opened) return;
   RecordFile* run = opened.get();
   files.push_back(std::move(opened));

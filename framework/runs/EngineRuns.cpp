@@ -17,6 +17,7 @@
 #include "RecordFile.h"
 #include "ResFormat.h"
 #include "RunAndWait.h"
+#include "RunIdentity.h"
 #include "RunVerdict.h"
 #include "TextFile.h"
 #include "ToolLaunch.h"
@@ -102,27 +103,59 @@ void ShowListingOf(FrameworkWindow& main, const textfile::FileStamp& before) {
     ReportNotWritten();
 }
 
-// The result files as a run found them.
+// The result files as a run found them, and the title of the deck it runs
+// (another run may write a new deck before this one ends).
 struct ResultStamps {
   textfile::FileStamp for002, for000;
+  std::string title;
   explicit ResultStamps(const FrameworkWindow& main)
-      : for002(textfile::StampOf(main.for002Path)), for000(textfile::StampOf(main.for000Path)) {}
+      : for002(textfile::StampOf(main.for002Path)),
+        for000(textfile::StampOf(main.for000Path)),
+        title(OutputFileReader::TitleOfDeck(main.for001Path)) {}
 };
+
+// The run's title, tied to a file it wrote: one a console engine ended
+// before was written by another run since (runs at once).
+void TieTitle(const char* path, const textfile::FileStamp& before, const std::string& title, int64_t exitTime) {
+  if (!Changed(path, before)) return;
+  if (exitTime != 0 && textfile::StampOf(path).modified > exitTime) return;
+  runidentity::NoteRunTitle(path, title);
+}
 
 // What a run that did not end well left is not taken for any run's results
 // later (the tables, plots and viewers read it as no run); a graphic run
 // leaves FOR000.DAT too, written or stale. A run that ended well replaces
-// what it wrote.
-void NoteResults(FrameworkWindow& main, int32_t mode, runverdict::Outcome outcome, const ResultStamps& before) {
+// what it wrote, under its title. The readers that wait for the user then
+// hear that a run landed.
+void NoteOneRun(FrameworkWindow& main, int32_t mode, runverdict::Outcome outcome, const ResultStamps& before,
+                int64_t exitTime) {
   using runverdict::Outcome;
-  if (outcome == Outcome::NotStarted) return;  // it changed nothing
+  if (outcome == Outcome::DeckError && Changed(main.for002Path, before.for002) && !IsGraphicRecordFile(main.for002Path)) {
+    // Its listing is this run's, which shows the error: shown as such.
+    ForgetFailedRun(main.for002Path);
+    TieTitle(main.for002Path, before.for002, before.title, exitTime);
+    if (mode == 0) MarkLeftByFailedRun(main.for000Path);
+    return;
+  }
   if (outcome != Outcome::Done) {
     MarkLeftByFailedRun(main.for002Path);
     if (mode == 0) MarkLeftByFailedRun(main.for000Path);
     return;
   }
   ForgetFailedRun(main.for002Path);
-  if (mode == 0 && Changed(main.for000Path, before.for000)) ForgetFailedRun(main.for000Path);
+  TieTitle(main.for002Path, before.for002, before.title, exitTime);
+  if (mode == 0 && Changed(main.for000Path, before.for000)) {
+    ForgetFailedRun(main.for000Path);
+    TieTitle(main.for000Path, before.for000, before.title, exitTime);
+  }
+}
+
+// exitTime: when the console engine ended (0 for the engine in-process).
+void NoteResults(FrameworkWindow& main, int32_t mode, runverdict::Outcome outcome, const ResultStamps& before,
+                 int64_t exitTime = 0) {
+  if (outcome == runverdict::Outcome::NotStarted) return;  // it changed nothing
+  NoteOneRun(main, mode, outcome, before, exitTime);
+  runidentity::NoteRunLanded();
 }
 
 // What the engine wrote to its console, as much as a message shows.
@@ -223,7 +256,7 @@ bool FrameworkWindow::RunEngineProcess(int32_t mode) {
   end.recordsWritten = end.resultsWritten && IsGraphicRecordFile(for002Path);
   end.said = runverdict::LastLines(ended.output, kSaidShown);
   const runverdict::Outcome outcome = runverdict::Judge(end);
-  NoteResults(*this, mode, outcome, before);
+  NoteResults(*this, mode, outcome, before, ended.exitTime);
   switch (outcome) {
     case runverdict::Outcome::DeckError:
       // An error in the deck; the listing shows it (after a graphic run the

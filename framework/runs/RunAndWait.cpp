@@ -53,6 +53,59 @@ bool WaitForEnd(HANDLE process, DWORD* code, DWORD unreadable) {
   }
 }
 
+// The console host that serves the program's own console: under Wine the
+// program's child conhost.exe. Null while there is none (yet).
+HANDLE ConsoleHostOf(DWORD programId) {
+  HANDLE host = nullptr;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return nullptr;
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32First(snapshot, &entry); more && !host; more = Process32Next(snapshot, &entry))
+    if (entry.th32ParentProcessID == programId && lstrcmpiA(entry.szExeFile, "conhost.exe") == 0)
+      host = OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID);
+  CloseHandle(snapshot);
+  return host;
+}
+
+// WaitForEnd for the engine, whose console the user may close while it
+// runs. Windows then ends the program (its close event's default, exit code
+// STATUS_CONTROL_C_EXIT); under Wine the host goes and the program runs on
+// without a window, unseen and unstoppable, and its run would be shown as if
+// the user had not ended it. A program whose console host has gone while it
+// still runs is ended as Windows ends it, after a moment in which it may end
+// by itself.
+bool WaitForEngineEnd(HANDLE process, DWORD programId, DWORD* code, DWORD unreadable) {
+  constexpr DWORD kConsoleClosedExit = 0xC000013A;
+  constexpr int32_t kGraceMs = 500;
+  HANDLE host = nullptr;
+  bool ended;
+  for (;;) {
+    if (WaitForSingleObject(process, 0) != WAIT_TIMEOUT) {
+      ended = true;
+      break;
+    }
+    if (QuitRequested()) {
+      ended = false;
+      break;
+    }
+    if (!host) host = ConsoleHostOf(programId);
+    if (host && WaitForSingleObject(host, 0) != WAIT_TIMEOUT) {
+      if (WaitForSingleObject(process, kGraceMs) == WAIT_TIMEOUT) TerminateProcess(process, kConsoleClosedExit);
+      WaitForSingleObject(process, 5000);
+      ended = true;
+      break;
+    }
+    WaitPumping(kPollMs, process);
+  }
+  if (host) CloseHandle(host);
+  if (ended) {
+    DWORD exitCode = 0;
+    *code = GetExitCodeProcess(process, &exitCode) ? exitCode : unreadable;
+  }
+  return ended;
+}
+
 // The window that has the keyboard when a run starts, if it is this
 // program's: it gets it back after the run.
 HWND OwnForegroundWindow() {
@@ -219,8 +272,13 @@ EngineProcessEnd RunEngineAndWait(const char* application, const char* commandLi
   // A quit ends the wait with the engine still running: no code of it. An
   // exit code that cannot be read is no code the engine gives either.
   DWORD code = 0;
-  const bool ended = WaitForEnd(process.hProcess, &code, STILL_ACTIVE);
+  const bool ended = WaitForEngineEnd(process.hProcess, process.dwProcessId, &code, STILL_ACTIVE);
   end.exitCode = ended ? code : STILL_ACTIVE;
+  if (ended) {
+    FILETIME created{}, exited{}, kernel{}, user{};
+    if (GetProcessTimes(process.hProcess, &created, &exited, &kernel, &user))
+      end.exitTime = (static_cast<int64_t>(exited.dwHighDateTime) << 32) | exited.dwLowDateTime;
+  }
   if (ended) AfterConsoleClosed(process.dwProcessId, hadKeyboard);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);

@@ -38,11 +38,17 @@ struct EngineProcessEnd {
   // still there when its console has gone. At most the last kEngineOutputKept
   // bytes.
   std::string output;
+  // When it ended (a FILETIME as one number; 0 unknown): a result file
+  // written later is another run's.
+  int64_t exitTime = 0;
 };
 constexpr size_t kEngineOutputKept = 4096;
 
 // The engine's console command as RunAndWait runs a program, with its exit
 // code and its output. It inherits the output file and no other handle.
+// Its console closed while it runs ends it as Windows does (exit code
+// STATUS_CONTROL_C_EXIT), also where the system would let it run on
+// without a window (Wine).
 // The application is the program's file (none: the command line's first
 // word, found as the system finds it).
 EngineProcessEnd RunEngineAndWait(const char* application, const char* commandLine, const char* title, int32_t x,

@@ -12,8 +12,12 @@ constexpr int32_t kRefusedText = 17312;
 constexpr int32_t kAbnormalText = 17313;
 constexpr int32_t kSaidText = 17314;
 constexpr int32_t kNotWrittenSaidText = 17317;
+constexpr int32_t kEndedText = 17370;
 
 enum Code : uint32_t { kDone = 0, kDeckError = 1, kNoDeck = 2, kUsage = 3, kNotWritten = 4 };
+// What Windows gives a console program whose console is closed (or that
+// takes Ctrl+C or Ctrl+Break).
+constexpr uint32_t kControlCExit = 0xC000013Au;
 
 std::string WithSaid(std::string text, const std::string& said) {
   if (!said.empty()) text += FormatResText(kSaidText, said.c_str());
@@ -32,20 +36,21 @@ Outcome Judge(const RunEnd& end) {
   // For an error in the deck the console command writes a listing: new
   // records in its place, without a marker, are a run ended from outside
   // after it wrote them, not a deck error whose listing run would follow.
-  if (deckError && end.form == Form::Process && !end.markerWritten && end.recordsWritten) return Outcome::Abnormal;
+  if (deckError && end.form == Form::Process && !end.markerWritten && end.recordsWritten) return Outcome::Ended;
   if (deckError && (end.markerWritten || end.resultsWritten)) return Outcome::DeckError;
-  if (deckError) return end.form == Form::Process ? Outcome::Abnormal : Outcome::NotWritten;
+  if (deckError) return end.form == Form::Process ? Outcome::Ended : Outcome::NotWritten;
   if (code == kNoDeck) return Outcome::DeckNotFound;
   if (code == kDone) {
     if (end.resultsWritten) return Outcome::Done;
     // The console command says why when it cannot write (code 4); one that
     // ends with 0, no results and not a word was ended from outside (under
     // Wine a process killed, or whose console is closed, ends with 0).
-    return end.form == Form::Process && end.said.empty() ? Outcome::Abnormal : Outcome::NotWritten;
+    return end.form == Form::Process && end.said.empty() ? Outcome::Ended : Outcome::NotWritten;
   }
   if (end.form == Form::InProcess) return Outcome::NotWritten;
   if (code == kUsage) return Outcome::Refused;
   if (code == kNotWritten) return Outcome::NotWritten;
+  if (code == kControlCExit) return Outcome::Ended;
   return Outcome::Abnormal;
 }
 
@@ -61,6 +66,7 @@ std::string Message(Outcome outcome, const RunEnd& end, const std::string& scrat
       return end.said.empty() ? FormatResText(kNotWrittenText, scratchDirectory.c_str())
                               : FormatResText(kNotWrittenSaidText, end.said.c_str());
     case Outcome::Refused: return WithSaid(ResText(kRefusedText), end.said);
+    case Outcome::Ended: return WithSaid(ResText(kEndedText), end.said);
     case Outcome::Abnormal:
       return WithSaid(FormatResText(kAbnormalText, static_cast<unsigned long>(end.code),
                                     static_cast<unsigned long>(end.code)),

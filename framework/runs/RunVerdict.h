@@ -32,9 +32,11 @@ enum class Outcome {
   DeckNotFound,  // FOR001.DAT is not there
   NotWritten,    // it ran, but its results are not there
   Refused,       // the console command refused its command line
-  Abnormal,      // it ended abnormally: crashed, killed, its console closed (also code 0
-                 // or 1 with no results, no marker and, for 0, no word; code 1 with
-                 // new records and no marker)
+  Ended,         // it was ended from outside before it was done: killed, its console
+                 // closed (code 0 with no results, no marker and no word, as Wine
+                 // gives; code 1 with no marker and no listing, as TerminateProcess
+                 // gives; the console's close, STATUS_CONTROL_C_EXIT)
+  Abnormal,      // it ended abnormally with a code the engine never gives (crashed)
   NotStarted,    // the console command could not be started
 };
 

@@ -19,6 +19,7 @@
 #include "GuiObject.h"
 #include "MessagePump.h"
 #include "RecordFile.h"
+#include "RunIdentity.h"
 #include "../../winlib/tests/TestFiles.h"
 
 namespace fixture {
@@ -78,6 +79,7 @@ protected:
          {"KV_PROBE_SLEEP", "KV_PROBE_MARK", "KV_PROBE_EXIT", "KV_PROBE_WRITE", "KV_PROBE_WRITE_FROM", "KV_PROBE_SAY"})
       SetEnvironmentVariableA(name, nullptr);
     ForgetFailedRuns();  // an earlier test's failed run marks nothing here
+    runidentity::ForgetRunTitles();  // nor does its run's title
     GetCurrentDirectoryA(sizeof previous, previous);
     SetCurrentDirectoryA(start.c_str());
     gErrors.clear();

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "Font.h"
@@ -41,16 +43,16 @@ constexpr int32_t kDocumentText = 6211;
 constexpr int32_t kSizeRefusedText = 17315;
 constexpr int32_t kStoredSizeRefusedText = 17316;
 
-// The stored size; one the listing cannot show gives the default, and the
-// user is told so once while the program runs.
+// The stored size; one the listing cannot show (or no number) gives the
+// default, and the user is told so once for each such text while the
+// program runs.
 int32_t FontSizeOfProfile(Window* owner) {
-  static bool told = false;
+  static std::set<std::string> told;
   char value[kFontSizeBuffer] = "";
   GetPrivateProfileStringA(kVildeSection, kFontSizeKey, kFontSizeDefault, value, sizeof value, kProfileFile);
-  const int32_t size = FontSizeFromProfile(value);
-  if (ListingShowsFontSize(size)) return size;
-  if (!told) {
-    told = true;
+  int32_t size = 0;
+  if (FontSizeFromText(value, &size) && ListingShowsFontSize(size)) return size;
+  if (told.insert(value).second) {
     const std::string text = FormatResText(kStoredSizeRefusedText, value, static_cast<int>(kDefaultListingFont));
     MessageDialog message(MessageDialog::kInformation, owner, text.c_str());
   }
@@ -255,9 +257,10 @@ void ListingWindow::ChooseFontSize() {
     if (dialog.GetResult()) answer = dialog.GetText();
   }
   if (released) return;
-  const int32_t size = FontSizeFromProfile(answer);
-  if (!ListingShowsFontSize(size)) {
-    // Stored, it would make every later listing a blank page.
+  int32_t size = 0;
+  if (!FontSizeFromText(answer, &size) || !ListingShowsFontSize(size)) {
+    // Stored, it would make every later listing a blank page (or, no
+    // number, be read as the face's own size).
     const std::string refused = FormatResText(kSizeRefusedText, answer.c_str(), static_cast<int>(kSmallestListingFont),
                                               static_cast<int>(kLargestListingFont), static_cast<int>(fontSize));
     MessageDialog message(MessageDialog::kInformation, this, refused.c_str());

@@ -9,6 +9,7 @@
 #include "ListingBars.h"
 #include "LoadResText.h"
 #include "OutputFileReader.h"
+#include "RecordFile.h"
 #include "ToolLaunch.h"
 #include "ViewerConsoleWindow.h"
 
@@ -66,7 +67,7 @@ void FrameworkWindow::ShowSigmaMatrices() {
     return;
   }
   std::fclose(listing);
-  if (IsGraphicRecordFile(for002Path)) {
+  if (IsGraphicRecordFile(for002Path) || LeftByFailedRun(for002Path)) {
     ShowResMessage(kNoStandardRun);
     return;
   }
@@ -77,9 +78,12 @@ void FrameworkWindow::ShowSigmaMatrices() {
 
 void FrameworkWindow::ShowTijk() {
   // The second-order records are the graphic run's: without that run (none,
-  // a listing in its place, or what a failed run left) they are no run's.
-  if (GraphicDataReader(for002Path, "", for001Path).GetRecordCount() == 0 || !IsGraphicRecordFile(for002Path)) {
-    ShowResMessage(kNoGraphicRun);
+  // a listing in its place, or what a failed run left) they are no run's;
+  // a run in units the readers refuse is said to be that, as every reader
+  // of it says.
+  const int32_t records = GraphicDataReader(for002Path, "", for001Path).GetRecordCount();
+  if (records <= 0 || !IsGraphicRecordFile(for002Path)) {
+    ShowNoGraphicRun(records, for002Path);
     return;
   }
   SecondOrderReader* reader = new SecondOrderReader(for000Path, keep0Path, for001Path);

@@ -263,10 +263,11 @@ void FrameworkWindow::ShowSecondOrder(const char* text, int32_t afterRun) {
     delete parameters;
   };
   // A listing in FOR002.DAT (a standard run since) is no graphic run: the
-  // second-order records beside it would be an earlier run's. Refused units
-  // are a graphic run's all the same, and plotted.
-  if (dataSet->GetRecordCount() == 0 || !IsGraphicRecordFile(for002Path)) {
-    ShowResMessage(kNoRunText);
+  // second-order records beside it would be an earlier run's. A run in
+  // units the readers refuse is said to be that, as the envelope plot says.
+  const int32_t records = dataSet->GetRecordCount();
+  if (records <= 0 || !IsGraphicRecordFile(for002Path)) {
+    ShowNoGraphicRun(records, for002Path);
     return end();
   }
   reader = new SecondOrderReader(for000Path, keep0Path, for001Path);

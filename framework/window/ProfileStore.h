@@ -9,5 +9,9 @@
 // program ends.
 bool StoreProfileValue(const char* section, const char* key, const char* value, std::string* message);
 
+// The same for the settings file at path (a full path).
+bool StoreProfileValueAt(const std::string& path, const char* section, const char* key, const char* value,
+                         std::string* message);
+
 // The same, with the message shown in the Info dialog.
 void StoreProfileValueOrSay(const char* section, const char* key, const char* value);

@@ -12,6 +12,7 @@
 #include "MemoryBuffer.h"
 #include "OutputFileReader.h"
 #include "OutputTables.h"
+#include "RecordFile.h"
 #include "ResFormat.h"
 #include "ToolLaunch.h"
 
@@ -39,7 +40,9 @@ void FrameworkWindow::ShowListing() {
     return;
   }
   std::fclose(file);
-  if (IsGraphicRecordFile(for002Path)) {
+  // A listing that a failed run left (an earlier run's) is no run's
+  // listing, as the tables take such records for no run.
+  if (IsGraphicRecordFile(for002Path) || LeftByFailedRun(for002Path)) {
     ShowResMessage(kRunStandardFirst);
     return;
   }

@@ -68,13 +68,20 @@ Matrix6 Sector(double h, double kx, double ky, double L, double g) {
   return m;
 }
 
+}  // namespace
+
+double GapCorrection(double h, double beta, double gap, double k1, double k2) {
+  const double g = 2.0 * gap;
+  return k1 * g * h * (1.0 + std::sin(beta) * std::sin(beta)) / std::cos(beta) *
+         (1.0 - k1 * k2 * g * h * std::tan(beta));
+}
+
+namespace {
+
 Matrix6 EdgeMatrix(double h, double beta, double gap, double k1, double k2) {
   Matrix6 m = Matrix6::Identity();
-  double g = 2.0 * gap;
-  double psi = k1 * g * h * (1.0 + std::sin(beta) * std::sin(beta)) / std::cos(beta) *
-               (1.0 - k1 * k2 * g * h * std::tan(beta));
   m[1][0] = h * std::tan(beta);
-  m[3][2] = -h * std::tan(beta - psi);
+  m[3][2] = -h * std::tan(beta - GapCorrection(h, beta, gap, k1, k2));
   return m;
 }
 

@@ -67,4 +67,8 @@ struct ElementModel {
   bool HasLength() const;
 };
 
+// The fringe field's correction psi of a pole face's vertical focusing
+// (-h tan(beta - psi)) from the half gap and K1, K2; rad.
+double GapCorrection(double h, double beta, double gap, double k1, double k2);
+
 }  // namespace kalv

@@ -195,19 +195,26 @@ class CardScanner {
       }
       double v = 0;
       if (!numbers::ParseNumber(token, &v)) {
-        Fail(lineNo, "'" + token + "' in the type-" + std::to_string(card_.type) +
-                         " card of line " + std::to_string(card_.line) + " is not a number");
+        Fail(lineNo, "'" + token + "' in " + CardName(lineNo) + " is not a number");
         return false;
       }
       bool unitsCard = card_.type == 15;
       if (labels_ > 0 && !(unitsCard && labels_ == 1)) {
-        Fail(lineNo, "'" + token + "' after the label of the card of line " +
-                         std::to_string(card_.line) + " (missing ';'?)");
+        Fail(lineNo, "'" + token + "' after the label of " + CardName(lineNo) + " (missing ';'?)");
         return false;
       }
       card_.values.push_back(v);
     }
     return true;
+  }
+
+  // The open card as a message at line lineNo names it: the message gives
+  // that line already, so the card's own is named only when it began on
+  // another.
+  std::string CardName(int lineNo) const {
+    std::string name = "the type-" + std::to_string(card_.type) + " card";
+    if (card_.line != lineNo) name += " begun on line " + std::to_string(card_.line);
+    return name;
   }
 
   bool TakeLabel(const std::string& text, int lineNo) {
@@ -221,7 +228,7 @@ class CardScanner {
       ++labels_;
       return true;
     }
-    if (labels_ >= (unitsCard ? 2 : 1)) { Fail(lineNo, "second label in the card of line " + std::to_string(card_.line)); return false; }
+    if (labels_ >= (unitsCard ? 2 : 1)) { Fail(lineNo, "second label in " + CardName(lineNo)); return false; }
     if (text.size() > 4) { Fail(lineNo, "label '" + text + "' is longer than 4 characters"); return false; }
     card_.label = text;
     ++labels_;
@@ -231,7 +238,7 @@ class CardScanner {
   bool CloseCard(int lineNo) {
     int max = EngineDeckReader::MaxValues(card_.type);
     size_t n = card_.values.size();
-    auto what = [this] { return "the type-" + std::to_string(card_.type) + " card of line " + std::to_string(card_.line); };
+    auto what = [this, lineNo] { return CardName(lineNo); };
     // Two types take a longer form when a marker value is 0.
     bool longForm = (card_.type == 1 && n == 8 && card_.values[7] == 0.0) ||
                     (card_.type == 14 && n == 29 && card_.values[7] == 0.0);
@@ -288,7 +295,7 @@ bool EngineDeckReader::Parse(const std::vector<std::string>& lines, Deck& deck, 
   basic.hasTitle = ParseTitle(lines[0], basic.title);
   if (lines.size() < 2 || !ParseIndicator(lines[1], basic.indicator)) {
     error.line = 2;
-    error.message = "line 2 must hold the indicator, one integer";
+    error.message = "the indicator line (the second) must hold one integer";
     return false;
   }
   if (basic.indicator != 0) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -123,6 +124,13 @@ bool GraphicRunUnlisted(Deck& deck, const std::vector<size_t>& toRun, size_t plo
   return true;
 }
 
+EngineRun::WriteStepHook gWriteStepHook = nullptr;
+
+std::string FileName(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\:");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 const char* ModeText(RunMode mode) {
   switch (mode) {
     case RunMode::Graphic: return "graphic run";
@@ -132,6 +140,20 @@ const char* ModeText(RunMode mode) {
 }
 
 }  // namespace
+
+void EngineRun::SetWriteStepHook(WriteStepHook hook) { gWriteStepHook = hook; }
+
+bool EngineRun::WriteResult(const std::string& path, const std::string& bytes, std::string* why) {
+  const std::string name = FileName(path);
+  std::function<bool(std::string*)> written;
+  if (gWriteStepHook) written = [&name](std::string*) {
+    gWriteStepHook(name, false);
+    return true;
+  };
+  if (!textfile::WriteReplacing(path, bytes, written, why, textfile::Durability::Volatile)) return false;
+  if (gWriteStepHook) gWriteStepHook(name, true);
+  return true;
+}
 
 std::string EngineRun::ScratchPath(const std::string& directory, const std::string& name) {
   if (directory.empty()) return name;
@@ -147,6 +169,10 @@ std::string EngineRun::ScratchPath(const std::string& directory, const std::stri
 RunOutcome EngineRun::Run(RunMode mode, const std::string& directory) {
   RunOutcome outcome;
   const std::string listingPath = ScratchPath(directory, "FOR002.DAT");
+  // What a run ended in the middle of a write left beside the result files
+  // (they can be tens of megabytes). No write of them is under way in this
+  // process now, so those named with its id are a process's that ended too.
+  for (const char* name : {"FOR000.DAT", "FOR002.DAT"}) textfile::RemoveLeftovers(ScratchPath(directory, name), true);
   Deck deck;
   DeckError error;
   DeckSource::Result read = source_.Read(ScratchPath(directory, "FOR001.DAT"), deck, error);
@@ -163,8 +189,7 @@ RunOutcome EngineRun::Run(RunMode mode, const std::string& directory) {
       const std::string stale = ClearSecondOrder(directory);
       if (!stale.empty()) report.Note(stale);
     }
-    if (!textfile::WriteLines(listingPath, listing.Lines(), &why, textfile::Durability::Volatile) &&
-        status != kRunDeckNotFound) {
+    if (!WriteResult(listingPath, textfile::ToWindowsText(listing.Lines()), &why) && status != kRunDeckNotFound) {
       outcome.status = kRunNotWritten;
       outcome.message = listingPath + " could not be written: " + why;
     }
@@ -238,20 +263,27 @@ RunOutcome EngineRun::Run(RunMode mode, const std::string& directory) {
 
 RunOutcome EngineRun::WriteRecords(const std::string& directory, const std::string& graphic,
                                    const std::string& second) {
+  // Each step leaves the two files one run's: the earlier run without its
+  // second order, then this run without it, then this run whole.
   RunOutcome outcome;
   std::string why;
   const std::string secondPath = ScratchPath(directory, "FOR000.DAT");
-  if (!textfile::WriteReplacing(secondPath, second, &why, textfile::Durability::Volatile)) {
+  const std::string header = second.substr(0, RecordFiles::kSecondHeader);
+  if (!WriteResult(secondPath, header, &why)) {
     outcome.status = kRunNotWritten;
     outcome.message = secondPath + " could not be written: " + why;
     std::remove(secondPath.c_str());
     return outcome;
   }
   const std::string graphicPath = ScratchPath(directory, "FOR002.DAT");
-  if (!textfile::WriteReplacing(graphicPath, graphic, &why, textfile::Durability::Volatile)) {
+  if (!WriteResult(graphicPath, graphic, &why)) {
     outcome.status = kRunNotWritten;
     outcome.message = graphicPath + " could not be written: " + why;
-    ClearSecondOrder(directory);
+    return outcome;
+  }
+  if (second.size() > header.size() && !WriteResult(secondPath, second, &why)) {
+    outcome.status = kRunNotWritten;
+    outcome.message = secondPath + " could not be written: " + why;
   }
   return outcome;
 }
@@ -259,9 +291,7 @@ RunOutcome EngineRun::WriteRecords(const std::string& directory, const std::stri
 std::string EngineRun::ClearSecondOrder(const std::string& directory) {
   const std::string path = ScratchPath(directory, "FOR000.DAT");
   std::string why;
-  if (textfile::WriteReplacing(path, RecordFiles::UnitHeader(UnitSet()) + "\r\n", &why,
-                               textfile::Durability::Volatile))
-    return std::string();
+  if (WriteResult(path, RecordFiles::UnitHeader(UnitSet()) + "\r\n", &why)) return std::string();
   if (std::remove(path.c_str()) == 0 || !std::ifstream(path, std::ios::binary).good()) return std::string();
   return "FOR000.DAT still holds the records of an earlier run: it could not be replaced (" + why + ")";
 }

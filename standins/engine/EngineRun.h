@@ -26,15 +26,24 @@ class EngineRun {
   explicit EngineRun(DeckSource& source) : source_(source) {}
   RunOutcome Run(RunMode mode, const std::string& directory);
 
+  // Called at every step of the result files' writes: a file's new
+  // contents complete beside it (replaced false), then in its place
+  // (replaced true). For tests that end the process there, as a kill would.
+  using WriteStepHook = void (*)(const std::string& file, bool replaced);
+  static void SetWriteStepHook(WriteStepHook hook);
+
   // The scratch directory's file: the directory gets a separator when it
   // lacks one.
   static std::string ScratchPath(const std::string& directory, const std::string& name);
 
  private:
-  // The graphic run's files, through the replace helper: FOR000.DAT first,
-  // so that a run whose FOR002.DAT is new always has its own FOR000.DAT.
+  // The graphic run's files, through the replace helper, in an order that
+  // no end of the process can break into two runs' files: FOR000.DAT
+  // without records first, then FOR002.DAT, then FOR000.DAT's records.
   static RunOutcome WriteRecords(const std::string& directory, const std::string& graphic,
                                  const std::string& second);
+  // One result file through the replace helper, with the write steps.
+  static bool WriteResult(const std::string& path, const std::string& bytes, std::string* why);
   // Leaves FOR000.DAT without records (its header alone, else no file), so
   // that no earlier run's terms pass for those of a run that gave none.
   // Empty, or why an earlier run's records are still there.

@@ -12,6 +12,49 @@ const char* const kCoordinateNames[6] = {"x", "x'", "y", "y'", "l", "dp/p"};
 std::string F(double v, int w, int d) { return Listing::Fixed(v, w, d); }
 std::string E(double v, int w, int d) { return Listing::Exp(v, w, d); }
 
+// A value of the fit report: five decimals where they keep four digits
+// and the number fits its column, else the exponent form (a tolerance of
+// 1e-6, a wanted size of 1e30). Twelve characters.
+std::string FitFigure(double v) {
+  const double m = std::fabs(v);
+  if (m == 0.0 || (m >= 0.01 && m < 1e5)) return F(v, 12, 5);
+  return E(v, 12, 4);
+}
+
+std::string Right(const std::string& text, size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+// The name of a unit of the report; "-" for a number without one.
+std::string UnitText(const std::string& name) { return name.empty() ? std::string("-") : name; }
+
+// The unit in force at a card for its value i.
+std::string CardValueUnit(const DeckCard& c, size_t i, const LineContext& ctx) {
+  if (c.type == 5 && ctx.equad && i == 1) return "kV/cm";
+  if (c.type == 23) return i == 0 ? "MV" : i == 1 ? "DEG" : i == 2 ? "MHZ" : std::string();
+  return ctx.units.Name(BeamLine::ValueQuantity(c, i, ctx));
+}
+
+// The unit of a constraint's wanted value, tolerance and value reached:
+// (i, i) the half-width's, (i, j) none, (-i, j) unit i per unit j,
+// (0, k) the dispersion's, unit k per momentum unit.
+std::string ConstraintUnitName(int i, int j, const UnitSet& u) {
+  auto n = [&](int k) { return u.Name(BeamLine::CoordinateQuantity(k)); };
+  if (i >= 1 && j >= 1) return i == j ? n(i - 1) : std::string();
+  if (i < 0) return n(-i - 1) + "/" + n(j - 1);
+  return n(j - 1) + "/" + n(5);
+}
+
+// The context in force at each card that the line lays out (its first place).
+std::vector<const LineContext*> CardContexts(const BeamLine& line) {
+  std::vector<const LineContext*> at(line.cards.size(), nullptr);
+  for (const LineElement& e : line.elements) {
+    const size_t c = static_cast<size_t>(e.card);
+    if (c < at.size() && !at[c]) at[c] = &line.contexts[static_cast<size_t>(e.context)];
+  }
+  return at;
+}
+
 double Correlation(const Matrix6& s, int i, int j) {
   double d = s[i][i] * s[j][j];
   return d > 0.0 ? s[i][j] / std::sqrt(d) : 0.0;
@@ -26,6 +69,22 @@ int IoCode(const DeckCard& c) { return static_cast<int>(c.Value(0)); }
 double InOutput(const DeckCard& c, size_t i, const LineContext& ctx, const UnitSet& out) {
   Quantity q = BeamLine::ValueQuantity(c, i, ctx);
   return out.ToUnit(q, ctx.units.FromUnit(q, c.Value(i)));
+}
+
+const char kNotModelled[] = "not modelled by the stand-in engine: ";
+
+// What a special parameter that the engine reads but does not act on
+// stands for; null for the ones it models.
+const char* UnmodelledParameter(int code) {
+  switch (code) {
+    case 9: case 10: case 11: return "periodic solution";
+    case 12: return "entrance pole-face curvature";
+    case 13: return "exit pole-face curvature";
+    case 21: return "fit limit on 1/R";
+    case 25: case 26: case 27: return "quadrupole fringe integrals";
+    case 31: return "random optimizer";
+    default: return nullptr;
+  }
 }
 
 // Elements that carry a beam block; the others are control cards.
@@ -131,30 +190,44 @@ void ListingReport::FitReport(const BeamLine& line, const std::vector<ElementSta
     out_.Add("   Varied values without active constraints: nothing is fitted");
   }
   if (!fit.parameters.empty()) {
-    out_.Add("     varied value                          vary     start        final");
+    // Each value in the units in force at its card, as the deck gives it.
+    const std::vector<const LineContext*> contexts = CardContexts(line);
+    out_.Add("     " + Listing::Pad("varied value", 38) + Right("vary", 4) + " " + Right("start", 12) + " " +
+             Right("final", 12) + "  unit");
     for (const FitParameter& p : fit.parameters) {
       for (size_t m = 0; m < p.cards.size(); ++m) {
-        const DeckCard& c = line.cards[static_cast<size_t>(p.cards[m])];
-        double now = c.Value(static_cast<size_t>(p.values[m]));
+        const size_t ci = static_cast<size_t>(p.cards[m]);
+        const DeckCard& c = line.cards[ci];
+        const size_t vi = static_cast<size_t>(p.values[m]);
+        double now = c.Value(vi);
         char code[8];
         std::snprintf(code, sizeof code, "%3d", p.signs[m] < 0 ? -p.code : p.code);
+        const std::string unit = contexts[ci] ? CardValueUnit(c, vi, *contexts[ci]) : std::string();
         out_.Add("     " + Listing::Pad(c.typeField, 8) + " " + Listing::Pad(c.label, 4) + "  line " +
                  Listing::Pad(std::to_string(c.line), 5) + " value " + std::to_string(p.values[m] + 1) +
-                 "      " + code + "  " + F(p.start[m], 11, 5) + "  " + F(now, 11, 5));
+                 "      " + code + " " + FitFigure(p.start[m]) + " " + FitFigure(now) + "  " + UnitText(unit));
       }
     }
   }
   if (fit.constraints > 0) {
-    out_.Add("     constraint      i    j          z       wanted   tolerance      reached   (reached-wanted)/tol");
+    // Wanted, tolerance and reached in the units of the records (the
+    // header's), whatever the units at the card.
+    out_.Add("     " + Listing::Pad("constraint", 10) + Right("i", 5) + Right("j", 5) + Right("z", 11) + "  " +
+             Listing::Pad("unit", 4) + Right("wanted", 12) + " " + Right("tolerance", 12) + " " + Right("reached", 12) +
+             "  " + Listing::Pad("unit", 10) + "  (reached-wanted)/tol");
     for (size_t ei = 0; ei < line.elements.size(); ++ei) {
       if (!states[ei].constraint) continue;
       const DeckCard& c = line.cards[static_cast<size_t>(line.elements[ei].card)];
       const ElementState& s = states[ei];
       double dev = (s.reached - s.wanted) / s.tolerance;
+      const std::string unit =
+          UnitText(ConstraintUnitName(static_cast<int>(c.Value(0)), static_cast<int>(c.Value(1)), u));
       out_.Add("     " + Listing::Pad(c.label.empty() ? "-" : c.label, 10) + F(c.Value(0), 5, 0) +
-               F(c.Value(1), 5, 0) + F(u.ToUnit(Quantity::Length, s.z), 11, 4) + " " +
-               F(s.wanted, 11, 5) + " " + F(s.tolerance, 11, 5) + " " + F(s.reached, 12, 5) + "   " +
-               F(dev, 10, 3) + (std::fabs(dev) > 1.0 + 1e-9 ? "  outside" : ""));
+               F(c.Value(1), 5, 0) + F(u.ToUnit(Quantity::Length, s.z), 11, 4) + "  " +
+               Listing::Pad(u.Name(Quantity::Length), 4) + FitFigure(s.wanted) + " " + FitFigure(s.tolerance) + " " +
+               FitFigure(s.reached) + "  " + Listing::Pad(unit, 10) + "  " +
+               (std::fabs(dev) < 1e6 ? F(dev, 12, 3) : E(dev, 12, 3)) +
+               (std::fabs(dev) > 1.0 + 1e-9 ? "  outside" : ""));
     }
   }
   out_.Blank();
@@ -191,8 +264,9 @@ std::string ListingReport::Parameters(const DeckCard& c, const LineContext& ctx,
              "  y' =" + F(s.words[3], 9, 4) + "  dl =" + F(InOutput(c, 4, ctx, u), 9, 4) + "  dp/p =" +
              F(InOutput(c, 5, ctx, u), 9, 4);
     case 10:
-      return "(" + F(c.Value(0), 2, 0) + "," + F(c.Value(1), 2, 0) + ")  wanted" + F(s.wanted, 11, 5) +
-             "  tolerance" + F(s.tolerance, 10, 5) + "  reached" + F(s.reached, 12, 5);
+      return "(" + F(c.Value(0), 2, 0) + "," + F(c.Value(1), 2, 0) + ")  wanted" + FitFigure(s.wanted) +
+             "  tolerance" + FitFigure(s.tolerance) + "  reached" + FitFigure(s.reached) + " " +
+             UnitText(ConstraintUnitName(static_cast<int>(c.Value(0)), static_cast<int>(c.Value(1)), u));
     case 11:
       return L + "   energy gain" + F(s.words[1], 11, 5) + " " + u.Name(Quantity::Momentum) + "   p after" +
              F(s.words[2], 11, 5) + " " + u.Name(Quantity::Momentum);
@@ -203,8 +277,15 @@ std::string ListingReport::Parameters(const DeckCard& c, const LineContext& ctx,
              F(c.Value(3), 10, 5) + F(c.Value(4), 10, 5) + F(c.Value(5), 10, 5);
     case 15:
       return "class" + F(c.Value(0), 3, 0) + "  unit " + c.unitName;
-    case 16:
-      return "code" + F(c.Value(0), 4, 0) + "  value" + F(c.Value(1), 12, 5);
+    case 8:
+      return kNotModelled + std::string("misalignments and tolerances");
+    case 16: {
+      const char* what = UnmodelledParameter(static_cast<int>(c.Value(0)));
+      return "code" + F(c.Value(0), 4, 0) + "  value" + FitFigure(c.Value(1)) +
+             (what ? "   " + std::string(kNotModelled) + what : std::string());
+    }
+    case 24: case 25:
+      return kNotModelled + std::string("registers");
     case 18:
       return L + "   " + B + "   a =" + F(s.words[2], 8, 3) + " " + u.Name(Quantity::X);
     case 19: case 21:
@@ -405,15 +486,36 @@ void ListingReport::SecondOrderSummary(const BeamLine& line, const std::vector<E
   out_.Blank();
 }
 
+// A message longer than a listing line, on as many lines as it takes (broken
+// at blanks, the later ones indented): the listing cuts a line at its width.
+void ListingReport::AddWrapped(const std::string& text) {
+  const size_t width = Listing::kWidth - 2;  // the line's leading blank, a margin
+  std::string rest = text;
+  bool first = true;
+  while (!rest.empty()) {
+    const std::string indent = first ? "" : "       ";
+    const size_t room = width - indent.size();
+    if (indent.size() + rest.size() <= width) {
+      out_.Add(indent + rest);
+      break;
+    }
+    size_t cut = rest.rfind(' ', room);
+    if (cut == std::string::npos || cut == 0) cut = room;
+    out_.Add(indent + rest.substr(0, cut));
+    rest = rest.substr(rest[cut] == ' ' ? cut + 1 : cut);
+    first = false;
+  }
+}
+
 void ListingReport::Error(const DeckError& error, const std::vector<std::string>& lines) {
   out_.Blank();
   out_.Add("   *** ERROR IN FOR001.DAT ***");
   if (error.line > 0) {
-    out_.Add("   line " + std::to_string(error.line) + ": " + error.message);
+    AddWrapped("   line " + std::to_string(error.line) + ": " + error.message);
     if (static_cast<size_t>(error.line) <= lines.size())
       out_.Add("   " + std::to_string(error.line) + ":  " + lines[static_cast<size_t>(error.line) - 1]);
   } else {
-    out_.Add("   " + error.message);
+    AddWrapped("   " + error.message);
   }
   out_.Add("   The run stopped here.");
 }

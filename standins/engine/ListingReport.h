@@ -34,6 +34,7 @@ class ListingReport {
   static std::string ElementName(const DeckCard& card, const LineContext& context);
 
  private:
+  void AddWrapped(const std::string& text);
   std::string Parameters(const DeckCard& c, const LineContext& ctx, const ElementState& s,
                          const UnitSet& u) const;
   std::vector<std::string> SigmaLines(const ElementState& s, const UnitSet& u) const;

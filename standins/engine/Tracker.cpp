@@ -115,17 +115,31 @@ bool Bounded(const TpsMap& map) {
   return true;
 }
 
+const char kGapTurnsTheFace[] =
+    "the fringe correction of the half gap (16. 5.) with K1, K2 (16. 7., 16. 8.) would turn the pole face "
+    "by 90 degrees or more";
+
+// Whether a face's vertical focusing, beta less the gap's correction,
+// stays within a right angle (a meaningless half gap gives the tangent of
+// any angle).
+bool TurnedFaceFocuses(double h, double beta, const ElementModel& m) {
+  return std::fabs(beta - GapCorrection(h, beta, m.gap, m.k1, m.k2)) < kPi / 2 - 1e-6;
+}
+
 // What makes an element's values meaningless; checked as it is tracked, so
 // that a fit that varies them is held back from such values too.
 const char* Meaningless(const ElementModel& m) {
   const double right = kPi / 2 - 1e-6;  // 90 degrees, also through the single-precision degree
   switch (m.kind) {
     case ModelKind::Edge:
-      if (std::fabs(m.edgeAngle) >= right) return "a pole face must be turned by less than 90 degrees";
+      if (!(std::fabs(m.edgeAngle) < right)) return "a pole face must be turned by less than 90 degrees";
+      if (!TurnedFaceFocuses(m.edgeH, m.edgeAngle, m)) return kGapTurnsTheFace;
       return nullptr;
     case ModelKind::Bend:
-      if (m.autoFaces && (std::fabs(m.face1) >= right || std::fabs(m.face2) >= right))
+      if (m.autoFaces && !(std::fabs(m.face1) < right && std::fabs(m.face2) < right))
         return "the automatic pole faces (13. 41.-43.) would be turned by 90 degrees or more";
+      if (m.autoFaces && !(TurnedFaceFocuses(m.Curvature(), m.face1, m) && TurnedFaceFocuses(m.Curvature(), m.face2, m)))
+        return kGapTurnsTheFace;
       break;
     case ModelKind::Drift:
       return nullptr;  // a negative drift steps back along the line

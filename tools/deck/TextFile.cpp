@@ -142,8 +142,10 @@ bool ProcessAlive(unsigned long pid) {
 #endif
 }
 
-// "<target>.<pid>.<n>.tmp" of a writer whose process has ended.
-bool IsLeftover(const std::string& name, const std::string& base) {
+// "<target>.<pid>.<n>.tmp" of a writer whose process has ended (or, with
+// ownToo, of any writer with this process's id: one that ended before this
+// process got its id, as Wine hands ids out again at once).
+bool IsLeftover(const std::string& name, const std::string& base, bool ownToo) {
   if (name.size() <= base.size() + 5) return false;
 #ifdef _WIN32
   if (_strnicmp(name.c_str(), base.c_str(), base.size()) != 0) return false;  // names ignore case
@@ -164,10 +166,13 @@ bool IsLeftover(const std::string& name, const std::string& base) {
   };
   unsigned long pid = 0;
   if (!digits(&pid) || !digits(nullptr) || rest.compare(at, std::string::npos, ".tmp") != 0) return false;
+  if (ownToo && pid == CurrentProcessId()) return true;
   return !ProcessAlive(pid);
 }
 
-void RemoveLeftovers(const std::string& path) {
+}  // namespace
+
+void RemoveLeftovers(const std::string& path, bool ownProcessToo) {
   size_t end = FolderEnd(path);
   std::string folder = path.substr(0, end);
   std::string base = path.substr(end);
@@ -187,8 +192,10 @@ void RemoveLeftovers(const std::string& path) {
   closedir(dir);
 #endif
   for (const auto& name : names)
-    if (IsLeftover(name, base)) std::remove((folder + name).c_str());
+    if (IsLeftover(name, base, ownProcessToo)) std::remove((folder + name).c_str());
 }
+
+namespace {
 
 // The folder part of a path as the user reads it ("the current folder" for none).
 std::string FolderText(const std::string& path) {

@@ -69,6 +69,14 @@ bool WriteReplacing(const std::string& path, const std::string& bytes,
                     const std::function<bool(std::string* why)>& beforeRename, std::string* error = nullptr,
                     Durability durability = Durability::Durable);
 
+// Removes the temporary files that writers of the target killed before
+// their rename left behind (WriteReplacing does it for its own target).
+// With ownProcessToo also those named with this process's id: for a
+// process that knows none of its own writes of the target is under way
+// (a new process, or one that writes it from one thread), since a process
+// that ended may have had the same id.
+void RemoveLeftovers(const std::string& path, bool ownProcessToo = false);
+
 // Windows text of the lines through WriteReplacing.
 bool WriteLines(const std::string& path, const std::vector<std::string>& lines,
                 std::string* error = nullptr, Durability durability = Durability::Durable);

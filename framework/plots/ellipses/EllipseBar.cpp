@@ -7,12 +7,15 @@
 #include "GraphicDataReader.h"
 #include "MessageDialog.h"
 #include "NumberScanner.h"
+#include "ResFormat.h"
+#include "RunIdentity.h"
 #include "StringEdit.h"
 #include "StringTable.h"
 #include "huepad32.h"
 
 namespace {
 constexpr int32_t kBofText = 6241, kEofText = 6242, kQuitCommand = 6243;
+constexpr int32_t kEarlierRunCaption = 17372;
 }  // namespace
 
 const EllipseBar::Controls XXpEllipseBar::kControls = {202,  9998, 5101, 5102, 5109, 5103, 5104, 5105, 5050,
@@ -24,9 +27,24 @@ const EllipseBar::Controls XYEllipseBar::kControls = {25051, 9997,  25101, 25102
 
 EllipseBar::EllipseBar(int resourceId, Window* owner, EllipseWindow* window, GraphicDataReader* dataSet,
                        int32_t barY, const Controls& controls)
-    : StepBar(resourceId, owner), window(window), dataSet(dataSet), barY(barY), controls(controls) {}
+    : StepBar(resourceId, owner), window(window), dataSet(dataSet), barY(barY), controls(controls) {
+  runListener = runidentity::AddRunListener([this] { MarkIfEarlierRun(); });
+}
 
-EllipseBar::~EllipseBar() { delete input; }
+EllipseBar::~EllipseBar() {
+  runidentity::RemoveRunListener(runListener);
+  delete input;
+}
+
+void EllipseBar::MarkIfEarlierRun() {
+  if (markedEarlierRun || !dataSet || !dataSet->ShowsAnEarlierRun()) return;
+  HWND shown = window ? window->GetHwnd() : nullptr;
+  if (!shown || !IsWindow(shown)) return;
+  markedEarlierRun = true;
+  char caption[256] = "";
+  GetWindowTextA(shown, caption, sizeof caption);
+  SetWindowTextA(shown, FormatResText(kEarlierRunCaption, caption).c_str());
+}
 
 LRESULT EllipseBar::OnInitDialog() {
   MoveToRow(barY);
@@ -129,6 +147,7 @@ void EllipseBar::TypedCommand() {
 }
 
 void EllipseBar::ShowEllipse() {
+  MarkIfEarlierRun();
   if (heading == Heading::None || heading == Heading::Bof) {
     dataSet->Rewind();
     MessageDialog info(MessageDialog::kInformation, window, ResText(heading == Heading::None ? kEofText : kBofText));

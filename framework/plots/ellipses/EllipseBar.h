@@ -2,7 +2,9 @@
 // default OK button that takes the typed command, and the colour buttons
 // Next, Prev., Quit, *1, *4, Print and Clear. Each step through the run's
 // graphic data hands the current element's ellipse to the display's window.
-// The constructor runs the bar and returns when it has ended.
+// The constructor runs the bar and returns when it has ended. Once a run has
+// replaced the run file the display reads (heard when a run lands, or seen
+// at a step), the window's caption says that it shows an earlier run.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -53,6 +55,7 @@ private:
   void QuitSequence() override;  // tooltips, the window's graphic objects, the slot
   void FocusInput();
   void Step(const char* result);
+  void MarkIfEarlierRun();
 
   char typedText[kMaxInput + 1] = "";
   StringEdit* input = nullptr;
@@ -60,6 +63,8 @@ private:
   std::string headingText;
   int32_t barY;
   Controls controls;
+  bool markedEarlierRun = false;
+  int32_t runListener = 0;
 };
 
 class XXpEllipseBar : public EllipseBar {

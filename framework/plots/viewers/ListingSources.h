@@ -19,6 +19,11 @@ public:
   const char* NextWithLabel(const std::string& label) override { return reader.NextWithLabel(label); }
   void Rewind() override { reader.Rewind(); }
   const char* Title() const override { return reader.GetTitle(); }
+  bool ShowsAnEarlierRun() const override { return reader.ShowsAnEarlierRun(); }
+  std::string RunFileName() const override {
+    const std::string& path = reader.GetRunPath();
+    return path.substr(path.find_last_of("\\/") + 1);
+  }
 
 protected:
   Reader& reader;

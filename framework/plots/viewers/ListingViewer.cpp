@@ -6,6 +6,7 @@
 
 #include "NumberScanner.h"
 #include "ResFormat.h"
+#include "RunIdentity.h"
 #include "StringTable.h"
 #include "TextFile.h"
 
@@ -22,6 +23,7 @@ constexpr int32_t kNotOpen = 6249;
 constexpr int32_t kHeadingFormat = 6250;
 constexpr int32_t kCannotWrite = 6329;  // "%s cannot be written: %s", the reason after the name
 constexpr int32_t kLineFormat = 6255;
+constexpr int32_t kEarlierRun = 17371;
 
 // The reason of the echo file's first failed write, for its closing message
 // (one echo file is open at a time).
@@ -120,7 +122,17 @@ ListingViewer::Input ListingViewer::ParseInput(const std::string& typed) {
 }
 
 ListingViewer::ListingViewer(ViewerConsole& console, ListingSource& source, const char* echoName)
-    : console(console), source(source), echoName(echoName) {}
+    : console(console), source(source), echoName(echoName) {
+  runListener = runidentity::AddRunListener([this] { SayIfEarlierRun(); });
+}
+
+ListingViewer::~ListingViewer() { runidentity::RemoveRunListener(runListener); }
+
+void ListingViewer::SayIfEarlierRun() {
+  if (toldEarlierRun || !source.ShowsAnEarlierRun()) return;
+  toldEarlierRun = true;
+  console.AppendMessage(FormatResText(kEarlierRun, source.RunFileName().c_str()));
+}
 
 void ListingViewer::Take(const char* found, Heading ifNone) {
   if (found) {
@@ -150,6 +162,7 @@ bool ListingViewer::Command(int32_t id) {
       return true;
     case kErase:
       console.Clear();
+      toldEarlierRun = false;  // said again at the next step
       return true;
     default:
       return false;
@@ -192,6 +205,7 @@ bool ListingViewer::QuitEcho() {
 }
 
 void ListingViewer::ShowElement() {
+  SayIfEarlierRun();
   if (state != Heading::kElement) {
     source.Rewind();
     console.AppendLine(ResText(state == Heading::kNone ? kEof : kBof));

@@ -54,6 +54,10 @@ public:
   virtual const char* Title() const = 0;
   // The current element's lines after its heading.
   virtual void AddBody(ElementText* text) = 0;
+  // Whether a run has replaced the result file since the source read it
+  // (the source goes on with the run it read), and that file's name.
+  virtual bool ShowsAnEarlierRun() const { return false; }
+  virtual std::string RunFileName() const { return std::string(); }
 };
 
 // Echo files are opened for appending and written as Windows text on both
@@ -80,10 +84,13 @@ public:
   // upper-cased here.
   static Input ParseInput(const std::string& typed);
 
+  // Once a run has replaced the source's result file (heard when a run
+  // lands, or seen at a step), the console says that it shows an earlier
+  // run; again at the next step after an erase.
   ListingViewer(ViewerConsole& console, ListingSource& source, const char* echoName);
   // A file the user kept open at Quit stays open (flushed, a failure
   // said) until the program ends.
-  ~ListingViewer() = default;
+  ~ListingViewer();
   ListingViewer(const ListingViewer&) = delete;
   ListingViewer& operator=(const ListingViewer&) = delete;
 
@@ -102,6 +109,7 @@ public:
 private:
   enum class Heading { kNone, kBeforeStart, kElement };
   void Take(const char* heading, Heading ifNone);
+  void SayIfEarlierRun();
 
   ViewerConsole& console;
   ListingSource& source;
@@ -110,4 +118,6 @@ private:
   Heading state = Heading::kNone;
   std::string heading;
   int32_t firstWrite = 1;
+  bool toldEarlierRun = false;
+  int32_t runListener = 0;
 };

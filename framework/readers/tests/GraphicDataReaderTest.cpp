@@ -1,4 +1,5 @@
 #include "GraphicDataReader.h"
+#include "RunIdentity.h"
 
 #include <cmath>
 #include <map>
@@ -164,6 +165,61 @@ TEST(GraphicDataReader, FilesAFailedRunLeftAreNoRun) {
   MarkLeftByFailedRun(run.path());
   ForgetFailedRuns();
   EXPECT_EQ(GraphicDataReader(run.path(), "", run.path()).GetRecordCount(), 2);
+}
+
+// The title is that of the run that wrote the file (tied to the file as it
+// stood after the run), not the deck's as it is now: another deck may have
+// been written since. A file that changed since the tie holds another run,
+// whose title is the deck's. A reader says when the file it read has been
+// replaced since: it goes on showing the earlier run.
+TEST(GraphicDataReader, TheTitleIsThatOfTheRunThatWroteTheFile) {
+  TempFile deck("gdr_title_FOR001.DAT", "/Run A/ ;\r\n");
+  TempFile run("gdr_title_FOR002.DAT", GraphicFile(kUnits, {{3, "A", {{6, 1.0f}}}}));
+  runidentity::NoteRunTitle(run.path(), "Run A");
+  deck.Write("/Run B, written while A ran/ ;\r\n");
+  GraphicDataReader reader(run.path(), "", deck.path());
+  EXPECT_STREQ(reader.GetTitle(), "Run A");
+  EXPECT_FALSE(reader.ShowsAnEarlierRun());
+  EXPECT_EQ(reader.GetRunPath(), run.path());
+  // Another run's file (its size differs: no clock is that fine everywhere).
+  run.Write(GraphicFile(kUnits, {{3, "B", {{6, 1.0f}}}, {3, "B2", {{6, 2.0f}}}}));
+  EXPECT_TRUE(reader.ShowsAnEarlierRun());
+  EXPECT_STREQ(reader.GetTitle(), "Run A") << "the reader holds the run it read";
+  EXPECT_EQ(reader.GetRecordCount(), 1);
+  GraphicDataReader later(run.path(), "", deck.path());
+  EXPECT_STREQ(later.GetTitle(), "Run B, written while A ran");
+  EXPECT_FALSE(later.ShowsAnEarlierRun());
+  // Tied anew; forgotten, the deck's title again.
+  runidentity::NoteRunTitle(run.path(), "Run C");
+  EXPECT_STREQ(GraphicDataReader(run.path(), "", deck.path()).GetTitle(), "Run C");
+  runidentity::ForgetRunTitles();
+  EXPECT_STREQ(GraphicDataReader(run.path(), "", deck.path()).GetTitle(), "Run B, written while A ran");
+  // No run file: the deck's title, and nothing to replace.
+  TempFile none("gdr_title_none.DAT");
+  GraphicDataReader missing(none.path(), "", deck.path());
+  EXPECT_STREQ(missing.GetTitle(), "Run B, written while A ran");
+  EXPECT_FALSE(missing.ShowsAnEarlierRun());
+}
+
+// Those who wait for the user hear of each run that landed, in the order
+// they came, until they go; one that goes while they are told is not told.
+TEST(GraphicDataReader, ListenersHearOfEachRunThatLanded) {
+  std::vector<int> heard;
+  int32_t second = 0;
+  const int32_t first = runidentity::AddRunListener([&] {
+    heard.push_back(1);
+    runidentity::RemoveRunListener(second);
+  });
+  second = runidentity::AddRunListener([&] { heard.push_back(2); });
+  runidentity::NoteRunLanded();
+  EXPECT_EQ(heard, std::vector<int>({1}));
+  runidentity::RemoveRunListener(first);
+  runidentity::NoteRunLanded();
+  EXPECT_EQ(heard, std::vector<int>({1}));
+  const int32_t third = runidentity::AddRunListener([&] { heard.push_back(3); });
+  runidentity::NoteRunLanded();
+  EXPECT_EQ(heard, std::vector<int>({1, 3}));
+  runidentity::RemoveRunListener(third);
 }
 
 TEST(GraphicDataReader, SavedRunsAfterTheRunInDigitOrder) {

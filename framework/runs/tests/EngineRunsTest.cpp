@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "FrameworkFixture.h"
+#include "GraphicDataReader.h"
+#include "RecordFile.h"
+#include "SecondOrderReader.h"
 #include "res/FrameworkIds.h"
 
 namespace {
@@ -63,7 +66,9 @@ TEST_F(EngineRunsTest, ConsoleEngineBadDeckShowsTheListingFromItsEnd) {
   Deck(kBadDeck);
   ListingFromTop = 1;
   std::vector<InfoBox> boxes = fixture::RunAnsweringInfo(window, CMD_GRAPHIC_RUN);
-  ASSERT_EQ(boxes.size(), 1u) << "a failed run reports through its listing only";
+  std::string said;
+  for (const InfoBox& b : boxes) said += "[" + b.text + "]";
+  ASSERT_EQ(boxes.size(), 1u) << "a failed run reports through its listing only: " << said;
   EXPECT_EQ(boxes[0].text, fixture::kListingShown);
   EXPECT_EQ(boxes[0].listingFromTop, 0);
   EXPECT_EQ(EngineErrorFlag, 1);
@@ -150,11 +155,11 @@ TEST_F(EngineRunsTest, ResultsThatCannotBeWrittenAreSaidToBeThat) {
   EXPECT_EQ(For002(), earlier);
 }
 
-// A read-only FOR000.DAT: the engine replaces FOR002.DAT but not the
-// second-order records of the earlier run, and exits with its code 4. The
-// run is said to have failed, with the engine's words; no plot opens, and
-// neither the Tijk viewer nor the second-order plot takes the earlier
-// run's terms for this run's.
+// A read-only FOR000.DAT: the engine cannot clear the second-order records
+// of the earlier run, so it leaves FOR002.DAT as it was, and exits with its
+// code 4. The run is said to have failed, with the engine's words; no plot
+// opens, and neither the Tijk viewer nor the second-order plot takes the
+// earlier run's terms for this run's.
 TEST_F(EngineRunsTest, AReadOnlySecondOrderFileFailsTheRunAndItsTermsAreNotShown) {
   Deck(kGoodDeck);
   ASSERT_EQ(fixture::RunAnsweringInfo(window, CMD_GRAPHIC_RUN).size(), 1u);  // a good run first
@@ -209,6 +214,103 @@ TEST_F(EngineRunsTest, ModeSwitchChangesWhichFormRunsNext) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, fixture::kListingShown);
   EXPECT_TRUE(fixture::Exists(marker));
+}
+
+const char kEnded[] =
+    "The engine was ended before its run was done (its console closed, or the process ended): nothing of this "
+    "run is shown.";
+
+// Two second-order lines of different lengths.
+const char kEarlierDeck[] =
+    "/Earlier/\r\n 0\r\n1. 1 1 1 1 1 1 1 ;\r\n17. ;\r\n3. 2. /D1/ ;\r\n5. 0.2 -2.0 5.0 /QD/ ;\r\n"
+    "3. 1. ;\r\nSENTINEL\r\nSENTINEL\r\n";
+const char kLaterDeck[] =
+    "/Later/\r\n 0\r\n1. 1 1 1 1 1 1 1 ;\r\n17. ;\r\n3. 1. /D1/ ;\r\n5. 0.2 2.0 5.0 /Q1/ ;\r\n3. 1. ;\r\n"
+    "5. 0.2 -2.0 5.0 /Q2/ ;\r\n3. 1. /D3/ ;\r\nSENTINEL\r\nSENTINEL\r\n";
+
+// Whether a temporary file of the replace stands beside a result file.
+bool TemporaryBeside(const std::string& scratch) {
+  WIN32_FIND_DATAA found;
+  HANDLE h = FindFirstFileA((scratch + "FOR00?.DAT.*.tmp").c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  FindClose(h);
+  return true;
+}
+
+// The engine ended at each step of its writes (KALVNT_END_AT), as a kill
+// ends it: the run is said to have been ended, nothing of it is shown, and
+// after a restart the readers find the files of one run, the earlier or
+// the later one, with or without its second order, never the one's records
+// beside the other's terms. The next run removes what the ended one left.
+TEST_F(EngineRunsTest, AnEngineEndedAtAnyWriteLeavesTheFilesOfOneRun) {
+  auto run = [&](const char* deck) {
+    Deck(deck);
+    const std::vector<InfoBox> boxes = fixture::RunAnsweringInfo(window, CMD_GRAPHIC_RUN);
+    return boxes.empty() ? std::string() : boxes[0].text;
+  };
+  ASSERT_EQ(run(kEarlierDeck), "FOR004.DAT not found.");
+  const std::string earlier = For002(), earlierTerms = fixture::ReadAll(window->for000Path);
+  ASSERT_EQ(run(kLaterDeck), "FOR004.DAT not found.");
+  const std::string later = For002(), laterTerms = fixture::ReadAll(window->for000Path);
+  ASSERT_GT(laterTerms.size(), 46u);
+  ASSERT_NE(later, earlier);
+  for (int step = 1; step <= 6; ++step) {
+    SCOPED_TRACE("ended at write step " + std::to_string(step));
+    ASSERT_EQ(run(kEarlierDeck), "FOR004.DAT not found.");
+    SetEnvironmentVariableA("KALVNT_END_AT", std::to_string(step).c_str());
+    const std::string said = run(kLaterDeck);
+    SetEnvironmentVariableA("KALVNT_END_AT", nullptr);
+    EXPECT_EQ(said, kEnded);
+    // This program shows nothing of it.
+    EXPECT_LE(GraphicDataReader(for002, "", window->for001Path).GetRecordCount(), 0);
+    EXPECT_EQ(SecondOrderReader(window->for000Path, "", window->for001Path).GetRecordCount(), 0);
+    if (step % 2 == 1) {
+      EXPECT_TRUE(TemporaryBeside(scratch)) << "ended before its rename";
+    }
+    // A program started afresh reads the files as they are.
+    ForgetFailedRuns();
+    const std::string graphic = For002(), terms = fixture::ReadAll(window->for000Path);
+    ASSERT_TRUE(graphic == earlier || graphic == later);
+    const std::string& own = graphic == earlier ? earlierTerms : laterTerms;
+    EXPECT_TRUE(terms == own || terms.size() == 46u) << terms.size() << " bytes of FOR000.DAT";
+    const int32_t records = SecondOrderReader(window->for000Path, "", window->for001Path).GetRecordCount();
+    EXPECT_TRUE(records == 0 || records == static_cast<int32_t>((own.size() - 46) / 438)) << records;
+    EXPECT_GT(GraphicDataReader(for002, "", window->for001Path).GetRecordCount(), 0);
+  }
+  ASSERT_EQ(run(kLaterDeck), "FOR004.DAT not found.");
+  EXPECT_EQ(For002(), later);
+  EXPECT_EQ(fixture::ReadAll(window->for000Path), laterTerms);
+  EXPECT_FALSE(TemporaryBeside(scratch)) << "the next run removes them";
+}
+
+// The user closes the engine's console while it runs: the engine was
+// ended, said without an exit code (Wine gives the code 0), never as
+// results that could not be written.
+TEST_F(EngineRunsTest, AnEngineWhoseConsoleIsClosedIsSaidToHaveBeenEnded) {
+  // Long enough to be running when its console is closed: a fit that
+  // cannot meet its constraint on a long line takes every iteration.
+  Deck("/Long/\r\n 0\r\n1. 0.2 1.0 0.2 1.0 0.5 0.5 0.59 ;\r\n17. ;\r\n9. 20000. ;\r\n5. 0.2 5.0 3.0 ;\r\n"
+       "3. 1.0 ;\r\n5. 0.2 -5.0 3.0 ;\r\n3. 1.0 ;\r\n9. 0. ;\r\n5.01 0.2 1.0 3.0 /QV/ ;\r\n"
+       "10. 1. 1. 1E-9 1E-12 /W/ ;\r\nSENTINEL\r\nSENTINEL\r\n");
+  {
+    std::vector<std::string> infos;
+    guitest::GuiDriver driver(60000);
+    // Closed as its close box does, until it has gone (a console that is
+    // still being made takes no close).
+    driver.Until("the engine's console is open", [] { return FindWindowA("WineConsoleClass", " Kalv ") != nullptr; })
+        .Pause(1000)
+        .Until("its console closed", [] {
+          HWND console = FindWindowA("WineConsoleClass", " Kalv ");
+          if (console) PostMessageA(console, WM_SYSCOMMAND, SC_CLOSE, 0);
+          return console == nullptr;
+        });
+    fixture::AnswerInfo(driver, infos);
+    driver.Start();
+    window->DispatchCommand(CMD_GRAPHIC_RUN, "");
+    EXPECT_TRUE(driver.Finish()) << driver.Report();
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(infos[0], kEnded);
+  }
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "BeamLinePlotWindow.h"
 #include "ConsoleWindow.h"
+#include "DisplayParameters.h"
 #include "EngineEntry.h"
 #include "FrameworkFixture.h"
 #include "PostScriptViewer.h"
@@ -26,6 +28,10 @@
 #include <tlhelp32.h>  // after windows.h
 
 namespace {
+
+const char kEnded[] =
+    "The engine was ended before its run was done (its console closed, or the process ended): nothing of this "
+    "run is shown.";
 
 using fixture::Record;
 using guitest::GuiDriver;
@@ -504,12 +510,12 @@ TEST_F(LaunchTest, TheConsoleEnginesExitCodeJudgesTheRun) {
       // and no word: ended from outside. Code 1 with new records and no
       // marker: ended from outside once it had written them, and no listing
       // run follows.
-      {CMD_GRAPHIC_RUN, "1", "", "",
-       {"The engine ended abnormally (exit code 1, 0x00000001): nothing of this run is shown."}, 1},
-      {CMD_GRAPHIC_RUN, "1", "graphic", "",
-       {"The engine ended abnormally (exit code 1, 0x00000001): nothing of this run is shown."}, 1},
-      {CMD_STANDARD_RUN, "0", "", "",
-       {"The engine ended abnormally (exit code 0, 0x00000000): nothing of this run is shown."}, 1},
+      // Said without a code, which is none of the engine's.
+      {CMD_GRAPHIC_RUN, "1", "", "", {kEnded}, 1},
+      {CMD_GRAPHIC_RUN, "1", "graphic", "", {kEnded}, 1},
+      {CMD_STANDARD_RUN, "0", "", "", {kEnded}, 1},
+      // Its console closed on Windows.
+      {CMD_GRAPHIC_RUN, "0xC000013A", "", "", {kEnded}, 1},
       // Code 0 and no results, with its reason.
       {CMD_GRAPHIC_RUN, "0", "", "FOR002.DAT is held by another program",
        {"The results of this run could not be written. The engine said:\nFOR002.DAT is held by another program"}, 1},
@@ -554,12 +560,43 @@ TEST_F(LaunchTest, WhatAFailedRunLeftIsNoRunForTheResultCommands) {
   EXPECT_EQ(boxes[0].text, kEnvelopeFollowUp) << "a run that ended well is shown";
 }
 
+// The listings too: after a failed run (here one ended from outside, and
+// one that could not write), the listing and the sigma viewer refuse the
+// earlier run's listing as the tables refuse its records, until a run
+// ends well; a run whose listing shows its deck error is shown.
+TEST_F(LaunchTest, WhatAFailedRunLeftIsNoListingEither) {
+  Open();
+  for (const char* exit : {"1", "4"}) {
+    SCOPED_TRACE(exit);
+    fixture::WriteAll(window->for002Path, kListing);  // a good earlier run's
+    ForgetFailedRuns();
+    SetEnvironmentVariableA("KV_PROBE_EXIT", exit);
+    SetEnvironmentVariableA("KV_PROBE_WRITE", nullptr);
+    ASSERT_EQ(fixture::RunAnsweringInfo(window, CMD_STANDARD_RUN).size(), 1u);
+    for (int32_t command : {CMD_LISTING, CMD_SIGMA}) {
+      SCOPED_TRACE(command);
+      std::vector<fixture::InfoBox> boxes = fixture::RunAnsweringInfo(window, command);
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].text, "Run Standard Kalvion first.");
+    }
+  }
+  // An error in the deck: its listing is the run's own.
+  SetEnvironmentVariableA("KV_PROBE_EXIT", "1");
+  ProbeWrites(window, start + "\run.dat", kListing);
+  std::vector<fixture::InfoBox> boxes = fixture::RunAnsweringInfo(window, CMD_STANDARD_RUN);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, fixture::kListingShown);
+  boxes = fixture::RunAnsweringInfo(window, CMD_LISTING);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, fixture::kListingShown);
+}
+
 // An engine ended from outside while it runs (here its process terminated,
-// as a task manager does, with the code 1) ended abnormally: it is said as
-// that, never as results that could not be written. Under Wine a process
-// killed or whose console is closed ends with the code 0, no results and
-// not a word: a case of the exit-code table above.
-TEST_F(LaunchTest, AnEngineEndedMidRunIsSaidToHaveEndedAbnormally) {
+// as a task manager does, with the code 1) is said to have been ended,
+// never as results that could not be written, and with no exit code. Under
+// Wine a process killed or whose console is closed ends with the code 0,
+// no results and not a word: a case of the exit-code table above.
+TEST_F(LaunchTest, AnEngineEndedMidRunIsSaidToHaveBeenEnded) {
   Open();
   SetEnvironmentVariableA("KV_PROBE_SLEEP", "20000");
   ProbeWrites(window, start + "\\run.dat", GraphicRunBytes());
@@ -604,8 +641,7 @@ TEST_F(LaunchTest, AnEngineEndedMidRunIsSaidToHaveEndedAbnormally) {
     EXPECT_TRUE(driver.Finish()) << driver.Report();
     EXPECT_LT(GetTickCount() - started, 15000u) << "the run was not ended";
     ASSERT_EQ(infos.size(), 1u);
-    EXPECT_EQ(infos[0].rfind("The engine ended abnormally (exit code ", 0), 0u) << infos[0];
-    EXPECT_EQ(infos[0].find("could not be written"), std::string::npos) << infos[0];
+    EXPECT_EQ(infos[0], kEnded);
   }
 }
 
@@ -660,6 +696,83 @@ TEST_F(LaunchTest, QuitDuringAFailedGraphicRunStartsNothingMore) {
   std::vector<Record> records = Records();
   ASSERT_EQ(records.size(), 1u) << "the listing run was started after the quit";
   EXPECT_EQ(records[0]["cmdline"].substr(0, 10), "KalvNT 00 ");
+}
+
+// The envelope plot this thread shows, if any.
+HWND ShownPlot() {
+  HWND found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND h, LPARAM p) -> BOOL {
+        if (!IsWindowVisible(h) || !dynamic_cast<BeamLinePlotWindow*>(Window::FromHandle(h))) return TRUE;
+        *reinterpret_cast<HWND*>(p) = h;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// Two console runs at once (a second one started while the first engine
+// works, each of its own deck): each plot carries the title of the run it
+// draws, whichever run ends first. The first run's plot draws what the
+// results file holds when it opens: its own run when it ended last, else
+// the second run's, under that run's title.
+TEST_F(LaunchTest, TwoRunsAtOnceEachPlotCarriesTheTitleOfTheRunItDraws) {
+  Open();
+  ASSERT_EQ(window->engineMode, FrameworkWindow::kEngineProcess);
+  struct NoDisplay {  // later tests expect none, whatever fails here
+    const char* path;
+    ~NoDisplay() { DeleteFileA(path); }
+  } noDisplay{window->for004Path};
+  DisplayParameters display(window->for004Path);
+  display.Set(0.0f, DisplayParameters::ZMIN);
+  display.Set(3.0f, DisplayParameters::ZMAX);
+  ASSERT_TRUE(display.Save(window->for004Path));
+  const std::string firstRun = start + "\\first.dat", secondRun = start + "\\second.dat";
+  fixture::WriteAll(firstRun, GraphicRunBytes());
+  fixture::WriteAll(secondRun, runfixture::File({runfixture::Beam(1, 0.0f, 10.0f, 10.0f),
+                                                 runfixture::Beam(3, 1.0f, 10.0f, 10.0f),
+                                                 runfixture::Beam(3, 2.5f, 5.0f, 5.0f)}));
+  const struct {
+    const char* what;
+    const char* firstSleep;
+    const char* secondSleep;
+    const char* secondPlot;  // the caption of the plot after the second run
+    const char* firstPlot;   // and of the plot after the first
+  } cases[] = {
+      {"the first run ends last", "3000", "0", "Run B", "Run A"},
+      {"the first run ends first", "1500", "2500", "Run B", "Run B"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture::WriteAll(window->for001Path, "/Run A/ ;\r\n");
+    SetEnvironmentVariableA("KV_PROBE_SLEEP", c.firstSleep);
+    ProbeWrites(window, firstRun, fixture::ReadAll(firstRun));
+    std::vector<std::string> captions;
+    GuiDriver driver(60000);
+    driver.Pause(500)
+        .Do("the second run, of another deck",
+            [&] {
+              fixture::WriteAll(window->for001Path, "/Run B/ ;\r\n");
+              SetEnvironmentVariableA("KV_PROBE_SLEEP", c.secondSleep);
+              SetEnvironmentVariableA("KV_PROBE_WRITE_FROM", secondRun.c_str());
+              PostMessageA(window->GetHwnd(), WM_COMMAND, CMD_GRAPHIC_RUN, 0);
+            })
+        .WaitFor("the second run's plot", ShownPlot)
+        .Do("read its title", [&] { captions.push_back(guitest::TextOf(driver.Current())); })
+        .Post(WM_KEYDOWN, VK_RETURN, 0)
+        .WaitGone()
+        .WaitFor("the first run's plot", ShownPlot)
+        .Do("read its title", [&] { captions.push_back(guitest::TextOf(driver.Current())); })
+        .Post(WM_KEYDOWN, VK_RETURN, 0)
+        .WaitGone();
+    driver.Start();
+    window->DispatchCommand(CMD_GRAPHIC_RUN, "G");
+    EXPECT_TRUE(driver.Finish()) << driver.Report();
+    EXPECT_EQ(captions, std::vector<std::string>({c.secondPlot, c.firstPlot}));
+    EXPECT_EQ(Records().size(), 2u) << "two runs";
+    DeleteFileA(log.c_str());
+  }
 }
 
 TEST_F(LaunchTest, GraphicRunFromTheSecondOrderDisplayReopensIt) {

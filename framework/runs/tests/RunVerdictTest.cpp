@@ -38,6 +38,7 @@ const char* Name(Outcome o) {
     case Outcome::DeckNotFound: return "DeckNotFound";
     case Outcome::NotWritten: return "NotWritten";
     case Outcome::Refused: return "Refused";
+    case Outcome::Ended: return "Ended";
     case Outcome::Abnormal: return "Abnormal";
     default: return "NotStarted";
   }
@@ -57,7 +58,7 @@ TEST(RunVerdict, EveryEndOfARunIsTakenByOneRule) {
       {P, 1, 0, false, true, Outcome::Done},
       // Done, nothing new, not a word: ended from outside (Wine gives a
       // killed process the code 0). With a word it is the engine's answer.
-      {P, 0, 0, false, false, Outcome::Abnormal},
+      {P, 0, 0, false, false, Outcome::Ended},
       {P, 0, 0, true, true, Outcome::DeckError},     // the marker alone says it
       {P, 0, 0, true, false, Outcome::DeckError},
       {P, 0, 1, true, true, Outcome::DeckError},
@@ -66,8 +67,8 @@ TEST(RunVerdict, EveryEndOfARunIsTakenByOneRule) {
       {P, 0, 1, false, true, Outcome::DeckError},
       {P, 2, 1, false, true, Outcome::DeckError},
       // Code 1 with neither: ended from outside (TerminateProcess's usual 1).
-      {P, 1, 1, false, false, Outcome::Abnormal},
-      {P, 0, 1, false, false, Outcome::Abnormal},
+      {P, 1, 1, false, false, Outcome::Ended},
+      {P, 0, 1, false, false, Outcome::Ended},
       {P, 0, 2, true, false, Outcome::DeckNotFound},
       {P, 0, 2, false, false, Outcome::DeckNotFound},
       {P, 0, 3, true, false, Outcome::Refused},
@@ -75,10 +76,12 @@ TEST(RunVerdict, EveryEndOfARunIsTakenByOneRule) {
       // still not shown.
       {P, 0, 4, false, true, Outcome::NotWritten},
       {P, 1, 4, false, false, Outcome::NotWritten},
-      // Killed, crashed, its console closed: codes the engine never gives.
+      // Its console closed on Windows: STATUS_CONTROL_C_EXIT.
+      {P, 0, 0xC000013Au, false, false, Outcome::Ended},
+      {P, 1, 0xC000013Au, false, true, Outcome::Ended},
+      // Crashed: codes the engine never gives.
       {P, 0, 5, false, true, Outcome::Abnormal},
       {P, 0, 259, false, false, Outcome::Abnormal},
-      {P, 0, 0xC000013Au, false, false, Outcome::Abnormal},
       {P, 1, 0xC0000005u, true, true, Outcome::Abnormal},
       {P, 0, 0xFFFFFFFFu, false, true, Outcome::Abnormal},
       // The library: its status and whether it wrote.
@@ -107,7 +110,7 @@ TEST(RunVerdict, EveryEndOfARunIsTakenByOneRule) {
     Written written;
     Outcome want;
   } records[] = {
-      {P, 1, false, kRecords, Outcome::Abnormal},  {P, 1, false, kListing, Outcome::DeckError},
+      {P, 1, false, kRecords, Outcome::Ended},     {P, 1, false, kListing, Outcome::DeckError},
       {P, 1, true, kRecords, Outcome::DeckError},  {P, 0, true, kRecords, Outcome::DeckError},
       {P, 0, false, kRecords, Outcome::Done},      {P, 0, false, kListing, Outcome::Done},
       {P, 4, false, kRecords, Outcome::NotWritten}, {L, 1, false, kRecords, Outcome::DeckError},
@@ -137,13 +140,18 @@ TEST(RunVerdict, MessagesSayWhatFailedWithTheEnginesWords) {
   end.said.clear();
   EXPECT_EQ(runverdict::Message(Outcome::NotWritten, end, scratch), notWritten) << "nothing said, nothing added";
 
-  end = End(Form::Process, 0, 0xC000013Au, false, false);
-  EXPECT_EQ(runverdict::Message(Outcome::Abnormal, end, scratch),
-            "The engine ended abnormally (exit code 3221225786, 0xC000013A): nothing of this run is shown.");
+  // Ended from outside: no code, where the code is none of the engine's.
+  const std::string ended = "The engine was ended before its run was done (its console closed, or the process "
+                            "ended): nothing of this run is shown.";
+  for (uint32_t code : {0u, 1u, 0xC000013Au}) {
+    end = End(Form::Process, 0, code, false, false);
+    EXPECT_EQ(runverdict::Message(runverdict::Judge(end), end, scratch), ended) << code;
+  }
   end.said = "half a line";
-  EXPECT_EQ(runverdict::Message(Outcome::Abnormal, end, scratch),
-            "The engine ended abnormally (exit code 3221225786, 0xC000013A): nothing of this run is shown.\n"
-            "The engine said: half a line");
+  EXPECT_EQ(runverdict::Message(Outcome::Ended, end, scratch), ended + "\nThe engine said: half a line");
+  end = End(Form::Process, 0, 0xC0000005u, false, false);
+  EXPECT_EQ(runverdict::Message(runverdict::Judge(end), end, scratch),
+            "The engine ended abnormally (exit code 3221225477, 0xC0000005): nothing of this run is shown.");
 
   end = End(Form::Process, 0, 3, true, false);
   end.said = "usage: KalvNT 00|11|22 scratch-directory";

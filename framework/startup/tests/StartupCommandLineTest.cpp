@@ -166,10 +166,70 @@ TEST(Profile, FontSizesTheListingShows) {
   struct {
     const char* value;
     bool shown;
-  } cases[] = {{"6", true},  {"4", true},   {"72", true},  {"0", true},  {"abc", true},  // the face's own
+  } cases[] = {{"6", true},  {"4", true},   {"72", true},  {"0", true},  {" 12 ", true}, {"+9", true},
                {"612", false}, {"73", false}, {"3", false}, {"1", false}, {"-12", false},
-               {"99999999999", false}};
-  for (const auto& c : cases) EXPECT_EQ(ListingShowsFontSize(FontSizeFromProfile(c.value)), c.shown) << c.value;
+               {"99999999999", false},
+               // No number: no size, though its leading digits (none) read as 0.
+               {"abc", false}, {"", false}, {"12pt", false}, {"1.5", false}, {"-", false}, {"1 2", false}};
+  for (const auto& c : cases) {
+    int32_t size = -1;
+    EXPECT_EQ(FontSizeFromText(c.value, &size) && ListingShowsFontSize(size), c.shown) << c.value;
+  }
 }
 
 }  // namespace
+
+// A settings file read back after a write: what it held, with the one
+// change, as the profile writers write it (blank lines gone, blanks around
+// '=' gone, names in the case they had); anything lost or changed else (a
+// write the disk cut) is no such file.
+TEST(Profile, AFileReadBackHoldsTheWriteOrNot) {
+  const std::string before =
+      "; note\r\n[Editor]\r\nGUI = YES\r\nbare line\r\n\r\n[Printing]\r\nline_width=1\r\n\r\n[Vilde]\r\nfont_size=12\r\n";
+  const struct {
+    const char* section;
+    const char* key;
+    const char* value;
+    const char* after;
+    bool holds;
+  } cases[] = {
+      {"Printing", "line_width", "100000",
+       "; note\r\n[Editor]\r\nGUI=YES\r\nbare line\r\n[Printing]\r\nline_width=100000\r\n[Vilde]\r\nfont_size=12\r\n", true},
+      {"printing", "LINE_WIDTH", "2",
+       "; note\r\n[Editor]\r\nGUI=YES\r\nbare line\r\n[Printing]\r\nline_width=2\r\n[Vilde]\r\nfont_size=12\r\n", true},
+      // A new key at its section's end, a new section at the file's end.
+      {"Printing", "copies", "3",
+       "; note\r\n[Editor]\r\nGUI=YES\r\nbare line\r\n[Printing]\r\nline_width=1\r\ncopies=3\r\n[Vilde]\r\nfont_size=12\r\n",
+       true},
+      {"Plots", "colour", "blue",
+       "; note\r\n[Editor]\r\nGUI=YES\r\nbare line\r\n[Printing]\r\nline_width=1\r\n[Vilde]\r\nfont_size=12\r\n"
+       "[Plots]\r\ncolour=blue\r\n",
+       true},
+      {"Editor", "Gui", nullptr, "; note\r\n[Editor]\r\nbare line\r\n[Printing]\r\nline_width=1\r\n[Vilde]\r\nfont_size=12\r\n",
+       true},
+      {"Editor", nullptr, nullptr, "; note\r\n[Printing]\r\nline_width=1\r\n[Vilde]\r\nfont_size=12\r\n", true},
+      // Cut by a full disk: the last line short, or gone.
+      {"Printing", "line_width", "100000",
+       "; note\r\n[Editor]\r\nGUI=YES\r\nbare line\r\n[Printing]\r\nline_width=100000\r\n[Vilde]\r\nfont_size=1", false},
+      {"Printing", "line_width", "100000",
+       "; note\r\n[Editor]\r\nGUI=YES\r\nbare line\r\n[Printing]\r\nline_width=100000\r\n[Vilde]\r\nfont_size", false},
+      {"Printing", "line_width", "100000",
+       "; note\r\n[Editor]\r\nGUI=YES\r\nbare line\r\n[Printing]\r\nline_width=100000\r\n[Vil", false},
+      {"Printing", "line_width", "100000", "; note\r\n[Editor]\r\nGUI=YES\r\nbare line\r\n[Printing]\r\nline_width=10", false},
+      {"Printing", "line_width", "100000", "", false},
+      // The value not written, or a comment lost.
+      {"Printing", "line_width", "100000",
+       "; note\r\n[Editor]\r\nGUI=YES\r\nbare line\r\n[Printing]\r\nline_width=1\r\n[Vilde]\r\nfont_size=12\r\n", false},
+      {"Printing", "line_width", "100000",
+       "[Editor]\r\nGUI=YES\r\nbare line\r\n[Printing]\r\nline_width=100000\r\n[Vilde]\r\nfont_size=12\r\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.after);
+    EXPECT_EQ(ProfileHoldsWrite(before, c.after, c.section, c.key, c.value), c.holds);
+  }
+  // A file made by the write.
+  EXPECT_TRUE(ProfileHoldsWrite("", "[Vilde]\r\nfont_size=9\r\n", "Vilde", "font_size", "9"));
+  EXPECT_FALSE(ProfileHoldsWrite("", "[Vilde]\r\nfont_si", "Vilde", "font_size", "9"));
+  // A file in UTF-16 is taken as written.
+  EXPECT_TRUE(ProfileHoldsWrite(std::string("\xFF\xFE[\0", 4), std::string("\xFF\xFE", 2), "Vilde", "font_size", "9"));
+}

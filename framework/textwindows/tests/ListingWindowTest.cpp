@@ -131,15 +131,28 @@ TEST_F(ListingWindowTest, ListBoxFillsTheClientAreaInTheStoredFontSize) {
   EXPECT_NE(brush, 0);
 }
 
+// A stored text that is no number is no size: the default, said once.
 TEST_F(ListingWindowTest, DefaultAndNonNumericFontSizes) {
   struct {
     const char* stored;  // null: no entry
     int32_t size;
-  } cases[] = {{nullptr, 6}, {"9", 9}, {"abc", 0}, {"14 pt", 14}};
+    bool told;
+  } cases[] = {{nullptr, 6, false}, {"9", 9, false}, {"abc", 6, true}, {"14 pt", 6, true}, {"abc", 6, false}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "(none)");
     WritePrivateProfileStringA("Vilde", "font_size", c.stored, "Kalvinit.ini");
+    std::string told;
+    GuiDriver d(c.told ? 20000 : 1500);
+    d.WaitDialog("Info").Do("read", [&] { told = guitest::ItemText(d.Current(), 201); }).Click(999).WaitGone();
+    d.Start();
     ListingWindow* w = Make();
-    EXPECT_EQ(w->GetFontSize(), c.size) << (c.stored ? c.stored : "(none)");
+    const bool answered = d.Finish();
+    EXPECT_EQ(answered, c.told) << d.Report();
+    EXPECT_EQ(w->GetFontSize(), c.size);
+    if (c.told) {
+      EXPECT_EQ(told, std::string("The listing font size ") + c.stored +
+                          " in Kalvinit.ini cannot be shown: the listing uses 6. Ctrl+S chooses another.");
+    }
   }
 }
 
@@ -286,15 +299,22 @@ TEST_F(ListingWindowTest, FontSizeCancelKeepsItAndAnEntryChangesItAtOnceAndForTh
   ASSERT_GT(GetObjectA(font, sizeof record, &record), 0);
   EXPECT_EQ(record.lfHeight, 9) << "the list box did not get the new font";
   EXPECT_EQ(Make("Next")->GetFontSize(), 9);
-  {
+  // No number is no size: refused as a size the listing cannot show, and
+  // not stored (it would read as 0, the face's own size).
+  for (const char* typed : {"big", "abc", "12pt"}) {
+    SCOPED_TRACE(typed);
+    std::string refusal;
     GuiDriver d;
-    d.WaitDialog("Enter font size").SetItemText(202, "big").Click(IDOK).WaitGone();
+    d.WaitDialog("Enter font size").SetItemText(202, typed).Click(IDOK).WaitGone();
+    d.WaitDialog("Info").Do("read", [&] { refusal = guitest::ItemText(d.Current(), 201); }).Click(999).WaitGone();
     d.Start();
     w->ChooseFontSize();
     EXPECT_TRUE(d.Finish()) << d.Report();
+    EXPECT_EQ(refusal, std::string("Font size ") + typed +
+                           ": the listing shows sizes from 4 to 72 (0 for the font's own). The size stays 9.");
+    EXPECT_EQ(StoredFontSize(), "9");
+    EXPECT_EQ(w->GetFontSize(), 9);
   }
-  EXPECT_EQ(StoredFontSize(), "big") << "the text is stored as typed";
-  EXPECT_EQ(w->GetFontSize(), 0);
 }
 
 // The field opens with the size selected: what is typed is the new size

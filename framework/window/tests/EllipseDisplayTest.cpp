@@ -15,6 +15,7 @@
 #include "GuiDriver.h"
 #include "GuiObject.h"
 #include "RunFixture.h"
+#include "RunIdentity.h"
 
 using guitest::FindTopWindow;
 using runfixture::Beam;
@@ -138,26 +139,31 @@ TEST_F(EllipseDisplays, ThreeKindsStackAndTheMainWindowStaysUsable) {
 
 // A bar waits for its next press holding no file: a run meanwhile replaces
 // FOR002.DAT (under Windows an open file cannot be deleted), and the next
-// step shows the next element of the run the display opened on.
+// step shows the next element of the run the display opened on. The
+// window's caption says that it shows an earlier run: at once when the run
+// is heard of (the engine runs tell when one lands), else at the step.
 TEST_F(EllipseDisplays, EveryKindStepsThroughItsRunWhileTheFileIsReplaced) {
   const struct {
     Command command;
     const char* title;
     int next, quit;
-  } kinds[] = {{&FrameworkWindow::ShowEllipsesXXp, "Ellipses (x,x' and y,y')", 5101, 5109},
-               {&FrameworkWindow::ShowEllipsesDlDp, "Ellipses (dl,dp/p)", 15101, 15109},
-               {&FrameworkWindow::ShowEllipsesXY, "Ellipses (x,y and x',y')", 25101, 25109}};
+    bool heard;  // the run's landing told
+  } kinds[] = {{&FrameworkWindow::ShowEllipsesXXp, "Ellipses (x,x' and y,y')", 5101, 5109, true},
+               {&FrameworkWindow::ShowEllipsesDlDp, "Ellipses (dl,dp/p)", 15101, 15109, false},
+               {&FrameworkWindow::ShowEllipsesXY, "Ellipses (x,y and x',y')", 25101, 25109, true}};
   for (const auto& k : kinds) {
     WriteRun();
-    const std::string title = k.title;
-    auto shown = [title] {
-      auto* w = static_cast<EllipseWindow*>(Window::FromHandle(FindTitled(title.c_str())));
+    const std::string title = k.title, marked = title + " - an earlier run";
+    HWND display = nullptr;
+    auto shown = [&display] {
+      auto* w = static_cast<EllipseWindow*>(Window::FromHandle(display));
       return w && w->GetCount() >= 0 ? std::string(w->GetSlot(0).text) : std::string();
     };
     bool replaced = false;
-    std::string first, second;
+    std::string first, second, before, after;
     guitest::GuiDriver d(30000);
     d.WaitFor("the bar", [&k] { return FindBar(k.next); })
+        .Do("the display", [&] { display = FindTitled(title.c_str()); })
         .Click(k.next)
         .Until("the first element", [&] { return (first = shown()).find("BEAM") != std::string::npos; })
         .Do("a run replaces FOR002.DAT", [&] {
@@ -167,15 +173,20 @@ TEST_F(EllipseDisplays, EveryKindStepsThroughItsRunWhileTheFileIsReplaced) {
           DWORD written = 0;
           WriteFile(f, other.data(), static_cast<DWORD>(other.size()), &written, nullptr);
           CloseHandle(f);
+          if (k.heard) runidentity::NoteRunLanded();
+          before = guitest::TextOf(display);
         })
         .Click(k.next)
         .Until("the second element", [&] { return (second = shown()) != first; })
+        .Do("the caption", [&] { after = guitest::TextOf(display); })
         .Click(k.quit)
-        .Until("gone", [&] { return !FindTitled(title.c_str()) && !FindBar(k.next); });
+        .Until("gone", [&] { return !FindTitled(title.c_str()) && !FindTitled(marked.c_str()) && !FindBar(k.next); });
     d.Start();
     (window->*k.command)();
     EXPECT_TRUE(d.Finish()) << k.title << ": " << d.Report();
     EXPECT_TRUE(replaced) << k.title << ": the display held FOR002.DAT";
     EXPECT_NE(second.find("Q1"), std::string::npos) << k.title << ": " << second;
+    EXPECT_EQ(before, k.heard ? marked : title);
+    EXPECT_EQ(after, marked);
   }
 }

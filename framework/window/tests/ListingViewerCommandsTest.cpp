@@ -288,7 +288,56 @@ TEST_F(ListingViewers, EveryViewerStepsThroughItsRunWhileTheFileIsReplaced) {
     EXPECT_TRUE(d.Finish()) << v.title << ": " << d.Report() << "\n" << text;
     EXPECT_TRUE(replaced) << v.title << ": the viewer held " << v.file;
     EXPECT_EQ(FindBar(), nullptr);
+    // Seen at the step: the window says that it shows an earlier run.
+    EXPECT_EQ(Count(text, std::string("A later run has replaced ") + v.file +
+                              ": this window shows an earlier run."),
+              1u)
+        << v.title << ": " << text;
   }
+}
+
+// A graphic run of a changed deck (D1 1.5 -> 3.5 m) lands while the Beam
+// Info viewer is open: the viewer says at once, before any step, that it
+// shows an earlier run, and its next steps are that run's (QT1 at 1.800 m,
+// not 3.800 m).
+TEST_F(ListingViewers, ARunThatLandsWhileTheViewerIsOpenIsSaidAtOnce) {
+  CopyRun("engine_graphic", "FOR001.DAT");
+  CopyRun("engine_graphic", "FOR002.DAT");
+  Open();
+  window->DispatchCommand(CMD_ENGINE_DLL, "");
+  std::string deck = ReadAll(window->for001Path);
+  const size_t d1 = deck.find(" 1.5 /D1/");
+  ASSERT_NE(d1, std::string::npos) << deck;
+  deck.replace(d1, 4, " 3.5");
+  std::string first, marked, after;
+  std::vector<std::string> infos;
+  guitest::GuiDriver d(90000);
+  d.WaitFor("the bar", [] { return FindBar(); })
+      .Command(5101)
+      .Until("the first element", [&] { return !(first = ConsoleText("Beam Info")).empty(); })
+      .Do("a graphic run of the changed deck", [&] {
+        fixture::WriteAll(window->for001Path, deck);
+        PostMessageA(window->GetHwnd(), WM_COMMAND, CMD_GRAPHIC_RUN, 0);
+      });
+  fixture::AnswerInfo(d, infos);  // no display parameters: no plot
+  d.Until("the mark", [&] { return (marked = ConsoleText("Beam Info")).find("earlier run") != std::string::npos; })
+      .WaitFor("the bar", [] { return FindBar(); })
+      .SetItemText(202, "qt1")
+      .Command(1)
+      .Do("read", [&] { after = ConsoleText("Beam Info"); })
+      .Command(2)
+      .WaitGone();
+  d.Start();
+  window->DispatchCommand(CMD_BEAM_INFO, "");
+  ASSERT_TRUE(d.Finish()) << d.Report() << "\n" << marked;
+  ASSERT_EQ(infos, std::vector<std::string>({"FOR004.DAT not found."})) << "the run ended well";
+  EXPECT_EQ(marked.substr(first.size()),
+            "A later run has replaced FOR002.DAT: this window shows an earlier run.\r\n")
+      << marked;
+  EXPECT_EQ(Count(after, "earlier run"), 1u) << after;
+  EXPECT_NE(after.find("*QUAD*       z =  1.800 m   QT1 "), std::string::npos) << after;
+  EXPECT_NE(ReadAll(window->for002Path), ReadAll(std::string(previous) + "\\engine_graphic\\FOR002.DAT"))
+      << "the run wrote another run";
 }
 
 }  // namespace

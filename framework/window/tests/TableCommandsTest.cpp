@@ -206,9 +206,12 @@ TEST_F(TableCommandsTest, ARunInRefusedUnitsIsSaidSoByEveryCommandThatReadsIt) {
   } cases[] = {{&refused, "Wrong unit(s) for Graphic Kalvion"}, {&listing, "Run Graphic Kalvion first."}};
   for (const Case& c : cases) {
     for (int32_t command : {CMD_TABLE_QUADS, CMD_TABLE_BEAMLINE, CMD_TABLE_BEAM, CMD_BEAM_INFO, CMD_QUADS_OUT_IN,
-                            CMD_ELLIPSES_XXP, CMD_REDRAW}) {
+                            CMD_ELLIPSES_XXP, CMD_REDRAW, CMD_TIJK, CMD_SECOND_ORDER}) {
       SCOPED_TRACE(std::to_string(command) + " " + c.message);
       fixture::WriteAll(window->for002Path, *c.file);
+      // The run's second-order file, in the same units.
+      std::string second = c.file->substr(0, 44) + "\r\n" + std::string(438, '\0');
+      fixture::WriteAll(window->for000Path, second);
       std::vector<InfoBox> boxes = fixture::RunAnsweringInfo(window, command);
       ASSERT_EQ(boxes.size(), 1u);
       EXPECT_EQ(boxes[0].text, c.message);

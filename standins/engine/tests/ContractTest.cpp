@@ -2,6 +2,8 @@
 // directory, and runs that leave nothing behind for the next.
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "EngineFixture.h"
 #include "KalvNtCommand.h"
 
@@ -136,6 +138,70 @@ TEST_F(ScratchDirectory, RecordsThatCannotAllBeWrittenLeaveNoMismatchedPair) {
     EXPECT_EQ(SecondOrderBytes(), terms) << "the earlier run's, beside its FOR002.DAT";
   }
   chmod(second.c_str(), 0644);
+}
+
+// The run ended at each step of its writes, as a kill would end it (here
+// the step throws, which leaves what the step left): whatever it leaves,
+// FOR002.DAT and FOR000.DAT are of one run, the earlier or the new one,
+// with or without its second order; and the next run removes what the
+// ended one left beside them.
+struct Ended {};
+int gEndAt = 0, gSteps = 0;
+void EndAtStep(const std::string&, bool) {
+  if (++gSteps == gEndAt) throw Ended();
+}
+
+// A temporary file of the replace beside a result file.
+bool Temporaries(const std::string& dir) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if ((name.rfind("FOR000.DAT.", 0) == 0 || name.rfind("FOR002.DAT.", 0) == 0) && name.size() > 15 &&
+        name.compare(name.size() - 4, 4, ".tmp") == 0)
+      return true;
+  }
+  return false;
+}
+
+TEST_F(ScratchDirectory, ARunEndedAtAnyWriteLeavesTheFilesOfOneRun) {
+  const char* const kOther = "/Other/\n 0\n1. 1 1 1 1 1 1 1 ;\n3. 2. /D1/ ;\n5. 0.2 -2.0 5.0 /QD/ ;\n3. 1. ;\n"
+                             "17. ;\nSENTINEL\nSENTINEL\n";
+  Deck(kOther);
+  ASSERT_EQ(Run(RunMode::Graphic).status, kRunDone);
+  const std::string earlier = Slurp(dir_ + "FOR002.DAT"), earlierTerms = SecondOrderBytes();
+  Deck(kGood);
+  ASSERT_EQ(Run(RunMode::Graphic).status, kRunDone);
+  const std::string fresh = Slurp(dir_ + "FOR002.DAT"), freshTerms = SecondOrderBytes();
+  ASSERT_GT(freshTerms.size(), 46u);
+  ASSERT_NE(fresh, earlier);
+
+  bool ranThrough = false;
+  for (gEndAt = 1; !ranThrough; ++gEndAt) {
+    SCOPED_TRACE("ended at step " + std::to_string(gEndAt));
+    gSteps = 0;
+    Deck(kOther);
+    ASSERT_EQ(Run(RunMode::Graphic).status, kRunDone);
+    Deck(kGood);
+    EngineRun::SetWriteStepHook(EndAtStep);
+    try {
+      ranThrough = Run(RunMode::Graphic).status == kRunDone;
+    } catch (const Ended&) {
+    }
+    EngineRun::SetWriteStepHook(nullptr);
+    const std::string graphic = Slurp(dir_ + "FOR002.DAT"), terms = SecondOrderBytes();
+    ASSERT_TRUE(graphic == earlier || graphic == fresh);
+    if (graphic == earlier) EXPECT_TRUE(terms == earlierTerms || terms.size() == 46u) << terms.size();
+    else EXPECT_TRUE(terms == freshTerms || terms.size() == 46u) << terms.size();
+    if (ranThrough) {
+      EXPECT_EQ(graphic, fresh);
+      EXPECT_EQ(terms, freshTerms);
+      EXPECT_EQ(gSteps, 6) << "three files, each complete beside it and then in place";
+    } else if (gSteps % 2 == 1) {
+      EXPECT_TRUE(Temporaries(dir_)) << "ended before its rename";
+    }
+    // The next run clears what was left, though its writer had this id.
+    ASSERT_EQ(Run(RunMode::Standard).status, kRunDone);
+    EXPECT_FALSE(Temporaries(dir_));
+  }
 }
 
 TEST_F(ScratchDirectory, DollarSignsStandForBlanksInTheDirectory) {

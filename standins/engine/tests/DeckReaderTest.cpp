@@ -46,6 +46,11 @@ TEST(DeckReader, ReportsWhatAndWhere) {
   struct Case { const char* deck; int line; const char* words; } cases[] = {
       {"/T/\n 0\n33. 1. ;\nSENTINEL\nSENTINEL\n", 3, "type code 33"},
       {"/T/\n 0\n3. 1.x ;\nSENTINEL\nSENTINEL\n", 3, "not a number"},
+      // The message gives the line; the card's own only when it began on another.
+      {"/T/\n 0\n3. nan ;\nSENTINEL\nSENTINEL\n", 3, "'nan' in the type-3 card is not a number"},
+      {"/T/\n 0\n3.\n nan ;\nSENTINEL\nSENTINEL\n", 4, "'nan' in the type-3 card begun on line 3 is not a number"},
+      {"/T/\n 0\n3. 1. /A/ /B/ ;\nSENTINEL\nSENTINEL\n", 3, "second label in the type-3 card"},
+      {"/T/\n 0\n1. 1 2 3\n 4 5 6 7 8 ;\nSENTINEL\nSENTINEL\n", 4, "the type-1 card begun on line 3 holds 8"},
       {"/T/\n 0\n3. 1.\n5. 1 2 3 ;\nSENTINEL\nSENTINEL\n", 4, "missing ';'"},
       {"/T/\n 0\n3. 1. ;\nSENTINEL\n", 4, "closes the deck"},
       {"/T/\n 0\n3. 1. ;\n", 3, "missing SENTINEL"},
@@ -65,6 +70,7 @@ TEST(DeckReader, ReportsWhatAndWhere) {
     EXPECT_FALSE(EngineDeckReader::Parse(Lines(c.deck), deck, error)) << c.deck;
     EXPECT_EQ(error.line, c.line) << c.deck << error.message;
     EXPECT_NE(error.message.find(c.words), std::string::npos) << c.deck << " -> " << error.message;
+    EXPECT_EQ(error.message.find("line " + std::to_string(c.line)), std::string::npos) << error.message;
   }
 }
 

@@ -157,6 +157,65 @@ TEST_F(ScratchDirectory, AFitMeetsItsConstraintInThePhysicalBeam) {
   EXPECT_EQ(g.Word(c, 30), 0.0f) << "met";
 }
 
+// The fit report gives each value with its unit: a varied value in the
+// units at its card (kG under a header in T), wanted, tolerance and reached
+// in the header's; a figure that five decimals would leave with fewer than
+// four digits (1e-6), or that is too wide for its column (1e30), takes the
+// exponent form, so every row reads back as the numbers it holds.
+// The digits of a figure that count: the mantissa's, after leading zeros.
+int SignificantDigits(const std::string& figure) {
+  std::string digits;
+  for (char c : figure) {
+    if (c == 'E' || c == 'e') break;
+    if (c >= '0' && c <= '9' && !(digits.empty() && c == '0')) digits += c;
+  }
+  return static_cast<int>(digits.size());
+}
+
+TEST_F(ScratchDirectory, TheFitReportGivesEachValueItsUnitAndItsDigits) {
+  Deck("/u/\n 0\n1. 0.2 0.3 0.2 0.3 0.5 0.05 0.59 /BM/ ;\n3. 1.5 ;\n5.01 0.3 1.0 5. /Q1/ ;\n3. 1.0 ;\n"
+       "10. 1. 1. 0.5 0.000001 /HX/ ;\n10. 3. 3. 0.5 1E30 /HY/ ;\n10. -1. 2. 0.5 1E30 /RR/ ;\n"
+       "15. 9. /T/ ;\n15. 1. /MM/ ;\n3. 10. ;\nSENTINEL\nSENTINEL\n");
+  ASSERT_EQ(Run(RunMode::Standard).status, kRunDone);
+  struct Row {
+    const char* label;
+    double tolerance;
+    const char* unit;
+  } rows[] = {{"HX", 1e-5, "MM"}, {"HY", 1e31, "MM"}, {"RR", 1e31, "MM/MR"}};
+  bool varied = false;
+  size_t constraints = 0;
+  for (const std::string& l : ListingLines()) {
+    char type[16], label[16], unit[16];
+    int line = 0, value = 0, code = 0;
+    double start = 0, final = 0;
+    if (std::sscanf(l.c_str(), " %15s %15s line %d value %d %d %lf %lf %15s", type, label, &line, &value, &code,
+                    &start, &final, unit) == 8) {
+      varied = true;
+      EXPECT_STREQ(unit, "KG") << l;
+      EXPECT_DOUBLE_EQ(start, 1.0) << l;
+      EXPECT_LT(final, -1.0) << "kG, not the T figure: " << l;
+    }
+    int i = 0, j = 0;
+    double z = 0, deviation = 0;
+    char zunit[16], wanted[64], tolerance[64], reached[64];
+    for (const Row& r : rows) {
+      if (l.compare(0, 6 + std::strlen(r.label), std::string("      ") + r.label) != 0) continue;
+      ASSERT_EQ(std::sscanf(l.c_str(), " %15s %d %d %lf %15s %63s %63s %63s %15s %lf", label, &i, &j, &z, zunit, wanted,
+                            tolerance, reached, unit, &deviation), 10) << l;
+      ++constraints;
+      EXPECT_STREQ(zunit, "M") << l;
+      EXPECT_STREQ(unit, r.unit) << l;
+      EXPECT_NEAR(std::strtod(tolerance, nullptr), r.tolerance, 1e-4 * r.tolerance) << "in the header's mm: " << l;
+      for (const char* figure : {wanted, tolerance, reached}) {
+        EXPECT_GE(SignificantDigits(figure), 4) << figure << " in " << l;
+        EXPECT_LE(std::strlen(figure), 11u) << "wider than its column: " << l;
+      }
+    }
+  }
+  EXPECT_TRUE(varied);
+  EXPECT_EQ(constraints, 3u);
+}
+
 }  // namespace
 }  // namespace test
 }  // namespace kalv

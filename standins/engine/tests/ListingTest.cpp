@@ -151,6 +151,76 @@ TEST_F(ScratchDirectory, DeckErrorEndsTheListingWithWhatAndWhere) {
   EXPECT_EQ(text.find("/LAST/"), std::string::npos);
 }
 
+// A deck error's message longer than a listing line is listed whole, on
+// more lines (the listing cuts a line at its width).
+TEST_F(ScratchDirectory, ALongDeckErrorIsListedWhole) {
+  Deck("/E/\n 0\n1. 1 1 1 1 1 1 1 ;\n16. 7. 0.45 ;\n16. 5. 1E30 ;\n2. 10. /E1/ ;\n4. 1. 10. 0. ;\n3. 1. ;\n"
+       "SENTINEL\nSENTINEL\n");
+  ASSERT_EQ(Run(RunMode::StandardAfterError).status, 1);
+  std::string text;
+  bool within = true;
+  for (const std::string& l : ListingLines()) {
+    within = within && l.size() <= 151;
+    text += l + " ";
+  }
+  EXPECT_TRUE(within);
+  std::string words;
+  for (size_t at = text.find("line 6:"); at != std::string::npos && at < text.size(); ++at)
+    if (text[at] != ' ' || (!words.empty() && words.back() != ' ')) words += text[at];
+  EXPECT_NE(words.find("line 6: the type-2 card /E1/: the fringe correction of the half gap (16. 5.) with K1, K2 "
+                       "(16. 7., 16. 8.) would turn the pole face by 90 degrees or more"),
+            std::string::npos)
+      << text;
+}
+
+// A parameter card's value too large for five decimals in its column is
+// listed in the exponent form.
+TEST_F(ScratchDirectory, AHugeParameterValueKeepsItsColumn) {
+  Deck("/E/\n 0\n1. 1 1 1 1 1 1 1 ;\n16. 5. 1E30 ;\n3. 1. ;\nSENTINEL\nSENTINEL\n");
+  ASSERT_EQ(Run(RunMode::Standard).status, kRunDone);
+  size_t found = 0;
+  for (const std::string& l : ListingLines())
+    if (l.find("*SPEC*") != std::string::npos && l.find("code   5") != std::string::npos) {
+      ++found;
+      EXPECT_NE(l.find("value  1.0000E+30"), std::string::npos) << l;
+    }
+  EXPECT_GE(found, 1u);
+}
+
+// Cards the engine reads but does not act on say so on their listing line,
+// in the element list and in the plot section alike; the ones it models
+// say nothing of the kind.
+TEST_F(ScratchDirectory, CardsTheEngineDoesNotModelAreMarkedInTheListing) {
+  struct Case {
+    const char* card;
+    const char* words;  // null: modelled
+  } cases[] = {
+      {"16. 12. 0.5 ;", "not modelled by the stand-in engine: entrance pole-face curvature"},
+      {"16. 13. -0.2 ;", "not modelled by the stand-in engine: exit pole-face curvature"},
+      {"16. 9. 1. ;", "not modelled by the stand-in engine: periodic solution"},
+      {"16. 25. 0.3 ;", "not modelled by the stand-in engine: quadrupole fringe integrals"},
+      {"16. 31. 1. ;", "not modelled by the stand-in engine: random optimizer"},
+      {"8. 0.1 0.1 ;", "not modelled by the stand-in engine: misalignments"},
+      {"16. 5. 2. ;", nullptr},
+      {"16. 7. 0.45 ;", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.card);
+    // The basic sequence is listed as elements, the empty fit sequence
+    // after it as the plot section.
+    Deck(std::string("/E/\n 0\n1. 1 1 1 1 1 1 1 ;\n") + c.card + "\n2. 10. ;\n4. 1. 10. 0. /B1/ ;\n2. 10. ;\n"
+         "SENTINEL\n -1\nSENTINEL\nSENTINEL\n");
+    ASSERT_EQ(Run(RunMode::Standard).status, kRunDone);
+    size_t marked = 0, unmarked = 0;
+    for (const std::string& l : ListingLines()) {
+      if (c.words && l.find(c.words) != std::string::npos) ++marked;
+      if (l.find("not modelled") != std::string::npos) ++unmarked;
+    }
+    if (c.words) EXPECT_EQ(marked, 2u);
+    else EXPECT_EQ(unmarked, 0u);
+  }
+}
+
 // A graphic run that fails leaves the listing of the failure in FOR002.DAT:
 // the same listing a standard run gives (but for the run's name), whether
 // the deck breaks when the line is laid out, in its fit, in a later fit

@@ -137,6 +137,13 @@ TEST(WindowsText, LeftoversOfEndedWritersGoAtTheNextSave) {
     std::remove(c.name.c_str());
   }
   EXPECT_EQ(Slurp(path), "saved\r\n");
+  // A writer that knows none of its own writes is under way takes those
+  // named with its id for an ended process's (Wine gives ids out again).
+  Spit(own, "partial");
+  textfile::RemoveLeftovers(path);
+  EXPECT_TRUE(Exists(own));
+  textfile::RemoveLeftovers(path, true);
+  EXPECT_FALSE(Exists(own));
   std::remove(path.c_str());
 }
 

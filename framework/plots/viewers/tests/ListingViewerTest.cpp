@@ -17,6 +17,7 @@
 
 #include "ListingSources.h"
 #include "ListingViewer.h"
+#include "RunIdentity.h"
 #include "Fixtures.h"
 #include "../../../../winlib/tests/TestFiles.h"
 
@@ -198,6 +199,45 @@ TEST_F(BeamInfoViewer, DeclinedQuestionsChangeNothing) {
 }
 
 // A file that cannot be opened is not claimed to receive the output.
+// A run that lands while the viewer is open replaces its file: the viewer
+// says once that it shows an earlier run, as soon as the run is heard of or
+// at the next step, and goes on with the run it read; after an erase it
+// says so again at the next step. A run that left its file alone is none.
+TEST(ListingViewerRun, ALaterRunIsSaidOnceAndTheEarlierRunStays) {
+  const std::string sample = ReadAll("sample_run/FOR002.DAT");
+  ASSERT_GT(sample.size(), 1000u);
+  const std::string said =
+      "A later run has replaced viewer_run_FOR002.DAT: this window shows an earlier run.";
+  for (bool heard : {true, false}) {
+    SCOPED_TRACE(heard ? "heard when the run landed" : "seen at the next step");
+    fixtures::TempFile run("viewer_run_FOR002.DAT", sample);
+    GraphicDataReader reader{run.path(), "", "sample_run/FOR001.DAT"};
+    BeamInfoSource source{reader};
+    RecordingConsole console;
+    ListingViewer viewer{console, source, "viewer_run_info.dat"};
+    viewer.Command(ListingViewer::kNext);
+    runidentity::NoteRunLanded();  // a run that did not touch the file
+    ASSERT_EQ(console.lines.size(), 1u);
+
+    run.Write(sample.substr(0, sample.size() - 170));  // a later run, one element fewer
+    if (heard) {
+      runidentity::NoteRunLanded();
+      ASSERT_EQ(console.lines.size(), 2u);
+      EXPECT_EQ(console.lines[1], said);
+    }
+    viewer.Command(ListingViewer::kNext);
+    runidentity::NoteRunLanded();
+    ASSERT_EQ(console.lines.size(), 3u) << "said once";
+    EXPECT_EQ(console.lines[1], said);
+    EXPECT_NE(console.lines[2].find("*DRIFT*"), std::string::npos) << "the run it read goes on: " << console.lines[2];
+    viewer.Command(ListingViewer::kErase);
+    viewer.Command(ListingViewer::kNext);
+    ASSERT_EQ(console.lines.size(), 5u);
+    EXPECT_EQ(console.lines[3], said) << "said again after the erase";
+  }
+  std::remove("viewer_run_info.dat");
+}
+
 TEST(ListingViewerEcho, FileThatCannotBeOpened) {
   RecordingConsole console;
   console.answers = {true};
