@@ -89,6 +89,13 @@ std::string SameOptics(const reversedoptics::LineOptics& a, const reversedoptics
   return text;
 }
 
+// The code a card's first value gives (16. 29., 13. 48.): a small whole
+// number; a huge value (3.4E38) is none.
+int FirstCode(const fuzz::CardReading& card) {
+  const double first = card.values.empty() ? 0.0 : card.values[0];
+  return std::fabs(first) < 1e6 ? static_cast<int>(first) : 0;
+}
+
 // A shift or a matrix among the cards that follow the beam card before the
 // line's first element is the beam's set-up: it stays where it is, and the
 // line behind it is reversed alone. (What the first-card rule passes over;
@@ -103,7 +110,7 @@ bool SetUpMovesTheBeam(const fuzz::DeckReading& engine) {
   for (const fuzz::CardReading& card : engine.cards) {
     if (card.type == 1) beam = true;
     if (!beam) continue;
-    const int code = card.values.empty() ? 0 : static_cast<int>(card.values[0]);
+    const int code = FirstCode(card);
     const bool passed = card.type == 1 || card.type == 6 || card.type == 7 || card.type == 8 || card.type == 12 || card.type == 13 || card.type == 14 ||
                         card.type == 15 || card.type == 17 || card.type == 22 ||
                         (card.type == 16 && (code == 3 || code == 9 || code == 10 || code == 14 || (code >= 16 && code <= 20)));
@@ -121,7 +128,7 @@ bool SetUpMovesTheBeam(const fuzz::DeckReading& engine) {
 bool SecondOrderReverses(const fuzz::DeckReading& engine) {
   bool quads = false, prisms = false;
   for (const fuzz::CardReading& card : engine.cards) {
-    const int code = card.values.empty() ? 0 : static_cast<int>(card.values[0]);
+    const int code = FirstCode(card);
     if (card.type == 16 && (code == 95 || code == 96)) quads = code == 96;
     if (card.type == 16 && (code == 93 || code == 94)) prisms = code == 94;
     if (card.type == 11 || card.type == 21 || card.type == 23) return false;
